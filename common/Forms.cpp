@@ -1,0 +1,83 @@
+#include "common/Forms.h"
+
+#include "platform/Clock.h"
+#include "platform/Ui.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+Form::Form(Forms& f, QWidget* parent) : QWidget(parent), forms(f) {}
+Form::~Form() = default;
+
+platform::Ui& Form::ui() const { return forms.ui; }
+platform::Clock& Form::clock() const { return forms.clock; }
+LinkState& Form::link() const { return forms.link; }
+
+QMdiSubWindow* Form::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void Form::setCaption(const QString& text) {
+    setWindowTitle(text);
+    if (auto* s = subWindow()) s->setWindowTitle(text);
+}
+
+void Form::showMaximized_() {
+    if (auto* s = subWindow()) {
+        s->showMaximized();
+        show();
+    } else {
+        showMaximized();
+    }
+}
+
+void Form::setFormEnabled(bool on) {
+    setEnabled(on);
+    if (auto* s = subWindow()) s->setEnabled(on);
+}
+
+bool Form::formEnabled() const { return isEnabled(); }
+
+void Form::closeEvent(QCloseEvent* e) {
+    if (!forms.isLoaded(this)) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    if (QueryUnload()) forms.Unload(this);
+}
+
+Forms::Forms(platform::Services s)
+    : clock(s.clock), ui(s.ui), settings(s.settings), programFolder(std::move(s.programFolder)) {}
+
+Forms::~Forms() {
+    // Last loaded first: children before the frame that holds them.
+    while (!order_.empty()) Unload(order_.back());
+}
+
+void Forms::place(std::type_index type, Form* w) {
+    // The frame loads before its first child.
+    if (w->isMdiChild() && attachChild) attachChild(w);
+    loaded_[type] = w;
+    order_.push_back(w);
+    w->Form_Load();
+}
+
+bool Forms::isLoaded(const Form* f) const { return std::find(order_.begin(), order_.end(), f) != order_.end(); }
+
+std::vector<Form*> Forms::loaded() const { return order_; }
+
+void Forms::Unload(Form* f) {
+    if (!isLoaded(f)) return;
+    order_.erase(std::find(order_.begin(), order_.end(), f));
+    for (auto it = loaded_.begin(); it != loaded_.end(); ++it)
+        if (it->second == f) {
+            loaded_.erase(it);
+            break;
+        }
+    f->Form_Unload();
+    // A window's timers stop with it, even before the widget itself is gone.
+    for (platform::Timer* t : f->findChildren<platform::Timer*>()) t->setEnabled(false);
+    QWidget* top = f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f;
+    top->hide();
+    top->deleteLater();
+}

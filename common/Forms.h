@@ -1,0 +1,94 @@
+#pragma once
+// The loaded windows of one program run. A window reaches another through find<W>() (null when
+// it is not loaded: a notice aimed at a closed window never loads it) or Load<W>().
+#include "common/LinkState.h"
+#include "platform/Services.h"
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <typeindex>
+#include <vector>
+
+class QMdiSubWindow;
+class Forms;
+
+namespace platform {
+class Clock;
+class Ui;
+class SettingsStore;
+}  // namespace platform
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(Forms& forms, QWidget* parent = nullptr);
+    ~Form() override;
+
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    // Children of the main frame live in its window area; the rest are top-level windows.
+    virtual bool isMdiChild() const { return false; }
+
+    Forms& forms;
+    platform::Ui& ui() const;
+    platform::Clock& clock() const;
+    LinkState& link() const;
+
+    QMdiSubWindow* subWindow() const;
+    // Caption of the window (of its frame when it is a child of the main frame).
+    void setCaption(const QString& text);
+    void showMaximized_();
+    void setFormEnabled(bool on);
+    bool formEnabled() const;
+
+protected:
+    // The title-bar close button asks the window to unload; ignore() to keep it.
+    void closeEvent(QCloseEvent* e) override;
+    virtual bool QueryUnload() { return true; }
+};
+
+class Forms {
+public:
+    explicit Forms(platform::Services services);
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+    platform::Clock& clock;
+    platform::Ui& ui;
+    platform::SettingsStore& settings;
+    const QString programFolder;
+    LinkState link;
+
+    template <class W>
+    W* find() const {
+        auto it = loaded_.find(std::type_index(typeid(W)));
+        return it == loaded_.end() ? nullptr : static_cast<W*>(it->second);
+    }
+
+    // Loads the window (running its Form_Load) unless it is loaded already.
+    template <class W>
+    W& Load() {
+        if (W* w = find<W>()) return *w;
+        W* w = new W(*this);
+        place(std::type_index(typeid(W)), w);
+        return *w;
+    }
+
+    template <class W>
+    void Unload() {
+        if (W* w = find<W>()) Unload(w);
+    }
+    void Unload(Form* f);
+    bool isLoaded(const Form* f) const;
+    std::vector<Form*> loaded() const;
+
+    // Set by the main frame: gives an MDI child its place (loading the frame first).
+    std::function<void(Form*)> attachChild;
+
+private:
+    void place(std::type_index type, Form* w);
+    std::map<std::type_index, Form*> loaded_;
+    std::vector<Form*> order_;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// The unit selection window: the registry of units, the kept database of the selected unit,
+// the serial port and the connection controls. Every other window reads the unit ID from Text1[0].
+#include "common/Forms.h"
+#include "platform/Clock.h"
+#include "platform/ControlArray.h"
+#include "platform/DataControl.h"
+#include "platform/Database.h"
+#include "platform/SerialPort.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <memory>
+
+class ccForm1 : public Form {
+    Q_OBJECT
+public:
+    explicit ccForm1(Forms& forms);
+    ~ccForm1() override;
+    bool isMdiChild() const override { return true; }
+
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    // Registry and unit list
+    void Data1_Reposition();
+    void DBCombo1_Click();
+    void Option1_Click(int Index);
+    bool FileExists(const QString& path) const;
+
+    // Serial settings and connection type
+    void LoadPropertySettings();
+    void cmdOK_Click();
+    void cboSpeed_Click();
+    void Option2_Click(int Index);
+    void DialTone_Click(int Index);
+
+    // Timers of the window that belong to no connection procedure
+    void WaitUd_Timer();
+    void dbase_error_Timer();
+
+    // The selected unit's kept database and its info table.
+    platform::DatabasePtr unit_database;
+    std::unique_ptr<platform::Recordset> unit_info;
+    QVariant infoCell(int row, int column) const;
+    void setInfoCell(int row, int column, const QVariant& value);
+
+    // ---- controls ----
+    platform::SerialPort* MSComm1;
+    platform::DataControl* Data1;
+    platform::ControlArray<QLineEdit> Text1;  // 0 ID, 1 Name, 3 Address, 4 Town - State, 7 Frostrel phone, 8 phone
+    platform::ControlArray<QLineEdit> Text3;  // 1 connected to, 2 direct port state, 3 modem port state, 4 number
+    platform::ControlArray<QLabel> Label1;
+    platform::ControlArray<QRadioButton> Option1;  // sort: 0 ID, 1 Name
+    platform::ControlArray<QRadioButton> Option2;  // connection type: 0 modem, 1 direct
+    platform::ControlArray<QRadioButton> DialTone;  // 0 YES, 1 NO
+    platform::ControlArray<QRadioButton> optFlow;
+    platform::ControlArray<QFrame> Line1;
+    platform::ControlArray<QGroupBox> Frame5;
+    QComboBox* DBCombo1;
+    QLineEdit* Text5;
+    QLineEdit* Text4;  // hidden: the ID being saved
+    QLineEdit *version, *resets, *time;
+    QLineEdit* modem;
+    QGroupBox *Frame1, *Frame3, *Frame4, *Frame7, *Frame8, *Frame9, *FrameDial, *fraConnection;
+    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6;
+    QPushButton *dial_num, *cancel_dial, *cancel_redial;
+    QPushButton *ModemGet, *ModemSave, *ModemTest;
+    QPushButton *verify, *Compact, *cmdOK;
+    QComboBox *cboPort, *cboSpeed, *cboDataBits, *cboParity, *cboStopBits;
+    QProgressBar* ProgressBar1;
+    QStatusBar* sbrStatus;
+    QLabel *sbrStatusPanel, *sbrSettingsPanel, *sbrTimePanel;
+    platform::Timer *WaitUd, *dbase_error;
+
+    // Hidden receive buffer.
+    QString test3;
+
+    // ---- window state ----
+    bool adding_unit = false;
+    bool modem_command_mode = false;
+    bool no_comp_reported = false;
+    bool restoring_connection_type = false;
+
+private:
+    void buildLayout();
+    bool openRegistry();  // step 5 with the locate dialog; false when the program ends
+    void openUnitDatabase();
+    void rebuildUnitList();
+    QString sortField() const;
+    void selectCombo(QComboBox* box, const QString& text, void (ccForm1::*onChange)() = nullptr);
+    void selectOption(platform::ControlArray<QRadioButton>& group, int index, void (ccForm1::*onClick)(int));
+    QString registryPath_;
+    int comboPosition_ = -1;  // position the unit list last showed
+};

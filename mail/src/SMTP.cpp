@@ -1,0 +1,379 @@
+#include "sendwell/SMTP.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <initializer_list>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sendwell {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A server that never ends its reply must not make us buffer without limit.
+constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+
+bool HoldsLineBreakOrNul(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Anything that could end the command line or close the angle brackets early would let the
+// caller's text change the command itself.
+bool UsableMailbox(std::string_view mailbox)
+{
+    return !HoldsLineBreakOrNul(mailbox) && mailbox.find_first_of("<>") == std::string_view::npos;
+}
+
+std::string ErrnoText(int error)
+{
+    char buffer[256];
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    return text;
+}
+
+int PollMillis(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return left > INT_MAX ? INT_MAX : static_cast<int>(left) + 1;
+}
+
+// Waits for the socket to become ready; false when the deadline passes first.
+bool WaitFor(int fd, short events, Clock::time_point deadline, std::string& error)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, PollMillis(deadline));
+        if (n > 0)
+            return true;
+        if (n < 0 && errno != EINTR) {
+            error = ErrnoText(errno);
+            return false;
+        }
+        if (Clock::now() >= deadline) {
+            error.clear();
+            return false;
+        }
+    }
+}
+
+struct Reply {
+    int code = 0;
+    std::string text; // every line, without line ends, joined by '\n'
+};
+
+class Connection {
+public:
+    explicit Connection(milliseconds timeout) : timeout_(timeout) {}
+    ~Connection()
+    {
+        if (fd_ >= 0) {
+            ::shutdown(fd_, SHUT_RDWR);
+            ::close(fd_);
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Open(in_addr address, int port, std::string& error)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) {
+            error = "no socket: " + ErrnoText(errno);
+            return false;
+        }
+        // No bind: the system picks the local address, which also works where the host
+        // name resolves to a loopback address.
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(static_cast<std::uint16_t>(port));
+        remote.sin_addr = address;
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0)
+            return true;
+        if (errno != EINPROGRESS && errno != EINTR) {
+            error = ErrnoText(errno);
+            return false;
+        }
+        if (!WaitFor(fd_, POLLOUT, Clock::now() + timeout_, error)) {
+            if (error.empty())
+                error = "no connection within " + std::to_string(timeout_.count()) + " ms";
+            return false;
+        }
+        int soError = 0;
+        socklen_t length = sizeof soError;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &length) != 0)
+            soError = errno;
+        if (soError != 0) {
+            error = ErrnoText(soError);
+            return false;
+        }
+        return true;
+    }
+
+    // The name we greet with: the host name when it is a plain domain, else the address
+    // literal of our end of the connection.
+    std::string HelloName() const
+    {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) == 0 && name[0] != '\0') {
+            const std::string_view view(name);
+            if (view.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "0123456789.-")
+                == std::string_view::npos)
+                return std::string(view);
+        }
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        char text[INET_ADDRSTRLEN] = "127.0.0.1";
+        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+            ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text);
+        return std::string("[") + text + "]";
+    }
+
+    // A stalled send fails after the time-out; a slow but moving one goes on.
+    bool Send(std::string_view bytes, std::string& error)
+    {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                error = "send failed: " + ErrnoText(errno);
+                return false;
+            }
+            if (!WaitFor(fd_, POLLOUT, Clock::now() + timeout_, error)) {
+                if (error.empty())
+                    error = "send stalled for " + std::to_string(timeout_.count()) + " ms";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads one whole reply, multi-line ones included, within the time-out.
+    bool Receive(Reply& reply, std::string& error)
+    {
+        const auto deadline = Clock::now() + timeout_;
+        reply = Reply{};
+        for (;;) {
+            std::size_t end;
+            while ((end = inbox_.find('\n')) != std::string::npos) {
+                std::string line = inbox_.substr(0, end);
+                inbox_.erase(0, end + 1);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (line.size() < 3 || line.find_first_not_of("0123456789") < 3
+                    || (line.size() > 3 && line[3] != ' ' && line[3] != '-')) {
+                    error = "malformed reply: " + line;
+                    return false;
+                }
+                if (!reply.text.empty())
+                    reply.text += '\n';
+                reply.text += line;
+                if (line.size() == 3 || line[3] == ' ') {
+                    reply.code = std::stoi(line.substr(0, 3));
+                    return true;
+                }
+            }
+            if (inbox_.size() + reply.text.size() > kMaxReplyBytes) {
+                error = "reply too long";
+                return false;
+            }
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                inbox_.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0) {
+                error = "connection closed by the server";
+                return false;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                error = "receive failed: " + ErrnoText(errno);
+                return false;
+            }
+            if (!WaitFor(fd_, POLLIN, deadline, error)) {
+                if (error.empty())
+                    error = "no reply within " + std::to_string(timeout_.count()) + " ms";
+                return false;
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+    milliseconds timeout_;
+    std::string inbox_;
+};
+
+// "5 Mar 2004 14:07:09 +0100": local time with its offset, English month names whatever
+// the locale.
+std::string DateValue(std::time_t now)
+{
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    const long absMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %s %04d %02d:%02d:%02d %c%02ld%02ld", local.tm_mday,
+                  kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min,
+                  local.tm_sec, offsetMinutes < 0 ? '-' : '+', absMinutes / 60, absMinutes % 60);
+    return text;
+}
+
+// Every line end becomes CR LF, a line starting with '.' gets a second one so that no body
+// line can end the message, and the body ends with a line end so the final "." stands alone.
+std::string BodyForData(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size() + body.size() / 16 + 8);
+    bool lineStart = true;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && c == '.')
+            out += '.';
+        out += c;
+        lineStart = false;
+    }
+    if (!lineStart)
+        out += "\r\n";
+    return out;
+}
+
+bool Expected(int code, std::initializer_list<int> accepted)
+{
+    for (int a : accepted)
+        if (code == a)
+            return true;
+    return false;
+}
+
+std::string Conversation(const in_addr& address, const std::string& sSenderName,
+                         const std::string& sRecipientName, const std::string& sSubject,
+                         const std::string& sMessage, int nRemotePort, milliseconds timeout)
+{
+    Connection connection(timeout);
+    std::string error;
+    if (!connection.Open(address, nRemotePort, error)) {
+        char text[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &address, text, sizeof text);
+        return "failed: cannot connect to " + std::string(text) + ":" + std::to_string(nRemotePort)
+               + ": " + error;
+    }
+
+    Reply reply;
+    // Sends one command (none for the greeting) and checks its reply. On a refusal the
+    // server is told we are leaving, so nothing further reaches a server that said no.
+    auto step = [&](const std::optional<std::string>& command, const char* what,
+                    std::initializer_list<int> accepted) -> std::optional<std::string> {
+        if (command && !connection.Send(*command, error))
+            return "failed: " + std::string(what) + ": " + error;
+        if (!connection.Receive(reply, error))
+            return "failed: " + std::string(what) + ": " + error;
+        if (!Expected(reply.code, accepted)) {
+            Reply ignored;
+            if (connection.Send("QUIT\r\n", error))
+                connection.Receive(ignored, error);
+            return "failed: " + std::string(what) + " refused: " + reply.text;
+        }
+        return std::nullopt;
+    };
+
+    if (auto failed = step(std::nullopt, "greeting", {220}))
+        return *failed;
+    if (auto failed = step("HELO " + connection.HelloName() + "\r\n", "HELO", {250}))
+        return *failed;
+    if (auto failed = step("MAIL FROM:<" + sSenderName + ">\r\n", "MAIL FROM", {250}))
+        return *failed;
+    if (auto failed = step("RCPT TO:<" + sRecipientName + ">\r\n", "RCPT TO", {250, 251}))
+        return *failed;
+    if (auto failed = step(std::string("DATA\r\n"), "DATA", {354}))
+        return *failed;
+
+    std::string message = "Date: " + DateValue(std::time(nullptr)) + "\r\n";
+    message += "From: " + sSenderName + "\r\n";
+    message += "Subject: " + sSubject + "\r\n";
+    message += "To: " + sRecipientName + "\r\n";
+    message += "\r\n";
+    message += BodyForData(sMessage);
+    message += ".\r\n";
+    if (auto failed = step(message, "message", {250}))
+        return *failed;
+    const std::string result = "sent: " + reply.text;
+
+    // The message is accepted; how the server takes our leave does not change that.
+    Reply ignored;
+    if (connection.Send("QUIT\r\n", error))
+        connection.Receive(ignored, error);
+    return result;
+}
+
+} // namespace
+
+void SMTP::SendMail(const std::string& sRemoteIP, const std::string& sSenderName,
+                    const std::string& sRecipientName, const std::string& sSubject,
+                    const std::string& sMessage, int nRemotePort, std::chrono::milliseconds timeout)
+{
+    in_addr address{};
+    if (!UsableMailbox(sSenderName))
+        last_result_ = "failed: the sender holds CR, LF, NUL, '<' or '>'";
+    else if (!UsableMailbox(sRecipientName))
+        last_result_ = "failed: the recipient holds CR, LF, NUL, '<' or '>'";
+    else if (HoldsLineBreakOrNul(sSubject))
+        last_result_ = "failed: the subject holds CR, LF or NUL";
+    else if (::inet_pton(AF_INET, sRemoteIP.c_str(), &address) != 1
+             || sRemoteIP.size() != std::strlen(sRemoteIP.c_str()))
+        last_result_ = "failed: the server address is not a dotted IPv4 address";
+    else if (nRemotePort < 1 || nRemotePort > 65535)
+        last_result_ = "failed: the port lies outside 1-65535";
+    else if (timeout <= milliseconds::zero())
+        last_result_ = "failed: the time-out is not positive";
+    else {
+        // Keeps deadline arithmetic far from overflow.
+        const milliseconds cap = std::chrono::hours(24);
+        try {
+            last_result_ = Conversation(address, sSenderName, sRecipientName, sSubject, sMessage,
+                                        nRemotePort, timeout < cap ? timeout : cap);
+        } catch (const std::exception& e) {
+            last_result_ = std::string("failed: ") + e.what();
+        }
+    }
+}
+
+const std::string& SMTP::LastResult() const noexcept
+{
+    return last_result_;
+}
+
+} // namespace sendwell

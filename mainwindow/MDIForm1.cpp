@@ -1,0 +1,200 @@
+#include "mainwindow/MDIForm1.h"
+
+#include "link/ccForm1.h"
+#include "platform/Ui.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+// The function windows in menu order: View item, Close item, caption, open flag.
+struct FunctionWindow {
+    const char* view;
+    const char* close;
+    const char* caption;
+    bool MDIForm1::*flag;
+};
+const FunctionWindow kFunctionWindows[] = {
+    {"mnuchannelson", "mnuchannelsoff", "Set Points", &MDIForm1::channels_open},
+    {"mnuloadshedon", "mnuloadshedoff", "Set Load Shedding", &MDIForm1::loadshed_open},
+    {"mnuhistoryon", "mnuhistoryoff", "Temp/Press Data Logged", &MDIForm1::history_open},
+    {"mnupoweron", "mnupoweroff", "Power Used Data Logged", &MDIForm1::power_open},
+    {"mnualarmon", "mnualarmoff", "Alarms", &MDIForm1::alarm_open},
+    {"mnustatuson", "mnustatusoff", "Current Status Temperature", &MDIForm1::status_open},
+    {"mnustatusgon", "mnustatusgoff", "Current Status Temp Graphic", &MDIForm1::statusg_open},
+    {"mnumultiprobeson", "mnumultiprobesoff", "Current Status Multi Probes", &MDIForm1::multiprobes_open},
+    {"mnustatuspon", "mnustatuspoff", "Current Status Pressure", &MDIForm1::statusp_open},
+    {"mnustatuspgon", "mnustatuspgoff", "Current Status Press Graphic", &MDIForm1::statuspg_open},
+    {"mnufronton", "mnufrontoff", "Frostrel Front Panel", &MDIForm1::front_open},
+    {"mnucoilmarkon", "mnucoilmarkoff", "Current Coilmark's Data", &MDIForm1::coilmark_open},
+};
+
+// Unload orders of File Exit and of the frame's own unload.
+const QStringList kExitOrder = {"frmhistory", "frmalarm",  "frmstatus",  "channels",    "frmpower",   "ccForm1",
+                                "frmupload",  "upload",    "frmstatusp", "selectchannels", "frmloadshed", "frmstatusg",
+                                "frmstatuspg", "frmfront", "frmcoilmark", "frmmultiprobes"};
+const QStringList kUnloadOrder = {"frmhistory", "frmalarm",    "frmstatus",  "channels",  "frmupload",  "frmstatusp",
+                                  "selectchannels", "frmpower", "frmloadshed", "frmstatusg", "frmMenu",   "frmstatuspg",
+                                  "frmfront",   "ccForm1",     "frmcoilmark", "frmmultiprobes"};
+
+constexpr int kFrameHeightTwips = 10575;
+constexpr int kTwipsPerPixel = 15;
+
+}  // namespace
+
+MDIForm1::MDIForm1(Forms& f) : Form(f) {
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Frostrel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+
+    auto action = [this](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    file = menuBar->addMenu(QStringLiteral("File"));
+    mnuexit = action(file, QStringLiteral("mnuexit"), QStringLiteral("&Exit"));
+    connect(mnuexit, &QAction::triggered, this, [this] { mnuexit_Click(); });
+
+    view = menuBar->addMenu(QStringLiteral("&View"));
+    close = menuBar->addMenu(QStringLiteral("Close"));
+    QAction** views[] = {&mnuchannelson, &mnuloadshedon, &mnuhistoryon, &mnupoweron, &mnualarmon, &mnustatuson,
+                         &mnustatusgon,  &mnumultiprobeson, &mnustatuspon, &mnustatuspgon, &mnufronton, &mnucoilmarkon};
+    QAction** closes[] = {&mnuchannelsoff, &mnuloadshedoff, &mnuhistoryoff, &mnupoweroff, &mnualarmoff, &mnustatusoff,
+                          &mnustatusgoff,  &mnumultiprobesoff, &mnustatuspoff, &mnustatuspgoff, &mnufrontoff, &mnucoilmarkoff};
+    for (size_t i = 0; i < std::size(kFunctionWindows); ++i) {
+        const FunctionWindow& w = kFunctionWindows[i];
+        *views[i] = action(view, QString::fromLatin1(w.view), QString::fromLatin1(w.caption));
+        *closes[i] = action(close, QString::fromLatin1(w.close), QString::fromLatin1(w.caption));
+        (*views[i])->setCheckable(true);
+        (*closes[i])->setCheckable(true);
+    }
+
+    WindowMenu = menuBar->addMenu(QStringLiteral("Window"));
+    WindowCascade = action(WindowMenu, QStringLiteral("WindowCascade"), QStringLiteral("Cascade"));
+    WindowTileHor = action(WindowMenu, QStringLiteral("WindowTileHor"), QStringLiteral("Tile Horizontal"));
+    WindowTileVer = action(WindowMenu, QStringLiteral("WindowTileVer"), QStringLiteral("Tile Vertical"));
+    connect(WindowCascade, &QAction::triggered, this, [this] { WindowCascade_Click(); });
+    connect(WindowTileHor, &QAction::triggered, this, [this] { WindowTileHor_Click(); });
+    connect(WindowTileVer, &QAction::triggered, this, [this] { WindowTileVer_Click(); });
+
+    mnuhelptitle = menuBar->addMenu(QStringLiteral("Help"));
+    mnuhelp = action(mnuhelptitle, QStringLiteral("mnuhelp"), QStringLiteral("Frostrel Help"));
+    mnusep1 = mnuhelptitle->addSeparator();
+    mnusep1->setObjectName(QStringLiteral("mnusep1"));
+    mnuabout = action(mnuhelptitle, QStringLiteral("mnuabout"), QStringLiteral("About Frostrel"));
+
+    Picture1 = new QLabel(this);
+    Picture2 = new QLabel(this);
+    Picture1->hide();
+    Picture2->hide();
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(mdiArea);
+}
+
+void MDIForm1::clearFlags() {
+    for (const FunctionWindow& w : kFunctionWindows) this->*(w.flag) = false;
+}
+
+void MDIForm1::Form_Load() {
+    clearFlags();
+    link().port_open = false;
+    link().help_showing = false;
+    QDir::setCurrent(forms.programFolder);
+    // The pointer over the logos is ours when its file is there; the standard one otherwise.
+    const QPixmap cursor(QDir::currentPath() + QStringLiteral("/harrow.cur"));
+    if (!cursor.isNull()) {
+        Picture1->setCursor(QCursor(cursor));
+        Picture2->setCursor(QCursor(cursor));
+    }
+    resize(qMax(width(), 1000), kFrameHeightTwips / kTwipsPerPixel);
+    const QString chm = forms.programFolder + QStringLiteral("/r-48.chm");
+    if (FileExists(chm)) helpFile = chm;
+    show();
+}
+
+void MDIForm1::addChild(Form* child) {
+    QMdiSubWindow* sub = mdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(child->windowTitle());
+}
+
+bool MDIForm1::FileExists(const QString& path) const {
+    const QFileInfo fi(path);
+    if (fi.fileName().isEmpty()) return false;
+    return !fi.dir().entryList({fi.fileName()}, QDir::Files).isEmpty();
+}
+
+void MDIForm1::WindowCascade_Click() { mdiArea->cascadeSubWindows(); }
+
+void MDIForm1::WindowTileHor_Click() {
+    const auto subs = mdiArea->subWindowList();
+    if (subs.isEmpty()) return;
+    const int h = mdiArea->viewport()->height() / int(subs.size());
+    int y = 0;
+    for (QMdiSubWindow* s : subs) {
+        s->showNormal();
+        s->setGeometry(0, y, mdiArea->viewport()->width(), h);
+        y += h;
+    }
+}
+
+void MDIForm1::WindowTileVer_Click() {
+    const auto subs = mdiArea->subWindowList();
+    if (subs.isEmpty()) return;
+    const int w = mdiArea->viewport()->width() / int(subs.size());
+    int x = 0;
+    for (QMdiSubWindow* s : subs) {
+        s->showNormal();
+        s->setGeometry(x, 0, w, mdiArea->viewport()->height());
+        x += w;
+    }
+}
+
+void MDIForm1::unloadByName(const QStringList& names) {
+    for (const QString& name : names)
+        for (Form* f : forms.loaded())
+            if (f->objectName() == name) forms.Unload(f);
+}
+
+void MDIForm1::mnuexit_Click() {
+    unloadByName(kExitOrder);
+    // Every other window (dialogs, popups) goes too, before the frame.
+    for (Form* f : forms.loaded())
+        if (f != this) forms.Unload(f);
+    forms.Unload(this);
+    ui().EndProgram();
+}
+
+void MDIForm1::mnualloff_Click() {
+    for (Form* f : forms.loaded())
+        if (f != this && f->objectName() != QLatin1String("ccForm1") && f->isMdiChild()) forms.Unload(f);
+    clearFlags();
+    if (auto* sel = forms.find<ccForm1>()) {
+        sel->setFormEnabled(true);
+        sel->showMaximized_();
+    }
+}
+
+void MDIForm1::Form_Unload() {
+    clearFlags();
+    unloadByName(kUnloadOrder);
+    for (Form* f : forms.loaded())
+        if (f != this) forms.Unload(f);
+    ui().EndProgram();
+}
+
+void installMainFrame(Forms& forms) {
+    forms.attachChild = [&forms](Form* child) { forms.Load<MDIForm1>().addChild(child); };
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The unit and registry databases: SQLite files under the names the program has always used.
+// Each window opens its own connection; a Recordset walks one table in stored or sorted order
+// with the record-at-a-time operations the windows are written against.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+
+class DbError : public std::runtime_error {
+public:
+    enum Kind { NotFound, NotADatabase, Unique, NoCurrentRecord, Io, Other };
+    DbError(Kind k, const QString& text) : std::runtime_error(text.toStdString()), kind(k) {}
+    Kind kind;
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+class Database {
+public:
+    // Opens an existing file; never creates one. Throws DbError.
+    static std::shared_ptr<Database> Open(const QString& path);
+    // Creates a new, empty database file (used for templates and tests).
+    static std::shared_ptr<Database> Create(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return path_; }
+    void exec(const QString& sql, const QVariantList& binds = {});
+    QList<QVariantList> select(const QString& sql, const QVariantList& binds = {});
+    QStringList columns(const QString& table);
+    bool hasTable(const QString& table);
+    void Close();
+
+    // Writes a compacted copy to dst (which must not exist).
+    static void Compact(const QString& src, const QString& dst);
+    // "ok" when the file is sound, else the problems found.
+    static QString Check(const QString& path);
+    static QString quote(const QString& identifier);
+
+private:
+    Database(const QString& path, bool create);
+    QSqlDatabase db_;
+    QString name_, path_;
+};
+
+using DatabasePtr = std::shared_ptr<Database>;
+
+class Recordset {
+public:
+    // All rows of table in rowid order, or sorted by orderBy (a column name).
+    Recordset(DatabasePtr db, const QString& table, const QString& orderBy = {});
+
+    bool BOF() const { return bof_; }
+    bool EOF_() const { return eof_; }
+    int RecordCount() const { return int(keys_.size()); }
+    int AbsolutePosition() const;  // from 0; -1 with no current record
+    void setAbsolutePosition(int pos);
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    int FieldCount() const { return int(columns_.size()); }
+    QString FieldName(int ordinal) const { return columns_.value(ordinal); }
+    int ordinal(const QString& name) const;  // -1 when absent
+    QVariant Fields(int ordinal) const;      // null-aware; the edit buffer while editing
+    QVariant Fields(const QString& name) const { return Fields(checkedOrdinal(name)); }
+
+    void Edit();
+    void AddNew();
+    void setField(int ordinal, const QVariant& v);
+    void setField(const QString& name, const QVariant& v) { setField(checkedOrdinal(name), v); }
+    void Update();
+    void CancelUpdate();
+    bool editing() const { return mode_ != Mode::None; }
+    void Delete();
+
+    // First row in this recordset's order whose column equals value; NoMatch tells.
+    void FindFirst(const QString& column, const QVariant& value);
+    bool NoMatch() const { return noMatch_; }
+    void Requery();
+
+    QString table() const { return table_; }
+    const DatabasePtr& database() const { return db_; }
+
+private:
+    enum class Mode { None, Editing, Adding };
+    int checkedOrdinal(const QString& name) const;
+    void load();
+    void fetch() const;
+    void moveTo(int index);
+    qint64 currentKey() const;
+
+    DatabasePtr db_;
+    QString table_, orderBy_;
+    QStringList columns_;
+    QList<qint64> keys_;
+    int pos_ = -1;
+    bool bof_ = true, eof_ = true, deleted_ = false, noMatch_ = false;
+    mutable bool fetched_ = false;
+    mutable QVariantList row_;
+    Mode mode_ = Mode::None;
+    QVariantList buffer_;
+    QList<bool> dirty_;
+};
+
+}  // namespace platform

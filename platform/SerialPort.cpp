@@ -1,0 +1,198 @@
+#include "platform/SerialPort.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPort>
+
+namespace platform {
+
+namespace {
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+}  // namespace
+
+SerialPort::SerialPort(const QString& programFolder, QObject* parent)
+    : QObject(parent), folder_(programFolder), port(new QSerialPort(this)) {
+    connect(port, &QSerialPort::readyRead, this, [this] {
+        if (OnComm) OnComm(CommEvent::Receive);
+    });
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+}
+
+SerialPort::~SerialPort() {
+    OnComm = nullptr;
+    if (port->isOpen()) port->close();
+}
+
+QString SerialPort::devicePath(int n) const {
+    const QString link = QDir(folder_).filePath(QStringLiteral("COM%1").arg(n));
+    const QFileInfo fi(link);
+    if (fi.isSymLink() || fi.exists()) {
+        const QString target = fi.canonicalFilePath();
+        return target.isEmpty() ? link : target;
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+}
+
+bool SerialPort::setCommPort(int n, QString* error) {
+    if (port->isOpen()) {
+        setError(error, QStringLiteral("Port already open"));
+        return false;
+    }
+    if (n < 1 || n > 255) {
+        setError(error, QStringLiteral("Invalid Port Number"));
+        return false;
+    }
+    port_ = n;
+    return true;
+}
+
+QString SerialPort::Settings() const {
+    return QStringLiteral("%1,%2,%3,%4").arg(format_.speed).arg(format_.parity).arg(format_.dataBits).arg(format_.stopBits);
+}
+
+bool SerialPort::parse(const QString& text, Format* f, QString* error) {
+    const QStringList p = text.split(QLatin1Char(','));
+    bool ok = p.size() == 4;
+    Format r;
+    if (ok) r.speed = p[0].trimmed().toInt(&ok);
+    ok = ok && r.speed > 0;
+    if (ok) {
+        const QString par = p[1].trimmed().toLower();
+        ok = par.size() == 1 && QStringLiteral("eonms").contains(par[0]);
+        if (ok) r.parity = par[0];
+    }
+    if (ok) r.dataBits = p[2].trimmed().toInt(&ok);
+    if (ok) {
+        r.stopBits = p[3].trimmed();
+        ok = r.stopBits == QLatin1String("1") || r.stopBits == QLatin1String("1.5") || r.stopBits == QLatin1String("2");
+    }
+    if (!ok) {
+        setError(error, QStringLiteral("Invalid property value"));
+        return false;
+    }
+    // What this serial layer cannot do is refused here rather than silently changed.
+    if (r.dataBits < 5 || r.dataBits > 8) {
+        setError(error, QStringLiteral("Invalid property value: %1 data bits not supported").arg(r.dataBits));
+        return false;
+    }
+    if (r.stopBits == QLatin1String("1.5")) {
+        setError(error, QStringLiteral("Invalid property value: 1.5 stop bits not supported"));
+        return false;
+    }
+    *f = r;
+    return true;
+}
+
+bool SerialPort::apply(const Format& f, QString* error) {
+    if (!port->isOpen()) return true;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (f.parity.toLatin1()) {
+    case 'e': parity = QSerialPort::EvenParity; break;
+    case 'o': parity = QSerialPort::OddParity; break;
+    case 'm': parity = QSerialPort::MarkParity; break;
+    case 's': parity = QSerialPort::SpaceParity; break;
+    default: break;
+    }
+    const bool ok = port->setBaudRate(f.speed) && port->setParity(parity) &&
+                    port->setDataBits(QSerialPort::DataBits(f.dataBits)) &&
+                    port->setStopBits(f.stopBits == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    if (!ok) {
+        setError(error, port->errorString());
+        port->clearError();
+    }
+    return ok;
+}
+
+bool SerialPort::setSettings(const QString& text, QString* error) {
+    Format f;
+    if (!parse(text, &f, error)) return false;
+    if (!apply(f, error)) {
+        apply(format_, nullptr);
+        return false;
+    }
+    format_ = f;
+    return true;
+}
+
+bool SerialPort::PortOpen() const { return port->isOpen(); }
+
+bool SerialPort::setPortOpen(bool open, QString* error) {
+    if (open == port->isOpen()) {
+        if (open) setError(error, QStringLiteral("Port already open"));
+        return !open;
+    }
+    if (!open) {
+        port->close();
+        return true;
+    }
+    const QString path = devicePath(port_);
+    if (!QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("Port not found: COM%1 (%2)").arg(port_).arg(path));
+        return false;
+    }
+    port->setPortName(path);
+    if (!port->open(QIODevice::ReadWrite)) {
+        setError(error, port->errorString());
+        port->clearError();
+        return false;
+    }
+    if (!apply(format_, error)) {
+        port->close();
+        return false;
+    }
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    port->setDataTerminalReady(dtr_);
+    port->clearError();  // a pseudo-terminal has no DTR line
+    return true;
+}
+
+bool SerialPort::Output(const QByteArray& bytes) {
+    if (!port->isOpen()) return false;
+    if (port->write(bytes) != bytes.size()) return false;
+    port->flush();
+    return true;
+}
+
+QByteArray SerialPort::Input() {
+    if (!port->isOpen()) return {};
+    return port->readAll();
+}
+
+int SerialPort::InBufferCount() const { return port->isOpen() ? int(port->bytesAvailable()) : 0; }
+
+void SerialPort::clearInput() {
+    if (!port->isOpen()) return;
+    port->readAll();
+    port->clear(QSerialPort::Input);
+}
+
+void SerialPort::setDTREnable(bool on) {
+    dtr_ = on;
+    if (port->isOpen()) {
+        port->setDataTerminalReady(on);
+        port->clearError();
+    }
+}
+
+bool SerialPort::CTSHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::ClearToSendSignal); }
+bool SerialPort::DSRHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::DataSetReadySignal); }
+bool SerialPort::CDHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::DataCarrierDetectSignal); }
+bool SerialPort::RingIndicator() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::RingIndicatorSignal); }
+
+void SerialPort::onError(int code) {
+    if (code == QSerialPort::NoError) return;  // clearError() announces itself too
+    CommEvent ev;
+    switch (QSerialPort::SerialPortError(code)) {
+    case QSerialPort::ResourceError: ev = CommEvent::Lost; break;
+    case QSerialPort::WriteError: ev = CommEvent::TxFull; break;
+    case QSerialPort::ReadError: ev = CommEvent::Overrun; break;
+    default: port->clearError(); return;  // refusals are reported by the calls that caused them
+    }
+    port->clearError();
+    if (ev == CommEvent::Lost && port->isOpen()) port->close();
+    if (OnComm) OnComm(ev);
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// The program's one serial port, with the properties the windows are written against.
+// Port N is the link "COM<N>" in the program folder when there is one, else /dev/ttyS<N-1>.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QSerialPort;
+
+namespace platform {
+
+enum class CommEvent { Receive, CTS, DSR, CD, Ring, EOF_, Break, Frame, Overrun, RxOver, RxParity, TxFull, DCB, Lost };
+
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialPort(const QString& programFolder, QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    int CommPort() const { return port_; }
+    bool setCommPort(int n, QString* error = nullptr);  // refused while open or out of range
+
+    // "speed,parity,data,stop"; read back with a lower-case parity letter.
+    QString Settings() const;
+    bool setSettings(const QString& text, QString* error = nullptr);
+
+    bool PortOpen() const;
+    bool setPortOpen(bool open, QString* error = nullptr);
+
+    bool Output(const QByteArray& bytes);  // false (and nothing else) on a closed port
+    QByteArray Input();                    // every unread byte
+    int InBufferCount() const;
+    void clearInput();                     // InBufferCount = 0: drops driver and own bytes
+
+    bool DTREnable() const { return dtr_; }
+    void setDTREnable(bool on);
+    int Handshaking() const { return 0; }  // never changed: none
+
+    bool CTSHolding() const;
+    bool DSRHolding() const;
+    bool CDHolding() const;
+    bool RingIndicator() const;
+
+    QString devicePath(int n) const;
+
+    std::function<void(CommEvent)> OnComm;
+
+private:
+    struct Format {
+        int speed = 9600;
+        QChar parity = QLatin1Char('n');
+        int dataBits = 8;
+        QString stopBits = QStringLiteral("1");
+    };
+    static bool parse(const QString& text, Format* f, QString* error);
+    bool apply(const Format& f, QString* error);
+    void onError(int code);
+
+    QString folder_;
+    int port_ = 1;
+    Format format_;
+    bool dtr_ = false;
+    QSerialPort* port = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// What a window needs of the outside world, handed to it through Forms.
+#include <QString>
+
+namespace platform {
+
+class Clock;
+class Ui;
+class SettingsStore;
+
+struct Services {
+    Clock& clock;
+    Ui& ui;
+    SettingsStore& settings;
+    QString programFolder;  // holds every data file; becomes the working folder at start-up
+};
+
+}  // namespace platform

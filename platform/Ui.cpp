@@ -1,0 +1,173 @@
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+Answer Ui::MsgBox(const QString& title, const QStringList& lines, Icon icon, Buttons buttons) {
+    return showBox(title.isEmpty() ? kProgramTitle : title, lines, icon, buttons);
+}
+
+void Ui::EndProgram() {
+    if (ended_) return;
+    ended_ = true;
+    onEnd();
+}
+
+namespace {
+Answer firstButton(Buttons b) {
+    switch (b) {
+    case Buttons::OK:
+    case Buttons::OKCancel: return Answer::OK;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::YesNoCancel:
+    case Buttons::YesNo: return Answer::Yes;
+    case Buttons::RetryCancel: return Answer::Retry;
+    }
+    return Answer::OK;
+}
+}  // namespace
+
+// ---- Qt ----
+
+QString QtUi::qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                   QLatin1Char(')');
+    return out.join(QStringLiteral(";;"));
+}
+
+Answer QtUi::showBox(const QString& title, const QStringList& lines, Icon icon, Buttons buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(lines.join(QLatin1Char('\n')));
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    using SB = QMessageBox::StandardButton;
+    QMessageBox::StandardButtons sb;
+    switch (buttons) {
+    case Buttons::OK: sb = SB::Ok; break;
+    case Buttons::OKCancel: sb = SB::Ok | SB::Cancel; break;
+    case Buttons::AbortRetryIgnore: sb = SB::Abort | SB::Retry | SB::Ignore; break;
+    case Buttons::YesNoCancel: sb = SB::Yes | SB::No | SB::Cancel; break;
+    case Buttons::YesNo: sb = SB::Yes | SB::No; break;
+    case Buttons::RetryCancel: sb = SB::Retry | SB::Cancel; break;
+    }
+    box.setStandardButtons(sb);
+    // A pending hourglass must not hide the pointer over the box.
+    const bool busy = hourglass_ > 0;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int r = box.exec();
+    if (busy) QApplication::restoreOverrideCursor();
+    switch (r) {
+    case SB::Ok: return Answer::OK;
+    case SB::Cancel: return Answer::Cancel;
+    case SB::Abort: return Answer::Abort;
+    case SB::Retry: return Answer::Retry;
+    case SB::Ignore: return Answer::Ignore;
+    case SB::Yes: return Answer::Yes;
+    case SB::No: return Answer::No;
+    default: break;
+    }
+    // Closed with Escape or the title bar: the box's cancelling answer.
+    switch (buttons) {
+    case Buttons::OK: return Answer::OK;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    default: return Answer::Cancel;
+    }
+}
+
+QString QtUi::OpenFile(const FileDialog& d) {
+    for (;;) {
+        QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title,
+                                                 d.folder + QLatin1Char('/') + d.fileName, qtFilter(d.filter));
+        if (f.isEmpty() || !d.mustExist || QFileInfo::exists(f)) return f;
+    }
+}
+
+QString QtUi::SaveFile(const FileDialog& d) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title,
+                                        d.folder + QLatin1Char('/') + d.fileName, qtFilter(d.filter));
+}
+
+std::optional<QColor> QtUi::PickColor(const QColor& initial) {
+    QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!c.isValid()) return std::nullopt;
+    return c;
+}
+
+void QtUi::setHourglass(bool on) {
+    if (on) {
+        ++hourglass_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        while (hourglass_ > 0) {
+            --hourglass_;
+            QApplication::restoreOverrideCursor();
+        }
+    }
+}
+
+void QtUi::Beep() { QApplication::beep(); }
+
+bool QtUi::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void QtUi::onEnd() {
+    setHourglass(false);
+    QCoreApplication::exit(0);
+}
+
+// ---- recording ----
+
+Answer RecordingUi::showBox(const QString& title, const QStringList& lines, Icon icon, Buttons buttons) {
+    boxes.push_back({title, lines, icon, buttons});
+    const Box box = boxes.back();
+    if (whileOpen) whileOpen(box);
+    if (answers.empty()) return firstButton(buttons);
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+QString RecordingUi::OpenFile(const FileDialog& d) {
+    dialogs.push_back(d);
+    if (openFiles.empty()) return {};
+    QString f = openFiles.front();
+    openFiles.pop_front();
+    return f;
+}
+
+QString RecordingUi::SaveFile(const FileDialog& d) {
+    dialogs.push_back(d);
+    if (saveFiles.empty()) return {};
+    QString f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
+std::optional<QColor> RecordingUi::PickColor(const QColor&) {
+    if (colors.empty()) return std::nullopt;
+    auto c = colors.front();
+    colors.pop_front();
+    return c;
+}
+
+QStringList RecordingUi::titles() const {
+    QStringList t;
+    for (const Box& b : boxes) t << b.title;
+    return t;
+}
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#pragma once
+// Message boxes, file and colour dialogs, pointer, beep and the end of the program.
+// Windows never use QMessageBox or QFileDialog themselves: tests answer from a script.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+inline const QString kProgramTitle = QStringLiteral("Frostrel");
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class Answer { OK, Cancel, Abort, Retry, Ignore, Yes, No };
+
+// filter in the "description|pattern|description|pattern" form the windows are written with.
+struct FileDialog {
+    QString title;
+    QString filter;
+    QString folder;
+    QString fileName;
+    bool mustExist = true;
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Lines are shown joined by line breaks. An empty title shows the program title.
+    Answer MsgBox(const QString& title, const QStringList& lines, Icon icon = Icon::None,
+                  Buttons buttons = Buttons::OK);
+    Answer MsgBox(const QString& title, const QString& line, Icon icon = Icon::None,
+                  Buttons buttons = Buttons::OK) {
+        return MsgBox(title, QStringList{line}, icon, buttons);
+    }
+
+    // Empty text when cancelled.
+    virtual QString OpenFile(const FileDialog& d) = 0;
+    virtual QString SaveFile(const FileDialog& d) = 0;
+    virtual std::optional<QColor> PickColor(const QColor& initial) = 0;
+
+    virtual void setHourglass(bool on) = 0;
+    virtual void Beep() = 0;
+    virtual bool OpenUrl(const QUrl& url) = 0;
+
+    // The program ends: callers return at once after this.
+    void EndProgram();
+    bool ended() const { return ended_; }
+
+protected:
+    virtual Answer showBox(const QString& title, const QStringList& lines, Icon icon,
+                           Buttons buttons) = 0;
+    virtual void onEnd() {}
+
+private:
+    bool ended_ = false;
+};
+
+class QtUi : public Ui {
+public:
+    QString OpenFile(const FileDialog& d) override;
+    QString SaveFile(const FileDialog& d) override;
+    std::optional<QColor> PickColor(const QColor& initial) override;
+    void setHourglass(bool on) override;
+    void Beep() override;
+    bool OpenUrl(const QUrl& url) override;
+
+    static QString qtFilter(const QString& filter);
+
+protected:
+    Answer showBox(const QString& title, const QStringList& lines, Icon icon,
+                   Buttons buttons) override;
+    void onEnd() override;
+
+private:
+    int hourglass_ = 0;
+};
+
+// Test form: records every call and answers from a script without blocking.
+class RecordingUi : public Ui {
+public:
+    struct Box {
+        QString title;
+        QStringList lines;
+        Icon icon;
+        Buttons buttons;
+        QString text() const { return lines.join(QStringLiteral("\r\n")); }
+    };
+    std::vector<Box> boxes;
+    std::deque<Answer> answers;            // next answers; default: the first button
+    std::function<void(const Box&)> whileOpen;  // runs as if the box were on screen
+
+    std::deque<QString> openFiles, saveFiles;  // scripted dialog results ("" = cancel)
+    std::vector<FileDialog> dialogs;
+    std::deque<std::optional<QColor>> colors;
+    int beeps = 0;
+    bool hourglass = false;
+    std::vector<QUrl> urls;
+
+    QString OpenFile(const FileDialog& d) override;
+    QString SaveFile(const FileDialog& d) override;
+    std::optional<QColor> PickColor(const QColor& initial) override;
+    void setHourglass(bool on) override { hourglass = on; }
+    void Beep() override { ++beeps; }
+    bool OpenUrl(const QUrl& url) override {
+        urls.push_back(url);
+        return true;
+    }
+
+    QStringList titles() const;
+
+protected:
+    Answer showBox(const QString& title, const QStringList& lines, Icon icon,
+                   Buttons buttons) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "sim/Frame.h"
+#include "sim/FrameReader.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace unitsim {
+
+// The simulated unit on the master side of a pseudo-terminal. The program opens
+// the slave side (directly or through a COM<N> link) as its serial port.
+//
+// Like a real line, bytes only flow while somebody holds the far end open: what
+// the unit sends while the port is closed is lost, and what the program had not
+// read when it closed the port is discarded.
+class SimUnit : public QObject {
+    Q_OBJECT
+public:
+    // Runs `fn` after `delayMs` on some clock (a test's virtual clock, say).
+    using Scheduler = std::function<void(qint64 delayMs, std::function<void()> fn)>;
+
+    // `nowMs` stamps the log; by default milliseconds since construction.
+    explicit SimUnit(std::function<qint64()> nowMs = {}, QObject* parent = nullptr);
+    ~SimUnit() override;
+
+    bool open(QString* error = nullptr);
+    bool isOpen() const { return m_master >= 0; }
+    QString slavePath() const { return m_slavePath; }
+
+    // Makes folder/COM<port> a symbolic link to the slave side, replacing an old
+    // link there (never a file). The link is removed again on destruction.
+    bool linkAs(const QString& folder, int port, QString* error = nullptr);
+    QString linkPath() const { return m_linkPath; }
+
+    // True while somebody holds the slave side open.
+    bool peerOpen() const;
+
+    // Queues bytes for the program. Sends go out in call order; `delayMs` counts
+    // from when everything sent before has gone out. Without a delay and with
+    // nothing queued the bytes are written at once.
+    void send(const QByteArray& data, qint64 delayMs = 0);
+
+    // Later sends go out in writes of `bytes` (0 = whole), each after the one
+    // before plus `gapMs`; every chunk after the first waits for the scheduler,
+    // so the reader gets a chance to see it on its own.
+    void setChunking(int bytes, qint64 gapMs = 0);
+
+    // Clock for delays and chunk gaps; by default real-time single-shot timers.
+    void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
+
+    const std::vector<Frame>& frames() const { return m_frames; }
+    QByteArray received() const { return m_received; }
+    void clearLog();
+
+    qint64 now() const;
+
+    // Held bytes without EOT end as a frame after this much real time of silence.
+    static constexpr int QuietGapMs = 200;
+
+signals:
+    void frameReceived(const unitsim::Frame& frame);
+
+protected:
+    // The unit's reaction to a command; replies slot in here.
+    virtual void onFrame(const Frame& frame) { Q_UNUSED(frame); }
+
+private:
+    struct Chunk {
+        QByteArray bytes;
+        qint64 delayMs = 0;
+        bool scheduled = false; // goes through the scheduler even with no delay
+    };
+
+    void readBurst();
+    void hangUp();
+    void watchPeer();
+    void deliver(const Frame& frame);
+    void flushHeld();
+    void pump();
+    void writeOut(const QByteArray& bytes);
+    void writeMore();
+    void schedule(qint64 delayMs, std::function<void()> fn);
+    void discardUnread();
+    void removeLink();
+
+    std::function<qint64()> m_nowMs;
+    QElapsedTimer m_sinceStart;
+    Scheduler m_scheduler;
+
+    int m_master = -1;
+    QString m_slavePath;
+    QString m_linkPath;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    int m_inotify = -1; // opens and closes of the slave
+    QSocketNotifier* m_openNotifier = nullptr;
+    QTimer* m_peerWatch = nullptr;
+    QTimer* m_quietGap = nullptr;
+
+    FrameReader m_reader;
+    std::vector<Frame> m_frames;
+    QByteArray m_received;
+
+    int m_chunk = 0;
+    qint64 m_chunkGapMs = 0;
+    std::deque<Chunk> m_queue;
+    QByteArray m_unwritten; // rest of a write the pty could not take yet
+    bool m_waiting = false; // a chunk is waiting for the scheduler
+};
+
+} // namespace unitsim

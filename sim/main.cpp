@@ -1,0 +1,78 @@
+// unitsim --folder DIR --port N
+// Puts a simulated unit on DIR/COM<N> and prints every frame it receives until
+// interrupted.
+#include "sim/SimUnit.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+void printFrame(const unitsim::Frame& f)
+{
+    std::printf("%10lld ms  Z%-3d  EOT %-3s  \"%s\"\n", static_cast<long long>(f.at), f.preamble,
+                f.eot ? "yes" : "no", unitsim::printable(f.body).constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("unitsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated unit on a pseudo-terminal."));
+    parser.addHelpOption();
+    const QCommandLineOption folderOpt(QStringLiteral("folder"), QStringLiteral("Folder for the COM<N> link."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port number N."), QStringLiteral("N"));
+    parser.addOption(folderOpt);
+    parser.addOption(portOpt);
+    parser.process(app);
+
+    bool numeric = false;
+    const int port = parser.value(portOpt).toInt(&numeric);
+    if (!parser.isSet(folderOpt) || !numeric || port < 1) {
+        std::fprintf(stderr, "usage: unitsim --folder DIR --port N (N >= 1)\n");
+        return 2;
+    }
+
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0) {
+        std::perror("pipe");
+        return 1;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    QSocketNotifier quitNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&quitNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+
+    unitsim::SimUnit unit;
+    QString error;
+    if (!unit.open(&error) || !unit.linkAs(parser.value(folderOpt), port, &error)) {
+        std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
+        return 1;
+    }
+    QObject::connect(&unit, &unitsim::SimUnit::frameReceived, printFrame);
+    std::fprintf(stderr, "unitsim: %s -> %s\n", qPrintable(unit.linkPath()), qPrintable(unit.slavePath()));
+
+    return app.exec(); // the unit removes its link as it goes
+}

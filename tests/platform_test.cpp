@@ -1,0 +1,392 @@
+// The layer in place of the operating system's services: timers, the database, the serial
+// port, number text and the command frame.
+#include "common/CommandFrame.h"
+#include "platform/Clock.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/SerialPort.h"
+#include "tests/support/Harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+using platform::DbError;
+using platform::Timer;
+using platform::VirtualClock;
+using testing_support::pumpUntil;
+
+// ---------------------------------------------------------------- timers
+
+struct TimerCase {
+    const char* name;
+    int interval;
+    bool enabled;
+    // (time, action) pairs applied while time advances
+    std::vector<std::pair<qint64, std::function<void(Timer&)>>> steps;
+    bool oneShot;  // the handler disables the timer
+    qint64 until;
+    std::vector<qint64> fires;
+};
+
+class TimerSemantics : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(TimerSemantics, FiresAtTheExpectedTimes) {
+    const TimerCase& c = GetParam();
+    VirtualClock clock;
+    QObject owner;
+    Timer t(clock, &owner, c.interval, c.enabled);
+    std::vector<qint64> fired;
+    t.onTimer = [&] {
+        fired.push_back(clock.msecs());
+        if (c.oneShot) t.setEnabled(false);
+    };
+    qint64 now = 0;
+    for (const auto& [at, action] : c.steps) {
+        clock.advance(at - now);
+        now = at;
+        action(t);
+    }
+    clock.advance(c.until - now);
+    EXPECT_EQ(fired, c.fires) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimerSemantics,
+    ::testing::Values(
+        TimerCase{"repeats while enabled", 1000, true, {}, false, 3500, {1000, 2000, 3000}},
+        TimerCase{"handler that disables fires once", 1000, true, {}, true, 5000, {1000}},
+        TimerCase{"interval set while enabled restarts the count", 1000, true,
+                  {{600, [](Timer& t) { t.setInterval(1000); }}}, false, 2700, {1600, 2600}},
+        TimerCase{"enabling an enabled timer does not restart", 1000, true,
+                  {{600, [](Timer& t) { t.setEnabled(true); }}}, false, 2100, {1000, 2000}},
+        TimerCase{"disable and enable restarts", 1000, true,
+                  {{600, [](Timer& t) { t.setEnabled(false); }}, {700, [](Timer& t) { t.setEnabled(true); }}},
+                  false, 2800, {1700, 2700}},
+        TimerCase{"interval 0 never fires", 0, true, {}, false, 10000, {}},
+        TimerCase{"enabled later with interval 0 then given one", 0, true,
+                  {{500, [](Timer& t) { t.setInterval(300); }}}, false, 1200, {800, 1100}},
+        TimerCase{"disabled never fires", 1000, false, {}, false, 5000, {}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(VirtualClockTest, TiesFireInArmingOrderAndTimeOrderAcrossTimers) {
+    VirtualClock clock;
+    QObject owner;
+    Timer a(clock, &owner, 1000), b(clock, &owner, 1000), c(clock, &owner, 500);
+    QStringList order;
+    a.onTimer = [&] { order << QStringLiteral("a%1").arg(clock.msecs()); };
+    b.onTimer = [&] { order << QStringLiteral("b%1").arg(clock.msecs()); };
+    c.onTimer = [&] { order << QStringLiteral("c%1").arg(clock.msecs()); };
+    b.setEnabled(true);
+    a.setEnabled(true);
+    c.setEnabled(true);
+    clock.advance(1000);
+    EXPECT_EQ(order, (QStringList{"c500", "b1000", "a1000", "c1000"}));
+}
+
+TEST(VirtualClockTest, TimerKeepsFiringUnderABoxButNeverReentersItself) {
+    VirtualClock clock;
+    QObject owner;
+    Timer slow(clock, &owner, 1000, true), other(clock, &owner, 300, true);
+    int slowRuns = 0, otherRuns = 0;
+    other.onTimer = [&] { ++otherRuns; };
+    slow.onTimer = [&] {
+        ++slowRuns;
+        clock.advance(2500);  // as if a message box stayed open for 2.5 s
+    };
+    clock.advance(1000);
+    EXPECT_EQ(slowRuns, 1);
+    EXPECT_EQ(clock.msecs(), 3500);
+    EXPECT_EQ(otherRuns, 11);  // 300 .. 3300
+}
+
+TEST(VirtualClockTest, SleepMovesTimeWithoutFiring) {
+    VirtualClock clock;
+    QObject owner;
+    Timer t(clock, &owner, 100, true);
+    int runs = 0;
+    t.onTimer = [&] { ++runs; };
+    clock.Sleep(2000);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(clock.msecs(), 2000);
+    EXPECT_EQ(clock.now(), VirtualClock().now().addMSecs(2000));
+}
+
+TEST(VirtualClockTest, DestroyedTimerIsForgotten) {
+    VirtualClock clock;
+    {
+        QObject owner;
+        Timer t(clock, &owner, 100, true);
+        EXPECT_TRUE(clock.isArmed(&t));
+    }
+    clock.advance(1000);  // must not touch the dead timer
+    SUCCEED();
+}
+
+// ---------------------------------------------------------------- database
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.filePath(QStringLiteral("t.mdb"));
+        auto db = platform::Database::Create(path);
+        db->exec(QStringLiteral("CREATE TABLE Table1(ID TEXT UNIQUE, Name TEXT UNIQUE, note)"));
+        for (auto [id, name] : {std::pair{"9", "Carol"}, {"10", "Alice"}, {"2", "Bob"}})
+            db->exec(QStringLiteral("INSERT INTO Table1(ID, Name) VALUES(?,?)"), {QString::fromLatin1(id), QString::fromLatin1(name)});
+    }
+    QStringList walk(platform::Recordset& rs, int field) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) out << rs.Fields(field).toString();
+        return out;
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(DatabaseTest, OrderPositionAndEnds) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset stored(db, QStringLiteral("Table1"));
+    EXPECT_EQ(walk(stored, 1), (QStringList{"Carol", "Alice", "Bob"}));
+    platform::Recordset byId(db, QStringLiteral("Table1"), QStringLiteral("ID"));
+    EXPECT_EQ(walk(byId, 0), (QStringList{"10", "2", "9"}));  // text order
+
+    EXPECT_TRUE(byId.EOF_());
+    EXPECT_EQ(byId.AbsolutePosition(), -1);
+    EXPECT_THROW(byId.Fields(0), DbError);
+    byId.MoveLast();
+    EXPECT_EQ(byId.AbsolutePosition(), 2);
+    byId.MovePrevious();
+    byId.MovePrevious();
+    byId.MovePrevious();
+    EXPECT_TRUE(byId.BOF());
+    EXPECT_FALSE(byId.EOF_());
+    EXPECT_EQ(byId.RecordCount(), 3);
+    byId.setAbsolutePosition(1);
+    EXPECT_EQ(byId.Fields(QStringLiteral("name")).toString(), QStringLiteral("Bob"));
+    EXPECT_TRUE(byId.Fields(2).isNull());
+}
+
+TEST_F(DatabaseTest, EditAddDeleteAndFind) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset rs(db, QStringLiteral("Table1"));
+    rs.setAbsolutePosition(1);
+    rs.Edit();
+    rs.setField(2, QStringLiteral("O'Brien; DROP TABLE Table1"));
+    EXPECT_EQ(rs.Fields(2).toString(), QStringLiteral("O'Brien; DROP TABLE Table1"));
+    rs.Update();
+
+    rs.AddNew();
+    rs.setField(QStringLiteral("ID"), QStringLiteral("42"));
+    rs.setField(QStringLiteral("Name"), QStringLiteral("Dave"));
+    rs.Update();
+    EXPECT_EQ(rs.AbsolutePosition(), 1);  // the record current before AddNew
+    EXPECT_EQ(rs.RecordCount(), 4);
+
+    rs.FindFirst(QStringLiteral("note"), QStringLiteral("O'Brien; DROP TABLE Table1"));
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Alice"));
+    rs.FindFirst(QStringLiteral("ID"), QStringLiteral("' OR '1'='1"));
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Alice"));  // a failed search does not move
+
+    rs.Delete();
+    EXPECT_THROW(rs.Fields(0), DbError);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Bob"));
+
+    // Another connection sees the stored changes.
+    auto other = platform::Database::Open(path);
+    platform::Recordset again(other, QStringLiteral("Table1"));
+    EXPECT_EQ(walk(again, 1), (QStringList{"Carol", "Bob", "Dave"}));
+
+    rs.setAbsolutePosition(0);
+    rs.Edit();
+    rs.setField(1, QStringLiteral("Bob"));
+    try {
+        rs.Update();
+        FAIL() << "a duplicate name was stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind, DbError::Unique);
+    }
+    rs.CancelUpdate();
+    rs.Requery();
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Carol"));
+}
+
+TEST_F(DatabaseTest, MissingAndDamagedFiles) {
+    const QString missing = dir.filePath(QStringLiteral("none.mdb"));
+    try {
+        platform::Database::Open(missing);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind, DbError::NotFound);
+    }
+    EXPECT_FALSE(QFile::exists(missing));  // opening never creates a file
+
+    const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    try {
+        platform::Database::Open(junk);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind, DbError::NotADatabase);
+    }
+    EXPECT_NE(platform::Database::Check(junk), QStringLiteral("ok"));
+    EXPECT_EQ(platform::Database::Check(path), QStringLiteral("ok"));
+}
+
+TEST_F(DatabaseTest, CompactWritesACompleteCopy) {
+    const QString copy = dir.filePath(QStringLiteral("t.bak"));
+    platform::Database::Compact(path, copy);
+    auto db = platform::Database::Open(copy);
+    platform::Recordset rs(db, QStringLiteral("Table1"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_THROW(platform::Database::Compact(path, copy), DbError);  // never over an existing file
+}
+
+// ---------------------------------------------------------------- numbers and frames
+
+TEST(NumbersTest, Table) {
+    struct {
+        const char* text;
+        bool numeric;
+        double val;
+    } cases[] = {{"12", true, 12},   {" -1.5 ", true, -1.5}, {"1e3", true, 1000}, {".5", true, 0.5},
+                 {"", false, 0},     {"abc", false, 0},      {"12abc", false, 12}, {"1.2.3", false, 1.2},
+                 {"+7", true, 7},    {"- 3", false, -3},     {"1 2", false, 12}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
+        EXPECT_DOUBLE_EQ(platform::Val(QString::fromLatin1(c.text)), c.val) << c.text;
+    }
+    EXPECT_EQ(platform::RoundHalfEven(2.5), 2);
+    EXPECT_EQ(platform::RoundHalfEven(3.5), 4);
+    EXPECT_EQ(platform::RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(platform::RoundHalfEven(2.6), 3);
+    EXPECT_EQ(platform::NumText(2400), QStringLiteral("2400"));
+    EXPECT_EQ(platform::NumText(-0.5), QStringLiteral("-0.5"));
+    EXPECT_EQ(platform::NumText(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_TRUE(platform::IsNumeric(QVariant(3.0)));
+    EXPECT_FALSE(platform::IsNumeric(QVariant()));
+}
+
+TEST(CommandFrameTest, PreambleBodyAndEot) {
+    EXPECT_EQ(frame::build(frame::kConnect, "CONNECTK"), QByteArray(30, 'Z') + "CONNECTK\x04");
+    EXPECT_EQ(frame::build(frame::kDisconnect, "ATH", false), QByteArray(34, 'Z') + "ATH");
+    EXPECT_EQ(frame::build(0, "F"), QByteArray("F\x04"));
+    EXPECT_EQ(frame::build(0, "K", false), QByteArray("K"));
+    const int lengths[] = {frame::kConnect, frame::kDisconnect, frame::kFrontPanel, frame::kChannels, frame::kAlarmAddOn,
+                           frame::kLoadShed};
+    EXPECT_EQ(std::vector<int>(std::begin(lengths), std::end(lengths)), (std::vector<int>{30, 34, 41, 61, 85, 105}));
+}
+
+// ---------------------------------------------------------------- serial port
+
+class PtyPort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[256];
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        termios t{};
+        tcgetattr(master, &t);
+        cfmakeraw(&t);
+        tcsetattr(master, TCSANOW, &t);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        slavePath = QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::link(slavePath, dir.filePath(QStringLiteral("COM3"))));
+    }
+    void TearDown() override {
+        ::close(master);
+        ::close(slave);
+    }
+    QByteArray readMaster() {
+        QByteArray out;
+        char buf[512];
+        for (;;) {
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, n);
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+    int master = -1, slave = -1;
+    QString slavePath;
+};
+
+TEST_F(PtyPort, ResolvesOpensAndTalksRaw) {
+    platform::SerialPort port(dir.path());
+    EXPECT_EQ(port.devicePath(3), QFileInfo(slavePath).canonicalFilePath());
+    EXPECT_EQ(port.devicePath(4), QStringLiteral("/dev/ttyS3"));
+    EXPECT_FALSE(port.Output("lost"));  // closed: refused, nothing thrown
+    ASSERT_TRUE(port.setCommPort(3));
+    QString error;
+    ASSERT_TRUE(port.setPortOpen(true, &error)) << error.toStdString();
+    EXPECT_FALSE(port.setCommPort(4, &error));  // not while open
+    port.setDTREnable(true);                    // a pty has no DTR: ignored
+    port.setDTREnable(false);
+
+    int received = 0;
+    port.OnComm = [&](platform::CommEvent e) {
+        if (e == platform::CommEvent::Receive) ++received;
+    };
+    const QByteArray out = QByteArray(30, 'Z') + "CONNECTK\x04\r\n\x08";
+    ASSERT_TRUE(port.Output(out));
+    QByteArray seen;
+    ASSERT_TRUE(pumpUntil([&] {
+        seen += readMaster();
+        return seen.size() >= out.size();
+    }));
+    EXPECT_EQ(seen, out);
+
+    const QByteArray in("status\r\nK\x04");
+    ASSERT_EQ(::write(master, in.constData(), in.size()), in.size());
+    QByteArray got;
+    ASSERT_TRUE(pumpUntil([&] {
+        got += port.Input();
+        return got.size() >= in.size();
+    }));
+    EXPECT_EQ(got, in);
+    EXPECT_GE(received, 1);
+
+    ASSERT_EQ(::write(master, "stale", 5), 5);
+    pumpUntil([&] { return port.InBufferCount() == 5; }, 1000);
+    port.clearInput();
+    EXPECT_EQ(port.InBufferCount(), 0);
+    EXPECT_TRUE(port.Input().isEmpty());
+
+    EXPECT_TRUE(port.setPortOpen(false));
+    EXPECT_FALSE(port.PortOpen());
+}
+
+TEST_F(PtyPort, SettingsRoundTripAndRefusals) {
+    platform::SerialPort port(dir.path());
+    ASSERT_TRUE(port.setCommPort(3));
+    ASSERT_TRUE(port.setPortOpen(true));
+    struct {
+        const char* text;
+        bool ok;
+        const char* readBack;
+    } cases[] = {{"9600,N,8,1", true, "9600,n,8,1"}, {"2400,n,8,1", true, "2400,n,8,1"},
+                 {"4800,n,8,1.5", false, "2400,n,8,1"}, {"4800,N,4,1", false, "2400,n,8,1"},
+                 {"fast,N,8,1", false, "2400,n,8,1"},   {"", false, "2400,n,8,1"}};
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(port.setSettings(QString::fromLatin1(c.text), &error), c.ok) << c.text;
+        EXPECT_EQ(error.isEmpty(), c.ok) << c.text << " " << error.toStdString();
+        EXPECT_EQ(port.Settings(), QString::fromLatin1(c.readBack)) << c.text;
+    }
+    port.setPortOpen(false);
+    QString error;
+    ASSERT_TRUE(port.setCommPort(200));
+    EXPECT_FALSE(port.setPortOpen(true, &error));  // no such device here
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(port.setCommPort(0, &error));
+}

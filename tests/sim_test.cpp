@@ -1,0 +1,339 @@
+// Simulated unit: frame reader, log and the raw pty line.
+// Links: unitsim_lib, GTest::gtest (this file has its own main with a QCoreApplication).
+#include "sim/SimUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using unitsim::Frame;
+using unitsim::SimUnit;
+
+namespace {
+
+// Runs the event loop until `done` holds or `boundMs` of real time have passed.
+bool pumpUntil(const std::function<bool()>& done, int boundMs = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        if (t.elapsed() > boundMs)
+            return false;
+        ::usleep(1000);
+    }
+}
+
+// The program's end of the line, opened the way a serial port is.
+class Line {
+public:
+    explicit Line(const QString& path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd >= 0) {
+            termios t{};
+            ::tcgetattr(m_fd, &t);
+            ::cfmakeraw(&t);
+            ::tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+    ~Line() { close(); }
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    void write(const QByteArray& bytes) const
+    {
+        ASSERT_EQ(::write(m_fd, bytes.constData(), bytes.size()), bytes.size());
+    }
+    bool readable() const
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+    QByteArray readAll() const
+    {
+        QByteArray out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buf, sizeof buf)) > 0)
+            out.append(buf, n);
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QByteArray zs(int n) { return QByteArray(n, 'Z'); }
+const QByteArray EOT(1, '\x04');
+
+struct Expected {
+    int preamble;
+    QByteArray body;
+    bool eot;
+    int byWrite = -1; // the write that completed it; -1: the last
+};
+
+struct FrameCase {
+    const char* name;
+    std::vector<QByteArray> writes; // each one write on the line
+    std::vector<Expected> frames;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class SimFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(SimFrames, LogsWhatTheProgramWrites)
+{
+    qint64 virtualNow = 1500;
+    SimUnit sim([&] { return virtualNow; });
+    QString error;
+    ASSERT_TRUE(sim.open(&error)) << error.toStdString();
+    Line line(sim.slavePath());
+    ASSERT_TRUE(line.ok());
+
+    QByteArray all;
+    for (const QByteArray& w : GetParam().writes) {
+        line.write(w);
+        all += w;
+        ASSERT_TRUE(pumpUntil([&] { return sim.received() == all; }));
+        ++virtualNow;
+    }
+    // A write that leaves a frame open has been held, not logged.
+    ASSERT_EQ(sim.frames().size(), GetParam().frames.size());
+    for (size_t i = 0; i < sim.frames().size(); ++i) {
+        const Frame& got = sim.frames()[i];
+        const Expected& want = GetParam().frames[i];
+        EXPECT_EQ(got.preamble, want.preamble) << i;
+        EXPECT_EQ(got.body, want.body) << i << " " << unitsim::printable(got.body).toStdString();
+        EXPECT_EQ(got.eot, want.eot) << i;
+        const int byWrite = want.byWrite >= 0 ? want.byWrite : int(GetParam().writes.size()) - 1;
+        EXPECT_EQ(got.at, 1500 + byWrite) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimFrames,
+    ::testing::Values(
+        FrameCase{"ConnectRequest", {zs(30) + "CONNECTK" + EOT}, {{30, "CONNECTK", true}}},
+        FrameCase{"IdentityRequestAlone", {"K"}, {{0, "K", false}}},
+        FrameCase{"TwoFramesOneWrite", {zs(30) + "CONNECTK" + EOT + "K"}, {{30, "CONNECTK", true}, {0, "K", false}}},
+        FrameCase{"PollsBackToBack", {"F" + EOT + "T" + EOT + EOT}, {{0, "F", true}, {0, "T", true}, {0, "", true}}},
+        FrameCase{"SplitBeforeEot", {zs(30) + "CONN", "ECTK" + EOT}, {{30, "CONNECTK", true}}},
+        FrameCase{"SplitInsideZRun", {zs(12), zs(49) + "d12,3" + EOT}, {{61, "d12,3", true}}},
+        FrameCase{"DisconnectThenConnect", {zs(34) + "ATH" + zs(30) + "CONNECTK" + EOT},
+                  {{34, "ATH", false}, {30, "CONNECTK", true}}},
+        FrameCase{"AcceptThenChannelSend", {"X" + zs(61) + "dabc" + EOT}, {{0, "X", false}, {61, "dabc", true}}},
+        FrameCase{"FrontKeyByte", {QByteArray(1, char(163)) + QByteArray(1, char(164))},
+                  {{0, QByteArray(1, char(163)), false}, {0, QByteArray(1, char(164)), false}}},
+        FrameCase{"FrontKeyWithPreamble", {zs(41) + "g:" + zs(41) + "h?"}, {{41, "g:", false}, {41, "h?", false}}},
+        FrameCase{"ModemLines", {"+++", "ATH0\r\nATX4DT5551234\r\n"},
+                  {{0, "+++", false, 0}, {0, "ATH0\r\n", false}, {0, "ATX4DT5551234\r\n", false}}},
+        // A body that starts with 'Z' cannot be told from the run.
+        FrameCase{"BodyStartingWithZ", {zs(85) + "Zq" + EOT}, {{86, "q", true}}},
+        FrameCase{"HeldUntilEot", {zs(61) + "d1,2"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimUnit, StrayTextEndsAfterQuietGap)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    Line line(sim.slavePath());
+    line.write(zs(4) + "WHAT");
+    ASSERT_TRUE(pumpUntil([&] { return !sim.frames().empty(); }));
+    EXPECT_EQ(sim.frames()[0].preamble, 4);
+    EXPECT_EQ(sim.frames()[0].body, "WHAT");
+    EXPECT_FALSE(sim.frames()[0].eot);
+    // The next command starts clean.
+    line.write("K");
+    ASSERT_TRUE(pumpUntil([&] { return sim.frames().size() == 2; }));
+    EXPECT_EQ(sim.frames()[1].body, "K");
+}
+
+TEST(SimUnit, SignalsEachFrameAndClearsLog)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    std::vector<QByteArray> seen;
+    QObject::connect(&sim, &SimUnit::frameReceived, [&](const Frame& f) { seen.push_back(f.body); });
+    Line line(sim.slavePath());
+    line.write("F" + EOT + "V");
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<QByteArray>{"F", "V"}));
+    sim.clearLog();
+    EXPECT_TRUE(sim.frames().empty());
+    EXPECT_TRUE(sim.received().isEmpty());
+}
+
+TEST(SimUnit, SendsBytesUnchanged)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    Line line(sim.slavePath());
+    ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
+
+    QByteArray every;
+    for (int i = 0; i < 256; ++i)
+        every += char(i);
+    const QByteArray small = "status\r\n" + EOT + "\x08" + "\r" + "\n" + every;
+    sim.send(small);
+    QByteArray got;
+    ASSERT_TRUE(pumpUntil([&] { got += line.readAll(); return got.size() >= small.size(); }));
+    EXPECT_EQ(got, small);
+
+    // More than the pty holds at once: the rest waits for room.
+    QByteArray big;
+    while (big.size() < 100000)
+        big += every;
+    sim.send(big);
+    sim.send("tail");
+    got.clear();
+    ASSERT_TRUE(pumpUntil([&] { got += line.readAll(); return got.size() >= big.size() + 4; }));
+    EXPECT_EQ(got, big + "tail");
+}
+
+TEST(SimUnit, ChunkingSplitsWrites)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    Line line(sim.slavePath());
+    ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
+    sim.setChunking(4, 5);
+    sim.send("0123456789");
+    std::vector<QByteArray> reads;
+    QByteArray total;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (line.readable()) {
+            reads.push_back(line.readAll());
+            total += reads.back();
+        }
+        return total.size() >= 10;
+    }));
+    EXPECT_EQ(reads, (std::vector<QByteArray>{"0123", "4567", "89"}));
+}
+
+TEST(SimUnit, DelaysRunOnTheGivenSchedulerInOrder)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    std::vector<std::pair<qint64, std::function<void()>>> armed;
+    sim.setScheduler([&](qint64 ms, std::function<void()> fn) { armed.emplace_back(ms, std::move(fn)); });
+    Line line(sim.slavePath());
+    ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
+
+    sim.send("late", 3000);
+    sim.send("after");
+    ASSERT_EQ(armed.size(), 1u);
+    EXPECT_EQ(armed[0].first, 3000);
+    EXPECT_TRUE(line.readAll().isEmpty());
+    armed[0].second();
+    QByteArray got;
+    ASSERT_TRUE(pumpUntil([&] { got += line.readAll(); return got.size() >= 9; }));
+    EXPECT_EQ(got, "lateafter");
+}
+
+TEST(SimUnit, ClosedLineLosesBytesAndReopens)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    sim.send("nobody"); // port not open yet
+    {
+        Line line(sim.slavePath());
+        ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
+        line.write("K");
+        ASSERT_TRUE(pumpUntil([&] { return sim.frames().size() == 1; }));
+        EXPECT_TRUE(line.readAll().isEmpty());
+        sim.send("unread");
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !sim.peerOpen(); }));
+    QCoreApplication::processEvents();
+    sim.send("closed");
+    {
+        // Opened, written and closed before the unit looks: the bytes still count.
+        Line brief(sim.slavePath());
+        brief.write(zs(34) + "ATH");
+    }
+    ASSERT_TRUE(pumpUntil([&] { return sim.frames().size() == 2; }));
+    EXPECT_EQ(sim.frames()[1].preamble, 34);
+    EXPECT_EQ(sim.frames()[1].body, "ATH");
+
+    Line again(sim.slavePath());
+    ASSERT_TRUE(again.ok());
+    again.write("u");
+    ASSERT_TRUE(pumpUntil([&] { return sim.frames().size() == 3; }));
+    EXPECT_EQ(sim.frames()[2].body, "u");
+    EXPECT_TRUE(again.readAll().isEmpty());
+    sim.send("now");
+    QByteArray got;
+    ASSERT_TRUE(pumpUntil([&] { got += again.readAll(); return got.size() >= 3; }));
+    EXPECT_EQ(got, "now");
+}
+
+TEST(SimUnit, LinkAsMakesWorkingComLink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString com3 = dir.filePath(QStringLiteral("COM3"));
+    ASSERT_EQ(::symlink("/nonexistent/pts", QFile::encodeName(com3).constData()), 0); // stale
+    QFile plain(dir.filePath(QStringLiteral("COM4")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("keep");
+    plain.close();
+    {
+        SimUnit sim;
+        ASSERT_TRUE(sim.open());
+        QString error;
+        ASSERT_TRUE(sim.linkAs(dir.path(), 3, &error)) << error.toStdString();
+        EXPECT_EQ(QFileInfo(com3).symLinkTarget(), sim.slavePath());
+
+        EXPECT_FALSE(sim.linkAs(dir.path(), 4, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(sim.linkAs(dir.path(), 0, &error));
+        EXPECT_EQ(QFileInfo(com3).symLinkTarget(), sim.slavePath());
+
+        Line line(com3);
+        ASSERT_TRUE(line.ok());
+        line.write(zs(30) + "CONNECTK" + EOT);
+        ASSERT_TRUE(pumpUntil([&] { return sim.frames().size() == 1; }));
+        EXPECT_EQ(sim.frames()[0].body, "CONNECTK");
+    }
+    EXPECT_FALSE(QFileInfo(com3).isSymLink()) << "link removed with the unit";
+    QFile kept(dir.filePath(QStringLiteral("COM4")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("COM4")});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,88 @@
+#include "tests/support/Harness.h"
+
+#include "mainwindow/MDIForm1.h"
+#include "platform/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <stdexcept>
+
+namespace testing_support {
+
+bool pumpUntil(const std::function<bool()>& condition, int boundMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > boundMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QString staged(const QString& name) { return QStringLiteral(R48_STAGE_DIR) + QLatin1Char('/') + name; }
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+ProgramFolder::ProgramFolder() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    if (!QFile::copy(staged(QStringLiteral("fr.mdb")), file(QStringLiteral("fr.mdb"))) ||
+        !QFile::copy(staged(QStringLiteral("r-48.seed.mdb")), file(QStringLiteral("r-48.mdb"))))
+        throw std::runtime_error("the build did not lay out the template databases");
+    QFile::setPermissions(file(QStringLiteral("fr.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(file(QStringLiteral("r-48.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    auto db = platform::Database::Open(file(QStringLiteral("r-48.mdb")));
+    db->exec(QStringLiteral("DELETE FROM Table1"));
+}
+
+QString ProgramFolder::file(const QString& name) const { return dir_.filePath(name); }
+
+void ProgramFolder::addUnit(const QString& id, const QString& name, bool withDatabase) {
+    auto db = platform::Database::Open(file(QStringLiteral("r-48.mdb")));
+    db->exec(QStringLiteral("INSERT INTO Table1(ID, Name, phoneno, frostrelphone, townstate, Address) VALUES(?,?,?,?,?,?)"),
+             {id, name, QStringLiteral("555-0100"), QStringLiteral("555-0199"), QStringLiteral("Springfield"),
+              QStringLiteral("1 Cold Store Road")});
+    if (withDatabase) {
+        const QString target = file(QStringLiteral("t-%1.mdb").arg(id));
+        if (!QFile::copy(file(QStringLiteral("fr.mdb")), target)) throw std::runtime_error("copy failed");
+    }
+}
+
+void ProgramFolder::setInfo(const QString& id, int row, int column, const QVariant& value) {
+    auto db = platform::Database::Open(file(QStringLiteral("t-%1.mdb").arg(id)));
+    platform::Recordset rs(db, QStringLiteral("info"));
+    rs.setAbsolutePosition(row);
+    rs.Edit();
+    rs.setField(column, value);
+    rs.Update();
+}
+
+QVariant ProgramFolder::info(const QString& id, int row, int column) const {
+    auto db = platform::Database::Open(file(QStringLiteral("t-%1.mdb").arg(id)));
+    platform::Recordset rs(db, QStringLiteral("info"));
+    rs.setAbsolutePosition(row);
+    return rs.Fields(column);
+}
+
+QStringList ProgramFolder::registryIds() const {
+    auto db = platform::Database::Open(file(QStringLiteral("r-48.mdb")));
+    QStringList ids;
+    for (const QVariantList& r : db->select(QStringLiteral("SELECT ID FROM Table1 ORDER BY rowid"))) ids << r.value(0).toString();
+    return ids;
+}
+
+Program::Program(const QString& folder)
+    : settings(folder + QStringLiteral("/settings.ini")) {
+    forms = std::make_unique<Forms>(platform::Services{clock, ui, settings, folder});
+    installMainFrame(*forms);
+}
+
+Program::~Program() {
+    forms.reset();
+    flushDeletes();
+}
+
+}  // namespace testing_support
