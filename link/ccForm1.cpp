@@ -57,6 +57,38 @@ ccForm1::ccForm1(Forms& f) : Form(f) {
     dbase_error = new platform::Timer(clock(), this, 1000, false);
     dbase_error->onTimer = [this] { dbase_error_Timer(); };
     buildLayout();
+    buildTimers();
+    connectHandlers();
+}
+
+void ccForm1::buildTimers() {
+    auto make = [this](int interval, void (ccForm1::*handler)()) {
+        auto* t = new platform::Timer(clock(), this, interval, false);
+        t->onTimer = [this, handler] { (this->*handler)(); };
+        return t;
+    };
+    Timer1 = make(50000, &ccForm1::Timer1_Timer);  // modem has not answered the dial
+    Timer2 = make(1000, &ccForm1::Timer2_Timer);   // redial countdown step
+    Timer3 = make(2000, &ccForm1::Timer3_Timer);   // status text reset
+    Timer4 = make(40000, &ccForm1::Timer4_Timer);  // identity time-out after CONNECT
+    Timer6 = make(3000, &ccForm1::Timer6_Timer);   // modem terminal reply window
+    Timer8 = make(3000, &ccForm1::Timer8_Timer);   // direct connect retry
+    Timer9 = make(2000, &ccForm1::Timer9_Timer);   // identity request after CONNECT
+}
+
+void ccForm1::connectHandlers() {
+    MSComm1->OnComm = [this](platform::CommEvent e) { MSComm1_OnComm(e); };
+    const std::pair<QPushButton*, void (ccForm1::*)()> buttons[] = {
+        {Command3, &ccForm1::Command3_Click},        {Command6, &ccForm1::Command6_Click},
+        {dial_num, &ccForm1::dial_num_Click},        {cancel_dial, &ccForm1::cancel_dial_Click},
+        {cancel_redial, &ccForm1::cancel_redial_Click}, {ModemGet, &ccForm1::ModemGet_Click},
+        {ModemSave, &ccForm1::ModemSave_Click},      {ModemTest, &ccForm1::ModemTest_Click},
+        {Command1, &ccForm1::Command1_Click},        {Command2, &ccForm1::Command2_Click},
+        {Command4, &ccForm1::Command4_Click},        {Command5, &ccForm1::Command5_Click},
+        {Compact, &ccForm1::Compact_Click},          {verify, &ccForm1::verify_Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
 }
 
 ccForm1::~ccForm1() = default;

@@ -47,6 +47,40 @@ public:
     void WaitUd_Timer();
     void dbase_error_Timer();
 
+    // Receive path and reply dispatcher (ccForm1_link.cpp)
+    void MSComm1_OnComm(platform::CommEvent event);
+    void AppendReceived(QString& box, QString chunk);
+    void DispatchReply();
+    // Direct connection and identity check (ccForm1_link.cpp)
+    void Command3_Click();
+    void Command6_Click();
+    void Timer8_Timer();
+    void IdentityCheck();
+    // Clears the reply buffer: the port's unread input, then test3.
+    void ClearReply();
+
+    // Modem connection and modem terminal (ccForm1_modem.cpp)
+    void dial_num_Click();
+    void cancel_dial_Click();
+    void cancel_redial_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void Timer9_Timer();
+    void ModemGet_Click();
+    void ModemSave_Click();
+    void ModemTest_Click();
+    void Timer6_Timer();
+
+    // Registry editing and maintenance (ccForm1_registry.cpp)
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Compact_Click();
+    void verify_Click();
+
     // The selected unit's kept database and its info table.
     platform::DatabasePtr unit_database;
     std::unique_ptr<platform::Recordset> unit_info;
@@ -80,18 +114,37 @@ public:
     QStatusBar* sbrStatus;
     QLabel *sbrStatusPanel, *sbrSettingsPanel, *sbrTimePanel;
     platform::Timer *WaitUd, *dbase_error;
+    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer6, *Timer8, *Timer9;
 
-    // Hidden receive buffer.
+    // Hidden receive buffer and what the modem terminal shows.
     QString test3;
+    QString terminal_transcript;
+    QString comm_event_text, comm_error_text;
 
     // ---- window state ----
     bool adding_unit = false;
     bool modem_command_mode = false;
     bool no_comp_reported = false;
     bool restoring_connection_type = false;
+    bool direct_connecting = false;
+    int direct_attempts = 0;
+    bool modem_dialled = false;
+    QString dialled_number;
+    QString saved_modem_text;
+
+    // Tests learn which reply handler the dispatcher chose ("frmstatus.status_do", ...).
+    std::function<void(const QString&)> traceDispatch;
 
 private:
     void buildLayout();
+    void buildTimers();
+    void connectHandlers();
+    void setPortBox(int index, bool open);
+    void trace(const QString& handler) {
+        if (traceDispatch) traceDispatch(handler);
+    }
+    bool dispatching_ = false;
+    QStringList pendingChunks_;
     bool openRegistry();  // step 5 with the locate dialog; false when the program ends
     void openUnitDatabase();
     void rebuildUnitList();
