@@ -85,7 +85,7 @@ void ccForm1::connectHandlers() {
         {ModemSave, &ccForm1::ModemSave_Click},      {ModemTest, &ccForm1::ModemTest_Click},
         {Command1, &ccForm1::Command1_Click},        {Command2, &ccForm1::Command2_Click},
         {Command4, &ccForm1::Command4_Click},        {Command5, &ccForm1::Command5_Click},
-        {Compact, &ccForm1::Compact_Click},          {verify, &ccForm1::verify_Click},
+        {Command8, &ccForm1::Command8_Click},          {verify, &ccForm1::verify_Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
@@ -230,9 +230,9 @@ void ccForm1::buildLayout() {
         auto* utilities = new QGroupBox(QStringLiteral("DataBase Utilities"), this);
         auto* t = new QHBoxLayout(utilities);
         verify = button(QStringLiteral("Verify Data Base"), QStringLiteral("Verify the data base and fix any data that is invalid."));
-        Compact = button(QStringLiteral("Compact"));
+        Command8 = button(QStringLiteral("Compact"), QStringLiteral("Repair and compact the Frostrel data base"));
         t->addWidget(verify);
-        t->addWidget(Compact);
+        t->addWidget(Command8);
         auto* sort = new QGroupBox(QStringLiteral("Sort & Display by"), this);
         auto* s = new QHBoxLayout(sort);
         auto* sorts = new QButtonGroup(this);

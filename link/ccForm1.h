@@ -78,7 +78,8 @@ public:
     void Command2_Click();
     void Command4_Click();
     void Command5_Click();
-    void Compact_Click();
+    void Command8_Click();
+    void CompactDatabases();
     void verify_Click();
 
     // The selected unit's kept database and its info table.
@@ -108,7 +109,7 @@ public:
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6;
     QPushButton *dial_num, *cancel_dial, *cancel_redial;
     QPushButton *ModemGet, *ModemSave, *ModemTest;
-    QPushButton *verify, *Compact, *cmdOK;
+    QPushButton *verify, *Command8, *cmdOK;
     QComboBox *cboPort, *cboSpeed, *cboDataBits, *cboParity, *cboStopBits;
     QProgressBar* ProgressBar1;
     QStatusBar* sbrStatus;

@@ -5,4 +5,5 @@ void ccForm1::Command1_Click() {}
 void ccForm1::Command2_Click() {}
 void ccForm1::Command4_Click() {}
 void ccForm1::Command5_Click() {}
-void ccForm1::Compact_Click() {}
+void ccForm1::Command8_Click() { CompactDatabases(); }
+void ccForm1::CompactDatabases() {}
