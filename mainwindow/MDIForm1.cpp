@@ -92,6 +92,10 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
     mnusep1->setObjectName(QStringLiteral("mnusep1"));
     mnuabout = action(mnuhelptitle, QStringLiteral("mnuabout"), QStringLiteral("About Frostrel"));
 
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    layout->addWidget(Toolbar1);
+
     Picture1 = new QLabel(this);
     Picture2 = new QLabel(this);
     Picture1->hide();

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 class MDIForm1 : public Form {
     Q_OBJECT
@@ -26,6 +27,32 @@ public:
 
     void addChild(Form* child);
 
+    // View handlers open a function window, Close handlers close it (MDIForm1_windows.cpp).
+    void mnuchannelson_Click();
+    void mnuloadshedon_Click();
+    void mnuhistoryon_Click();
+    void mnupoweron_Click();
+    void mnualarmon_Click();
+    void mnustatuson_Click();
+    void mnustatusgon_Click();
+    void mnumultiprobeson_Click();
+    void mnustatuspon_Click();
+    void mnustatuspgon_Click();
+    void mnufronton_Click();
+    void mnucoilmarkon_Click();
+    void mnuchannelsoff_Click();
+    void mnuloadshedoff_Click();
+    void mnuhistoryoff_Click();
+    void mnupoweroff_Click();
+    void mnualarmoff_Click();
+    void mnustatusoff_Click();
+    void mnustatusgoff_Click();
+    void mnumultiprobesoff_Click();
+    void mnustatuspoff_Click();
+    void mnustatuspgoff_Click();
+    void mnufrontoff_Click();
+    void mnucoilmarkoff_Click();
+
     // Window-open flags.
     bool channels_open = false, loadshed_open = false, history_open = false, power_open = false,
          alarm_open = false, status_open = false, statusg_open = false, multiprobes_open = false,
@@ -41,6 +68,7 @@ public:
     QAction *WindowCascade, *WindowTileHor, *WindowTileVer;
     QAction *mnuhelp, *mnusep1, *mnuabout;
     QLabel *Picture1, *Picture2;
+    QToolBar* Toolbar1;
     QMdiArea* mdiArea;
 
     QString helpFile;  // the help that F1 and What's This use
