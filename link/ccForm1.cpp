@@ -78,6 +78,7 @@ void ccForm1::buildTimers() {
 
 void ccForm1::connectHandlers() {
     MSComm1->OnComm = [this](platform::CommEvent e) { MSComm1_OnComm(e); };
+    MSComm1->watchLines(clock());
     const std::pair<QPushButton*, void (ccForm1::*)()> buttons[] = {
         {Command3, &ccForm1::Command3_Click},        {Command6, &ccForm1::Command6_Click},
         {dial_num, &ccForm1::dial_num_Click},        {cancel_dial, &ccForm1::cancel_dial_Click},
@@ -116,7 +117,10 @@ void ccForm1::buildLayout() {
         version = box();
         resets = box();
         time = box();
-        for (QLineEdit* e : {version, resets, time}) e->setReadOnly(true);
+        for (QLineEdit* e : {version, resets, time}) {
+            e->setReadOnly(true);
+            e->setText(QStringLiteral("????"));
+        }
         g->addWidget(label(QStringLiteral("Version")), 0, 0);
         g->addWidget(version, 0, 1);
         g->addWidget(label(QStringLiteral("No. of Resets")), 1, 0);
@@ -129,11 +133,13 @@ void ccForm1::buildLayout() {
     Frame9 = new QGroupBox(QStringLiteral("Direct Connect"), this);
     {
         auto* g = new QGridLayout(Frame9);
-        Command3 = button(QStringLiteral("Connect"));
-        Command6 = button(QStringLiteral("Dis Connect"));
+        Command3 = button(QStringLiteral("Connect"), QStringLiteral("Connect to the current Frostrels ID number directly"));
+        Command6 = button(QStringLiteral("Dis Connect"), QStringLiteral("Disconnect from the current Frostrels ID number directly"));
+        Command6->setEnabled(false);
         for (int i : {1, 2}) Text3.add(i, box());
         Text3[2]->setText(QStringLiteral("Port Closed"));
         Text3[1]->setReadOnly(true);
+        Text3[1]->setToolTip(QStringLiteral("The Frostrels ID number connected to"));
         Text3[2]->setReadOnly(true);
         Label1.add(2, label(QStringLiteral("Connected to")));
         g->addWidget(Command3, 0, 0);
@@ -331,6 +337,8 @@ void ccForm1::buildLayout() {
     sbrStatus->addWidget(sbrStatusPanel, 2);
     sbrStatus->addWidget(sbrSettingsPanel, 1);
     sbrStatus->addWidget(sbrTimePanel, 1);
+    sbrSettingsPanel->setText(QStringLiteral("Settings: "));
+    sbrTimePanel->setVisible(false);  // shown while connected
 
     top->addWidget(Frame7, 0, 0);
     top->addWidget(Frame9, 1, 0);
@@ -498,6 +506,7 @@ void ccForm1::Data1_Reposition() {
         DBCombo1->setCurrentIndex(rs->AbsolutePosition());
         comboPosition_ = rs->AbsolutePosition();
     }
+    followShownUnit();
 }
 
 void ccForm1::rebuildUnitList() {
@@ -532,12 +541,12 @@ void ccForm1::DBCombo1_Click() {
 
 void ccForm1::Option1_Click(int Index) {
     try {
+        Data1->UpdateRecord();  // edits belong to the record shown, not the first one
         Data1->recordset()->MoveFirst();
         if (Index == 0)
             Data1->setRecordSource(QStringLiteral("Table1"), QStringLiteral("ID"));
         else if (Index == 1)
             Data1->setRecordSource(QStringLiteral("Table1"), QStringLiteral("Name"));
-        Data1->UpdateRecord();
         Data1->Refresh();
         rebuildUnitList();
     } catch (const DbError&) {

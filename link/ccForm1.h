@@ -141,6 +141,7 @@ private:
     void buildTimers();
     void connectHandlers();
     void setPortBox(int index, bool open);
+    void showConnectTime();
     void trace(const QString& handler) {
         if (traceDispatch) traceDispatch(handler);
     }
@@ -154,4 +155,16 @@ private:
     void selectOption(platform::ControlArray<QRadioButton>& group, int index, void (ccForm1::*onClick)(int));
     QString registryPath_;
     int comboPosition_ = -1;  // position the unit list last showed
+
+    // registry editing
+    // Reopens the kept unit database for the record shown, unless it is open for that unit
+    // already, and reloads that unit's serial preferences.
+    void followShownUnit();
+    void closeUnitDatabase();
+    void setAddMode(bool on);
+    void reloadRegistry();
+    bool storeNewUnit(const QString& id);
+    bool compactUnit(const QString& id, bool& damaged);
+    bool following_ = false;      // the kept database follows the record shown (after load)
+    bool holdFollowing_ = false;  // a registry operation reopens it itself when done
 };

@@ -1,14 +1,609 @@
 // Receive path, reply dispatcher, identity check and the direct connection.
+#include "channels/display/channels.h"
+#include "channels/entry/frmloadshed.h"
+#include "channels/transfer/upload.h"
+#include "common/CommandFrame.h"
+#include "frontpanel/frmfront.h"
 #include "link/ccForm1.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+#include "status/graphics/frmstatusg.h"
+#include "status/graphics/frmstatuspg.h"
+#include "status/tables/frmcoilmark.h"
+#include "status/tables/frmmultiprobes.h"
+#include "status/tables/frmstatus.h"
+#include "status/tables/frmstatusp.h"
 
-void ccForm1::MSComm1_OnComm(platform::CommEvent) {}
-void ccForm1::AppendReceived(QString&, QString) {}
-void ccForm1::DispatchReply() {}
-void ccForm1::Command3_Click() {}
-void ccForm1::Command6_Click() {}
-void ccForm1::Timer8_Timer() {}
-void ccForm1::IdentityCheck() {}
+#include <exception>
+
+using platform::Answer;
+using platform::Buttons;
+using platform::CommEvent;
+using platform::Icon;
+
+namespace {
+
+constexpr int kBufferLimit = 16000;
+constexpr int kBufferDrop = 4096;
+constexpr int kIdentityLength = 47;
+
+const QLatin1String kPortOpen("Port Open");
+const QLatin1String kPortClosed("Port Closed");
+
+struct CommText {
+    CommEvent event;
+    const char* eventText;
+    const char* errorText;
+};
+const CommText kCommTexts[] = {
+    {CommEvent::CTS, "Change in CTS Detected", nullptr},
+    {CommEvent::DSR, "Change in DSR Detected", nullptr},
+    {CommEvent::CD, "Change in CD Detected", nullptr},
+    {CommEvent::Ring, "The Phone is Ringing", nullptr},
+    {CommEvent::EOF_, "End of File Detected", nullptr},
+    {CommEvent::Break, nullptr, nullptr},
+    {CommEvent::Frame, nullptr, nullptr},
+    {CommEvent::Overrun, nullptr, nullptr},
+    {CommEvent::RxParity, nullptr, nullptr},
+    {CommEvent::RxOver, nullptr, "Receive Buffer Overflow"},
+    {CommEvent::TxFull, nullptr, "Transmit Buffer Full"},
+    {CommEvent::DCB, nullptr, "Error retrieving DCB"},
+};
+
+// What a keyword's action did with the reply.
+enum class Outcome { Refused, Handled, Kept };
+
+bool flag(Forms& forms, bool MDIForm1::*f) {
+    const MDIForm1* frame = forms.find<MDIForm1>();
+    return frame && frame->*f;
+}
+
+// Runs when a keyword is acted on: what the port still holds belongs to this reply, and must
+// go before the handler sends its follow-up request, whose answer must not be thrown away.
+void begin(ccForm1& w) { w.MSComm1->clearInput(); }
+
+template <class W, class F>
+void withWindow(ccForm1& w, const char* name, F f) {
+    if (W* target = w.forms.find<W>()) {
+        if (w.traceDispatch) w.traceDispatch(QString::fromLatin1(name));
+        f(*target);
+    }
+}
+
+struct Keyword {
+    const char* word;
+    Outcome (*act)(ccForm1&);
+};
+
+bool modemLineOpen(ccForm1& w) { return w.Text3[3]->text() == kPortOpen; }
+
+Outcome noDialTone(ccForm1& w) {
+    if (!modemLineOpen(w)) return Outcome::Refused;
+    begin(w);
+    w.cancel_dial_Click();
+    w.ui().MsgBox(QStringLiteral("No Dial Tone"),
+                  {QStringLiteral("There was no dial tone detected."), QStringLiteral("Make sure the phone line is connected")});
+    return Outcome::Handled;
+}
+
+Outcome busy(ccForm1& w) {
+    if (!modemLineOpen(w)) return Outcome::Refused;
+    begin(w);
+    w.cancel_dial_Click();
+    w.cmdOK->setEnabled(false);
+    w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("The number dialed is busy."),
+                                           QStringLiteral("The program will hang up the phone and"),
+                                           QStringLiteral("try again in 30 seconds after this message is acknowlaged."),
+                                           QStringLiteral("To cancel Press Cancel Re-Dial")});
+    w.Timer2->setEnabled(true);
+    w.cancel_redial->setEnabled(true);
+    w.ProgressBar1->setVisible(true);
+    return Outcome::Handled;
+}
+
+Outcome noCarrier(ccForm1& w) {
+    if (!modemLineOpen(w)) return Outcome::Refused;
+    begin(w);
+    w.modem_dialled = false;
+    w.cancel_dial_Click();
+    w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
+    return Outcome::Handled;
+}
+
+Outcome connected(ccForm1& w) {
+    if (!modemLineOpen(w)) return Outcome::Refused;
+    begin(w);
+    w.Timer9->setInterval(2000);
+    w.Timer9->setEnabled(true);
+    w.Label1[13]->setText(QStringLiteral("Connected To"));
+    w.Timer4->setInterval(40000);
+    w.Timer4->setEnabled(true);
+    w.sbrTimePanel->setVisible(true);
+    w.link().modem_connected = true;
+    return Outcome::Handled;
+}
+
+Outcome identity(ccForm1& w) {
+    w.IdentityCheck();
+    return Outcome::Handled;
+}
+
+Outcome paramEcho(ccForm1& w) {
+    if (flag(w.forms, &MDIForm1::channels_open)) {
+        begin(w);
+        withWindow<channels>(w, "channels.ret_handel", [](channels& c) { c.ret_handel(); });
+        return Outcome::Handled;
+    }
+    if (flag(w.forms, &MDIForm1::loadshed_open)) {
+        begin(w);
+        withWindow<frmloadshed>(w, "frmloadshed.ret_handel", [](frmloadshed& l) { l.ret_handel(); });
+        return Outcome::Handled;
+    }
+    return Outcome::Refused;
+}
+
+// Transfer replies go to the channel window when it is there; one is never made for them.
+Outcome channelRecord(ccForm1& w) {
+    begin(w);
+    withWindow<channels>(w, "channels.sin_chan_up_load", [](channels& c) { c.sin_chan_up_load(); });
+    return Outcome::Handled;
+}
+Outcome channelEcho(ccForm1& w) {
+    begin(w);
+    withWindow<channels>(w, "channels.down_check", [](channels& c) { c.down_check(); });
+    return Outcome::Handled;
+}
+Outcome channelStored(ccForm1& w) {
+    begin(w);
+    withWindow<channels>(w, "channels.done_down", [](channels& c) { c.done_down(); });
+    return Outcome::Handled;
+}
+
+Outcome unitRestarted(ccForm1& w) {
+    if (w.direct_connecting) return Outcome::Refused;
+    begin(w);
+    w.test3.clear();
+    // Only the line in use is dropped: a direct disconnect would close the port under the modem.
+    if (modemLineOpen(w))
+        w.cancel_dial_Click();
+    else
+        w.Command6_Click();
+    w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
+                                                  QStringLiteral("The program will hang up on this Frostrel")});
+    if (MDIForm1* frame = w.forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(true);
+    w.test3.clear();
+    if (flag(w.forms, &MDIForm1::channels_open))
+        if (channels* c = w.forms.find<channels>()) c->Timer5->setEnabled(false);
+    w.forms.Unload<upload>();
+    return Outcome::Handled;
+}
+
+Outcome dataLogReset(ccForm1& w) {
+    begin(w);
+    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
+    if (frmhistory* h = w.forms.find<frmhistory>()) h->Timer3->setEnabled(false);
+    return Outcome::Handled;
+}
+
+Outcome dataLogRecord(ccForm1& w) {
+    begin(w);
+    if (flag(w.forms, &MDIForm1::history_open))
+        withWindow<frmhistory>(w, "frmhistory.history_do", [](frmhistory& h) { h.history_do(); });
+    return Outcome::Handled;
+}
+
+Outcome powerLogReset(ccForm1& w) {
+    begin(w);
+    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
+    if (frmpower* p = w.forms.find<frmpower>()) p->Timer3->setEnabled(false);
+    return Outcome::Handled;
+}
+
+Outcome powerLogRecord(ccForm1& w) {
+    begin(w);
+    if (flag(w.forms, &MDIForm1::power_open))
+        withWindow<frmpower>(w, "frmpower.power_do", [](frmpower& p) { p.power_do(); });
+    return Outcome::Handled;
+}
+
+Outcome temperatureStatus(ccForm1& w) {
+    begin(w);
+    if (flag(w.forms, &MDIForm1::status_open))
+        withWindow<frmstatus>(w, "frmstatus.status_do", [](frmstatus& s) { s.status_do(); });
+    else if (flag(w.forms, &MDIForm1::statusg_open))
+        withWindow<frmstatusg>(w, "frmstatusg.status_do", [](frmstatusg& s) { s.status_do(); });
+    else if (flag(w.forms, &MDIForm1::multiprobes_open))
+        withWindow<frmmultiprobes>(w, "frmmultiprobes.status_do", [](frmmultiprobes& s) { s.status_do(); });
+    return Outcome::Handled;
+}
+
+Outcome plantStatus(ccForm1& w) {
+    begin(w);
+    if (flag(w.forms, &MDIForm1::statusp_open))
+        withWindow<frmstatusp>(w, "frmstatusp.statusp_do", [](frmstatusp& s) { s.statusp_do(); });
+    else if (flag(w.forms, &MDIForm1::statuspg_open))
+        withWindow<frmstatuspg>(w, "frmstatuspg.statuspg_do", [](frmstatuspg& s) { s.statuspg_do(); });
+    return Outcome::Handled;
+}
+
+Outcome compressorAddon(ccForm1& w) {
+    begin(w);
+    if (w.link().version() >= 8 && flag(w.forms, &MDIForm1::statusp_open))
+        withWindow<frmstatusp>(w, "frmstatusp.statuspa_do", [](frmstatusp& s) { s.statuspa_do(); });
+    return Outcome::Handled;
+}
+
+Outcome alarmsReset(ccForm1& w) {
+    begin(w);
+    if (frmalarm* a = w.forms.find<frmalarm>()) a->Timer2->setEnabled(false);
+    w.ui().MsgBox(QStringLiteral("Alarm Log Reset"), {QStringLiteral("The Alarm or Alarms have been reset"),
+                                                      QStringLiteral("Check current status or reload alarms for verification.")});
+    return Outcome::Handled;
+}
+
+Outcome noAlarms(ccForm1& w) {
+    begin(w);
+    if (frmalarm* a = w.forms.find<frmalarm>()) a->Timer2->setEnabled(false);
+    w.ui().MsgBox(QStringLiteral("No Alarms"), QStringLiteral("There were no alarms logged to reset"));
+    return Outcome::Handled;
+}
+
+Outcome alarmRecord(ccForm1& w) {
+    begin(w);
+    if (flag(w.forms, &MDIForm1::alarm_open))
+        withWindow<frmalarm>(w, "frmalarm.alarm_do", [&w](frmalarm& a) {
+            a.datain = w.test3;
+            a.alarm_do();
+        });
+    return Outcome::Handled;
+}
+
+Outcome newAlarm(ccForm1& w) {
+    begin(w);
+    if (flag(w.forms, &MDIForm1::status_open)) {
+        frmstatus* s = w.forms.find<frmstatus>();
+        if (s && s->stopstatus->isEnabled()) {
+            w.ui().MsgBox(QStringLiteral("Alarm Active"),
+                          {QStringLiteral("An Alarm was received while the Current Status is operating."),
+                           QStringLiteral("Stop the current status from running and load new alarms if required.")});
+            return Outcome::Handled;
+        }
+    }
+    if (flag(w.forms, &MDIForm1::alarm_open)) {
+        if (frmalarm* a = w.forms.find<frmalarm>()) a->showMaximized_();
+    } else if (MDIForm1* frame = w.forms.find<MDIForm1>()) {
+        frame->mnualarmon_Click();
+    }
+    withWindow<frmalarm>(w, "frmalarm.uploadnew_Click", [](frmalarm& a) { a.uploadnew_Click(); });
+    return Outcome::Handled;
+}
+
+Outcome noComputerComms(ccForm1& w) {
+    begin(w);
+    w.no_comp_reported = true;
+    w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
+                                                       QStringLiteral("Contact the manufacturer for software upgrades.")});
+    w.test3.clear();
+    if (w.Option2[0]->isChecked())
+        w.cancel_dial_Click();
+    else
+        w.Command6_Click();
+    return Outcome::Handled;
+}
+
+// The front panel and the evaporator add-on keep their reply while their window is closed.
+Outcome frontPanel(ccForm1& w) {
+    if (!flag(w.forms, &MDIForm1::front_open)) return Outcome::Kept;
+    begin(w);
+    withWindow<frmfront>(w, "frmfront.Front_do", [&w](frmfront& f) {
+        f.data_in = w.test3;
+        f.Front_do();
+    });
+    return Outcome::Handled;
+}
+
+Outcome evaporatorStart(ccForm1& w) {
+    if (!flag(w.forms, &MDIForm1::coilmark_open)) return Outcome::Kept;
+    begin(w);
+    withWindow<frmcoilmark>(w, "frmcoilmark.start_do", [&w](frmcoilmark& c) {
+        c.datain = w.test3;
+        c.start_do();
+    });
+    return Outcome::Handled;
+}
+
+Outcome evaporatorStatus(ccForm1& w) {
+    if (!flag(w.forms, &MDIForm1::coilmark_open)) return Outcome::Kept;
+    begin(w);
+    withWindow<frmcoilmark>(w, "frmcoilmark.status_do", [&w](frmcoilmark& c) {
+        c.datain = w.test3;
+        c.status_do();
+    });
+    return Outcome::Handled;
+}
+
+// Search order matters: the first keyword present and accepted is the one acted on.
+const Keyword kKeywords[] = {
+    {"NO DIALTONE", noDialTone},   {"BUSY", busy},
+    {"NO CARRIER", noCarrier},     {"CONNECT", connected},
+    {"Frostrel", identity},        {"sret", paramEcho},
+    {"schanupload", channelRecord}, {"downcheck", channelEcho},
+    {"donedown", channelStored},   {"AT&FE0", unitRestarted},
+    {"dlres", dataLogReset},       {"histy", dataLogRecord},
+    {"plres", powerLogReset},      {"power", powerLogRecord},
+    {"status", temperatureStatus}, {"presss", plantStatus},
+    {"motorv", compressorAddon},   {"realarms", alarmsReset},
+    {"noalarms", noAlarms},        {"almlog", alarmRecord},
+    {"alm-new", newAlarm},         {"nocomp", noComputerComms},
+    {"frosfront", frontPanel},     {"dxstart", evaporatorStart},
+    {"evapfrst", evaporatorStatus},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- receive path
+
+void ccForm1::MSComm1_OnComm(CommEvent event) {
+    if (modem_command_mode) {
+        if (event == CommEvent::Receive) {
+            AppendReceived(test3, QString::fromLatin1(MSComm1->Input()));
+            modem->setText(terminal_transcript);
+        }
+        return;
+    }
+    comm_event_text.clear();
+    comm_error_text.clear();
+    if (event == CommEvent::Receive) {
+        const QString chunk = QString::fromLatin1(MSComm1->Input());
+        if (chunk.isEmpty()) return;
+        // A box shown by a dispatch lets events in; their chunks wait for it to finish.
+        pendingChunks_ << chunk;
+        if (dispatching_) return;
+        for (;;) {
+            while (!pendingChunks_.isEmpty()) {
+                AppendReceived(test3, pendingChunks_.takeFirst());
+                Timer1->setEnabled(false);
+                dispatching_ = true;
+                try {
+                    DispatchReply();
+                } catch (const std::exception&) {
+                    // The reply stays in the buffer; the line goes on.
+                }
+                dispatching_ = false;
+            }
+            // Bytes that came while a box was up raise no event of their own.
+            const QString more = QString::fromLatin1(MSComm1->Input());
+            if (more.isEmpty()) break;
+            pendingChunks_ << more;
+        }
+        return;
+    }
+    comm_error_text = QStringLiteral("Unknown error or event");
+    for (const CommText& t : kCommTexts)
+        if (t.event == event) {
+            comm_error_text = t.errorText ? QString::fromLatin1(t.errorText) : QString();
+            comm_event_text = t.eventText ? QString::fromLatin1(t.eventText) : QString();
+        }
+    if (!comm_event_text.isEmpty()) {
+        sbrStatusPanel->setText(QStringLiteral("Status: ") + comm_event_text);
+        Timer3->setEnabled(true);
+        return;
+    }
+    if (comm_error_text.isEmpty()) return;
+    sbrStatusPanel->setText(QStringLiteral("Status: ") + comm_error_text);
+    ui().Beep();
+    const Answer a = ui().MsgBox(QStringLiteral("Click Cancel to quit, OK to ignore."),
+                                 {comm_error_text, QStringLiteral("Check communication setup")}, Icon::None, Buttons::OKCancel);
+    if (a == Answer::Cancel) {
+        // The indicators of the line in use go back to closed.
+        if (Text3[3]->text() == kPortOpen) {
+            setPortBox(3, false);
+            Label1[13]->setVisible(false);
+            link().modem_connected = false;
+        } else {
+            setPortBox(2, false);
+            Command6->setEnabled(false);
+            Command3->setEnabled(true);
+            Text3[1]->setText(QString());
+            Label1[2]->setVisible(false);
+        }
+        Timer1->setEnabled(false);
+        Timer2->setEnabled(false);
+        Timer4->setEnabled(false);
+        Timer9->setEnabled(false);
+        for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
+        if (link().port_open) {
+            link().port_open = false;
+            MSComm1->setPortOpen(false);
+            sbrTimePanel->setVisible(false);
+        }
+    }
+    Timer3->setEnabled(true);
+}
+
+void ccForm1::AppendReceived(QString& box, QString chunk) {
+    if (box.size() > kBufferLimit) box = box.mid(kBufferDrop);
+    const int n = int(box.size());
+    int selStart = n, selLength = 0;
+    for (int i; (i = int(chunk.indexOf(QChar(8)))) >= 0;) {
+        if (i == 0) {
+            if (n == 0)
+                ui().MsgBox(platform::kProgramTitle, QStringLiteral("Invalid procedure call or argument"));
+            else {
+                selStart = n - 1;
+                selLength = 1;
+            }
+            chunk.remove(0, 1);
+        } else {
+            chunk.remove(i - 1, 2);
+        }
+    }
+    chunk.remove(QChar(10));
+    chunk.replace(QChar(13), QStringLiteral("\r\n"));
+    box.replace(selStart, selLength, chunk);
+    terminal_transcript += chunk;
+}
+
+void ccForm1::DispatchReply() {
+    for (const Keyword& k : kKeywords) {
+        if (!test3.contains(QLatin1String(k.word), Qt::CaseSensitive)) continue;
+        switch (k.act(*this)) {
+        case Outcome::Refused: continue;
+        case Outcome::Kept: return;
+        case Outcome::Handled: test3.clear(); return;
+        }
+    }
+}
+
 void ccForm1::ClearReply() {
     MSComm1->clearInput();
     test3.clear();
+}
+
+void ccForm1::showConnectTime() {
+    sbrTimePanel->setText(QStringLiteral("Connected ") + clock().now().toString(QStringLiteral("HH:mm:ss")));
+    sbrTimePanel->setVisible(true);
+}
+
+void ccForm1::setPortBox(int index, bool open) {
+    QLineEdit* box = Text3[index];
+    box->setText(open ? kPortOpen : kPortClosed);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, open ? QColor(128, 255, 128) : QColor(255, 128, 128));
+    box->setPalette(p);
+}
+
+// ---------------------------------------------------------------- direct connection
+
+void ccForm1::Command3_Click() {
+    direct_connecting = true;
+    QString error;
+    const bool ok = (MSComm1->PortOpen() || MSComm1->setPortOpen(true, &error)) &&
+                    (link().port_open = true, MSComm1->Output(frame::build(frame::kConnect, "CONNECTK")));
+    if (!ok) {
+        ui().MsgBox(QStringLiteral("Invalid Port"),
+                    {QStringLiteral("This is an invalid port number,"), QStringLiteral("Select a port that this computer uses.")});
+        return;
+    }
+    setPortBox(2, true);
+    Label1[2]->setText(QStringLiteral("Connecting"));
+    Label1[2]->setVisible(true);
+    fraConnection->setEnabled(false);
+    Frame4->setEnabled(false);
+    Frame1->setEnabled(false);
+    Command6->setEnabled(true);
+    Command3->setEnabled(false);
+    Timer8->setInterval(3000);
+    Timer8->setEnabled(true);
+}
+
+void ccForm1::Timer8_Timer() {
+    ++direct_attempts;
+    if (direct_attempts < 5) {
+        Timer8->setEnabled(false);
+        Command3_Click();
+        return;
+    }
+    ui().MsgBox(QStringLiteral("No Frostrel"),
+                {QStringLiteral("The Frostrel cannot be connected."), QStringLiteral("Check all cables to the Frostrel.")});
+    Timer8->setEnabled(false);
+    Command6_Click();
+}
+
+void ccForm1::Command6_Click() {
+    setPortBox(2, false);
+    direct_connecting = false;
+    link().port_open = false;
+    sbrTimePanel->setVisible(false);
+    if (MSComm1->PortOpen()) {
+        if (!no_comp_reported) MSComm1->Output(frame::build(frame::kDisconnect, "ATH", false));
+        MSComm1->setPortOpen(false);
+    }
+    no_comp_reported = false;
+    Command6->setEnabled(false);
+    Command3->setEnabled(true);
+    Text3[1]->setText(QString());
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+    sbrSettingsPanel->setText(QStringLiteral("Settings: "));
+    for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
+    Label1[2]->setVisible(false);
+    for (QLineEdit* b : {version, resets, time}) b->setText(QStringLiteral("????"));
+    direct_attempts = 0;
+    Timer8->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- identity check
+
+void ccForm1::IdentityCheck() {
+    Timer9->setEnabled(false);
+    const bool modemLine = Frame8->isEnabled();
+    test3 = test3.right(kIdentityLength);
+    const QString record = test3;
+    if (modemLine) Timer4->setEnabled(false);
+
+    QString title;
+    QStringList lines;
+    Icon icon = Icon::Critical;
+    const QString versionField = record.mid(0, 3);
+    const QString idField = record.mid(7, 5);
+    if (!platform::IsNumeric(versionField)) {
+        title = QStringLiteral("Invalid Version Number");
+        lines = {QStringLiteral("The Frostrel Version Number is invalid,"),
+                 QStringLiteral("The Program will disconnect/hang up, try again.")};
+    } else {
+        link().unit_version = versionField.trimmed();
+        if (!modemLine) showConnectTime();
+        if (!platform::IsNumeric(idField)) {
+            title = QStringLiteral("Invalid ID Number");
+            lines = {QStringLiteral("The Frostrel ID number is invalid,"),
+                     QStringLiteral("The Program will disconnect/hang up, try again.")};
+        } else if (platform::NumText(platform::ToNumber(idField) / 1) != Text1[0]->text()) {
+            title = QStringLiteral("Wrong ID");
+            lines = {QStringLiteral("The Frostrel ID does not match the Frostrel Unit ID"),
+                     QStringLiteral("Check ID numbers, The program will hang up on this Frostrel")};
+            icon = Icon::None;
+        }
+    }
+
+    if (title.isEmpty()) {
+        const QString connectedTo = QStringLiteral("ID No. ") + Text1[0]->text();
+        if (modemLine) {
+            Label1[13]->setText(QStringLiteral("Connected To"));
+            Label1[13]->setVisible(true);
+            Label1[2]->setVisible(false);
+            Text3[4]->setText(connectedTo);
+        } else {
+            Label1[2]->setText(QStringLiteral("Connected To"));
+            Label1[2]->setVisible(true);
+            Label1[13]->setVisible(false);
+            Text3[1]->setText(connectedTo);
+        }
+        version->setText(record.mid(0, 7));
+        resets->setText(record.mid(12, 5));
+        time->setText(record.mid(17, 22));
+        ClearReply();
+        if (modemLine) {
+            showConnectTime();
+        } else {
+            Timer8->setEnabled(false);
+            Command6->setEnabled(true);
+            Command3->setEnabled(false);
+            direct_connecting = false;
+        }
+        return;
+    }
+
+    Timer8->setEnabled(false);
+    ui().MsgBox(title, lines, icon);
+    if (modemLine) {
+        cancel_dial_Click();
+    } else {
+        Command6_Click();
+    }
+    ClearReply();
 }

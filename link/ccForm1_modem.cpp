@@ -6,7 +6,10 @@ void ccForm1::cancel_dial_Click() {}
 void ccForm1::cancel_redial_Click() {}
 void ccForm1::Timer1_Timer() {}
 void ccForm1::Timer2_Timer() {}
-void ccForm1::Timer3_Timer() {}
+void ccForm1::Timer3_Timer() {
+    Timer3->setEnabled(false);
+    sbrStatusPanel->setText(QStringLiteral("Status: "));
+}
 void ccForm1::Timer4_Timer() {}
 void ccForm1::Timer9_Timer() {}
 void ccForm1::ModemGet_Click() {}

@@ -1,4 +1,230 @@
 // Verification of a unit database against its value descriptors.
+#include "channels/transfer/ChannelRecord.h"
+#include "channels/transfer/upload.h"
 #include "link/ccForm1.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
 
-void ccForm1::verify_Click() {}
+#include <QDir>
+#include <optional>
+#include <vector>
+
+using platform::DbError;
+using platform::Icon;
+
+namespace {
+
+constexpr int kProgressMax = 217;
+constexpr int kTimeDescriptorRows = 60;  // the second pass looks at descriptor rows 0-59
+
+// One descriptor row as the verification reads it; empty parts are not whole numbers.
+struct Descriptor {
+    QVariant name, dflt;
+    std::optional<qint64> column, min, max;
+};
+
+std::optional<qint64> whole(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok) return std::nullopt;
+    return platform::RoundHalfEven(n);
+}
+
+QString cellText(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QString) return v.toString();
+    return platform::NumText(v.toDouble());
+}
+
+bool safeId(const QString& id) {
+    return !id.isEmpty() && !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
+           !id.contains(QChar(u'\0'));
+}
+
+// Runs one step of the walk; a database error in it only leaves that step undone.
+template <class F>
+void step(F f) {
+    try {
+        f();
+    } catch (const DbError&) {
+    }
+}
+
+}  // namespace
+
+void ccForm1::verify_Click() {
+    if (adding_unit) return;  // the ID box holds a unit that has no database yet
+    const QString id = Text1[0]->text();
+    const QString path = QDir::currentPath() + QStringLiteral("/t-") + id + QStringLiteral(".mdb");
+    platform::DatabasePtr setpointsDb, infoDb;
+    std::unique_ptr<platform::Recordset> setpoints, info;
+    try {
+        if (!safeId(id)) throw DbError(DbError::NotFound, QStringLiteral("No unit"));
+        setpointsDb = platform::Database::Open(path);
+        setpoints = std::make_unique<platform::Recordset>(setpointsDb, QStringLiteral("setpoints"));
+        infoDb = platform::Database::Open(path);
+        info = std::make_unique<platform::Recordset>(infoDb, QStringLiteral("info"));
+        for (platform::Recordset* rs : {setpoints.get(), info.get()}) {
+            rs->MoveFirst();
+            rs->MoveLast();
+            rs->MoveFirst();
+        }
+    } catch (const DbError&) {
+        ui().MsgBox(QStringLiteral("No Data Base"), {QStringLiteral("There is no data base for this ID number,"),
+                                                     QStringLiteral("Make a data base for this Frostrel first."),
+                                                     QStringLiteral("If there is still no response. Check the Frostrel")});
+        return;
+    }
+    // This connection's info takes the place of the one the window keeps for the unit.
+    unit_info = std::move(info);
+    unit_database = infoDb;
+    platform::Recordset& infoRs = *unit_info;
+
+    // Nothing writes the descriptors, so they are read once.
+    std::vector<std::optional<Descriptor>> descriptors(chanrec::kDescriptorRows);
+    for (int k = 0; k < chanrec::kDescriptorRows && k < infoRs.RecordCount(); ++k)
+        step([&] {
+            infoRs.setAbsolutePosition(k);
+            descriptors[k] = Descriptor{infoRs.Fields(0), infoRs.Fields(1), whole(infoRs.Fields(2)),
+                                        whole(infoRs.Fields(3)), whole(infoRs.Fields(4))};
+        });
+    step([&] { infoRs.MoveFirst(); });
+
+    const int rows = std::min(setpoints->RecordCount(), chanrec::kChannelCount);
+    upload& progress = forms.Load<upload>();
+    progress.show();
+    progress.setCaption(QStringLiteral("Verifying Data Base"));
+    progress.ProgressBar1->setMaximum(kProgressMax);
+    auto startPass = [&](const QString& what) {
+        progress.ProgressBar1->setValue(0);
+        progress.ProgressBar1->setMaximum(kProgressMax);
+        progress.Label1[1]->setText(QStringLiteral("Channel 0 of 216 Channels Verified"));
+        progress.Label1[0]->setText(QStringLiteral("Verifying Frostrel ID No. ") + id + what);
+    };
+    auto rowDone = [&](int r) {
+        progress.ProgressBar1->setValue(r + 1);
+        progress.Label1[1]->setText(QStringLiteral("Channel %1 of 216 Channels Verified").arg(r + 1));
+        progress.Label1[1]->repaint();
+    };
+
+    // First pass: every value against its descriptor.
+    startPass(QStringLiteral(" Set Points"));
+    for (int r = 0; r < rows; ++r) {
+        step([&] { setpoints->setAbsolutePosition(r); });
+        for (int k = 0; k < chanrec::kDescriptorRows; ++k) {
+            if (k == chanrec::kDescriptionDescriptor) continue;
+            const std::optional<Descriptor>& d = descriptors[k];
+            if (!d) continue;
+            if (!d->column) {
+                ui().MsgBox(QStringLiteral("Fatal Error"), {QStringLiteral("The data base has a fatal error."),
+                                                            QStringLiteral("Call the supplier for details."),
+                                                            QStringLiteral("If there is still no response. Check the Frostrel")},
+                            Icon::Critical);
+                forms.Unload<upload>();
+                return;
+            }
+            // A descriptor that cannot judge a value changes nothing.
+            if (!d->min || !d->max || *d->column < 0 || *d->column >= chanrec::col::kColumns) continue;
+            const int c = int(*d->column);
+            step([&] {
+                const std::optional<qint64> v = whole(setpoints->Fields(c));
+                if (v && *v >= *d->min && *v <= *d->max) return;
+                setpoints->Edit();
+                setpoints->setField(c, d->dflt);
+                setpoints->Update();
+                ui().MsgBox(QStringLiteral("Data Base Corrupt"),
+                            {QStringLiteral("The value was not valid,"), QStringLiteral("The channel number was %1").arg(r + 1),
+                             QStringLiteral("The set point was ") + cellText(d->name) + QLatin1Char(','),
+                             QStringLiteral("The Default value of ") + cellText(d->dflt) +
+                                 QStringLiteral(" was placed in for this setpoint"),
+                             QStringLiteral("Check the set point of this channel for its value, type or function "),
+                             QStringLiteral("YOU MUST CHANGE THIS SET POINT ON THE FROSTREL OR THE COMPUTER SO THAT THE "
+                                            "FROSTREL HAS A VALID VALUE FOR THAT SET POINT."),
+                             QStringLiteral("If changing on the computer the set point may have to be done twice if the "
+                                            "default value is the required value"),
+                             QStringLiteral("ie. place any value into the frostrel then place the required value into the frostrel")});
+            });
+        }
+        rowDone(r);
+    }
+
+    // Second pass: no time earlier than the one before it in its group.
+    startPass(QStringLiteral(" Time Set Points"));
+    for (int r = 0; r < rows; ++r) {
+        step([&] { setpoints->setAbsolutePosition(r); });
+        for (int k = 0; k < kTimeDescriptorRows; ++k) {
+            const chanrec::TimeGroup* group = chanrec::laterTimeGroupOfDescriptor(k);
+            const std::optional<Descriptor>& d = descriptors[k];
+            if (!group || !d || !d->column || *d->column < 1 || *d->column >= chanrec::col::kColumns) continue;
+            const int c = int(*d->column);
+            step([&] {
+                const std::optional<qint64> value = whole(setpoints->Fields(c));
+                const std::optional<qint64> before = whole(setpoints->Fields(c - 1));
+                if (!value || !before || *value >= *before) return;
+                const QVariant previous = setpoints->Fields(c - 1);
+                setpoints->Edit();
+                setpoints->setField(c, previous);
+                setpoints->Update();
+                ui().MsgBox(QStringLiteral("Wrong Time Value"),
+                            {QLatin1String(group->verifyLine), QStringLiteral("It will be set to the same time as its previous time,"),
+                             QStringLiteral("The Frostrel (Channel No. %1) must be updated and or changed to its correct time").arg(r + 1)});
+            });
+        }
+        rowDone(r);
+    }
+
+    // Settings that go back to their defaults.
+    for (int row = 0; row <= 21; ++row)
+        step([&] {
+            infoRs.setAbsolutePosition(row);
+            infoRs.Edit();
+            for (int c : {7, 8, 9}) infoRs.setField(c, 0);
+            infoRs.Update();
+        });
+    struct Reset {
+        int row;
+        QVariant column7, column8;
+    };
+    const Reset resets[] = {
+        {28, 5, {}},
+        {29, 5, {}},
+        {30, 5, 1},
+        {31, 5, 1},
+        {32, {}, 1},
+        {33, {}, 1},
+        {34, {}, 0},
+        {35, {}, QStringLiteral("No Channel Selected ")},
+        {36, {}, 0},
+        {37, {}, -1000},
+        {38, {}, -1000},
+    };
+    for (const Reset& s : resets)
+        step([&] {
+            infoRs.setAbsolutePosition(s.row);
+            infoRs.Edit();
+            if (s.column7.isValid()) infoRs.setField(7, s.column7);
+            if (s.column8.isValid()) infoRs.setField(8, s.column8);
+            infoRs.Update();
+        });
+    step([&] { infoRs.MoveFirst(); });
+
+    // Closing: the window's own recordset of the unit, and the registry on the unit picked.
+    forms.Unload<upload>();
+    setpoints.reset();
+    setpointsDb.reset();
+    try {
+        openUnitDatabase();
+    } catch (const DbError& e) {
+        ui().MsgBox({}, QStringLiteral("Unexpected Error: ") + e.text(), Icon::Exclamation);
+    }
+    const bool held = holdFollowing_;
+    holdFollowing_ = true;
+    try {
+        const int picked = DBCombo1->currentIndex();
+        Data1->Refresh();
+        if (picked >= 0 && Data1->recordset() && picked < Data1->recordset()->RecordCount()) Data1->MoveTo(picked);
+    } catch (const DbError& e) {
+        ui().MsgBox({}, QStringLiteral("Unexpected Error: ") + e.text(), Icon::Exclamation);
+    }
+    holdFollowing_ = held;
+}

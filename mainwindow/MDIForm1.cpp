@@ -1,12 +1,18 @@
 #include "mainwindow/MDIForm1.h"
 
 #include "link/ccForm1.h"
+#include "mainwindow/HelpViewer.h"
+#include "mainwindow/ToolbarIcons.h"
 #include "platform/Ui.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -50,6 +56,7 @@ constexpr int kTwipsPerPixel = 15;
 MDIForm1::MDIForm1(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Frostrel"));
+    setWindowIcon(QIcon(logoEmblem(32)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     menuBar = new QMenuBar(this);
@@ -91,15 +98,27 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
     mnusep1 = mnuhelptitle->addSeparator();
     mnusep1->setObjectName(QStringLiteral("mnusep1"));
     mnuabout = action(mnuhelptitle, QStringLiteral("mnuabout"), QStringLiteral("About Frostrel"));
+    connect(mnuhelp, &QAction::triggered, this, [this] { mnuhelp_Click(); });
+    connect(mnuabout, &QAction::triggered, this, [this] { mnuabout_Click(); });
 
+    // The toolbar with the two logos at its right.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 4, 0);
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    layout->addWidget(Toolbar1);
-
+    buildToolbar();
+    top->addWidget(Toolbar1, 1);
     Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setPixmap(logoEmblem(22));
     Picture2 = new QLabel(this);
-    Picture1->hide();
-    Picture2->hide();
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setPixmap(logoName(22));
+    for (QLabel* logo : {Picture1, Picture2}) {
+        logo->installEventFilter(this);
+        top->addWidget(logo);
+    }
+    layout->addLayout(top);
 
     mdiArea = new QMdiArea(this);
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -123,8 +142,8 @@ void MDIForm1::Form_Load() {
         Picture2->setCursor(QCursor(cursor));
     }
     resize(qMax(width(), 1000), kFrameHeightTwips / kTwipsPerPixel);
-    const QString chm = forms.programFolder + QStringLiteral("/r-48.chm");
-    if (FileExists(chm)) helpFile = chm;
+    const QString help = helpFolder(forms) + QStringLiteral("/index.html");
+    if (FileExists(help)) helpFile = help;
     show();
 }
 
@@ -132,6 +151,37 @@ void MDIForm1::addChild(Form* child) {
     QMdiSubWindow* sub = mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(child->windowTitle());
+    sub->setWindowIcon(windowIcon());
+    // The selection window stays for the whole run: it has no close button.
+    if (qobject_cast<ccForm1*>(child))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    sub->installEventFilter(this);
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        auto* child = sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
+        if (child && forms.isLoaded(child)) {
+            if (qobject_cast<ccForm1*>(child)) {
+                event->ignore();
+                return true;
+            }
+            // A function window closed by its title bar goes the way its Close item takes it.
+            if (closeFromTitleBar(child)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    if ((watched == Picture1 || watched == Picture2) && event->type() == QEvent::MouseButtonPress) return true;
+    if ((watched == Picture1 || watched == Picture2) && event->type() == QEvent::MouseButtonRelease) {
+        auto* logo = static_cast<QLabel*>(watched);
+        if (logo->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            watched == Picture1 ? Picture1_Click() : Picture2_Click();
+        return true;
+    }
+    return Form::eventFilter(watched, event);
 }
 
 bool MDIForm1::FileExists(const QString& path) const {
@@ -172,30 +222,26 @@ void MDIForm1::unloadByName(const QStringList& names) {
             if (f->objectName() == name) forms.Unload(f);
 }
 
-void MDIForm1::mnuexit_Click() {
-    unloadByName(kExitOrder);
-    // Every other window (dialogs, popups) goes too, before the frame.
+void MDIForm1::closeEveryOtherWindow() {
     for (Form* f : forms.loaded())
         if (f != this) forms.Unload(f);
-    forms.Unload(this);
-    ui().EndProgram();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
 }
 
-void MDIForm1::mnualloff_Click() {
-    for (Form* f : forms.loaded())
-        if (f != this && f->objectName() != QLatin1String("ccForm1") && f->isMdiChild()) forms.Unload(f);
-    clearFlags();
-    if (auto* sel = forms.find<ccForm1>()) {
-        sel->setFormEnabled(true);
-        sel->showMaximized_();
-    }
+void MDIForm1::mnuexit_Click() {
+    unloadByName(kExitOrder);
+    // Nothing is sent on the way out: the windows send nothing when they unload, and the port
+    // closes with the selection window.
+    closeEveryOtherWindow();
+    forms.Unload(this);
+    ui().EndProgram();
 }
 
 void MDIForm1::Form_Unload() {
     clearFlags();
     unloadByName(kUnloadOrder);
-    for (Form* f : forms.loaded())
-        if (f != this) forms.Unload(f);
+    closeEveryOtherWindow();
     ui().EndProgram();
 }
 

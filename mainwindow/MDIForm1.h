@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QUrl>
 
 class MDIForm1 : public Form {
     Q_OBJECT
@@ -23,7 +24,6 @@ public:
     void WindowTileHor_Click();
     void WindowTileVer_Click();
     void mnuexit_Click();
-    void mnualloff_Click();
 
     void addChild(Form* child);
 
@@ -52,6 +52,21 @@ public:
     void mnustatuspgoff_Click();
     void mnufrontoff_Click();
     void mnucoilmarkoff_Click();
+    // Closes every function window, brings the selection window back and drops the link.
+    void mnualloff_Click();
+
+    // Toolbar (MDIForm1_toolbar.cpp).
+    void Toolbar1_ButtonClick(QAction* Button);
+    // Puts the selection window (when maximised) and the open function windows into What's
+    // This mode; whats_this_windows lists the windows that entered it.
+    void WhatsThisMode();
+    QList<Form*> whats_this_windows;
+
+    // Help and about box (MDIForm1_help.cpp).
+    void mnuhelp_Click();
+    void mnuabout_Click();
+    void Picture1_Click();
+    void Picture2_Click();
 
     // Window-open flags.
     bool channels_open = false, loadshed_open = false, history_open = false, power_open = false,
@@ -67,7 +82,7 @@ public:
         *mnustatusgoff, *mnumultiprobesoff, *mnustatuspoff, *mnustatuspgoff, *mnufrontoff, *mnucoilmarkoff;
     QAction *WindowCascade, *WindowTileHor, *WindowTileVer;
     QAction *mnuhelp, *mnusep1, *mnuabout;
-    QLabel *Picture1, *Picture2;
+    QLabel *Picture1, *Picture2;  // the logos
     QToolBar* Toolbar1;
     QMdiArea* mdiArea;
 
@@ -75,11 +90,40 @@ public:
 
 protected:
     bool QueryUnload() override { return true; }
+    // A child window's title-bar close runs the frame's own Close handler for it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void clearFlags();
     void unloadByName(const QStringList& names);
+    // Every other window of the program goes: loaded windows first, then any other
+    // top-level window still on screen.
+    void closeEveryOtherWindow();
+    void buildToolbar();
+
+    // Opening and closing by the window's row in the function window table.
+    void viewWindow(int row, void (MDIForm1::*open)());
+    void closeWindow(int row);
+    void openExclusive(int row);
+    void bringForward(Form& w);
+    bool closeFromTitleBar(Form* child);
+
+    void open_history();
+    void open_alarm();
+    void open_status();
+    void open_channels();
+    void open_statusp();
+    void open_power();
+    void open_loadshed();
+    void open_statusg();
+    void open_statuspg();
+    void open_front();
+    void open_coilmark();
+    void open_multiprobes();
 };
 
 // Makes the frame the parent of every child window loaded through forms.
 void installMainFrame(Forms& forms);
+
+// The maker's web page, opened by the logos.
+inline const QUrl kMakerPage = QUrl(QStringLiteral("https://example.com/"));

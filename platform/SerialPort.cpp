@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/Clock.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -183,16 +185,40 @@ bool SerialPort::RingIndicator() const { return port->isOpen() && (port->pinoutS
 
 void SerialPort::onError(int code) {
     if (code == QSerialPort::NoError) return;  // clearError() announces itself too
-    CommEvent ev;
     switch (QSerialPort::SerialPortError(code)) {
-    case QSerialPort::ResourceError: ev = CommEvent::Lost; break;
-    case QSerialPort::WriteError: ev = CommEvent::TxFull; break;
-    case QSerialPort::ReadError: ev = CommEvent::Overrun; break;
+    case QSerialPort::ResourceError:  // the device went away
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::UnknownError: break;
     default: port->clearError(); return;  // refusals are reported by the calls that caused them
     }
     port->clearError();
-    if (ev == CommEvent::Lost && port->isOpen()) port->close();
-    if (OnComm) OnComm(ev);
+    if (OnComm) OnComm(CommEvent::Unknown);
+}
+
+void SerialPort::watchLines(Clock& clock, int intervalMs) {
+    delete lineWatch_;
+    lineWatch_ = new Timer(clock, this, intervalMs, true);
+    lineWatch_->onTimer = [this] { pollLines(); };
+}
+
+void SerialPort::pollLines() {
+    if (!port->isOpen()) {
+        lastPins_ = -1;
+        return;
+    }
+    const int pins = int(port->pinoutSignals());
+    port->clearError();  // a pseudo-terminal has no pins to read
+    const int before = lastPins_;
+    lastPins_ = pins;
+    if (before < 0 || !OnComm) return;
+    const std::pair<int, CommEvent> lines[] = {{QSerialPort::ClearToSendSignal, CommEvent::CTS},
+                                               {QSerialPort::DataSetReadySignal, CommEvent::DSR},
+                                               {QSerialPort::DataCarrierDetectSignal, CommEvent::CD}};
+    for (const auto& [mask, ev] : lines)
+        if ((before ^ pins) & mask) OnComm(ev);
+    // A ring is reported as it starts.
+    if ((pins & QSerialPort::RingIndicatorSignal) && !(before & QSerialPort::RingIndicatorSignal)) OnComm(CommEvent::Ring);
 }
 
 }  // namespace platform

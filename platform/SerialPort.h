@@ -10,7 +10,11 @@ class QSerialPort;
 
 namespace platform {
 
-enum class CommEvent { Receive, CTS, DSR, CD, Ring, EOF_, Break, Frame, Overrun, RxOver, RxParity, TxFull, DCB, Lost };
+class Clock;
+class Timer;
+
+// The port's events: received bytes, line changes and errors.
+enum class CommEvent { Receive, CTS, DSR, CD, Ring, EOF_, Break, Frame, Overrun, RxOver, RxParity, TxFull, DCB, Unknown };
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -44,6 +48,9 @@ public:
 
     QString devicePath(int n) const;
 
+    // Line changes have no signal of their own: the pins are looked at this often while open.
+    void watchLines(Clock& clock, int intervalMs = 200);
+
     std::function<void(CommEvent)> OnComm;
 
 private:
@@ -56,6 +63,9 @@ private:
     static bool parse(const QString& text, Format* f, QString* error);
     bool apply(const Format& f, QString* error);
     void onError(int code);
+    void pollLines();
+    Timer* lineWatch_ = nullptr;
+    int lastPins_ = -1;
 
     QString folder_;
     int port_ = 1;

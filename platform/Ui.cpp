@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -124,6 +126,17 @@ void QtUi::Beep() { QApplication::beep(); }
 
 bool QtUi::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
+QString QtUi::FindProgram(const QStringList& names) {
+    for (const QString& name : names) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+// No shell and no arguments: the path alone is run.
+bool QtUi::StartProgram(const QString& path) { return QProcess::startDetached(path, {}); }
+
 void QtUi::onEnd() {
     setHourglass(false);
     QCoreApplication::exit(0);
@@ -162,6 +175,18 @@ std::optional<QColor> RecordingUi::PickColor(const QColor&) {
     auto c = colors.front();
     colors.pop_front();
     return c;
+}
+
+QString RecordingUi::FindProgram(const QStringList& names) {
+    for (const QString& name : names)
+        if (programsOnPath.contains(name)) return QStringLiteral("/usr/bin/") + name;
+    return {};
+}
+
+bool RecordingUi::StartProgram(const QString& path) {
+    if (startProgramFails) return false;
+    startedPrograms.push_back(path);
+    return true;
 }
 
 QStringList RecordingUi::titles() const {

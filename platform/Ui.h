@@ -52,6 +52,11 @@ public:
     void EndProgram();
     bool ended() const { return ended_; }
 
+    // Other programs: the full path of the first of names found on the search path ("" when
+    // none is), and starting one by that path in a window of its own (false when it cannot).
+    virtual QString FindProgram(const QStringList& names) = 0;
+    virtual bool StartProgram(const QString& path) = 0;
+
 protected:
     virtual Answer showBox(const QString& title, const QStringList& lines, Icon icon,
                            Buttons buttons) = 0;
@@ -69,6 +74,8 @@ public:
     void setHourglass(bool on) override;
     void Beep() override;
     bool OpenUrl(const QUrl& url) override;
+    QString FindProgram(const QStringList& names) override;
+    bool StartProgram(const QString& path) override;
 
     static QString qtFilter(const QString& filter);
 
@@ -107,12 +114,19 @@ public:
     std::optional<QColor> PickColor(const QColor& initial) override;
     void setHourglass(bool on) override { hourglass = on; }
     void Beep() override { ++beeps; }
+    bool openUrlFails = false;
     bool OpenUrl(const QUrl& url) override {
         urls.push_back(url);
-        return true;
+        return !openUrlFails;
     }
 
     QStringList titles() const;
+
+    QStringList programsOnPath;            // names the test's system has, found as /usr/bin/<name>
+    std::vector<QString> startedPrograms;  // paths started
+    bool startProgramFails = false;
+    QString FindProgram(const QStringList& names) override;
+    bool StartProgram(const QString& path) override;
 
 protected:
     Answer showBox(const QString& title, const QStringList& lines, Icon icon,

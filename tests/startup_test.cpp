@@ -172,8 +172,8 @@ TEST(SelectionWindow, SortNavigateAndWriteBack) {
     EXPECT_EQ(s.Data1->Caption(), QStringLiteral("Record: 2 of 3"));
     EXPECT_EQ(s.Text1[0]->text(), QStringLiteral("2"));
     EXPECT_EQ(s.DBCombo1->currentText(), QStringLiteral("Mike"));
-    // The kept unit database stays with the unit it was opened for.
-    EXPECT_TRUE(s.unit_database->path().endsWith("t-10.mdb"));
+    // The kept unit database follows the unit shown.
+    EXPECT_TRUE(s.unit_database->path().endsWith("t-2.mdb"));
     s.Data1->lastButton->click();
     s.Data1->nextButton->click();  // stays on the last record
     EXPECT_EQ(s.Data1->Caption(), QStringLiteral("Record: 3 of 3"));

@@ -36,6 +36,11 @@ ProgramFolder::ProgramFolder() {
     QFile::setPermissions(file(QStringLiteral("r-48.mdb")), QFile::ReadOwner | QFile::WriteOwner);
     auto db = platform::Database::Open(file(QStringLiteral("r-48.mdb")));
     db->exec(QStringLiteral("DELETE FROM Table1"));
+    // The pane layout templates are empty files.
+    for (int i = 0; i < 10; ++i) {
+        QFile layout(file(QStringLiteral("s%1.slf").arg(i)));
+        if (!layout.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot lay out the pane layout templates");
+    }
 }
 
 QString ProgramFolder::file(const QString& name) const { return dir_.filePath(name); }

@@ -20,7 +20,7 @@ QString staged(const QString& name);
 
 class ProgramFolder {
 public:
-    // With the template, an empty registry and no units.
+    // With the templates (fr.mdb, s0.slf..s9.slf), an empty registry and no units.
     ProgramFolder();
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const;

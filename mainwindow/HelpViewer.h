@@ -1,0 +1,25 @@
+#pragma once
+// The program's help: a small set of HTML pages in the help folder of the program folder,
+// shown in a window of their own.
+#include "common/Forms.h"
+
+#include <QTextBrowser>
+
+class HelpViewer : public Form {
+    Q_OBJECT
+public:
+    explicit HelpViewer(Forms& forms);
+
+    // Shows a page; when the file is not there the window says so instead. False then.
+    bool showPage(const QString& path);
+
+    QTextBrowser* browser;
+    QString page;  // the file shown; empty when none was found
+};
+
+// The help folder of the program folder.
+QString helpFolder(const Forms& forms);
+
+// Opens the help window (or brings it forward) at a page; false when the page is missing.
+// Nothing else is reported: the window itself tells the operator.
+bool ShowHtmlHelp(Forms& forms, const QString& path);

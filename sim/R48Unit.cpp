@@ -1,0 +1,98 @@
+#include "sim/R48Unit.h"
+
+namespace unitsim {
+
+QByteArray R48Unit::identityRecord() const {
+    const QString record = version.leftJustified(7, QLatin1Char(' '), true) +
+                           id.rightJustified(5, QLatin1Char('0'), true) +
+                           QString::number(resets).rightJustified(5, QLatin1Char(' '), true) +
+                           timeAndDate.leftJustified(22, QLatin1Char(' '), true) + QStringLiteral("Frostrel");
+    return record.toLatin1();
+}
+
+void R48Unit::answerIdentity() {
+    ++requests_;
+    if (requests_ <= ignoreFirst) return;
+    switch (answer) {
+    case Answer::Identity: send(identityRecord() + identityTrailer); break;
+    case Answer::NoComp: send("nocomp"); break;
+    case Answer::Silent: break;
+    }
+}
+
+void R48Unit::onFrame(const Frame& frame) {
+    const bool connectRequest = frame.preamble == 30 && frame.body == "CONNECTK" && frame.eot;
+    const bool identityRequest = frame.preamble == 0 && frame.body == "K" && !frame.eot;
+    if (connectRequest || identityRequest) answerIdentity();
+    onTransfer(frame);
+}
+
+void R48Unit::sendRecord(int index) {
+    QByteArray record = channels.uploadRecord(index, versionNumber());
+    for (auto it = corruptions.begin(); it != corruptions.end(); ++it) {
+        if (it->index != index || it->times <= 0) continue;
+        // Overwrite the field where the record carries it.
+        ChannelStore noisy = channels;
+        noisy.setField(index, it->field, QString::fromLatin1(it->text));
+        record = noisy.uploadRecord(index, versionNumber());
+        --it->times;
+        break;
+    }
+    recordsSent.push_back(index);
+    send(record + "schanupload", transferDelayMs);
+}
+
+void R48Unit::onTransfer(const Frame& frame) {
+    const QByteArray& body = frame.body;
+    const bool ask = frame.preamble == 61 && frame.eot && body.startsWith('a') && body.endsWith(',');
+    const bool next = frame.preamble == 61 && frame.eot && body == "c";
+    const bool download = frame.preamble == 61 && frame.eot && body.startsWith('d');
+    const bool store = frame.preamble == 0 && !frame.eot && body == "e";
+    if (!ask && !next && !download && !store) return;
+    ++transferRequests_;
+    if (next && !inRun_) {
+        inRun_ = true;
+        nextIndex = 0;
+    }
+    if (!next) inRun_ = false;
+    if (transferRequests_ <= silentTransfers) return;
+
+    if (ask) {
+        bool ok = false;
+        const int index = body.mid(1, body.size() - 2).toInt(&ok);
+        if (!ok || index < 0 || index >= ChannelStore::Channels) return;
+        sendRecord(index);
+        return;
+    }
+    if (next) {
+        sendRecord(nextIndex);
+        if (++nextIndex >= ChannelStore::Channels) {
+            nextIndex = 0;
+            inRun_ = false;
+        }
+        return;
+    }
+    if (download) {
+        const QByteArray record = body.mid(1);
+        pending_ = ChannelStore::readDownload(record, versionNumber());
+        hasPending_ = pending_.error.isEmpty();
+        if (!hasPending_) downloadErrors.push_back(pending_.error);
+        downloadsReceived.push_back(pending_.index);
+        QByteArray echo = record;
+        if (corruptEchoes > 0 && !echo.isEmpty()) {
+            --corruptEchoes;
+            const int at = std::max<qsizetype>(0, echo.indexOf(',') + 1) % echo.size();
+            echo[at] = echo[at] == '0' ? '1' : '0';
+        }
+        send(echo + "downcheck", transferDelayMs);
+        return;
+    }
+    if (hasPending_) {
+        channels.store(pending_);
+        downloadsStored.push_back(pending_.index);
+        hasPending_ = false;
+    }
+    send("donedown", transferDelayMs);
+}
+
+}  // namespace unitsim

@@ -1,0 +1,19 @@
+#pragma once
+// The temperature status table: chosen channels with their temperatures, alarms and outputs.
+#include "common/Forms.h"
+
+#include <QPushButton>
+
+class frmstatus : public Form {
+    Q_OBJECT
+public:
+    explicit frmstatus(Forms& forms);
+    bool isMdiChild() const override { return true; }
+    void Form_Unload() override;
+
+    // Temperature status reply.
+    void status_do();
+
+    QPushButton* nowstatus;
+    QPushButton* stopstatus;  // enabled while the table polls periodically
+};

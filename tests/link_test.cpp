@@ -1,0 +1,404 @@
+// The receive path, the reply dispatcher and the direct connection, against the simulated unit
+// on a pseudo-terminal with the virtual clock.
+#include "channels/display/channels.h"
+#include "channels/entry/frmloadshed.h"
+#include "frontpanel/frmfront.h"
+#include "link/ccForm1.h"
+#include "link/frmSplash.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "mainwindow/MDIForm1.h"
+#include "sim/R48Unit.h"
+#include "status/graphics/frmstatusg.h"
+#include "status/graphics/frmstatuspg.h"
+#include "status/tables/frmcoilmark.h"
+#include "status/tables/frmmultiprobes.h"
+#include "status/tables/frmstatus.h"
+#include "status/tables/frmstatusp.h"
+#include "tests/support/Harness.h"
+
+#include <gtest/gtest.h>
+
+using platform::Answer;
+using testing_support::Program;
+using testing_support::ProgramFolder;
+using testing_support::pumpUntil;
+
+namespace {
+
+class Selection {
+public:
+    explicit Selection(const QString& id = QStringLiteral("1")) {
+        folder.addUnit(id, QStringLiteral("Demo Unit"));
+        program = std::make_unique<Program>(folder.path());
+        program->forms->Load<frmSplash>();
+        sel = program->forms->find<ccForm1>();
+        frame = program->forms->find<MDIForm1>();
+    }
+    QStringList titles() const { return program->ui.titles(); }
+    ProgramFolder folder;
+    std::unique_ptr<Program> program;
+    ccForm1* sel = nullptr;
+    MDIForm1* frame = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- receive buffer
+
+TEST(ReceivePath, AppendReceivedTable) {
+    Selection s;
+    struct Case {
+        QString box;
+        QStringList chunks;
+        QString after;
+        int boxes;
+    } cases[] = {
+        {"XY", {"AB\bC"}, "XYAC", 0},
+        {"XY", {"\bQR"}, "XQR", 0},
+        {"XY", {"\b\bQ"}, "XQ", 0},
+        {"", {"\bQ"}, "Q", 1},
+        {"a", {"x\r\ny"}, "ax\r\ny", 0},
+        {"", {"x\ny"}, "xy", 0},
+        {"", {"x\ry"}, "x\r\ny", 0},
+        {"", {"x\r", "\ny"}, "x\r\ny", 0},
+    };
+    for (const Case& c : cases) {
+        s.program->ui.boxes.clear();
+        QString box = c.box;
+        for (const QString& chunk : c.chunks) s.sel->AppendReceived(box, chunk);
+        EXPECT_EQ(box, c.after) << c.chunks.join("|").toStdString();
+        EXPECT_EQ(int(s.program->ui.boxes.size()), c.boxes) << c.chunks.join("|").toStdString();
+    }
+
+    QString big = QString(4096, 'a') + QString(11905, 'b');  // 16001 characters
+    s.sel->AppendReceived(big, "Z");
+    EXPECT_EQ(big, QString(11905, 'b') + "Z");
+    QString limit(16000, 'c');
+    s.sel->AppendReceived(limit, "Z");
+    EXPECT_EQ(limit.size(), 16001);
+}
+
+// ---------------------------------------------------------------- dispatcher routing
+
+TEST(Dispatcher, RoutingTable) {
+    struct Case {
+        QString buffer;
+        std::vector<bool MDIForm1::*> open;
+        QString version;
+        QStringList handlers;
+        QString after;
+        QStringList boxes;
+    };
+    using M = MDIForm1;
+    const Case cases[] = {
+        {"1234status", {&M::status_open}, "14", {"frmstatus.status_do"}, "", {}},
+        {"status", {&M::statusg_open, &M::multiprobes_open}, "14", {"frmstatusg.status_do"}, "", {}},
+        {"status", {&M::multiprobes_open}, "14", {"frmmultiprobes.status_do"}, "", {}},
+        {"status", {}, "14", {}, "", {}},
+        {"xstatusypresss", {&M::status_open, &M::statusp_open}, "14", {"frmstatus.status_do"}, "", {}},
+        {"presss", {&M::statuspg_open}, "14", {"frmstatuspg.statuspg_do"}, "", {}},
+        {"motorv", {&M::statusp_open}, "14", {"frmstatusp.statuspa_do"}, "", {}},
+        {"motorv", {&M::statusp_open}, "7.5", {}, "", {}},
+        {"sret", {}, "14", {}, "sret", {}},
+        {"sret", {&M::loadshed_open}, "14", {"frmloadshed.ret_handel"}, "", {}},
+        {"sret", {&M::loadshed_open, &M::channels_open}, "14", {"channels.ret_handel"}, "", {}},
+        {"sretstatus", {&M::status_open}, "14", {"frmstatus.status_do"}, "", {}},
+        {"histy", {&M::history_open}, "14", {"frmhistory.history_do"}, "", {}},
+        {"histy", {}, "14", {}, "", {}},
+        {"power", {&M::power_open}, "14", {"frmpower.power_do"}, "", {}},
+        {"almlog", {&M::alarm_open}, "14", {"frmalarm.alarm_do"}, "", {}},
+        {"frosfront", {}, "14", {}, "frosfront", {}},
+        {"frosfrontdxstart", {&M::coilmark_open}, "14", {}, "frosfrontdxstart", {}},
+        {"frosfront", {&M::front_open}, "14", {"frmfront.Front_do"}, "", {}},
+        {"dxstartevapfrst", {}, "14", {}, "dxstartevapfrst", {}},
+        {"evapfrst", {&M::coilmark_open}, "14", {"frmcoilmark.status_do"}, "", {}},
+        {"dxstart", {&M::coilmark_open}, "14", {"frmcoilmark.start_do"}, "", {}},
+        {"schanupload", {}, "14", {"channels.sin_chan_up_load"}, "", {}},
+        {"downcheck", {}, "14", {"channels.down_check"}, "", {}},
+        {"donedown", {}, "14", {"channels.done_down"}, "", {}},
+        // Modem result words count only while the modem line is open.
+        {"BUSY", {}, "14", {}, "BUSY", {}},
+        {"NO CARRIER", {}, "14", {}, "NO CARRIER", {}},
+        {"CONNECT", {}, "14", {}, "CONNECT", {}},
+        {"dlres", {}, "14", {}, "", {"Data Log Reset"}},
+        {"plres", {}, "14", {}, "", {"Data Log Reset"}},
+        {"realarms", {}, "14", {}, "", {"Alarm Log Reset"}},
+        {"noalarms", {}, "14", {}, "", {"No Alarms"}},
+        {"no keyword yet", {}, "14", {}, "no keyword yet", {}},
+    };
+    Selection s;
+    Forms& forms = *s.program->forms;
+    forms.Load<channels>();
+    forms.Load<frmloadshed>();
+    forms.Load<frmstatus>();
+    forms.Load<frmstatusg>();
+    forms.Load<frmmultiprobes>();
+    forms.Load<frmstatusp>();
+    forms.Load<frmstatuspg>();
+    forms.Load<frmhistory>();
+    forms.Load<frmpower>();
+    forms.Load<frmalarm>();
+    forms.Load<frmfront>();
+    forms.Load<frmcoilmark>();
+    QStringList seen;
+    s.sel->traceDispatch = [&](const QString& h) { seen << h; };
+    for (const Case& c : cases) {
+        for (bool M::*f : {&M::channels_open, &M::loadshed_open, &M::history_open, &M::power_open, &M::alarm_open,
+                           &M::status_open, &M::statusg_open, &M::multiprobes_open, &M::statusp_open,
+                           &M::statuspg_open, &M::front_open, &M::coilmark_open})
+            s.frame->*f = false;
+        for (bool M::*f : c.open) s.frame->*f = true;
+        forms.link.unit_version = c.version;
+        seen.clear();
+        s.program->ui.boxes.clear();
+        s.sel->test3 = c.buffer;
+        s.sel->DispatchReply();
+        EXPECT_EQ(seen, c.handlers) << c.buffer.toStdString();
+        EXPECT_EQ(s.sel->test3, c.after) << c.buffer.toStdString();
+        EXPECT_EQ(s.titles(), c.boxes) << c.buffer.toStdString();
+    }
+    // The window's own box gets the whole reply before its handler runs.
+    s.frame->front_open = true;
+    s.sel->test3 = "SCREEN frosfront";
+    s.sel->DispatchReply();
+    EXPECT_EQ(forms.find<frmfront>()->data_in, QStringLiteral("SCREEN frosfront"));
+}
+
+TEST(Dispatcher, TransferRepliesNeverCreateTheChannelWindow) {
+    Selection s;
+    s.sel->test3 = "001,schanupload";
+    s.sel->DispatchReply();
+    EXPECT_EQ(s.program->forms->find<channels>(), nullptr);
+    EXPECT_TRUE(s.sel->test3.isEmpty());
+}
+
+TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
+    Selection s;
+    s.program->forms->Load<frmstatus>();
+    s.frame->status_open = true;
+    s.program->forms->find<frmstatus>()->stopstatus->setEnabled(true);
+    s.sel->test3 = "alm-new";
+    s.sel->DispatchReply();
+    EXPECT_EQ(s.titles(), QStringList{"Alarm Active"});
+    EXPECT_TRUE(s.sel->test3.isEmpty());
+}
+
+// ---------------------------------------------------------------- direct connection
+
+namespace {
+
+class DirectLine : public ::testing::Test {
+protected:
+    void SetUp() override { start("1"); }
+    void start(const QString& id) {
+        s.reset();
+        unit.reset();
+        s = std::make_unique<Selection>(id);
+        ASSERT_NE(s->sel, nullptr) << s->titles().join(",").toStdString();
+        unit = std::make_unique<unitsim::R48Unit>([this] { return s->program->clock.msecs(); });
+        QString error;
+        ASSERT_TRUE(unit->open(&error)) << error.toStdString();
+        ASSERT_TRUE(unit->linkAs(s->folder.path(), 1, &error)) << error.toStdString();
+        unit->id = id;
+    }
+    void TearDown() override {
+        s.reset();
+        unit.reset();
+    }
+    // Runs virtual time in small steps so the line is read between timer firings.
+    void run(qint64 ms) {
+        for (qint64 done = 0; done < ms; done += 100) {
+            s->program->clock.advance(std::min<qint64>(100, ms - done));
+            pumpUntil([] { return false; }, 2);
+        }
+    }
+    bool connected() { return s->sel->Label1[2]->text() == "Connected To" && s->sel->Label1[2]->isVisibleTo(s->sel); }
+    std::vector<std::pair<qint64, QByteArray>> sent() const {
+        std::vector<std::pair<qint64, QByteArray>> out;
+        for (const auto& f : unit->frames()) out.emplace_back(f.at, QByteArray(f.preamble, 'Z') + f.body + (f.eot ? "\x04" : ""));
+        return out;
+    }
+    std::unique_ptr<Selection> s;
+    std::unique_ptr<unitsim::R48Unit> unit;
+};
+
+const QByteArray kConnect = QByteArray(30, 'Z') + "CONNECTK\x04";
+const QByteArray kDisconnect = QByteArray(34, 'Z') + "ATH";
+
+}  // namespace
+
+TEST_F(DirectLine, SilentUnitGetsFiveRequestsThenNoFrostrel) {
+    unit->answer = unitsim::R48Unit::Answer::Silent;
+    s->sel->Command3_Click();
+    EXPECT_EQ(s->sel->Text3[2]->text(), "Port Open");
+    EXPECT_EQ(s->sel->Label1[2]->text(), "Connecting");
+    EXPECT_FALSE(s->sel->Frame4->isEnabled());
+    run(14900);
+    EXPECT_TRUE(s->titles().isEmpty());
+    run(200);
+    ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() >= 6; }));
+    EXPECT_EQ(s->titles(), QStringList{"No Frostrel"});
+    const auto frames = sent();
+    ASSERT_EQ(frames.size(), 6u);
+    const qint64 at[] = {0, 3000, 6000, 9000, 12000};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(frames[i].second, kConnect);
+        EXPECT_NEAR(frames[i].first, at[i], 100) << i;
+    }
+    EXPECT_EQ(frames[5].second, kDisconnect);
+    EXPECT_NEAR(frames[5].first, 15000, 100);
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(s->program->forms->link.port_open);
+    EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
+    EXPECT_TRUE(s->sel->Command3->isEnabled());
+    EXPECT_EQ(s->sel->direct_attempts, 0);
+}
+
+TEST_F(DirectLine, GoodIdentityConnects) {
+    unit->version = "8.5";
+    unit->resets = 12;
+    unit->timeAndDate = "13:45:10 24/11/2026";
+    unit->setChunking(5);  // the record arrives in many pieces
+    s->sel->Command3_Click();
+    ASSERT_TRUE(pumpUntil([&] { return connected(); }));
+    EXPECT_TRUE(s->titles().isEmpty());
+    EXPECT_EQ(s->program->forms->link.unit_version, "8.5");
+    EXPECT_EQ(s->sel->version->text(), "8.5    ");
+    EXPECT_EQ(s->sel->resets->text(), "   12");
+    EXPECT_EQ(s->sel->time->text().trimmed(), "13:45:10 24/11/2026");
+    EXPECT_EQ(s->sel->Text3[1]->text(), "ID No. 1");
+    EXPECT_FALSE(s->sel->Timer8->Enabled());
+    EXPECT_FALSE(s->sel->direct_connecting);
+    EXPECT_TRUE(s->sel->Command6->isEnabled());
+    EXPECT_TRUE(s->sel->test3.isEmpty());
+    run(20000);  // nothing more is sent once connected
+    EXPECT_EQ(unit->frames().size(), 1u);
+
+    s->sel->Command6_Click();
+    ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 2; }));
+    EXPECT_EQ(sent()[1].second, kDisconnect);
+    EXPECT_EQ(s->sel->version->text(), "????");
+}
+
+TEST_F(DirectLine, IdentityFailures) {
+    struct Case {
+        QString version, id, selected;
+        QString title;
+        QString unitVersion;
+    } cases[] = {
+        {"A.1", "1", "1", "Invalid Version Number", "14"},
+        {"9.8", "x1", "1", "Invalid ID Number", "9.8"},
+        {"9.6", "2", "1", "Wrong ID", "9.6"},
+        {"8", "42", "042", "Wrong ID", "8"},
+        {"14", "42", "42", "", "14"},
+    };
+    for (const Case& c : cases) {
+        start(c.selected);
+        unit->version = c.version;
+        unit->id = c.id;
+        s->sel->Command3_Click();
+        ASSERT_TRUE(pumpUntil([&] { return connected() || !s->titles().isEmpty(); })) << c.id.toStdString();
+        EXPECT_EQ(s->titles(), c.title.isEmpty() ? QStringList() : QStringList{c.title}) << c.id.toStdString();
+        EXPECT_EQ(s->program->forms->link.unit_version, c.unitVersion) << c.id.toStdString();
+        if (!c.title.isEmpty()) {
+            ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 2; }));
+            EXPECT_EQ(sent()[1].second, kDisconnect);
+            EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
+            EXPECT_TRUE(s->sel->Command3->isEnabled());
+            EXPECT_FALSE(s->sel->Command6->isEnabled());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(DirectLine, NoCompSkipsOneDisconnectRequest) {
+    unit->answer = unitsim::R48Unit::Answer::NoComp;
+    s->sel->Command3_Click();
+    ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
+    EXPECT_EQ(s->titles(), QStringList{"Frostrel Invaild"});
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    run(500);
+    EXPECT_EQ(unit->frames().size(), 1u);  // no disconnect request after "nocomp"
+
+    unit->answer = unitsim::R48Unit::Answer::Silent;
+    s->sel->Command3_Click();
+    s->sel->Command6_Click();
+    ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 3; }));
+    EXPECT_EQ(sent()[2].second, kDisconnect);
+}
+
+TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
+    unit->answer = unitsim::R48Unit::Answer::Silent;
+    s->sel->Command3_Click();
+    run(100);
+    unit->restartNotice();
+    run(500);
+    EXPECT_TRUE(s->titles().isEmpty());
+    EXPECT_TRUE(s->sel->MSComm1->PortOpen());
+
+    s->sel->test3.clear();
+    unit->send(unit->identityRecord());
+    ASSERT_TRUE(pumpUntil([&] { return connected(); }));
+    unit->restartNotice();
+    ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
+    EXPECT_EQ(s->titles(), QStringList{"No Response"});
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_EQ(sent().back().second, kDisconnect);
+}
+
+TEST_F(DirectLine, ChunkArrivingUnderABoxIsDispatchedAfterIt) {
+    s->sel->Command3_Click();
+    ASSERT_TRUE(pumpUntil([&] { return connected(); }));
+    bool injected = false;
+    s->program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
+        if (injected) return;
+        injected = true;
+        unit->send("tail");
+        pumpUntil([&] { return false; }, 50);  // the box's own event loop runs
+    };
+    unit->send("dlres");
+    ASSERT_TRUE(pumpUntil([&] { return injected; }));
+    pumpUntil([&] { return s->sel->test3 == "tail"; }, 500);
+    EXPECT_EQ(s->titles(), QStringList{"Data Log Reset"});  // once, not again for "tail"
+    EXPECT_EQ(s->sel->test3, "tail");
+}
+
+TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
+    s->sel->Command3_Click();
+    ASSERT_TRUE(pumpUntil([&] { return connected(); }));
+    s->program->ui.answers = {Answer::OK};
+    s->sel->MSComm1_OnComm(platform::CommEvent::TxFull);
+    EXPECT_EQ(s->titles(), QStringList{"Click Cancel to quit, OK to ignore."});
+    EXPECT_EQ(s->program->ui.boxes[0].lines, (QStringList{"Transmit Buffer Full", "Check communication setup"}));
+    EXPECT_EQ(s->program->ui.beeps, 1);
+    EXPECT_EQ(s->sel->sbrStatusPanel->text(), "Status: Transmit Buffer Full");
+    EXPECT_TRUE(s->sel->MSComm1->PortOpen());
+
+    s->program->ui.answers = {Answer::Cancel};
+    s->sel->MSComm1_OnComm(platform::CommEvent::DCB);
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(s->program->forms->link.port_open);
+    EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
+    EXPECT_EQ(s->sel->Text3[1]->text(), "");
+    run(2000);
+    EXPECT_EQ(s->sel->sbrStatusPanel->text(), "Status: ");
+
+    // A line event shows for 2 s and asks nothing.
+    s->program->ui.boxes.clear();
+    s->sel->MSComm1_OnComm(platform::CommEvent::CD);
+    EXPECT_EQ(s->sel->sbrStatusPanel->text(), "Status: Change in CD Detected");
+    EXPECT_TRUE(s->titles().isEmpty());
+    run(2000);
+    EXPECT_EQ(s->sel->sbrStatusPanel->text(), "Status: ");
+}
+
+TEST_F(DirectLine, InvalidPort) {
+    QFile::remove(s->folder.file("COM1"));
+    s->sel->MSComm1->setCommPort(250);
+    s->sel->Command3_Click();
+    EXPECT_EQ(s->titles(), QStringList{"Invalid Port"});
+    EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
+    EXPECT_FALSE(s->sel->Timer8->Enabled());
+}
