@@ -223,5 +223,5 @@ void MDIForm1::mnualloff_Click() {
     if (sel->Text3[3]->text() == kPortOpen)
         sel->cancel_dial_Click();
     else if (sel->Text3[2]->text() == kPortOpen)
-        (void)0;
+        sel->Command6_Click();
 }
