@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -90,6 +91,15 @@ void ccForm1::connectHandlers() {
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
+    DBCombo1->installEventFilter(this);
+}
+
+bool ccForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBCombo1 && event->type() == QEvent::MouseButtonDblClick) {
+        DBCombo1_DblClick();
+        return true;
+    }
+    return Form::eventFilter(watched, event);
 }
 
 ccForm1::~ccForm1() = default;
@@ -156,6 +166,8 @@ void ccForm1::buildLayout() {
         dial_num = button(QStringLiteral("&Dial Frostrel"), QStringLiteral("Dial the Frostrel with the selected phone number"));
         cancel_dial = button(QStringLiteral("Hang Up"), QStringLiteral("Hang up on this Frostrel"));
         cancel_redial = button(QStringLiteral("Cancel Re-Dial"), QStringLiteral("Cancel automatic redial"));
+        cancel_dial->setEnabled(false);
+        cancel_redial->setEnabled(false);
         Text3.add(4, box(QStringLiteral("The phone number that is to be dialed")));
         Text3.add(3, box());
         Text3[3]->setText(QStringLiteral("Port Closed"));
@@ -165,6 +177,7 @@ void ccForm1::buildLayout() {
         ProgressBar1->setRange(0, 30);
         ProgressBar1->setValue(0);
         ProgressBar1->setTextVisible(false);
+        ProgressBar1->setVisible(false);  // only while a redial counts down
         Label1.add(13, label(QStringLiteral("Connected to")));
         g->addWidget(dial_num, 0, 0);
         g->addWidget(cancel_dial, 0, 1);
@@ -239,7 +252,7 @@ void ccForm1::buildLayout() {
         Command8 = button(QStringLiteral("Compact"), QStringLiteral("Repair and compact the Frostrel data base"));
         t->addWidget(verify);
         t->addWidget(Command8);
-        auto* sort = new QGroupBox(QStringLiteral("Sort & Display by"), this);
+        auto* sort = new QGroupBox(QStringLiteral("Sort && Display by"), this);
         auto* s = new QHBoxLayout(sort);
         auto* sorts = new QButtonGroup(this);
         Option1.add(0, new QRadioButton(QStringLiteral("Frostrel ID"), this));
@@ -588,6 +601,7 @@ void ccForm1::selectOption(platform::ControlArray<QRadioButton>& group, int inde
 void ccForm1::LoadPropertySettings() {
     const QVariant stored = infoCell(kSerialSettings, kPrefColumn);
     const QString s = stored.isNull() ? QString() : stored.toString();
+    const int previousParity = cboParity->currentIndex();
 
     cboPort->clear();
     for (int i = 1; i <= 26; ++i) cboPort->addItem(QStringLiteral("Com%1").arg(i));
@@ -601,7 +615,7 @@ void ccForm1::LoadPropertySettings() {
     for (const char* t : kStopBits) cboStopBits->addItem(QString::fromLatin1(t));
     cboSpeed->setCurrentIndex(-1);
     cboDataBits->setCurrentIndex(-1);
-    cboParity->setCurrentIndex(-1);
+    cboParity->setCurrentIndex(previousParity);  // a letter that selects nothing keeps it
     cboStopBits->setCurrentIndex(-1);
     cboPort->setCurrentIndex(-1);
 
@@ -730,6 +744,9 @@ void ccForm1::Option2_Click(int Index) {
         return;
     }
     const bool modemType = Index == 0;
+    // A redial pending for the other type must not fire under this one.
+    const int typeInForce = Line1[0]->isVisibleTo(this) ? 0 : 1;
+    if (Index != typeInForce && (Timer2->Enabled() || cancel_redial->isEnabled())) cancel_redial_Click();
     Frame9->setEnabled(!modemType);
     Frame8->setEnabled(modemType);
     for (int i = 0; i < 3; ++i) Line1[i]->setVisible(modemType);

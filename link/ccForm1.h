@@ -61,6 +61,7 @@ public:
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
     void dial_num_Click();
+    void DBCombo1_DblClick();
     void cancel_dial_Click();
     void cancel_redial_Click();
     void Timer1_Timer();
@@ -135,6 +136,9 @@ public:
 
     // Tests learn which reply handler the dispatcher chose ("frmstatus.status_do", ...).
     std::function<void(const QString&)> traceDispatch;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();

@@ -176,8 +176,8 @@ Outcome unitRestarted(ccForm1& w) {
                                                   QStringLiteral("The program will hang up on this Frostrel")});
     if (MDIForm1* frame = w.forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(true);
     w.test3.clear();
-    if (flag(w.forms, &MDIForm1::channels_open))
-        if (channels* c = w.forms.find<channels>()) c->Timer5->setEnabled(false);
+    // A transfer in progress ends with the link: its timers stop and its windows are freed.
+    if (channels* c = w.forms.find<channels>()) c->transfer_reset();
     w.forms.Unload<upload>();
     return Outcome::Handled;
 }

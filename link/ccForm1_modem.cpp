@@ -1,18 +1,257 @@
 // Modem dialling, redial, hang-up and the modem terminal.
 #include "link/ccForm1.h"
 
-void ccForm1::dial_num_Click() {}
-void ccForm1::cancel_dial_Click() {}
-void ccForm1::cancel_redial_Click() {}
-void ccForm1::Timer1_Timer() {}
-void ccForm1::Timer2_Timer() {}
+#include "platform/Ui.h"
+
+#include <QFileInfo>
+
+using platform::DbError;
+using platform::Icon;
+
+namespace {
+
+const QLatin1String kPortOpen("Port Open");
+
+constexpr int kPrefColumn = 41;
+constexpr int kModemString = 6;
+
+constexpr int kNoAnswerMs = 50000;
+constexpr int kTerminalWindowMs = 3000;
+
+QByteArray ansi(const QString& text) { return text.toLatin1(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- dialling
+
+void ccForm1::dial_num_Click() {
+    cmdOK_Click();
+    if (Text3[2]->text() == kPortOpen) {
+        ui().MsgBox(QStringLiteral("Port Busy"),
+                    {QStringLiteral("Port already open,"), QStringLiteral("Hang up on the current Frostrel and try again,")});
+        return;
+    }
+    // Only the modem type dials; a dial reached with the direct type ends quietly.
+    if (!Option2[0]->isChecked()) return;
+    // The terminal's window would close the port under the call.
+    if (modem_command_mode) Timer6_Timer();
+
+    if (!MSComm1->PortOpen()) {
+        QString error;
+        if (!MSComm1->setPortOpen(true, &error)) {
+            if (!QFileInfo::exists(MSComm1->devicePath(MSComm1->CommPort())))
+                ui().MsgBox(QStringLiteral("Invalid Port"),
+                            {QStringLiteral("Invalid port number,"), QStringLiteral("Choose a different port number,")});
+            return;
+        }
+        link().port_open = true;
+    }
+    dialled_number = Text1[7]->text();
+    Text3[4]->setText(dialled_number);
+    cancel_dial->setEnabled(true);
+    setPortBox(3, true);
+    link().port_open = true;
+    ClearReply();
+
+    const QString command =
+        (DialTone[0]->isChecked() ? QStringLiteral("ATX4") : QStringLiteral("ATX0")) + modem->text() +
+        QStringLiteral("DT") + dialled_number + QStringLiteral("\r\n");
+    if (!MSComm1->Output(ansi(command))) return;
+    Timer1->setInterval(kNoAnswerMs);
+
+    dial_num->setEnabled(false);
+    Timer1->setEnabled(true);
+    // A dial ends a pending countdown, so it cannot dial again over this call.
+    Timer2->setEnabled(false);
+    ProgressBar1->setVisible(false);
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    cancel_redial->setEnabled(false);
+    cmdOK->setEnabled(false);
+    sbrSettingsPanel->setText(QStringLiteral("Settings: ") + MSComm1->Settings());
+    modem_dialled = true;
+    Label1[13]->setText(QStringLiteral("Dialing"));
+    Label1[13]->setVisible(true);
+    for (QWidget* c : std::initializer_list<QWidget*>{Frame5[0], fraConnection, cboSpeed, cboPort, Frame1}) c->setEnabled(false);
+}
+
+void ccForm1::DBCombo1_DblClick() {
+    if (Option2[0]->isChecked()) dial_num_Click();
+}
+
+void ccForm1::Timer1_Timer() {
+    Timer1->setEnabled(false);
+    if (Option2[0]->isChecked())
+        ui().MsgBox(QStringLiteral("No Modem"), {QStringLiteral("The modem has not responded"),
+                                                 QStringLiteral("Check that it is turned on and the cables are properly connected")});
+    else
+        ui().MsgBox(QStringLiteral("No Frostrel"), {QStringLiteral("The Frostrel has not responded"),
+                                                    QStringLiteral("Check that it is turned on and the cables are properly connected")});
+    cancel_dial_Click();
+}
+
+void ccForm1::Timer9_Timer() {
+    Timer9->setEnabled(false);
+    MSComm1->Output("K");
+}
+
+void ccForm1::Timer4_Timer() {
+    Timer4->setEnabled(false);
+    cancel_dial_Click();
+    cmdOK->setEnabled(false);
+    Timer2->setEnabled(true);
+    ProgressBar1->setVisible(true);
+    cancel_redial->setEnabled(true);
+    ui().MsgBox(QStringLiteral("No Frostrel"), {QStringLiteral("The Frostrel has not responded"),
+                                                QStringLiteral("The program will hang up and try again in 30 seconds"),
+                                                QStringLiteral("If there is still no response. Check the Frostrel")});
+}
+
+// ---------------------------------------------------------------- redial countdown
+
+void ccForm1::Timer2_Timer() {
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
+    if (ProgressBar1->value() != ProgressBar1->maximum()) return;
+    Timer2->setEnabled(false);
+    ProgressBar1->setVisible(false);
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    dial_num_Click();
+}
+
+void ccForm1::cancel_redial_Click() {
+    Timer2->setEnabled(false);
+    ProgressBar1->setVisible(false);
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    cancel_redial->setEnabled(false);
+    cmdOK->setEnabled(true);
+    Timer8->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- hang-up
+
+void ccForm1::cancel_dial_Click() {
+    ui().setHourglass(true);
+    dial_num->setEnabled(true);
+    cancel_dial->setEnabled(false);
+    setPortBox(3, false);
+    Text3[4]->setText(QString());
+    link().port_open = false;
+    sbrTimePanel->setVisible(false);
+
+    // Every step from here on goes ahead whatever the one before did; the pauses block.
+    if (modem_dialled) {
+        if (link().modem_connected) {
+            MSComm1->Output("+++");
+            clock().Sleep(2000);
+            MSComm1->Output("ATH0\r\n");
+            clock().Sleep(500);
+        } else {
+            MSComm1->Output("ATH0\r\n");
+            no_comp_reported = false;
+            clock().Sleep(200);
+        }
+    }
+    const bool dtr = MSComm1->DTREnable();
+    MSComm1->setDTREnable(true);
+    MSComm1->setDTREnable(false);
+    MSComm1->setDTREnable(dtr);
+    if (MSComm1->PortOpen()) {
+        MSComm1->setPortOpen(false);
+        link().port_open = false;
+    }
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+    // The identity request and time-out belong to the call just ended: no "K" to a closed
+    // port, and no redial of a unit that was hung up on.
+    Timer9->setEnabled(false);
+    Timer4->setEnabled(false);
+    ProgressBar1->setVisible(false);
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    sbrSettingsPanel->setText(QStringLiteral("Settings: "));
+    if (!cancel_redial->isEnabled()) cmdOK->setEnabled(true);
+    for (QWidget* c : std::initializer_list<QWidget*>{Frame5[0], fraConnection, Frame3, cboSpeed, cboPort, Frame1})
+        c->setEnabled(true);
+    Label1[13]->setText(QString());
+    for (QLineEdit* b : {time, version, resets}) b->setText(QStringLiteral("????"));
+    link().modem_connected = false;
+    ui().setHourglass(false);
+}
+
+// ---------------------------------------------------------------- modem terminal
+
+namespace {
+
+// The terminal would divert a live link's replies and then close its port.
+bool refuseWhileLinked(ccForm1& w) {
+    if (w.Text3[2]->text() != kPortOpen && w.Text3[3]->text() != kPortOpen) return false;
+    w.ui().MsgBox(QStringLiteral("Port Busy"),
+                  {QStringLiteral("Port already open,"), QStringLiteral("Hang up on the current Frostrel and try again,")});
+    return true;
+}
+
+// Opens the port for the terminal; a port that cannot be opened ends the mode at once.
+bool openForTerminal(ccForm1& w) {
+    if (w.MSComm1->PortOpen()) return true;
+    QString error;
+    if (!w.MSComm1->setPortOpen(true, &error)) {
+        w.Timer6->setEnabled(false);
+        w.modem_command_mode = false;
+        w.modem->setText(w.saved_modem_text);
+        w.ui().MsgBox(platform::kProgramTitle, error, Icon::Exclamation);
+        return false;
+    }
+    w.link().port_open = true;
+    return true;
+}
+
+}  // namespace
+
+void ccForm1::ModemGet_Click() {
+    if (refuseWhileLinked(*this)) return;
+    modem_command_mode = true;
+    saved_modem_text = modem->text();
+    if (!openForTerminal(*this)) return;
+    MSComm1->Output("AT+MS?\r\n");
+    Timer6->setInterval(kTerminalWindowMs);
+    Timer6->setEnabled(true);
+}
+
+void ccForm1::ModemTest_Click() {
+    if (refuseWhileLinked(*this)) return;
+    if (Timer6->Enabled()) {
+        Timer6->setEnabled(false);
+        ClearReply();
+        modem->setText(saved_modem_text);
+    }
+    modem_command_mode = true;
+    saved_modem_text = modem->text();
+    if (!openForTerminal(*this)) return;
+    MSComm1->Output(ansi(QStringLiteral("AT") + modem->text() + QStringLiteral("\r\n")));
+    modem->setText(QString());
+    Timer6->setInterval(kTerminalWindowMs);
+    Timer6->setEnabled(true);
+}
+
+void ccForm1::Timer6_Timer() {
+    Timer6->setEnabled(false);
+    modem_command_mode = false;
+    ClearReply();
+    modem->setText(saved_modem_text);
+    terminal_transcript.clear();
+    if (MSComm1->PortOpen()) {
+        MSComm1->setPortOpen(false);
+        link().port_open = false;
+    }
+}
+
+void ccForm1::ModemSave_Click() {
+    try {
+        setInfoCell(kModemString, kPrefColumn, modem->text());
+    } catch (const DbError& e) {
+        ui().MsgBox(platform::kProgramTitle, e.text(), Icon::Exclamation);
+    }
+}
+
 void ccForm1::Timer3_Timer() {
     Timer3->setEnabled(false);
     sbrStatusPanel->setText(QStringLiteral("Status: "));
 }
-void ccForm1::Timer4_Timer() {}
-void ccForm1::Timer9_Timer() {}
-void ccForm1::ModemGet_Click() {}
-void ccForm1::ModemSave_Click() {}
-void ccForm1::ModemTest_Click() {}
-void ccForm1::Timer6_Timer() {}

@@ -107,10 +107,25 @@ void ccForm1::verify_Click() {
         progress.Label1[1]->repaint();
     };
 
+    // The rows are read a pass at a time; every repair is written at once and kept in step here.
+    auto readRows = [&] {
+        QList<QVariantList> all;
+        step([&] { all = setpointsDb->select(QStringLiteral("SELECT * FROM setpoints ORDER BY rowid")); });
+        return all;
+    };
+    auto repair = [&](int r, int c, const QVariant& value, QVariantList& row) {
+        setpoints->setAbsolutePosition(r);
+        setpoints->Edit();
+        setpoints->setField(c, value);
+        setpoints->Update();
+        if (c < row.size()) row[c] = value;
+    };
+
     // First pass: every value against its descriptor.
     startPass(QStringLiteral(" Set Points"));
+    QList<QVariantList> all = readRows();
     for (int r = 0; r < rows; ++r) {
-        step([&] { setpoints->setAbsolutePosition(r); });
+        QVariantList row = all.value(r);
         for (int k = 0; k < chanrec::kDescriptorRows; ++k) {
             if (k == chanrec::kDescriptionDescriptor) continue;
             const std::optional<Descriptor>& d = descriptors[k];
@@ -126,12 +141,11 @@ void ccForm1::verify_Click() {
             // A descriptor that cannot judge a value changes nothing.
             if (!d->min || !d->max || *d->column < 0 || *d->column >= chanrec::col::kColumns) continue;
             const int c = int(*d->column);
+            if (c >= row.size()) continue;  // a row that could not be read
+            const std::optional<qint64> v = whole(row[c]);
+            if (v && *v >= *d->min && *v <= *d->max) continue;
             step([&] {
-                const std::optional<qint64> v = whole(setpoints->Fields(c));
-                if (v && *v >= *d->min && *v <= *d->max) return;
-                setpoints->Edit();
-                setpoints->setField(c, d->dflt);
-                setpoints->Update();
+                repair(r, c, d->dflt, row);
                 ui().MsgBox(QStringLiteral("Data Base Corrupt"),
                             {QStringLiteral("The value was not valid,"), QStringLiteral("The channel number was %1").arg(r + 1),
                              QStringLiteral("The set point was ") + cellText(d->name) + QLatin1Char(','),
@@ -150,21 +164,19 @@ void ccForm1::verify_Click() {
 
     // Second pass: no time earlier than the one before it in its group.
     startPass(QStringLiteral(" Time Set Points"));
+    all = readRows();
     for (int r = 0; r < rows; ++r) {
-        step([&] { setpoints->setAbsolutePosition(r); });
+        QVariantList row = all.value(r);
         for (int k = 0; k < kTimeDescriptorRows; ++k) {
             const chanrec::TimeGroup* group = chanrec::laterTimeGroupOfDescriptor(k);
             const std::optional<Descriptor>& d = descriptors[k];
-            if (!group || !d || !d->column || *d->column < 1 || *d->column >= chanrec::col::kColumns) continue;
+            if (!group || !d || !d->column || *d->column < 1 || *d->column >= row.size()) continue;
             const int c = int(*d->column);
+            const std::optional<qint64> value = whole(row[c]);
+            const std::optional<qint64> before = whole(row[c - 1]);
+            if (!value || !before || *value >= *before) continue;
             step([&] {
-                const std::optional<qint64> value = whole(setpoints->Fields(c));
-                const std::optional<qint64> before = whole(setpoints->Fields(c - 1));
-                if (!value || !before || *value >= *before) return;
-                const QVariant previous = setpoints->Fields(c - 1);
-                setpoints->Edit();
-                setpoints->setField(c, previous);
-                setpoints->Update();
+                repair(r, c, row[c - 1], row);
                 ui().MsgBox(QStringLiteral("Wrong Time Value"),
                             {QLatin1String(group->verifyLine), QStringLiteral("It will be set to the same time as its previous time,"),
                              QStringLiteral("The Frostrel (Channel No. %1) must be updated and or changed to its correct time").arg(r + 1)});

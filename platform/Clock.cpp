@@ -79,8 +79,10 @@ QDateTime VirtualClock::now() const { return start_.addMSecs(now_); }
 
 void VirtualClock::Sleep(int ms) {
     if (ms <= 0) return;
-    now_ += ms;
+    // The line is looked at as the pause starts, so what was written before it is seen at
+    // the time it was written.
     if (sleepHook) sleepHook(ms);
+    now_ += ms;
 }
 
 void VirtualClock::runPump() {

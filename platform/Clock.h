@@ -87,7 +87,7 @@ public:
     qint64 dueIn(const Timer* t) const;  // -1 when not armed
 
     std::function<void()> pump;             // default: process pending events
-    std::function<void(int)> sleepHook;     // called after a Sleep advanced time
+    std::function<void(int)> sleepHook;     // called as a Sleep starts, before time moves
 
 protected:
     void start(Timer* t, int intervalMs) override;

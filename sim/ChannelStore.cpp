@@ -7,8 +7,8 @@ namespace unitsim {
 namespace {
 
 // Where each field of the upload record sits: field number, first position (1-based), width,
-// and the program's set point column it fills. Positions are those of a version-14 record with
-// the 6-wide compressor type (field 79).
+// and the program's set point column it fills. Positions are those of a version-14 record; the
+// fields after the compressor type (field 79) sit 5 further on when it is 6 characters wide.
 struct Place {
     int field, position, width, column;
 };
@@ -173,8 +173,8 @@ QByteArray ChannelStore::uploadRecord(int index, double version) const
         int width = p.width;
         if (p.field == CompressorTypeField && !wide)
             width = 1;
-        if (p.field > CompressorTypeField && !wide)
-            position -= 5;
+        if (p.field > CompressorTypeField && wide)
+            position += 5;
         if (p.field >= FirstLaterField && version < 14)
             position -= PidBlockWidth;
         const QString& v = m_values[index][p.field];

@@ -31,10 +31,11 @@ void R48Unit::sendRecord(int index) {
     QByteArray record = channels.uploadRecord(index, versionNumber());
     for (auto it = corruptions.begin(); it != corruptions.end(); ++it) {
         if (it->index != index || it->times <= 0) continue;
-        // Overwrite the field where the record carries it.
-        ChannelStore noisy = channels;
-        noisy.setField(index, it->field, QString::fromLatin1(it->text));
-        record = noisy.uploadRecord(index, versionNumber());
+        // The field goes out as the noise made it; the store keeps its value.
+        const QString held = channels.field(index, it->field);
+        channels.setField(index, it->field, QString::fromLatin1(it->text));
+        record = channels.uploadRecord(index, versionNumber());
+        channels.setField(index, it->field, held);
         --it->times;
         break;
     }

@@ -157,6 +157,16 @@ bool SimUnit::peerOpen() const
     return (p.revents & POLLHUP) == 0;
 }
 
+void SimUnit::readNow()
+{
+    if (m_master < 0)
+        return;
+    if (m_readNotifier->isEnabled())
+        readBurst();
+    else
+        watchPeer();
+}
+
 void SimUnit::watchPeer()
 {
     if (m_readNotifier->isEnabled())

@@ -44,6 +44,10 @@ public:
     // True while somebody holds the slave side open.
     bool peerOpen() const;
 
+    // Reads what the far end has written so far at once, without the event loop (for a
+    // test whose clock stands still in a blocking pause).
+    void readNow();
+
     // Queues bytes for the program. Sends go out in call order; `delayMs` counts
     // from when everything sent before has gone out. Without a delay and with
     // nothing queued the bytes are written at once.

@@ -176,6 +176,15 @@ int uploadShift(int number, double version) {
     return number > kCompressorTypeField ? compressorTypeWidth(version) - kWideCompressorType : 0;
 }
 
+int uploadWidth(const Field& f, double version) {
+    return f.number == kCompressorTypeField ? compressorTypeWidth(version) : f.width;
+}
+
+bool fillerGoesInFront(int number, int index, double version) {
+    constexpr int kLastRoomField = kFirstFixedField - 1;
+    return number == kFirstFixedField && version < kBlockFillerBelowVersion && uploadCarries(kLastRoomField, index, version);
+}
+
 bool uploadCarries(int number, int index, double version) {
     const Block* b = blockOf(number);
     return b && b->upload.allows(index, version);

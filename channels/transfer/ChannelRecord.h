@@ -125,6 +125,10 @@ const Field& field(int number);
 // after it move by the difference.
 int compressorTypeWidth(double version);
 int uploadShift(int number, double version);
+int uploadWidth(const Field& f, double version);
+// Below version 14 the filler goes in front of the record when the reading reaches field
+// `number` after the room block; later positions then hold as for version 14.
+bool fillerGoesInFront(int number, int index, double version);
 
 // Whether a record for channel index `index` (0-215) carries field `number`.
 bool uploadCarries(int number, int index, double version);

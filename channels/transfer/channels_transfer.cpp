@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <cmath>
+#include <vector>
 
 using platform::DbError;
 using platform::Icon;
@@ -162,13 +163,48 @@ int shownChannelIndex(channels& w) {
 }
 
 void redrawChannelButtons(channels& w) {
-    w.setpoints->MoveFirst();
-    for (int i = 1; i <= chanrec::kChannelCount && !w.setpoints->EOF_(); ++i) {
+    // One read of the column for all rows, in the recordset's (stored) order.
+    const QString connected = platform::Database::quote(w.setpoints->FieldName(chanrec::col::connected));
+    const auto rows = w.setpoints->database()->select(QStringLiteral("SELECT ") + connected +
+                                                      QStringLiteral(" FROM setpoints ORDER BY rowid"));
+    for (int i = 1; i <= chanrec::kChannelCount && i <= rows.size(); ++i) {
         QFont f = w.Command1[i]->font();
-        f.setStrikeOut(isNumber(w.setpoints->Fields(chanrec::col::connected), 0));
+        f.setStrikeOut(isNumber(rows[i - 1].value(0), 0));
         w.Command1[i]->setFont(f);
-        w.setpoints->MoveNext();
     }
+}
+
+// The value descriptors as the upload reads them: name, default, minimum and maximum of
+// rows 0-219 of info, read together.
+struct Descriptor {
+    QVariant name, dflt, min, max;
+};
+std::vector<Descriptor> readDescriptors(channels& w) {
+    QStringList columns;
+    for (int c : {0, 1, 3, 4}) columns << platform::Database::quote(w.info->FieldName(c));
+    std::vector<Descriptor> out;
+    for (const QVariantList& r : w.info->database()->select(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                                                            QStringLiteral(" FROM info ORDER BY rowid LIMIT 220")))
+        out.push_back({r.value(0), r.value(1), r.value(2), r.value(3)});
+    return out;
+}
+
+// The value check: a number within the whole-number bounds is stored as passed, anything else
+// is replaced by the default as stored. True when the value was kept.
+bool checkValue(platform::Recordset& row, const QVariant& value, int column, const QVariant& minimum,
+                const QVariant& maximum, const QVariant& dflt) {
+    bool okMin = false, okMax = false;
+    const double lo = platform::ToNumber(minimum, &okMin), hi = platform::ToNumber(maximum, &okMax);
+    if (!okMin || !okMax) throw DbError(DbError::Other, QStringLiteral("Type mismatch"));
+    const qint64 min = platform::RoundHalfEven(lo), max = platform::RoundHalfEven(hi);
+    bool numeric = false;
+    const double n = platform::ToNumber(value, &numeric);
+    if (!numeric || n < double(min) || n > double(max)) {
+        row.setField(column, dflt);
+        return false;
+    }
+    row.setField(column, value);
+    return true;
 }
 
 void restorePosition(channels& w, int position) {
@@ -251,6 +287,10 @@ bool sendDownloadRecord(channels& w) {
     return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
 }
 
+// A transfer holds the buttons until it ends; after an invalid channel index an all-channels
+// upload may still take a record its silence re-request brings, but the buttons are free again.
+bool locked(const channels& w) { return w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabled(); }
+
 bool uploading(Transfer t) { return t == Transfer::UploadOne || t == Transfer::UploadAll; }
 bool downloading(Transfer t) { return t == Transfer::DownloadOne || t == Transfer::DownloadAll; }
 
@@ -286,7 +326,7 @@ void channels::transfer_reset() {
 
 void channels::uploadchan_Click() {
     skip_field_commit = true;
-    if (!link().port_open || transfer_state != Transfer::Idle || !setpoints || !info) return;
+    if (!link().port_open || locked(*this) || !setpoints || !info) return;
     upload_all = false;
     transfer_state = Transfer::UploadOne;
     lockWindows(*this);
@@ -308,7 +348,7 @@ void channels::uploadchan_Click() {
 
 void channels::uploadall_Click() {
     skip_field_commit = true;
-    if (!link().port_open || transfer_state != Transfer::Idle || !setpoints || !info) return;
+    if (!link().port_open || locked(*this) || !setpoints || !info) return;
     upload_resend_count = 0;
     upload_all = true;
     transfer_state = Transfer::UploadAll;
@@ -359,19 +399,7 @@ void channels::Timer5_Timer() {
 }
 
 void channels::check_setpoint_value(QVariant& value, int& column, int& error_flag) {
-    bool okMin = false, okMax = false;
-    const double lo = platform::ToNumber(info->Fields(3), &okMin);
-    const double hi = platform::ToNumber(info->Fields(4), &okMax);
-    if (!okMin || !okMax) throw DbError(DbError::Other, QStringLiteral("Type mismatch"));
-    const qint64 min = platform::RoundHalfEven(lo), max = platform::RoundHalfEven(hi);
-    bool numeric = false;
-    const double n = platform::ToNumber(value, &numeric);
-    if (!numeric || n < double(min) || n > double(max)) {
-        setpoints->setField(column, info->Fields(1));
-        error_flag = 1;
-        return;
-    }
-    setpoints->setField(column, value);
+    if (!checkValue(*setpoints, value, column, info->Fields(3), info->Fields(4), info->Fields(1))) error_flag = 1;
 }
 
 void channels::sin_chan_up_load() {
@@ -402,19 +430,20 @@ void channels::sin_chan_up_load() {
 
     const chanrec::Field* invalid = nullptr;
     try {
+        const std::vector<Descriptor> descriptors = readDescriptors(*this);
         saved_position = setpoints->AbsolutePosition();
         setpoints->setAbsolutePosition(index);
         setpoints->Edit();
         int error = 0;
         qint64 previousTime = 0;
         for (const chanrec::Field& f : chanrec::fields()) {
-            if (f.number == 73 && version < chanrec::kBlockFillerBelowVersion && index <= 99) {
+            if (chanrec::fillerGoesInFront(f.number, index, version)) {
                 record.prepend(QLatin1String(chanrec::kMissingBlockFiller));
                 return_string->setText(record);
             }
             if (!chanrec::uploadCarries(f.number, index, version)) continue;
-            const int width = f.number == 79 ? chanrec::compressorTypeWidth(version) : f.width;
-            const QString chars = record.mid(f.position + chanrec::uploadShift(f.number, version) - 1, width);
+            const QString chars = record.mid(f.position + chanrec::uploadShift(f.number, version) - 1,
+                                             chanrec::uploadWidth(f, version));
             int column = f.column;
 
             if (f.read == chanrec::Read::Description) {
@@ -439,8 +468,10 @@ void channels::sin_chan_up_load() {
                 const double n = platform::ToNumber(chars, &ok);
                 if (ok) value = numberValue(n);
             }
-            info->setAbsolutePosition(f.descriptor);
-            check_setpoint_value(value, column, error);
+            // The value check of check_setpoint_value, on descriptors read once per record.
+            if (f.descriptor >= int(descriptors.size())) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No descriptor"));
+            const Descriptor& d = descriptors[f.descriptor];
+            if (!checkValue(*setpoints, value, column, d.min, d.max, d.dflt)) error = 1;
             // A time that failed its check ends the record here, named as itself.
             if (error) {
                 invalid = &f;
@@ -466,6 +497,8 @@ void channels::sin_chan_up_load() {
             previousTime = wholeOf(setpoints->Fields(column));
         }
         setpoints->Update();
+        // A run that failed or was dropped while a message was up goes no further.
+        if (!uploading(transfer_state)) return;
 
         if (invalid) {
             QString name, dflt;
@@ -473,8 +506,8 @@ void channels::sin_chan_up_load() {
                 name = QLatin1String(chanrec::fixedRange(invalid->number).name);
                 dflt = QString::number(chanrec::fixedRange(invalid->number).fallback);
             } else {
-                name = cellText(info->Fields(0));
-                dflt = cellText(info->Fields(1));
+                name = cellText(descriptors[invalid->descriptor].name);
+                dflt = cellText(descriptors[invalid->descriptor].dflt);
             }
             ui().MsgBox(QStringLiteral("Update Not Completed"),
                         {QStringLiteral("The value was not valid from the Frostrel,"),
@@ -540,7 +573,7 @@ void channels::sin_chan_down_load() {
 
 void channels::downloadchan_Click() {
     skip_field_commit = true;
-    if (!link().port_open || transfer_state != Transfer::Idle || !setpoints) return;
+    if (!link().port_open || locked(*this) || !setpoints) return;
     download_all = false;
     transfer_state = Transfer::DownloadOne;
     lockWindows(*this);
@@ -560,7 +593,7 @@ void channels::downloadchan_Click() {
 
 void channels::downloadall_Click() {
     skip_field_commit = true;
-    if (!link().port_open || transfer_state != Transfer::Idle || !setpoints) return;
+    if (!link().port_open || locked(*this) || !setpoints) return;
     download_start_position = setpoints->AbsolutePosition();
     download_all = true;
     download_mismatch_count = 0;

@@ -1,0 +1,813 @@
+// The serial settings, modem dialling, redial and hang-up, and the modem terminal, against the
+// simulated modem and unit on a pseudo-terminal with the virtual clock.
+#include "link/ccForm1.h"
+#include "link/frmSplash.h"
+#include "mainwindow/MDIForm1.h"
+#include "sim/ModemUnit.h"
+#include "tests/support/Harness.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testing_support::Program;
+using testing_support::ProgramFolder;
+using testing_support::pumpUntil;
+using unitsim::ModemUnit;
+using Outcome = unitsim::ModemUnit::Outcome;
+
+namespace {
+
+constexpr int kPrefs = 41;     // info column of the connection preferences
+constexpr qint64 kStep = 250;  // virtual time between looks at the line
+const QByteArray kDial = "ATX4DT555-0199\r\n";
+const QByteArray kHangUp = "ATH0\r\n";
+
+struct Pause {
+    qint64 at;
+    int ms;
+    bool operator==(const Pause& o) const { return at == o.at && ms == o.ms; }
+};
+void PrintTo(const Pause& p, std::ostream* os) { *os << p.ms << " ms at " << p.at; }
+
+class ModemLine : public ::testing::Test {
+protected:
+    void SetUp() override { start(0); }
+    void TearDown() override {
+        timers.reset();
+        sel = nullptr;
+        program.reset();
+        modem.reset();
+        folder.reset();
+        pauses.clear();
+    }
+    // A fresh program whose unit uses connection type `type` (0 modem, 1 direct), and the modem.
+    void start(int type) {
+        TearDown();
+        folder = std::make_unique<ProgramFolder>();
+        folder->addUnit("1", "Demo Unit");
+        folder->setInfo("1", 4, kPrefs, type);
+        folder->setInfo("1", 5, kPrefs, 0);
+        program = std::make_unique<Program>(folder->path());
+        program->forms->Load<frmSplash>();
+        sel = program->forms->find<ccForm1>();
+        ASSERT_NE(sel, nullptr) << program->ui.titles().join(",").toStdString();
+        timers = std::make_unique<QObject>();
+        modem = std::make_unique<ModemUnit>([this] { return program->clock.msecs(); });
+        QString error;
+        ASSERT_TRUE(modem->open(&error)) << error.toStdString();
+        ASSERT_TRUE(modem->linkAs(folder->path(), 1, &error)) << error.toStdString();
+        modem->setClock([this](qint64 ms, std::function<void()> fn) { schedule(ms, std::move(fn)); });
+        program->clock.sleepHook = [this](int ms) {
+            pauses.push_back({program->clock.msecs(), ms});
+            hourglassInPauses = hourglassInPauses && program->ui.hourglass;
+            lookAtLine();
+        };
+    }
+    // The modem's timers run on the program's virtual clock.
+    void schedule(qint64 ms, std::function<void()> fn) {
+        if (ms <= 0) {
+            QTimer::singleShot(0, timers.get(), std::move(fn));
+            return;
+        }
+        auto* t = new platform::Timer(program->clock, timers.get(), int(ms), true);
+        t->onTimer = [t, fn = std::move(fn)] {
+            t->setEnabled(false);
+            t->deleteLater();
+            fn();
+        };
+    }
+    // The clock stands still in a pause: the modem reads what was written before it, now.
+    void lookAtLine() {
+        const auto before = modem->received().size();
+        QElapsedTimer t;
+        t.start();
+        do {
+            modem->readNow();
+            if (modem->received().size() != before) return;
+            QThread::usleep(200);
+        } while (t.elapsed() < 200);
+    }
+    void run(qint64 ms, qint64 step = kStep) {
+        for (qint64 done = 0; done < ms; done += step) {
+            program->clock.advance(std::min(step, ms - done));
+            pumpUntil([] { return false; }, 2);
+        }
+    }
+    bool runUntil(const std::function<bool()>& condition, qint64 boundMs) {
+        for (qint64 done = 0; done <= boundMs; done += kStep) {
+            if (condition()) return true;
+            run(kStep);
+        }
+        return condition();
+    }
+    qint64 now() const { return program->clock.msecs(); }
+    QStringList titles() const { return program->ui.titles(); }
+    std::vector<std::pair<qint64, QByteArray>> sent() const {
+        std::vector<std::pair<qint64, QByteArray>> out;
+        for (const auto& f : modem->frames()) out.emplace_back(f.at, QByteArray(f.preamble, 'Z') + f.body + (f.eot ? "\x04" : ""));
+        return out;
+    }
+    QList<QByteArray> sentBytes() const {
+        QList<QByteArray> out;
+        for (const auto& [at, bytes] : sent()) out << bytes;
+        return out;
+    }
+    bool boxes(const QString& title) const { return titles().contains(title); }
+    bool identified() const { return sel->Text3[4]->text() == "ID No. 1"; }
+    bool countdown() const {
+        return program->clock.isArmed(sel->Timer2) && sel->ProgressBar1->isVisibleTo(sel) && sel->cancel_redial->isEnabled() &&
+               !sel->cmdOK->isEnabled();
+    }
+    // The modem side at rest after a hang-up, with no countdown pending.
+    void expectIdle(const std::string& what) {
+        EXPECT_EQ(sel->Text3[3]->text(), "Port Closed") << what;
+        EXPECT_EQ(sel->Text3[4]->text(), "") << what;
+        EXPECT_EQ(sel->Label1[13]->text(), "") << what;
+        EXPECT_TRUE(sel->dial_num->isEnabled()) << what;
+        EXPECT_FALSE(sel->cancel_dial->isEnabled()) << what;
+        EXPECT_TRUE(sel->cmdOK->isEnabled()) << what;
+        for (QWidget* w : std::initializer_list<QWidget*>{sel->Frame5[0], sel->fraConnection, sel->Frame3, sel->cboSpeed,
+                                                          sel->cboPort, sel->Frame1})
+            EXPECT_TRUE(w->isEnabled()) << what << " " << w->objectName().toStdString();
+        EXPECT_EQ(sel->version->text(), "????") << what;
+        EXPECT_FALSE(sel->sbrTimePanel->isVisibleTo(sel)) << what;
+        EXPECT_FALSE(sel->MSComm1->PortOpen()) << what;
+        EXPECT_FALSE(program->forms->link.port_open) << what;
+        EXPECT_FALSE(program->forms->link.modem_connected) << what;
+        EXPECT_FALSE(sel->MSComm1->DTREnable()) << what;
+        EXPECT_FALSE(program->ui.hourglass) << what;
+        for (platform::Timer* t : {sel->Timer1, sel->Timer2, sel->Timer4, sel->Timer9})
+            EXPECT_FALSE(program->clock.isArmed(t)) << what;
+        EXPECT_FALSE(sel->ProgressBar1->isVisibleTo(sel)) << what;
+    }
+    // Dials and runs until the modem reports CONNECT and the unit has identified itself.
+    void connectCall() {
+        sel->dial_num_Click();
+        ASSERT_TRUE(runUntil([&] { return identified(); }, modem->answerAfterMs + 5000));
+    }
+
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<QObject> timers;
+    std::unique_ptr<ModemUnit> modem;
+    ccForm1* sel = nullptr;
+    std::vector<Pause> pauses;
+    bool hourglassInPauses = true;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- serial settings
+
+TEST_F(ModemLine, StoredSettingsTextIsReadBackByPosition) {
+    struct Case {
+        QString stored;
+        QString speed, parity, data, stop;
+    } cases[] = {
+        {"4800,n,8,1.5", "4800", "None", "8", "1.5"},
+        {"2400,o,5,2", "2400", "Odd", "5", "2"},
+        {"9600,m,6,1", "9600", "Mark", "6", "1"},
+        {"9600,s,7,1", "9600", "Space", "7", "1"},
+        // An upper-case letter selects nothing: the parity shown before stays.
+        {"4800,E,8,1", "4800", "Odd", "8", "1"},
+        // A cell the program never writes falls back to the usual line format.
+        {"", "9600", "None", "8", "1"},
+        {"fast", "9600", "None", "8", "1"},
+    };
+    for (const Case& c : cases) {
+        sel->cboParity->setCurrentIndex(1);  // "Odd"
+        sel->setInfoCell(2, kPrefs, c.stored);
+        sel->LoadPropertySettings();
+        const std::string what = c.stored.toStdString();
+        EXPECT_EQ(sel->cboSpeed->currentText(), c.speed) << what;
+        EXPECT_EQ(sel->cboParity->currentText(), c.parity) << what;
+        EXPECT_EQ(sel->cboDataBits->currentText(), c.data) << what;
+        EXPECT_EQ(sel->cboStopBits->currentText(), c.stop) << what;
+        EXPECT_TRUE(titles().isEmpty()) << what;
+    }
+}
+
+TEST_F(ModemLine, SpeedRule) {
+    const char* const speeds[] = {"110",   "300",   "600",   "1200",  "2400",  "4800",   "9600",   "14400",
+                                  "19200", "28800", "38400", "56000", "57600", "115200", "128000", "256000"};
+    for (int i = 0; i < 16; ++i) {
+        program->ui.boxes.clear();
+        sel->setInfoCell(2, kPrefs, "4800,e,7,1");
+        sel->cboParity->setCurrentIndex(0);
+        sel->cboSpeed->setCurrentIndex(i);
+        sel->cboSpeed_Click();
+        const bool refused = i < 4 || i > 6;
+        const std::string what = speeds[i];
+        ASSERT_EQ(titles(), refused ? QStringList{"Baud Rate to Slow"} : QStringList()) << what;
+        EXPECT_EQ(program->forms->link.baud_factor, i == 4 ? 4 : i == 5 ? 2 : 1) << what;
+        EXPECT_EQ(sel->cboSpeed->currentText(), refused ? QString("9600") : QString(speeds[i])) << what;
+        // A refusal applies and stores 9600; an accepted speed is applied only by OK.
+        EXPECT_EQ(sel->infoCell(2, kPrefs).toString(), refused ? "9600,e,8,1" : "4800,e,7,1") << what;
+        if (refused) {
+            EXPECT_EQ(program->ui.boxes[0].lines, QStringList{"The baud rate must be between 2400 and 9600 inclusive."});
+            EXPECT_EQ(sel->MSComm1->Settings(), "9600,e,8,1") << what;
+        }
+    }
+}
+
+TEST_F(ModemLine, OkAppliesAndStoresEveryChoiceAndTheParityComesBack) {
+    sel->cboSpeed->setCurrentText("4800");
+    sel->cboSpeed_Click();
+    sel->cboParity->setCurrentText("Even");
+    sel->cboDataBits->setCurrentText("7");
+    sel->cboStopBits->setCurrentText("2");
+    sel->optFlow[2]->setChecked(true);  // "RTS"
+    sel->DialTone[1]->setChecked(true);
+    sel->cmdOK_Click();
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_EQ(sel->MSComm1->Settings(), "4800,e,7,2");
+    const std::pair<int, QVariant> cells[] = {{2, "4800,e,7,2"}, {3, 1}, {4, 0}, {5, 1}, {7, 2}};
+    for (const auto& [row, value] : cells) EXPECT_EQ(folder->info("1", row, kPrefs).toString(), value.toString()) << row;
+    platform::SettingsStore& store = program->settings;
+    EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "Settings"), "4800,e,7,2");
+    EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "CommPort"), "1");
+    EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "Handshaking"), "0");  // never changed
+    EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "Echo", "unset"), "");
+    EXPECT_EQ(sel->MSComm1->Handshaking(), 0);
+
+    // What OK stored is what the next load shows, parity included.
+    sel->cboParity->setCurrentText("Mark");
+    sel->optFlow[0]->setChecked(true);
+    sel->LoadPropertySettings();
+    EXPECT_EQ(sel->cboSpeed->currentText(), "4800");
+    EXPECT_EQ(sel->cboParity->currentText(), "Even");
+    EXPECT_EQ(sel->cboDataBits->currentText(), "7");
+    EXPECT_EQ(sel->cboStopBits->currentText(), "2");
+    EXPECT_TRUE(sel->optFlow[2]->isChecked());
+    EXPECT_EQ(program->forms->link.baud_factor, 2);
+}
+
+TEST_F(ModemLine, FormatsThePortCannotTakeAreRefusedAndNothingIsStored) {
+    struct Case {
+        QString data, stop;
+        QString refusal;
+    } cases[] = {
+        {"4", "1", "Invalid property value: 4 data bits not supported"},
+        {"8", "1.5", "Invalid property value: 1.5 stop bits not supported"},
+    };
+    for (const Case& c : cases) {
+        program->ui.boxes.clear();
+        sel->cboDataBits->setCurrentText(c.data);
+        sel->cboStopBits->setCurrentText(c.stop);
+        sel->cmdOK_Click();
+        ASSERT_EQ(titles(), QStringList{"Frostrel"});
+        EXPECT_EQ(program->ui.boxes[0].lines, QStringList{c.refusal});
+        EXPECT_EQ(program->ui.boxes[0].icon, platform::Icon::Exclamation);
+        EXPECT_EQ(sel->MSComm1->Settings(), "9600,n,8,1");
+        EXPECT_NE(folder->info("1", 2, kPrefs).toString(), "9600,n," + c.data + "," + c.stop);
+    }
+}
+
+TEST_F(ModemLine, OkKeepsTheOpenPortUnlessThePortNumberChanges) {
+    ASSERT_TRUE(sel->MSComm1->setPortOpen(true));
+    program->forms->link.port_open = true;
+    sel->cboSpeed->setCurrentText("2400");
+    sel->cmdOK_Click();
+    EXPECT_TRUE(sel->MSComm1->PortOpen());
+    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_EQ(sel->MSComm1->Settings(), "2400,n,8,1");
+
+    sel->cboPort->setCurrentIndex(1);  // "Com2"
+    sel->cmdOK_Click();
+    EXPECT_FALSE(sel->MSComm1->PortOpen());
+    EXPECT_FALSE(program->forms->link.port_open);
+    EXPECT_EQ(sel->MSComm1->CommPort(), 2);
+    EXPECT_EQ(folder->info("1", 3, kPrefs).toInt(), 2);
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+TEST_F(ModemLine, RefusedStoredSpeedAppliesTheStoredPort) {
+    TearDown();
+    ProgramFolder other;
+    other.addUnit("1", "Demo Unit");
+    other.setInfo("1", 2, kPrefs, "300,n,8,1");
+    other.setInfo("1", 3, kPrefs, 3);
+    Program run(other.path());
+    run.forms->Load<frmSplash>();
+    EXPECT_EQ(run.ui.titles(), QStringList{"Baud Rate to Slow"});
+    EXPECT_EQ(run.forms->find<ccForm1>()->MSComm1->CommPort(), 3);
+    EXPECT_EQ(other.info("1", 3, kPrefs).toInt(), 3);
+    EXPECT_EQ(other.info("1", 2, kPrefs).toString(), "9600,n,8,1");
+    EXPECT_EQ(run.settings.GetSetting("Frostrel", "Properties", "CommPort"), "3");
+}
+
+// ---------------------------------------------------------------- dialling
+
+TEST_F(ModemLine, DialSendsTheDialCommandAndHangUpWhileDiallingSendsOnlyATH0) {
+    struct Case {
+        int tone;
+        QString modemString, number;
+        QByteArray bytes;
+    } cases[] = {
+        {0, "", "555-0199", "ATX4DT555-0199\r\n"},
+        {1, "", "555-0199", "ATX0DT555-0199\r\n"},
+        {0, "&K0M0", "5550123", "ATX4&K0M0DT5550123\r\n"},
+        {1, "", "", "ATX0DT\r\n"},
+    };
+    modem->outcome = Outcome::Silent;
+    for (const Case& c : cases) {
+        const std::string what = c.bytes.toStdString();
+        sel->DialTone[c.tone]->setChecked(true);
+        sel->DialTone_Click(c.tone);
+        EXPECT_EQ(folder->info("1", 5, kPrefs).toInt(), c.tone) << what;
+        sel->modem->setText(c.modemString);
+        sel->Text1[7]->setText(c.number);
+        modem->clearLog();
+        pauses.clear();
+
+        const qint64 t0 = now();
+        sel->dial_num_Click();
+        EXPECT_EQ(program->clock.dueIn(sel->Timer1), 50000) << what;
+        EXPECT_EQ(sel->Text3[3]->text(), "Port Open") << what;
+        EXPECT_EQ(sel->Text3[4]->text(), c.number) << what;
+        EXPECT_EQ(sel->Label1[13]->text(), "Dialing") << what;
+        EXPECT_TRUE(sel->Label1[13]->isVisibleTo(sel)) << what;
+        EXPECT_FALSE(sel->dial_num->isEnabled()) << what;
+        EXPECT_TRUE(sel->cancel_dial->isEnabled()) << what;
+        EXPECT_FALSE(sel->cancel_redial->isEnabled()) << what;
+        EXPECT_FALSE(sel->cmdOK->isEnabled()) << what;
+        for (QWidget* w : std::initializer_list<QWidget*>{sel->Frame5[0], sel->fraConnection, sel->cboSpeed, sel->cboPort, sel->Frame1})
+            EXPECT_FALSE(w->isEnabled()) << what;
+        EXPECT_TRUE(sel->Frame3->isEnabled()) << what;
+        EXPECT_EQ(sel->sbrSettingsPanel->text(), "Settings: 9600,n,8,1") << what;
+        EXPECT_TRUE(program->forms->link.port_open) << what;
+        EXPECT_TRUE(sel->modem_dialled) << what;
+        ASSERT_TRUE(runUntil([&] { return !modem->frames().empty(); }, 1000)) << what;
+        EXPECT_EQ(sent()[0].second, c.bytes);
+        EXPECT_NEAR(sent()[0].first, t0, kStep) << what;
+        // The modem's echo is an answer: the no-answer timer stops.
+        ASSERT_TRUE(runUntil([&] { return !program->clock.isArmed(sel->Timer1); }, 1000)) << what;
+
+        const qint64 t1 = now();
+        sel->cancel_dial_Click();
+        EXPECT_EQ(sentBytes(), (QList<QByteArray>{c.bytes, kHangUp})) << what;
+        EXPECT_EQ(sent()[1].first, t1) << what;
+        EXPECT_EQ(pauses, (std::vector<Pause>{{t1, 200}})) << what;
+        EXPECT_EQ(now(), t1 + 200) << what;
+        expectIdle(what);
+        EXPECT_EQ(modem->state(), ModemUnit::State::Command) << what;
+    }
+    EXPECT_TRUE(hourglassInPauses);
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+TEST_F(ModemLine, DoubleClickOnTheUnitListDialsOnlyWithTheModemType) {
+    for (int type : {0, 1}) {
+        start(type);
+        modem->outcome = Outcome::Silent;
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(sel->DBCombo1, &click);
+        run(500);
+        EXPECT_EQ(sentBytes(), type == 0 ? QList<QByteArray>{kDial} : QList<QByteArray>{}) << type;
+        EXPECT_EQ(sel->Text3[3]->text(), type == 0 ? "Port Open" : "Port Closed") << type;
+    }
+}
+
+TEST_F(ModemLine, NoAnswerForFiftySeconds) {
+    struct Case {
+        bool powered;
+        QStringList boxes;
+    } cases[] = {
+        {false, {"No Modem"}},
+        {true, {}},  // echoes the dial, then never reports a result
+    };
+    for (const Case& c : cases) {
+        start(0);
+        modem->powered = c.powered;
+        modem->outcome = Outcome::Silent;
+        sel->dial_num_Click();
+        run(49750, 1000);
+        EXPECT_TRUE(titles().isEmpty()) << c.powered;
+        run(10000, 1000);
+        ASSERT_EQ(titles(), c.boxes) << c.powered;
+        if (!c.powered) {
+            EXPECT_EQ(program->ui.boxes[0].lines,
+                      (QStringList{"The modem has not responded", "Check that it is turned on and the cables are properly connected"}));
+            EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, kHangUp}));
+            EXPECT_EQ(sent()[1].first, 50000);
+            EXPECT_EQ(pauses, (std::vector<Pause>{{50000, 200}}));
+            expectIdle("silent modem");
+            run(40000, 1000);  // no redial
+            EXPECT_EQ(sent().size(), 2u);
+        } else {
+            EXPECT_EQ(sentBytes(), QList<QByteArray>{kDial});
+            EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
+        }
+    }
+}
+
+TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
+    struct Case {
+        Outcome outcome;
+        int tone;
+        QString title;
+        QStringList lines;
+        QList<QByteArray> afterDial;  // what the hang-up sends
+        bool redial;
+    } cases[] = {
+        {Outcome::NoDialTone, 0, "No Dial Tone", {"There was no dial tone detected.", "Make sure the phone line is connected"},
+         {kHangUp}, false},
+        {Outcome::NoCarrier, 0, "Busy", {"No carrier signal.", "Check the modem at the other end."}, {}, false},
+        // Without dial tone detection the modem dials blind and finds no carrier.
+        {Outcome::NoDialTone, 1, "Busy", {"No carrier signal.", "Check the modem at the other end."}, {}, false},
+        {Outcome::Busy, 0, "Busy",
+         {"The number dialed is busy.", "The program will hang up the phone and",
+          "try again in 30 seconds after this message is acknowlaged.", "To cancel Press Cancel Re-Dial"},
+         {kHangUp}, true},
+    };
+    for (const Case& c : cases) {
+        start(0);
+        const std::string what = c.title.toStdString() + " X" + std::to_string(c.tone);
+        modem->outcome = c.outcome;
+        modem->answerAfterMs = 3000;
+        modem->carrierWaitMs = 20000;
+        sel->DialTone[c.tone]->setChecked(true);
+        bool closedUnderBox = false;
+        program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
+            closedUnderBox = !sel->MSComm1->PortOpen() && sel->Text3[3]->text() == "Port Closed";
+            EXPECT_FALSE(program->clock.isArmed(sel->Timer2)) << what;  // the countdown waits for the box
+        };
+        sel->dial_num_Click();
+        ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 25000)) << what;
+        ASSERT_EQ(titles(), QStringList{c.title}) << what;
+        EXPECT_EQ(program->ui.boxes[0].lines, c.lines) << what;
+        EXPECT_TRUE(closedUnderBox) << what;
+        EXPECT_EQ(sentBytes(), QList<QByteArray>{sentBytes()[0]} + c.afterDial) << what;
+        EXPECT_EQ(pauses.size(), c.afterDial.size()) << what;
+        EXPECT_EQ(sel->modem_dialled, c.afterDial.size() == 1) << what;
+        EXPECT_EQ(countdown(), c.redial) << what;
+        EXPECT_TRUE(sel->test3.isEmpty()) << what;
+        if (!c.redial) {
+            expectIdle(what);
+            run(35000, 1000);
+            EXPECT_EQ(modem->dialStrings.size(), 1u) << what;
+        }
+    }
+}
+
+TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {
+    modem->nextOutcomes = {Outcome::Busy};
+    modem->outcome = Outcome::Connect;
+    modem->answerAfterMs = 3000;
+    modem->version = "9.6";
+    sel->dial_num_Click();
+    ASSERT_TRUE(runUntil([&] { return boxes("Busy"); }, 5000));
+    const qint64 busyAt = now();
+    EXPECT_NEAR(busyAt, 3000, kStep);
+    EXPECT_TRUE(countdown());
+    EXPECT_EQ(sel->ProgressBar1->value(), 0);
+    EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
+    EXPECT_TRUE(sel->dial_num->isEnabled());
+
+    run(17000);
+    EXPECT_EQ(sel->ProgressBar1->value(), 17);
+    run(12750);
+    EXPECT_EQ(modem->dialStrings.size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return modem->dialStrings.size() == 2; }, 1000));
+    EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, kHangUp, kDial}));
+    EXPECT_NEAR(sent()[2].first, busyAt + 30000, kStep);
+    EXPECT_FALSE(sel->ProgressBar1->isVisibleTo(sel));
+    EXPECT_EQ(sel->ProgressBar1->value(), 0);
+    EXPECT_FALSE(sel->cancel_redial->isEnabled());
+    EXPECT_EQ(sel->Label1[13]->text(), "Dialing");
+
+    ASSERT_TRUE(runUntil([&] { return program->forms->link.modem_connected; }, 5000));
+    const qint64 connectAt = now();
+    EXPECT_EQ(sel->Label1[13]->text(), "Connected To");
+    EXPECT_TRUE(sel->sbrTimePanel->isVisibleTo(sel));
+    EXPECT_GT(program->clock.dueIn(sel->Timer4), 40000 - kStep);
+    EXPECT_LE(program->clock.dueIn(sel->Timer4), 40000);
+    EXPECT_EQ(sel->Text3[4]->text(), "555-0199");
+    ASSERT_TRUE(runUntil([&] { return identified(); }, 3000));
+    EXPECT_EQ(sentBytes().last(), "K");
+    EXPECT_NEAR(sent().back().first, connectAt + 2000, kStep);
+    EXPECT_EQ(sel->version->text(), "9.6    ");
+    EXPECT_EQ(program->forms->link.unit_version, "9.6");
+    EXPECT_EQ(titles(), QStringList{"Busy"});
+    run(45000, 1000);  // accepted: nothing more is sent, no time-out
+    EXPECT_EQ(sent().size(), 4u);
+    EXPECT_EQ(titles(), QStringList{"Busy"});
+
+    // The connection type cannot change under the call.
+    sel->Option2[1]->setChecked(true);
+    sel->Option2_Click(1);
+    EXPECT_EQ(titles(), (QStringList{"Busy", "Port Open"}));
+    EXPECT_TRUE(sel->Option2[0]->isChecked());
+    EXPECT_TRUE(sel->Frame8->isEnabled());
+    EXPECT_EQ(folder->info("1", 4, kPrefs).toInt(), 0);
+
+    // Hang Up after CONNECT: escape, 2 s, ATH0, 0.5 s.
+    pauses.clear();
+    const qint64 t = now();
+    sel->cancel_dial_Click();
+    const auto lines = sent();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], (std::pair<qint64, QByteArray>{t, "+++"}));
+    EXPECT_EQ(lines[5], (std::pair<qint64, QByteArray>{t + 2000, kHangUp}));
+    EXPECT_EQ(pauses, (std::vector<Pause>{{t, 2000}, {t + 2000, 500}}));
+    EXPECT_EQ(now(), t + 2500);
+    EXPECT_TRUE(hourglassInPauses);
+    EXPECT_EQ(modem->state(), ModemUnit::State::Command);  // the guard time was kept
+    EXPECT_EQ(modem->hangUps, 1);
+    expectIdle("after Hang Up");
+}
+
+TEST_F(ModemLine, NoIdentityWithinFortySecondsHangsUpAndRedials) {
+    modem->answer = unitsim::R48Unit::Answer::Silent;
+    modem->answerAfterMs = 5000;
+    bool countingUnderBox = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
+        countingUnderBox = countdown();
+        run(3000);  // the box stays up for 3 s; the countdown goes on
+    };
+    sel->dial_num_Click();
+    ASSERT_TRUE(runUntil([&] { return program->forms->link.modem_connected; }, 6000));
+    const qint64 t = now() + program->clock.dueIn(sel->Timer4);
+    ASSERT_TRUE(runUntil([&] { return sentBytes().size() == 2; }, 3000));
+    EXPECT_EQ(sentBytes()[1], "K");
+    run(t - now() - 100, 500);
+    EXPECT_TRUE(titles().isEmpty());
+    pauses.clear();
+    ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 500));
+    ASSERT_EQ(titles(), QStringList{"No Frostrel"});
+    EXPECT_EQ(program->ui.boxes[0].lines,
+              (QStringList{"The Frostrel has not responded", "The program will hang up and try again in 30 seconds",
+                           "If there is still no response. Check the Frostrel"}));
+    EXPECT_TRUE(countingUnderBox);
+    const auto lines = sent();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], (std::pair<qint64, QByteArray>{t, "+++"}));
+    EXPECT_EQ(lines[3], (std::pair<qint64, QByteArray>{t + 2000, kHangUp}));
+    EXPECT_EQ(pauses, (std::vector<Pause>{{t, 2000}, {t + 2000, 500}}));
+    EXPECT_EQ(sel->ProgressBar1->value(), 3);  // counted while the box was up
+    EXPECT_FALSE(program->forms->link.modem_connected);
+
+    modem->answer = unitsim::R48Unit::Answer::Identity;
+    ASSERT_TRUE(runUntil([&] { return modem->dialStrings.size() == 2; }, 30000));
+    EXPECT_NEAR(sent()[4].first, t + 2500 + 30000, kStep);
+    EXPECT_EQ(sent()[4].second, kDial);
+    ASSERT_TRUE(runUntil([&] { return identified(); }, 8000));
+    EXPECT_EQ(titles(), QStringList{"No Frostrel"});
+}
+
+TEST_F(ModemLine, CancelRedialStopsTheCountdownAndTheNextOneTakesThirtySeconds) {
+    modem->outcome = Outcome::Busy;
+    modem->answerAfterMs = 2000;
+    sel->dial_num_Click();
+    ASSERT_TRUE(runUntil([&] { return countdown(); }, 3000));
+    run(17000);
+    EXPECT_EQ(sel->ProgressBar1->value(), 17);
+    sel->cancel_redial_Click();
+    EXPECT_FALSE(program->clock.isArmed(sel->Timer2));
+    EXPECT_FALSE(sel->ProgressBar1->isVisibleTo(sel));
+    EXPECT_FALSE(sel->cancel_redial->isEnabled());
+    EXPECT_TRUE(sel->cmdOK->isEnabled());
+    run(40000, 1000);
+    EXPECT_EQ(modem->dialStrings.size(), 1u);
+
+    sel->dial_num_Click();
+    ASSERT_TRUE(runUntil([&] { return countdown(); }, 3000));
+    const qint64 busyAt = now();
+    run(29500);
+    EXPECT_EQ(modem->dialStrings.size(), 2u);
+    ASSERT_TRUE(runUntil([&] { return modem->dialStrings.size() == 3; }, 1000));
+    EXPECT_NEAR(sent().back().first, busyAt + 30000, kStep);
+}
+
+// ---------------------------------------------------------------- mended faults
+
+TEST_F(ModemLine, HangingUpStopsTheIdentityRequestAndTimeOut) {
+    enum How { Button, CarrierLost, Toolbar };
+    for (How how : {Button, CarrierLost, Toolbar}) {
+        start(0);
+        modem->answerAfterMs = 3000;
+        sel->dial_num_Click();
+        ASSERT_TRUE(runUntil([&] { return program->forms->link.modem_connected; }, 5000)) << how;
+        run(1500);
+        if (how == Button) sel->cancel_dial_Click();
+        if (how == CarrierLost) {
+            modem->carrierLost();
+            ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 1000)) << how;
+        }
+        if (how == Toolbar) program->forms->find<MDIForm1>()->mnualloff_Click();
+        const QList<QByteArray> hangUp = how == CarrierLost ? QList<QByteArray>{} : QList<QByteArray>{"+++", kHangUp};
+        run(45000, 500);
+        EXPECT_EQ(sentBytes(), QList<QByteArray>{kDial} + hangUp) << how;  // no "K", no redial
+        EXPECT_EQ(titles(), how == CarrierLost ? QStringList{"Busy"} : QStringList{}) << how;
+        expectIdle("hang-up " + std::to_string(how));
+    }
+}
+
+TEST_F(ModemLine, HangUpAfterLostCarrierForgetsTheCall) {
+    modem->answerAfterMs = 3000;
+    connectCall();
+    modem->carrierLost();
+    ASSERT_TRUE(runUntil([&] { return boxes("Busy"); }, 1000));
+    EXPECT_FALSE(program->forms->link.modem_connected);
+    EXPECT_FALSE(sel->modem_dialled);
+
+    // The next call is hung up while it dials: no escape, no 2.5 s.
+    modem->clearLog();
+    modem->outcome = Outcome::Silent;
+    pauses.clear();
+    sel->dial_num_Click();
+    run(500);
+    const qint64 t = now();
+    sel->cancel_dial_Click();
+    EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, kHangUp}));
+    EXPECT_EQ(pauses, (std::vector<Pause>{{t, 200}}));
+}
+
+TEST_F(ModemLine, DialOrTypeChangeEndsAPendingRedial) {
+    for (bool byDial : {true, false}) {
+        start(0);
+        modem->nextOutcomes = {Outcome::Busy};
+        modem->outcome = Outcome::Connect;
+        modem->answerAfterMs = 2000;
+        sel->dial_num_Click();
+        ASSERT_TRUE(runUntil([&] { return countdown(); }, 3000)) << byDial;
+        run(10000);
+        if (byDial) {
+            sel->dial_num_Click();
+            ASSERT_TRUE(runUntil([&] { return identified(); }, 6000)) << byDial;
+        } else {
+            sel->Option2[1]->setChecked(true);
+            sel->Option2_Click(1);
+            EXPECT_TRUE(sel->cmdOK->isEnabled());
+            EXPECT_EQ(folder->info("1", 4, kPrefs).toInt(), 1);
+        }
+        EXPECT_FALSE(program->clock.isArmed(sel->Timer2)) << byDial;
+        EXPECT_FALSE(sel->ProgressBar1->isVisibleTo(sel)) << byDial;
+        EXPECT_FALSE(sel->cancel_redial->isEnabled()) << byDial;
+        run(35000, 1000);
+        EXPECT_EQ(modem->dialStrings.size(), byDial ? 2u : 1u) << byDial;  // never a dial over the call
+        EXPECT_EQ(sel->Text3[3]->text(), byDial ? "Port Open" : "Port Closed") << byDial;
+        EXPECT_EQ(titles(), QStringList{"Busy"}) << byDial;
+    }
+}
+
+TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
+    enum Press { Show, Send };
+    for (Press press : {Show, Send}) {
+        // A modem call.
+        start(0);
+        connectCall();
+        modem->clearLog();
+        press == Show ? sel->ModemGet_Click() : sel->ModemTest_Click();
+        ASSERT_EQ(titles(), QStringList{"Port Busy"}) << press;
+        EXPECT_EQ(program->ui.boxes[0].lines,
+                  (QStringList{"Port already open,", "Hang up on the current Frostrel and try again,"}));
+        EXPECT_FALSE(sel->modem_command_mode);
+        run(4000);
+        EXPECT_TRUE(modem->frames().empty()) << press;
+        EXPECT_TRUE(sel->MSComm1->PortOpen()) << press;
+        EXPECT_TRUE(program->forms->link.port_open) << press;
+
+        // A direct connection.
+        start(1);
+        modem->outcome = Outcome::Silent;
+        sel->Command3_Click();
+        ASSERT_EQ(sel->Text3[2]->text(), "Port Open");
+        press == Show ? sel->ModemGet_Click() : sel->ModemTest_Click();
+        EXPECT_EQ(titles(), QStringList{"Port Busy"}) << press;
+        EXPECT_TRUE(sel->MSComm1->PortOpen()) << press;
+        EXPECT_FALSE(sel->modem_command_mode);
+    }
+    // A dial while the direct port is open is refused after the settings were applied and stored.
+    program->ui.boxes.clear();
+    sel->cboSpeed->setCurrentText("4800");
+    sel->Option2[0]->setChecked(true);  // as a redial could find it
+    sel->dial_num_Click();
+    EXPECT_EQ(titles(), QStringList{"Port Busy"});
+    EXPECT_EQ(folder->info("1", 2, kPrefs).toString(), "4800,n,8,1");
+    run(500);
+    for (const QByteArray& bytes : sentBytes()) EXPECT_FALSE(bytes.startsWith("ATX"));
+}
+
+// ---------------------------------------------------------------- modem terminal
+
+TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
+    sel->modem->setText("&K0");
+    const qint64 t0 = now();
+    sel->ModemGet_Click();
+    EXPECT_TRUE(sel->modem_command_mode);
+    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_EQ(sel->modem->text(), "&K0");  // until the modem answers
+    EXPECT_EQ(program->clock.dueIn(sel->Timer6), 3000);
+    ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
+    EXPECT_EQ(sentBytes(), QList<QByteArray>{"AT+MS?\r\n"});
+    EXPECT_EQ(sel->modem->text(), "AT+MS?\r\n\r\n+MS: V34,1,300,33600,300,33600\r\n\r\nOK\r\n");
+    // Replies in the window are shown, not dispatched.
+    modem->send("dlres");
+    run(1000);
+    EXPECT_TRUE(sel->modem->text().endsWith("dlres"));
+    EXPECT_TRUE(titles().isEmpty());
+
+    run(t0 + 3000 - now() - 100, 100);
+    EXPECT_TRUE(sel->modem_command_mode);
+    run(100);
+    EXPECT_FALSE(sel->modem_command_mode);
+    EXPECT_EQ(sel->modem->text(), "&K0");
+    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(sel->terminal_transcript.isEmpty());
+    EXPECT_FALSE(sel->MSComm1->PortOpen());
+    EXPECT_FALSE(program->forms->link.port_open);
+    EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
+    EXPECT_TRUE(titles().isEmpty());
+
+    // A second Show within the window keeps what the box then shows.
+    sel->ModemGet_Click();
+    ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
+    const QString shown = sel->modem->text();
+    sel->ModemGet_Click();
+    run(3500);
+    EXPECT_EQ(sel->modem->text(), shown);
+}
+
+TEST_F(ModemLine, SendSendsTheModemStringAndShowsOnlyTheAnswer) {
+    struct Case {
+        QString text;
+        QByteArray bytes;
+        QString answer;
+    } cases[] = {
+        {"M0L1", "ATM0L1\r\n", "ATM0L1\r\n\r\nOK\r\n"},
+        {"", "AT\r\n", "AT\r\n\r\nOK\r\n"},
+        {"Q9", "ATQ9\r\n", "ATQ9\r\n\r\nERROR\r\n"},
+    };
+    for (const Case& c : cases) {
+        modem->clearLog();
+        sel->modem->setText(c.text);
+        sel->ModemTest_Click();
+        EXPECT_EQ(sel->modem->text(), "") << c.bytes.toStdString();
+        ASSERT_TRUE(runUntil([&] { return !sel->modem->text().isEmpty(); }, 1000));
+        run(500);
+        EXPECT_EQ(sentBytes(), QList<QByteArray>{c.bytes});
+        EXPECT_EQ(sel->modem->text(), c.answer);
+        run(3000);
+        EXPECT_EQ(sel->modem->text(), c.text);
+        EXPECT_FALSE(sel->MSComm1->PortOpen());
+    }
+
+    // Twice within 3 s: the first window ends before the second command goes.
+    modem->clearLog();
+    sel->modem->setText("E1");
+    sel->ModemTest_Click();
+    run(1000);
+    sel->ModemTest_Click();
+    EXPECT_EQ(sel->saved_modem_text, "E1");
+    run(1000);
+    EXPECT_EQ(sentBytes(), (QList<QByteArray>{"ATE1\r\n", "ATE1\r\n"}));
+    // The transcript of the first answer stays: only the end of the mode empties it.
+    EXPECT_EQ(sel->modem->text(), "ATE1\r\n\r\nOK\r\nATE1\r\n\r\nOK\r\n");
+    run(2000);
+    EXPECT_FALSE(sel->modem_command_mode);
+    EXPECT_EQ(sel->modem->text(), "E1");
+}
+
+TEST_F(ModemLine, SaveStoresWhatTheBoxShowsAndTheNextDialUsesIt) {
+    sel->modem->setText("ATE0");  // typed with its prefix by mistake: still stored as shown
+    sel->ModemSave_Click();
+    EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0");
+
+    sel->modem->setText("");
+    sel->ModemTest_Click();
+    ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
+    sel->ModemSave_Click();
+    EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "AT\r\n\r\nOK\r\n");
+    run(3500);
+
+    sel->modem->setText("M0");
+    sel->ModemSave_Click();
+    modem->clearLog();
+    modem->outcome = Outcome::Silent;
+    sel->dial_num_Click();
+    run(500);
+    EXPECT_EQ(sentBytes(), QList<QByteArray>{"ATX4M0DT555-0199\r\n"});
+    EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "M0");
+}
+
+TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
+    modem->outcome = Outcome::Silent;
+    sel->modem->setText("M0");
+    sel->ModemGet_Click();
+    run(1000);
+    sel->dial_num_Click();
+    EXPECT_FALSE(sel->modem_command_mode);
+    EXPECT_FALSE(program->clock.isArmed(sel->Timer6));
+    EXPECT_EQ(sel->modem->text(), "M0");
+    run(5000);
+    EXPECT_EQ(sentBytes(), (QList<QByteArray>{"AT+MS?\r\n", "ATX4M0DT555-0199\r\n"}));
+    EXPECT_TRUE(sel->MSComm1->PortOpen());  // the call keeps its port
+    EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
+    EXPECT_TRUE(sel->test3.startsWith("ATX4M0DT555-0199"));  // the echo is dispatched, not shown
+}
