@@ -480,6 +480,8 @@ void ccForm1::setPortBox(int index, bool open) {
 // ---------------------------------------------------------------- direct connection
 
 void ccForm1::Command3_Click() {
+    // The modem terminal's reply window would close the port under the new connection.
+    if (modem_command_mode) Timer6_Timer();
     direct_connecting = true;
     QString error;
     const bool ok = (MSComm1->PortOpen() || MSComm1->setPortOpen(true, &error)) &&

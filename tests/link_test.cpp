@@ -345,7 +345,7 @@ TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
     ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
     EXPECT_EQ(s->titles(), QStringList{"No Response"});
     EXPECT_FALSE(s->sel->MSComm1->PortOpen());
-    EXPECT_EQ(sent().back().second, kDisconnect);
+    ASSERT_TRUE(pumpUntil([&] { return !unit->frames().empty() && sent().back().second == kDisconnect; }));
 }
 
 TEST_F(DirectLine, ChunkArrivingUnderABoxIsDispatchedAfterIt) {

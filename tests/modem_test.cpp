@@ -584,7 +584,7 @@ TEST_F(ModemLine, CancelRedialStopsTheCountdownAndTheNextOneTakesThirtySeconds) 
     EXPECT_NEAR(sent().back().first, busyAt + 30000, kStep);
 }
 
-// ---------------------------------------------------------------- mended faults
+// ---------------------------------------------------------------- what ends a call or a countdown
 
 TEST_F(ModemLine, HangingUpStopsTheIdentityRequestAndTimeOut) {
     enum How { Button, CarrierLost, Toolbar };
