@@ -446,6 +446,9 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
     chunk.replace(QChar(13), QStringLiteral("\r\n"));
     box.replace(selStart, selLength, chunk);
     terminal_transcript += chunk;
+    // Outside the modem terminal nobody reads the transcript: keep only its recent end.
+    if (!modem_command_mode && terminal_transcript.size() > kBufferLimit)
+        terminal_transcript = terminal_transcript.right(kBufferLimit);
 }
 
 void ccForm1::DispatchReply() {

@@ -75,6 +75,11 @@ TEST(ReceivePath, AppendReceivedTable) {
     QString big = QString(4096, 'a') + QString(11905, 'b');  // 16001 characters
     s.sel->AppendReceived(big, "Z");
     EXPECT_EQ(big, QString(11905, 'b') + "Z");
+    // The transcript keeps only its recent end while the modem terminal is not in use.
+    s.sel->terminal_transcript = QString(16000, 't');
+    s.sel->AppendReceived(big, "end");
+    EXPECT_EQ(s.sel->terminal_transcript.size(), 16000);
+    EXPECT_TRUE(s.sel->terminal_transcript.endsWith("end"));
     QString limit(16000, 'c');
     s.sel->AppendReceived(limit, "Z");
     EXPECT_EQ(limit.size(), 16001);
