@@ -1,5 +1,6 @@
 #include "link/ccForm1.h"
 
+#include "link/UnitDatabase.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
@@ -472,8 +473,7 @@ void ccForm1::Form_Load() {
         cboSpeed_Click();
     } catch (const DbError& e) {
         if (e.kind == DbError::NotADatabase) {
-            ui().MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
-                                                               QStringLiteral("Verify the data base to correct any errors.")});
+            showDataBaseInvalid(ui());
         } else {
             ui().MsgBox({}, QStringLiteral("Unexpected Error: ") + e.text());
         }

@@ -1,6 +1,7 @@
 #include "channels/display/channels.h"
 
 #include "link/ccForm1.h"
+#include "link/UnitDatabase.h"
 #include "platform/Ui.h"
 
 #include <QGridLayout>
@@ -16,17 +17,6 @@ constexpr int kChannels = 216;
 constexpr int kEntryBoxes = 209;  // Text1(0) .. Text1(208)
 constexpr int kPrintTypeBox = 76, kDatalogTypeBox = 77;
 constexpr int kPrintTypeColumn = 85, kDatalogTypeColumn = 90;
-
-// The unit's database file in the program folder, or empty when the ID cannot name one there.
-QString unitDatabasePath(const Forms& forms) {
-    const ccForm1* selection = forms.find<ccForm1>();
-    if (!selection) return {};
-    const QString id = selection->Text1[0]->text();
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')) ||
-        id.contains(QChar(u'\0')))
-        return {};
-    return forms.programFolder + QStringLiteral("/t-") + id + QStringLiteral(".mdb");
-}
 
 }  // namespace
 
@@ -96,24 +86,13 @@ void channels::openDatabase() {
     setpoints.reset();
     info.reset();
     db.reset();
-    const QString path = unitDatabasePath(forms);
     try {
-        if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
-        db = platform::Database::Open(path);
-        setpoints = std::make_unique<platform::Recordset>(db, QStringLiteral("setpoints"));
-        info = std::make_unique<platform::Recordset>(db, QStringLiteral("info"));
-        for (platform::Recordset* rs : {setpoints.get(), info.get()}) {
-            rs->MoveFirst();
-            rs->MoveLast();
-            rs->MoveFirst();
-        }
+        UnitTables t = openUnitTables(forms);
+        db = std::move(t.db);
+        setpoints = std::move(t.setpoints);
+        info = std::move(t.info);
     } catch (const DbError&) {
-        // Half-open state would let a transfer write into a table it cannot read back.
-        setpoints.reset();
-        info.reset();
-        db.reset();
-        ui().MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
-                                                          QStringLiteral("Verify the data base to correct any errors.")});
+        showDataBaseInvalid(ui());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "channels/transfer/upload.h"
 #include "common/CommandFrame.h"
 #include "link/ccForm1.h"
+#include "link/UnitDatabase.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -268,8 +269,7 @@ void transferFailed(channels& w) {
 // A database that fails under a transfer ends it: nothing more is asked or sent.
 void databaseFailed(channels& w) {
     if (w.setpoints && w.setpoints->editing()) w.setpoints->CancelUpdate();
-    w.ui().MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
-                                                         QStringLiteral("Verify the data base to correct any errors.")});
+    showDataBaseInvalid(w.ui());
     w.transfer_state = Transfer::Idle;
     w.Timer5->setEnabled(false);
     w.Timer6->setEnabled(false);

@@ -1,0 +1,27 @@
+#pragma once
+// The selected unit's database as a window opens it for itself: the file named by the
+// selection window's unit ID, with its setpoints and info tables.
+#include "platform/Database.h"
+
+#include <memory>
+
+class Forms;
+namespace platform {
+class Ui;
+}
+
+// The unit's database file in the program folder; empty when no unit is selected or the ID
+// could name a file outside the folder.
+QString unitDatabasePath(const Forms& forms);
+
+struct UnitTables {
+    platform::DatabasePtr db;
+    std::unique_ptr<platform::Recordset> setpoints, info;
+};
+
+// Opens both tables, each moved first, last and first again. Throws DbError; nothing is left
+// half open.
+UnitTables openUnitTables(const Forms& forms);
+
+// "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
+void showDataBaseInvalid(platform::Ui& ui);
