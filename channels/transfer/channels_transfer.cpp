@@ -287,6 +287,17 @@ bool sendDownloadRecord(channels& w) {
     return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
 }
 
+// Sends the record of download_index; a failed send or database ends the transfer (false).
+bool sendDownloadOrFail(channels& w) {
+    try {
+        if (sendDownloadRecord(w)) return true;
+        transferFailed(w);
+    } catch (const DbError&) {
+        databaseFailed(w);
+    }
+    return false;
+}
+
 // A transfer holds the buttons until it ends; after an invalid channel index an all-channels
 // upload may still take a record its silence re-request brings, but the buttons are free again.
 bool locked(const channels& w) { return w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabled(); }
@@ -607,15 +618,7 @@ void channels::downloadall_Click() {
     // Raised only now, with a run really starting: a stale flag would make a later time-out of
     // another transfer send set points.
     download_all_active = true;
-    try {
-        if (!sendDownloadRecord(*this)) {
-            transferFailed(*this);
-            return;
-        }
-    } catch (const DbError&) {
-        databaseFailed(*this);
-        return;
-    }
+    if (!sendDownloadOrFail(*this)) return;
     arm(*this, Timer5, kDownloadAllStartMs);
     Timer6->setEnabled(false);
 }
@@ -646,15 +649,7 @@ void channels::down_check() {
         arm(*this, Timer5, kMismatchRetryMs);
         return;
     }
-    try {
-        if (!sendDownloadRecord(*this)) {
-            transferFailed(*this);
-            return;
-        }
-    } catch (const DbError&) {
-        databaseFailed(*this);
-        return;
-    }
+    if (!sendDownloadOrFail(*this)) return;
     arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
 }
 
@@ -682,15 +677,7 @@ void channels::done_down() {
         download_all_active = false;
         return;
     }
-    try {
-        if (!sendDownloadRecord(*this)) {
-            transferFailed(*this);
-            return;
-        }
-    } catch (const DbError&) {
-        databaseFailed(*this);
-        return;
-    }
+    if (!sendDownloadOrFail(*this)) return;
     showProgress(*this, download_index,
                  QStringLiteral("Channel %1").arg(download_index + 1) + kChannelsOf + QStringLiteral("Downloaded"));
     arm(*this, Timer5, kDownloadNextMs);
