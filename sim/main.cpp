@@ -1,13 +1,15 @@
-// unitsim --folder DIR --port N
-// Puts a simulated unit on DIR/COM<N> and prints every frame it receives until
-// interrupted.
-#include "sim/SimUnit.h"
+// unitsim --folder DIR --port N [--id ID] [--version V] [--modem]
+// Puts a simulated unit (behind a simulated modem with --modem) on DIR/COM<N>, answers the
+// program and prints every frame it receives until interrupted.
+#include "sim/ModemUnit.h"
+#include "sim/R48Unit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,8 +44,17 @@ int main(int argc, char** argv)
     const QCommandLineOption folderOpt(QStringLiteral("folder"), QStringLiteral("Folder for the COM<N> link."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port number N."), QStringLiteral("N"));
+    const QCommandLineOption idOpt(QStringLiteral("id"), QStringLiteral("Unit ID it reports (default 1)."),
+                                   QStringLiteral("ID"), QStringLiteral("1"));
+    const QCommandLineOption versionOpt(QStringLiteral("version"),
+                                        QStringLiteral("Firmware version it reports (default 14)."),
+                                        QStringLiteral("V"), QStringLiteral("14"));
+    const QCommandLineOption modemOpt(QStringLiteral("modem"), QStringLiteral("Answer through a dial-up modem."));
     parser.addOption(folderOpt);
     parser.addOption(portOpt);
+    parser.addOption(idOpt);
+    parser.addOption(versionOpt);
+    parser.addOption(modemOpt);
     parser.process(app);
 
     bool numeric = false;
@@ -65,7 +76,14 @@ int main(int argc, char** argv)
     QSocketNotifier quitNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&quitNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 
-    unitsim::SimUnit unit;
+    std::unique_ptr<unitsim::R48Unit> made;
+    if (parser.isSet(modemOpt))
+        made = std::make_unique<unitsim::ModemUnit>();
+    else
+        made = std::make_unique<unitsim::R48Unit>();
+    unitsim::R48Unit& unit = *made;
+    unit.id = parser.value(idOpt);
+    unit.version = parser.value(versionOpt);
     QString error;
     if (!unit.open(&error) || !unit.linkAs(parser.value(folderOpt), port, &error)) {
         std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
