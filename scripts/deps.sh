@@ -2,7 +2,7 @@
 # Installs what building, running and testing need (Debian 12, as root or through sudo).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite libgl-dev
+          qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd xvfb xauth
           clang libclang-rt-14-dev)
 missing=()
