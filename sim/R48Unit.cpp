@@ -24,6 +24,7 @@ void R48Unit::onFrame(const Frame& frame) {
     const bool connectRequest = frame.preamble == 30 && frame.body == "CONNECTK" && frame.eot;
     const bool identityRequest = frame.preamble == 0 && frame.body == "K" && !frame.eot;
     if (connectRequest || identityRequest) answerIdentity();
+    if (frame.preamble == 0 && frame.body == "F" && frame.eot) status.answer(*this, versionNumber());
     onTransfer(frame);
 }
 

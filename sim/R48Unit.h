@@ -2,6 +2,7 @@
 // The simulated R-48: answers the program's commands from its own model of a unit.
 #include "sim/ChannelStore.h"
 #include "sim/SimUnit.h"
+#include "sim/StatusReply.h"
 
 #include <QString>
 
@@ -34,6 +35,9 @@ public:
     void newAlarmNotice() { send("alm-new"); }
 
     int requestsSeen() const { return requests_; }
+
+    // ---- live status ----
+    StatusModel status;
 
     // ---- channel transfers ----
     // The unit's set points; uploads are answered from here and stored downloads land here.

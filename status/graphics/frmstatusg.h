@@ -2,6 +2,8 @@
 // The room status graphic: room panels in split panes on tabs.
 #include "common/Forms.h"
 
+#include <QPushButton>
+
 #include <QString>
 
 class frmstatusg : public Form {
@@ -11,8 +13,12 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Unload() override;
 
+    // Stops periodic polling; other windows' status-polling guards call it too.
+    void stopstatus_Click();
+
     // Temperature status reply.
     void status_do();
 
+    QPushButton* stopstatus;  // enabled while the window polls periodically
     QString datain;  // the reply being painted
 };

@@ -1,6 +1,7 @@
 #include "status/tables/frmstatus.h"
 
 #include "mainwindow/WindowFlags.h"
+#include "status/tables/StatusGuard.h"
 
 #include <QVBoxLayout>
 
@@ -19,5 +20,10 @@ frmstatus::frmstatus(Forms& f) : Form(f) {
 }
 
 void frmstatus::Form_Unload() { runWindowUnload(forms, objectName()); }
+
+void frmstatus::stopstatus_Click() {
+    if (!stop_status_polling(forms, GuardCaller::Status)) return;
+    stopstatus->setEnabled(false);
+}
 
 void frmstatus::status_do() {}

@@ -11,6 +11,9 @@ public:
     bool isMdiChild() const override { return true; }
     void Form_Unload() override;
 
+    // Stops periodic polling; other windows' status-polling guards call it too.
+    void stopstatus_Click();
+
     // Temperature status reply.
     void status_do();
 

@@ -1,0 +1,19 @@
+#include "status/tables/ColourBox.h"
+
+#include <QApplication>
+#include <QPalette>
+
+ColourBox::ColourBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    setReadOnly(true);
+    back_ = palette().color(QPalette::Base);
+}
+
+void ColourBox::setBackColor(const QColor& c) {
+    if (c == back_) return;
+    back_ = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    setPalette(p);
+}
+
+QColor colours::buttonFace() { return QApplication::palette().color(QPalette::Button); }

@@ -1,0 +1,257 @@
+#include "status/tables/PollCycle.h"
+
+#include "link/ccForm1.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+#include "status/tables/ColourBox.h"
+
+#include <climits>
+#include <cmath>
+
+using platform::Timer;
+
+namespace {
+
+constexpr int kMinSeconds = 10;
+constexpr int kMaxSeconds = 120;
+
+}  // namespace
+
+PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
+    : QObject(&window), w_(window), profile_(std::move(profile)), c_(std::move(controls)) {
+    auto make = [this](void (PollCycle::*tick)(), int interval) {
+        auto* t = new Timer(w_.clock(), this, interval, false);
+        t->onTimer = [this, tick] { (this->*tick)(); };
+        return t;
+    };
+    period = make(&PollCycle::tickPeriod, 0);
+    timeout = make(&PollCycle::tickTimeout, 0);
+    watchdog = make(&PollCycle::tickWatchdog, kWatchdogMs);
+    highlight = make(&PollCycle::tickHighlight, kHighlightMs);
+    resend = make(&PollCycle::tickResend, 0);
+    firstPoll = make(&PollCycle::tickFirstPoll, kFirstPollDelayMs);
+}
+
+void PollCycle::rearm(Timer* t, int ms) {
+    t->setEnabled(false);
+    t->setInterval(ms);
+    t->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- load
+
+int PollCycle::loadSeconds(platform::Recordset& info) {
+    info.setAbsolutePosition(profile_.secondsRow);
+    bool numeric = false;
+    const double stored = platform::ToNumber(info.Fields(kSecondsColumn), &numeric);
+    // An empty or unreadable cell is as much out of range as 5 or 121.
+    if (!numeric || stored < kMinSeconds || stored > kMaxSeconds) {
+        c_.seconds->setText(QStringLiteral("10"));
+        info.Edit();
+        info.setField(kSecondsColumn, kMinSeconds);
+        info.Update();
+    }
+    const double seconds = platform::ToNumber(info.Fields(kSecondsColumn));
+    c_.seconds->setText(platform::NumText(seconds));
+    lastPeriodMs_ = int(std::min<qint64>(platform::RoundHalfEven(seconds * 1000), kMaxStartPeriodMs));
+    return int(platform::RoundHalfEven(seconds));
+}
+
+void PollCycle::setConnected(bool connected) {
+    c_.now->setEnabled(connected);
+    c_.start->setEnabled(connected);
+    c_.stop->setEnabled(false);
+}
+
+void PollCycle::startFirstPoll() {
+    if (!w_.link().port_open) return;
+    if (w_.link().poll_pending) {
+        rearm(firstPoll, kFirstPollDelayMs);
+        return;
+    }
+    tickFirstPoll();
+}
+
+// ---------------------------------------------------------------- operations
+
+void PollCycle::send_status_poll() {
+    LinkState& link = w_.link();
+    if (!link.port_open) return;
+    ccForm1* selection = w_.forms.find<ccForm1>();
+    if (!selection) return;
+    selection->MSComm1->Output(profile_.poll);
+    rearm(selection->WaitUd, kFirstPollDelayMs);
+    link.poll_pending = true;
+    markReply();
+}
+
+void PollCycle::nowstatus_Click() {
+    c_.showCeased(false);
+    QPointer<PollCycle> self(this);
+    if (!stop_status_polling(w_.forms, profile_.guard)) return;
+    if (!self) return;
+    send_status_poll();
+    c_.now->setEnabled(false);
+    rearm(timeout, w_.link().baud_factor * profile_.replyTimeoutMs);
+    single_poll_pending = true;
+}
+
+void PollCycle::startstatus_Click() {
+    QPointer<PollCycle> self(this);
+    if (!stop_status_polling(w_.forms, profile_.guard)) return;
+    if (!self) return;
+    period->setEnabled(false);
+    // A poll now still waiting for its reply ends here: Stop must never be enabled while
+    // nothing polls.
+    if (single_poll_pending) {
+        timeout->setEnabled(false);
+        single_poll_pending = false;
+    }
+    const int ms = periodFromSeconds();
+    lastPeriodMs_ = ms;
+    rearm(period, ms);
+    if (profile_.startWritesSeconds) c_.seconds->setText(platform::NumText(ms / 1000.0));
+    rearm(watchdog, kWatchdogMs);
+    c_.showCeased(false);
+    c_.stop->setEnabled(true);
+    c_.start->setEnabled(false);
+    c_.now->setEnabled(false);
+}
+
+bool PollCycle::stopstatus_Click() {
+    QPointer<PollCycle> self(this);
+    if (!stop_status_polling(w_.forms, profile_.guard)) return false;
+    if (!self) return false;
+    if (profile_.stopEndsWatchdog) {
+        c_.showCeased(false);
+        watchdog->setEnabled(false);
+    }
+    period->setEnabled(false);
+    resend->setEnabled(false);
+    c_.stop->setEnabled(false);
+    c_.start->setEnabled(true);
+    c_.now->setEnabled(true);
+    return true;
+}
+
+void PollCycle::storeSeconds(platform::Recordset& info, bool loading) {
+    if (loading) return;
+    info.setAbsolutePosition(profile_.secondsRow);
+    info.Edit();
+    info.setField(kSecondsColumn, c_.seconds->text());
+    info.Update();
+    info.MoveFirst();
+}
+
+// ---------------------------------------------------------------- periods
+
+std::optional<int> PollCycle::secondsMs(bool cap) const {
+    const QString text = c_.seconds->text();
+    if (!platform::IsNumeric(text)) return std::nullopt;
+    const double ms = platform::ToNumber(text) * 1000;
+    if (!std::isfinite(ms) || ms < 1000) return std::nullopt;
+    if (ms >= double(INT_MAX)) return cap ? kMaxStartPeriodMs : INT_MAX;
+    const int whole = int(platform::RoundHalfEven(ms));
+    return cap ? std::min(whole, kMaxStartPeriodMs) : whole;
+}
+
+int PollCycle::periodFromSeconds() const { return secondsMs(true).value_or(lastPeriodMs_); }
+
+// ---------------------------------------------------------------- replies still arriving
+
+void PollCycle::markReply() {
+    const ccForm1* selection = w_.forms.find<ccForm1>();
+    replyMark_ = selection ? selection->test3.size() : 0;
+}
+
+bool PollCycle::replyArriving() {
+    const ccForm1* selection = w_.forms.find<ccForm1>();
+    if (!selection) return false;
+    const qsizetype n = selection->test3.size();
+    const bool grew = n > 0 && n != replyMark_;
+    replyMark_ = n;
+    return grew;
+}
+
+// ---------------------------------------------------------------- timers
+
+void PollCycle::tickPeriod() {
+    if (replyArriving()) {
+        rearm(period, period->Interval());
+        return;
+    }
+    rearm(period, secondsMs(false).value_or(lastPeriodMs_));
+    send_status_poll();
+    c_.now->setEnabled(false);
+    if (profile_.resend) rearm(resend, w_.link().resend_interval);
+}
+
+void PollCycle::tickResend() {
+    if (replyArriving()) {
+        rearm(resend, w_.link().resend_interval);
+        return;
+    }
+    rearm(resend, w_.link().resend_interval);
+    rearm(period, secondsMs(false).value_or(lastPeriodMs_));
+    send_status_poll();
+    c_.now->setEnabled(false);
+}
+
+void PollCycle::tickTimeout() {
+    if (replyArriving()) {
+        rearm(timeout, timeout->Interval());
+        return;
+    }
+    timeout->setEnabled(false);
+    QPointer<PollCycle> self(this);
+    w_.ui().MsgBox(QStringLiteral("No Response"),
+                   {QStringLiteral("The Frostrel failed to respond,"), QStringLiteral("Re do the last command.")});
+    if (!self || !w_.forms.isLoaded(&w_)) return;
+    c_.now->setEnabled(true);
+    single_poll_pending = false;
+}
+
+void PollCycle::tickWatchdog() {
+    watchdog->setEnabled(false);
+    QPointer<PollCycle> self(this);
+    stopstatus_Click();
+    if (!self || !w_.forms.isLoaded(&w_)) return;
+    c_.showCeased(true);
+}
+
+void PollCycle::tickHighlight() {
+    highlight->setEnabled(false);
+    c_.paintLastUpdate(colours::kPaleYellow);
+    if (onHighlightEnd) onHighlightEnd();
+}
+
+void PollCycle::tickFirstPoll() {
+    firstPoll->setEnabled(false);
+    QPointer<PollCycle> self(this);
+    nowstatus_Click();
+    if (!self || !w_.forms.isLoaded(&w_)) return;
+    c_.now->setEnabled(true);
+    single_poll_pending = false;
+    rearm(watchdog, kWatchdogMs);
+    c_.showCeased(false);
+}
+
+// ---------------------------------------------------------------- replies
+
+void PollCycle::replyBegins() {
+    timeout->setEnabled(false);
+    if (single_poll_pending) {
+        single_poll_pending = false;
+        c_.now->setEnabled(true);
+    }
+}
+
+void PollCycle::replyEnds(bool complete) {
+    if (complete) {
+        c_.paintLastUpdate(colours::kGreen);
+        rearm(highlight, kHighlightMs);
+    }
+    rearm(watchdog, kWatchdogMs);
+    resend->setEnabled(false);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The polling cycle every status window runs: one poll now with its reply time-out, periodic
+// polling with the resend of an unanswered poll, the 60-second watchdog, the delayed first poll
+// when another window polled moments ago, the last-update highlight and the refresh seconds.
+// A window owns one, hands it its buttons and boxes, and tells it when a reply begins and ends.
+#include "common/Forms.h"
+#include "platform/Clock.h"
+#include "status/tables/StatusGuard.h"
+
+#include <QByteArray>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+#include <optional>
+
+namespace platform {
+class Recordset;
+}
+
+// How one window's cycle differs from the others'.
+struct PollProfile {
+    GuardCaller guard;                 // the guard its three buttons run
+    QByteArray poll;                   // the request
+    int replyTimeoutMs = 4000;         // of a poll now, times the line-speed factor
+    bool resend = true;                // an unanswered periodic poll goes again every resend_interval
+    bool stopEndsWatchdog = true;      // stop also ends the watchdog and hides the banner
+    bool startWritesSeconds = true;    // start shows the period it uses in the seconds box
+    int secondsRow = 29;               // info row of the refresh seconds (column 7)
+};
+
+class PollCycle : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSecondsColumn = 7;
+    static constexpr int kWatchdogMs = 60000;
+    static constexpr int kHighlightMs = 500;
+    static constexpr int kFirstPollDelayMs = 8000;
+    static constexpr int kMaxStartPeriodMs = 65000;
+
+    struct Controls {
+        QPushButton* now;
+        QPushButton* start;
+        QPushButton* stop;
+        QLineEdit* seconds;     // seconds between periodic polls
+        QLineEdit* lastUpdate;  // highlighted after each good reply
+        std::function<void(bool)> showCeased;  // the "COMMUNICATIONS HAVE CEASED" banner(s)
+        std::function<void(const QColor&)> paintLastUpdate;
+    };
+
+    PollCycle(Form& window, PollProfile profile, Controls controls);
+
+    // The timers, owned by the window: period, reply time-out, watchdog, highlight, resend,
+    // delayed first poll.
+    platform::Timer *period, *timeout, *watchdog, *highlight, *resend, *firstPoll;
+    bool single_poll_pending = false;
+
+    // ---- the window's load ----
+    // Settles the refresh seconds (outside 10-120, empty or unreadable: 10, stored) and shows
+    // them; returns the seconds shown.
+    int loadSeconds(platform::Recordset& info);
+    // Buttons by the connection (step of the load); Stop stays off.
+    void setConnected(bool connected);
+    // The first poll: at once, or 8 s later when another window polled moments ago.
+    void startFirstPoll();
+
+    // ---- operations ----
+    void nowstatus_Click();
+    void startstatus_Click();
+    // False when the guard stopped another window instead.
+    bool stopstatus_Click();
+    void send_status_poll();
+    // The spin was released: store the seconds text (not while loading).
+    void storeSeconds(platform::Recordset& info, bool loading);
+
+    // ---- a reply ----
+    void replyBegins();
+    // A reply read to its end is highlighted; every reply re-arms the watchdog and ends the resend.
+    void replyEnds(bool complete);
+
+    // Period a start would use now (ms), without changing anything.
+    int periodFromSeconds() const;
+
+    std::function<void()> onHighlightEnd;  // after the highlight returns to pale yellow
+
+private:
+    void tickPeriod();
+    void tickTimeout();
+    void tickWatchdog();
+    void tickResend();
+    void tickFirstPoll();
+    void tickHighlight();
+    void rearm(platform::Timer* t, int ms);
+    // True when the reply buffer changed since the poll or the last look, and is not empty: a
+    // reply is still arriving, so a poll or a failure report now would cut into it.
+    bool replyArriving();
+    void markReply();
+    // The seconds box as a period; nullopt when it is not a number or under 1 s.
+    std::optional<int> secondsMs(bool cap) const;
+
+    Form& w_;
+    PollProfile profile_;
+    Controls c_;
+    int lastPeriodMs_ = 10000;
+    qsizetype replyMark_ = 0;
+};
