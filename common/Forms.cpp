@@ -1,6 +1,7 @@
 #include "common/Forms.h"
 
 #include "platform/Clock.h"
+#include "platform/Printer.h"
 #include "platform/Ui.h"
 
 #include <QCloseEvent>
@@ -47,7 +48,15 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 Forms::Forms(platform::Services s)
-    : clock(s.clock), ui(s.ui), settings(s.settings), programFolder(std::move(s.programFolder)) {}
+    : clock(s.clock), ui(s.ui), settings(s.settings), programFolder(std::move(s.programFolder)), printer_(s.printer) {}
+
+platform::Printer& Forms::printer() {
+    if (!printer_) {
+        ownPrinter_ = std::make_unique<platform::DefaultPrinter>();
+        printer_ = ownPrinter_.get();
+    }
+    return *printer_;
+}
 
 Forms::~Forms() {
     // Last loaded first: children before the frame that holds them.

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <typeindex>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace platform {
 class Clock;
 class Ui;
 class SettingsStore;
+class Printer;
 }  // namespace platform
 
 class Form : public QWidget {
@@ -60,6 +62,8 @@ public:
     platform::SettingsStore& settings;
     const QString programFolder;
     LinkState link;
+    // Every report prints through this one.
+    platform::Printer& printer();
 
     template <class W>
     W* find() const {
@@ -88,6 +92,8 @@ public:
     std::function<void(Form*)> attachChild;
 
 private:
+    platform::Printer* printer_;
+    std::unique_ptr<platform::Printer> ownPrinter_;
     void place(std::type_index type, Form* w);
     std::map<std::type_index, Form*> loaded_;
     std::vector<Form*> order_;

@@ -1,17 +1,80 @@
 #pragma once
-// The remote front panel of the unit: its keys, four-line display and LEDs.
+// The remote front panel of the unit: its keys, four-line display, LED value, channel and
+// indicator LEDs, and the list of set point function numbers.
 #include "common/Forms.h"
+#include "mainwindow/frmsmarthlp.h"
+#include "platform/Clock.h"
+#include "platform/ControlArray.h"
 
+#include <QByteArray>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
+#include <QTextEdit>
 
 class frmfront : public Form {
     Q_OBJECT
 public:
     explicit frmfront(Forms& forms);
     bool isMdiChild() const override { return true; }
+    void Form_Load() override;
 
     // Front panel screen reply; reads data_in.
     void Front_do();
 
+    // Key groups: index 0-15 of the left or right hand.
+    void LeftKey_Click(int Index);
+    void RightKey_Click(int Index);
+    void CmdAutoStart_Click();
+    void CmdAutoStop_Click();
+    void Command1_Click();
+    void CmdSetpointShow_Click();
+    void printset_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+
+    // What one key sends for a unit version: the 41-"Z" form on 8.9, 9.1, 9.6 and 9.8,
+    // else one byte.
+    static QByteArray FrontKey(bool left, int index, double version);
+
+    static constexpr int kRefreshKey = 15;  // right hand, not shown
+
+    // ---- controls ----
+    platform::ControlArray<QLineEdit> TxtLcd;  // 0-3: display lines, top to bottom
+    QLineEdit* LedValue;
+    QLineEdit* ChanNum;
+    platform::ControlArray<QLabel> SSPanel3;   // 0-7: indicator LEDs
+    platform::ControlArray<QPushButton> LeftKey;
+    platform::ControlArray<QPushButton> RightKey;  // 14 and 15 are not shown
+    QLabel* LblLastUp;
+    QPushButton *CmdAutoStart, *CmdAutoStop, *Command1, *printset;
+    HelpButton* CmdSetpointShow;
+    QTextEdit* RichTextBox1;
+    QFrame* panel;  // the unit's front plate
+    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4;
+
     QString data_in;  // the reply being shown
+
+    // ---- window state ----
+    QColor red, green, yellow, white;
+    QString led_flags[8];     // from the last screen reply
+    bool key_pending = false;  // a key is out and its screen has not come back
+
+    // Paint of an LED panel and the text colour of the last-update label, as shown.
+    QColor panelColor(int k) const;
+    QColor lastUpColor() const;
+
+private:
+    void buildLayout();
+    void keyPress(bool left, int index);
+    void setPending(bool on);
+    void refresh() { RightKey_Click(kRefreshKey); }
+    void communicationsFail();
+    void paintPanel(int k, const QColor& c);
+    void setLastUpColor(const QColor& c);
 };

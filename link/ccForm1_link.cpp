@@ -54,8 +54,9 @@ const CommText kCommTexts[] = {
     {CommEvent::DCB, nullptr, "Error retrieving DCB"},
 };
 
-// What a keyword's action did with the reply.
-enum class Outcome { Refused, Handled, Kept };
+// What a keyword's action did with the reply. Dropped: the reply's text is gone from the
+// buffer and the search starts again on what is left.
+enum class Outcome { Refused, Handled, Kept, Dropped };
 
 bool flag(Forms& forms, bool MDIForm1::*f) {
     const MDIForm1* frame = forms.find<MDIForm1>();
@@ -295,9 +296,14 @@ Outcome noComputerComms(ccForm1& w) {
     return Outcome::Handled;
 }
 
-// The front panel and the evaporator add-on keep their reply while their window is closed.
+// The evaporator add-on keeps its reply while its window is closed. A screen that comes
+// after the front panel closed (auto updates) is dropped, or it would hold up every later reply.
 Outcome frontPanel(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::front_open)) return Outcome::Kept;
+    if (!flag(w.forms, &MDIForm1::front_open)) {
+        const QLatin1String word("frosfront");
+        w.test3.remove(0, w.test3.indexOf(word) + word.size());
+        return Outcome::Dropped;
+    }
     begin(w);
     withWindow<frmfront>(w, "frmfront.Front_do", [&w](frmfront& f) {
         f.data_in = w.test3;
@@ -341,6 +347,13 @@ const Keyword kKeywords[] = {
     {"alm-new", newAlarm},         {"nocomp", noComputerComms},
     {"frosfront", frontPanel},     {"dxstart", evaporatorStart},
     {"evapfrst", evaporatorStatus},
+};
+
+// These replies carry text the unit or the user wrote (display lines, channel descriptions),
+// which may hold another keyword: a buffer that ends with one of them is that reply.
+const Keyword kFreeTextReplies[] = {
+    {"frosfront", frontPanel},
+    {"almlog", alarmRecord},
 };
 
 }  // namespace
@@ -452,12 +465,19 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
 }
 
 void ccForm1::DispatchReply() {
-    for (const Keyword& k : kKeywords) {
-        if (!test3.contains(QLatin1String(k.word), Qt::CaseSensitive)) continue;
-        switch (k.act(*this)) {
-        case Outcome::Refused: continue;
+    for (;;) {
+        Outcome outcome = Outcome::Refused;
+        for (const Keyword& k : kFreeTextReplies)
+            if (outcome == Outcome::Refused && test3.endsWith(QLatin1String(k.word))) outcome = k.act(*this);
+        for (const Keyword& k : kKeywords) {
+            if (outcome != Outcome::Refused) break;
+            if (test3.contains(QLatin1String(k.word), Qt::CaseSensitive)) outcome = k.act(*this);
+        }
+        switch (outcome) {
+        case Outcome::Refused:
         case Outcome::Kept: return;
         case Outcome::Handled: test3.clear(); return;
+        case Outcome::Dropped: continue;
         }
     }
 }

@@ -7,12 +7,14 @@ namespace platform {
 class Clock;
 class Ui;
 class SettingsStore;
+class Printer;
 
 struct Services {
     Clock& clock;
     Ui& ui;
     SettingsStore& settings;
     QString programFolder;  // holds every data file; becomes the working folder at start-up
+    Printer* printer = nullptr;  // none: the system's default printer
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The simulated R-48: answers the program's commands from its own model of a unit.
 #include "sim/ChannelStore.h"
+#include "sim/FrontPanel.h"
 #include "sim/SimUnit.h"
 #include "sim/StatusReply.h"
 
@@ -68,6 +69,9 @@ public:
     // Channel indexes of the download records taken, and of those stored by "e".
     std::vector<int> downloadsReceived, downloadsStored;
     std::vector<int> recordsSent;  // channel indexes of the upload records sent
+
+    // ---- front panel ----
+    FrontPanel front;
 
 protected:
     void onFrame(const Frame& frame) override;

@@ -21,4 +21,9 @@ public:
 
     QPushButton* stopstatus;  // enabled while the window polls periodically
     QString datain;  // the reply being painted
+
+    // Handed to the set point sheet: the room panel last clicked and its channel label's caption.
+    qint16 sheet_channel = 0;
+    QString sheet_title;
+    bool sheet_open = false;  // set by the sheet when it loads from this window
 };

@@ -81,7 +81,7 @@ QStringList ProgramFolder::registryIds() const {
 
 Program::Program(const QString& folder)
     : settings(folder + QStringLiteral("/settings.ini")) {
-    forms = std::make_unique<Forms>(platform::Services{clock, ui, settings, folder});
+    forms = std::make_unique<Forms>(platform::Services{clock, ui, settings, folder, &printer});
     installMainFrame(*forms);
 }
 

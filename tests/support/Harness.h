@@ -3,6 +3,7 @@
 // the virtual clock, the recording message service and a fresh set of windows.
 #include "common/Forms.h"
 #include "platform/Clock.h"
+#include "platform/Printer.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
 
@@ -41,6 +42,7 @@ struct Program {
     platform::VirtualClock clock;
     platform::RecordingUi ui;
     platform::SettingsStore settings;
+    platform::RecordingPrinter printer;
     std::unique_ptr<Forms> forms;
 };
 

@@ -1,0 +1,115 @@
+#include "platform/Printer.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QFont qfont(const PrintFont& f) {
+    QFont font;
+    if (!f.name.isEmpty()) font.setFamily(f.name);
+    font.setPointSizeF(f.size > 0 ? f.size : 10);
+    return font;
+}
+
+}  // namespace
+
+void Printer::start() {
+    if (started_) return;
+    try {
+        begin();
+    } catch (...) {
+        doc_ = {};
+        line_ = {};
+        column_ = 1;
+        tabbed_ = false;
+        throw;
+    }
+    started_ = true;
+}
+
+void Printer::setFont(const QString& name, double size) { font_ = {name, size}; }
+
+void Printer::Print(const QString& text) {
+    start();
+    // Text that follows other text on the line goes on where that ends.
+    const bool placed = line_.runs.empty() || tabbed_;
+    line_.runs.push_back({placed ? column_ : 0, text, font_});
+    column_ += int(text.size());
+    tabbed_ = false;
+}
+
+void Printer::Tab(int column) {
+    start();
+    if (column_ > column) NewLine();
+    column_ = std::max(column, 1);
+    tabbed_ = true;
+}
+
+void Printer::NewLine() {
+    start();
+    line_.font = font_;
+    doc_.lines.push_back(std::move(line_));
+    line_ = {};
+    column_ = 1;
+    tabbed_ = false;
+}
+
+void Printer::EndDoc() {
+    start();
+    if (!line_.runs.empty()) NewLine();
+    PrintDocument doc = std::move(doc_);
+    doc_ = {};
+    line_ = {};
+    column_ = 1;
+    started_ = false;
+    send(doc);
+}
+
+void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
+    QPainter p;
+    if (!p.begin(&device)) throw PrinterError("the printer cannot be started");
+    const double pageHeight = device.height();
+    double y = 0;
+    for (const PrintLine& line : doc.lines) {
+        double height = QFontMetricsF(qfont(line.font), &device).lineSpacing();
+        for (const PrintRun& r : line.runs) height = std::max(height, QFontMetricsF(qfont(r.font), &device).lineSpacing());
+        if (y > 0 && y + height > pageHeight) {
+            if (!device.newPage()) throw PrinterError("the printer refused a new page");
+            y = 0;
+        }
+        double x = 0;
+        for (const PrintRun& r : line.runs) {
+            const QFont font = qfont(r.font);
+            const QFontMetricsF m(font, &device);
+            if (r.column > 0) x = (r.column - 1) * m.averageCharWidth();
+            p.setFont(font);
+            p.drawText(QPointF(x, y + m.ascent()), r.text);
+            x += m.horizontalAdvance(r.text);
+        }
+        y += height;
+    }
+    if (!p.end()) throw PrinterError("the printer did not take the job");
+}
+
+void DefaultPrinter::begin() {
+    if (QPrinterInfo::defaultPrinter().isNull()) throw PrinterError("no default printer");
+}
+
+void DefaultPrinter::send(const PrintDocument& doc) {
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    if (!printer.isValid()) throw PrinterError("no default printer");
+    RenderDocument(doc, printer);
+}
+
+void RecordingPrinter::begin() {
+    if (noPrinter) throw PrinterError("no printer installed");
+}
+
+}  // namespace platform
