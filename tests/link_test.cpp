@@ -114,9 +114,12 @@ TEST(Dispatcher, RoutingTable) {
         {"histy", {}, "14", {}, "", {}},
         {"power", {&M::power_open}, "14", {"frmpower.power_do"}, "", {}},
         {"almlog", {&M::alarm_open}, "14", {"frmalarm.alarm_do"}, "", {}},
-        {"frosfront", {}, "14", {}, "frosfront", {}},
-        {"frosfrontdxstart", {&M::coilmark_open}, "14", {}, "frosfrontdxstart", {}},
-        {"frosfront", {&M::front_open}, "14", {"frmfront.Front_do"}, "", {}},
+        // A screen for a closed front panel is cut out; the search goes on with what is left.
+        {"frosfront", {}, "14", {}, "", {}},
+        {"frosfrontdxstart", {&M::coilmark_open}, "14", {"frmcoilmark.start_do"}, "", {}},
+        {"ab frosfrontcd", {}, "14", {}, "cd", {}},
+        // A screen without its LED flags is a failed reply.
+        {"frosfront", {&M::front_open}, "14", {"frmfront.Front_do"}, "", {"Communications Fail"}},
         {"dxstartevapfrst", {}, "14", {}, "dxstartevapfrst", {}},
         {"evapfrst", {&M::coilmark_open}, "14", {"frmcoilmark.status_do"}, "", {}},
         {"dxstart", {&M::coilmark_open}, "14", {"frmcoilmark.start_do"}, "", {}},
