@@ -25,9 +25,14 @@ using unitsim::SimUnit;
 
 namespace {
 
-// Runs the event loop until `done` holds or `boundMs` of real time have passed.
+// Runs the event loop until `done` holds or `boundMs` of real time have passed; a bound of
+// 500 ms or more is a safety net only and is multiplied by R48_TEST_PATIENCE (default 4).
 bool pumpUntil(const std::function<bool()>& done, int boundMs = 2000)
 {
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("R48_TEST_PATIENCE", &ok);
+    if (boundMs >= 500)
+        boundMs *= ok && factor > 0 ? factor : 4;
     QElapsedTimer t;
     t.start();
     for (;;) {

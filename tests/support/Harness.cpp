@@ -12,11 +12,24 @@
 
 namespace testing_support {
 
+int patience(int boundMs) {
+    // Bounds of half a second and more are only a safety net for real I/O: a loaded machine or a
+    // sanitized build is slower. Shorter ones are deliberate pauses and stay as they are.
+    if (boundMs < 500) return boundMs;
+    static const int factor = [] {
+        bool ok = false;
+        const int f = qEnvironmentVariableIntValue("R48_TEST_PATIENCE", &ok);
+        return ok && f > 0 ? f : 4;
+    }();
+    return boundMs * factor;
+}
+
 bool pumpUntil(const std::function<bool()>& condition, int boundMs) {
     QElapsedTimer t;
     t.start();
+    const int bound = patience(boundMs);
     while (!condition()) {
-        if (t.elapsed() > boundMs) return false;
+        if (t.elapsed() > bound) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

@@ -14,7 +14,9 @@
 namespace testing_support {
 
 // Waits for real I/O (a pseudo-terminal) while processing events; false when the bound passed.
+// A bound of 500 ms or more is multiplied by R48_TEST_PATIENCE (default 4).
 bool pumpUntil(const std::function<bool()>& condition, int boundMs = 3000);
+int patience(int boundMs);
 
 // Path of a file the build laid out in the program folder (fr.mdb, r-48.seed.mdb, ...).
 QString staged(const QString& name);
