@@ -2,11 +2,13 @@
 -- Rows are addressed by position in rowid order, so every table keeps the implicit rowid and
 -- rows are inserted in order.
 
--- info: descriptor columns 0-4, then c5 and c6 (unused) and the settings grid c7-c65. A cell
--- means different things in different rows, so the columns carry no type: a cell holds text or
--- a number, whichever its owner stores.
+-- info: descriptor columns 0-4 (a name, then numbers; the default of the text description is
+-- empty text), then c5 and c6 (unused) and the settings grid c7-c65. A grid cell means different
+-- things in different rows, so those columns carry no type: a cell holds text or a number,
+-- whichever its owner stores. link/UnitDatabase.cpp brings older unit databases to these types.
 CREATE TABLE info (
-  setpoint_name, default_value, setpoints_column, min_value, max_value,
+  setpoint_name TEXT, default_value NUMERIC, setpoints_column INTEGER, min_value NUMERIC,
+  max_value NUMERIC,
   c5, c6, c7, c8, c9, c10, c11, c12, c13, c14,
   c15, c16, c17, c18, c19, c20, c21, c22, c23, c24,
   c25, c26, c27, c28, c29, c30, c31, c32, c33, c34,

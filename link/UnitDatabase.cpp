@@ -1,5 +1,6 @@
 #include "link/UnitDatabase.h"
 
+#include "channels/transfer/ChannelRecord.h"
 #include "common/Forms.h"
 #include "link/ccForm1.h"
 #include "platform/Ui.h"
@@ -15,11 +16,36 @@ QString unitDatabasePath(const Forms& forms) {
     return forms.programFolder + QStringLiteral("/t-") + id + QStringLiteral(".mdb");
 }
 
+namespace {
+
+// The declared types of the template (data/*.sql), by ordinal.
+QStringList setpointsTypes() {
+    QStringList types;
+    using namespace chanrec::col;
+    for (int c = 0; c < kColumns; ++c)
+        types << (c == channel_label || c == channel_description ? QStringLiteral("TEXT") : QStringLiteral("INTEGER"));
+    return types;
+}
+const QStringList kInfoTypes = {QStringLiteral("TEXT"), QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"),
+                                QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC")};
+
+}  // namespace
+
+void convertUnitDatabase(platform::Database& db) {
+    try {
+        db.retype(QStringLiteral("setpoints"), setpointsTypes());
+        db.retype(QStringLiteral("info"), kInfoTypes);
+    } catch (const DbError&) {
+        // Read-only, locked or damaged: whoever reads the tables next reports what matters.
+    }
+}
+
 UnitTables openUnitTables(const Forms& forms) {
     const QString path = unitDatabasePath(forms);
     if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
     UnitTables t;
     t.db = platform::Database::Open(path);
+    convertUnitDatabase(*t.db);
     t.setpoints = std::make_unique<platform::Recordset>(t.db, QStringLiteral("setpoints"));
     t.info = std::make_unique<platform::Recordset>(t.db, QStringLiteral("info"));
     for (platform::Recordset* rs : {t.setpoints.get(), t.info.get()}) {

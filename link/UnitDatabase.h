@@ -14,6 +14,12 @@ class Ui;
 // could name a file outside the folder.
 QString unitDatabasePath(const Forms& forms);
 
+// Brings a unit database made from an older template to the column types of the current one:
+// every `setpoints` column numeric but the label and the description, and the numeric
+// descriptor columns of `info`, so that numbers stored as text become numbers. A file that
+// cannot be changed is left as it is; the tables still read as before.
+void convertUnitDatabase(platform::Database& db);
+
 struct UnitTables {
     platform::DatabasePtr db;
     std::unique_ptr<platform::Recordset> setpoints, info;

@@ -396,6 +396,7 @@ void ccForm1::openUnitDatabase() {
     unit_database.reset();
     unit_database = platform::Database::Open(QDir::currentPath() + QStringLiteral("/t-") + Text1[0]->text() +
                                              QStringLiteral(".mdb"));
+    convertUnitDatabase(*unit_database);
     unit_info = std::make_unique<platform::Recordset>(unit_database, QStringLiteral("info"));
     unit_info->MoveLast();
     unit_info->MoveFirst();

@@ -2,6 +2,7 @@
 #include "channels/transfer/ChannelRecord.h"
 #include "channels/transfer/upload.h"
 #include "link/ccForm1.h"
+#include "link/UnitDatabase.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -61,6 +62,7 @@ void ccForm1::verify_Click() {
     try {
         if (!safeId(id)) throw DbError(DbError::NotFound, QStringLiteral("No unit"));
         setpointsDb = platform::Database::Open(path);
+        convertUnitDatabase(*setpointsDb);
         setpoints = std::make_unique<platform::Recordset>(setpointsDb, QStringLiteral("setpoints"));
         infoDb = platform::Database::Open(path);
         info = std::make_unique<platform::Recordset>(infoDb, QStringLiteral("info"));

@@ -115,6 +115,40 @@ bool Database::hasTable(const QString& table) {
     return !select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {table}).isEmpty();
 }
 
+bool Database::retype(const QString& table, const QStringList& types) {
+    const auto declared = select(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    bool same = true;
+    for (int i = 0; i < declared.size(); ++i)
+        if (declared[i].value(1).toString().compare(types.value(i), Qt::CaseInsensitive) != 0) same = false;
+    if (declared.isEmpty() || same) return false;
+
+    QStringList names, definitions;
+    for (int i = 0; i < declared.size(); ++i) {
+        const QString name = quote(declared[i].value(0).toString());
+        names << name;
+        definitions << (types.value(i).isEmpty() ? name : name + QLatin1Char(' ') + types.value(i));
+    }
+    const QString target = quote(table), temp = quote(table + QStringLiteral(" retyped"));
+    const QString list = names.join(QLatin1Char(','));
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp);
+        exec(QStringLiteral("CREATE TABLE ") + temp + QLatin1Char('(') + definitions.join(QLatin1Char(',')) + QLatin1Char(')'));
+        exec(QStringLiteral("INSERT INTO ") + temp + QStringLiteral("(rowid,") + list + QStringLiteral(") SELECT rowid,") +
+             list + QStringLiteral(" FROM ") + target + QStringLiteral(" ORDER BY rowid"));
+        exec(QStringLiteral("DROP TABLE ") + target);
+        exec(QStringLiteral("ALTER TABLE ") + temp + QStringLiteral(" RENAME TO ") + target);
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    return true;
+}
+
 void Database::Compact(const QString& src, const QString& dst) {
     if (QFileInfo::exists(dst)) throw DbError(DbError::Io, QStringLiteral("File already exists: ") + dst);
     auto db = Open(src);

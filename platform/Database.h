@@ -34,6 +34,11 @@ public:
     QList<QVariantList> select(const QString& sql, const QVariantList& binds = {});
     QStringList columns(const QString& table);
     bool hasTable(const QString& table);
+    // Gives the table's columns these declared types by ordinal (an empty or missing type leaves
+    // a column untyped) by rebuilding the table when they differ; names, rowids and values stay,
+    // and each value is stored again under its column's type, so numeric text in a numeric
+    // column becomes a number. False when nothing had to change. Throws DbError.
+    bool retype(const QString& table, const QStringList& types);
     void Close();
 
     // Writes a compacted copy to dst (which must not exist).

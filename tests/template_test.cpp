@@ -178,11 +178,13 @@ protected:
     static inline Rows info_;
 };
 
-TEST_F(TemplateDb, SetpointsHas216RowsOf228UntypedColumnsNumberedByChannel) {
+TEST_F(TemplateDb, SetpointsHas216RowsOf228TypedColumnsNumberedByChannel) {
     const auto cols = db_->columns(QStringLiteral("setpoints"));
     ASSERT_EQ(int(cols.size()), kSetpointColumns);
-    for (const auto& [name, type] : cols)
-        EXPECT_TRUE(type.isEmpty()) << name.toStdString() << " " << type.toStdString();
+    // Numbers everywhere but the label and the description, so numeric text is stored as a number.
+    for (int c = 0; c < kSetpointColumns; ++c)
+        EXPECT_EQ(cols[c].second, c == 24 || c == 25 ? QStringLiteral("TEXT") : QStringLiteral("INTEGER"))
+            << cols[c].first.toStdString();
     EXPECT_EQ(cols[0].first, QStringLiteral("channel"));
     EXPECT_EQ(cols[24].first, QStringLiteral("channel_label"));
     EXPECT_EQ(cols[25].first, QStringLiteral("channel_description"));
@@ -215,9 +217,12 @@ TEST_F(TemplateDb, InfoHasDescriptorColumnsAndTheSettingsGrid) {
     const QStringList first = {QStringLiteral("setpoint_name"), QStringLiteral("default_value"),
                                QStringLiteral("setpoints_column"), QStringLiteral("min_value"),
                                QStringLiteral("max_value")};
+    // The descriptors are a name and numbers; a settings cell holds what its owner stores.
+    const QStringList types = {QStringLiteral("TEXT"), QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"),
+                               QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC")};
     for (int c = 0; c < int(cols.size()); ++c) {
         EXPECT_EQ(cols[c].first, c < 5 ? first[c] : QStringLiteral("c%1").arg(c));
-        EXPECT_TRUE(cols[c].second.isEmpty()) << cols[c].first.toStdString();
+        EXPECT_EQ(cols[c].second, types.value(c)) << cols[c].first.toStdString();
     }
     EXPECT_EQ(int(info_.size()), kDescriptorRows);
 }

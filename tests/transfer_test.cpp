@@ -107,6 +107,27 @@ QStringList differences(const QVariantList& row, const unitsim::R48Unit& u, int 
     return out;
 }
 
+// Cells of numeric columns that do not hold a number (SQLite's own storage class).
+QStringList cellsNotNumbers(const QString& path) {
+    auto d = platform::Database::Open(path);
+    QStringList out;
+    const QStringList names = d->columns(QStringLiteral("setpoints"));
+    for (int c = 0; c < names.size(); ++c) {
+        if (c == chanrec::col::channel_label || c == chanrec::col::channel_description) continue;
+        const QString name = platform::Database::quote(names[c]);
+        for (const QVariantList& r : d->select(QStringLiteral("SELECT rowid, typeof(%1) FROM setpoints WHERE typeof(%1) "
+                                                              "NOT IN ('integer', 'real') ORDER BY rowid").arg(name)))
+            out << QStringLiteral("row %1 column %2: %3").arg(r[0].toLongLong() - 1).arg(c).arg(r[1].toString());
+    }
+    return out;
+}
+
+qint64 countWhere(const QString& path, int column, int value) {
+    auto d = platform::Database::Open(path);
+    const QString name = platform::Database::quote(d->columns(QStringLiteral("setpoints"))[column]);
+    return d->select(QStringLiteral("SELECT count(*) FROM setpoints WHERE %1 = ?").arg(name), {value})[0][0].toLongLong();
+}
+
 class ChannelTransfer : public ::testing::Test {
 protected:
     void TearDown() override { stop(); }
@@ -279,7 +300,7 @@ TEST(ValueCheck, UploadAndVerificationTable) {
     program.forms->Load<frmSplash>();
     auto& w = program.forms->Load<channels>();
     const QString db = folder.file("t-1.mdb");
-    setCell(db, "info", kRow, 1, "-5");  // a default stored as text is copied as text
+    setCell(db, "info", kRow, 1, "-5");  // a default written as text is kept as a number
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString() + " in " + c.min.toString().toStdString() + ".." +
                      c.max.toString().toStdString());
@@ -299,8 +320,7 @@ TEST(ValueCheck, UploadAndVerificationTable) {
             if (c.uploadValid) {
                 EXPECT_EQ(stored, c.value);  // as passed: text stays text
             } else {
-                EXPECT_EQ(stored, QVariant("-5"));
-                EXPECT_EQ(stored.typeId(), QMetaType::QString);
+                EXPECT_EQ(stored, QVariant(qlonglong(-5)));
             }
         }
         w.setpoints->CancelUpdate();
@@ -315,8 +335,10 @@ TEST(ValueCheck, UploadAndVerificationTable) {
         program.ui.boxes.clear();
         program.forms->find<ccForm1>()->verify_Click();
         EXPECT_EQ(program.ui.titles(), c.verifyValid ? QStringList() : QStringList{"Data Base Corrupt"});
+        // Stored as a number either way: the value kept, or the default.
         const QVariant after = tableRows(db, "setpoints")[3][kColumn];
-        EXPECT_EQ(after, c.verifyValid ? c.value : QVariant("-5"));
+        EXPECT_TRUE(after.typeId() == QMetaType::LongLong || after.typeId() == QMetaType::Double) << after.typeName();
+        EXPECT_EQ(number(after), c.verifyValid ? number(c.value) : -5);
     }
 }
 
@@ -340,8 +362,8 @@ TEST_F(ChannelTransfer, UploadAllStoresEveryChannelAsTheUnitHoldsIt) {
         const QStringList d = differences(rows[i], *unit, i, 14);
         EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
     }
-    // Text fields stay text, number fields are numbers.
-    EXPECT_EQ(rows[5][chanrec::col::connected].typeId(), QMetaType::QString);
+    // Numbers are stored as numbers, the one-character fields too.
+    EXPECT_EQ(rows[5][chanrec::col::connected].typeId(), QMetaType::LongLong);
     EXPECT_NE(rows[5][chanrec::col::print_time_1].typeId(), QMetaType::QString);
     EXPECT_EQ(commands().size(), kChannels);  // one "c" per record, nothing more
     EXPECT_EQ(commands().count("c"), kChannels);
@@ -830,6 +852,38 @@ TEST_F(ChannelTransfer, RoundTripUploadDownloadUpload) {
     for (int i = 0; i < kChannels; ++i) EXPECT_EQ(again[i], sent[i]) << "channel " << i + 1;
 }
 
+// The unit sends its flags as single characters: they are stored as numbers like every other
+// value, so a query comparing a column with a number finds every row.
+TEST_F(ChannelTransfer, DownloadAllThenUploadAllStoresNumbersOnly) {
+    start("14");
+    w->downloadall_Click();
+    ASSERT_TRUE(settle(60000));
+    ASSERT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    // The unit changes its flags meanwhile: on in every third channel.
+    using namespace chanrec::col;
+    const int flags[] = {connected, print_type, heating_cooling, fans_auto, control_on, manual_defrost, auto_defrost,
+                         long_term_store};
+    for (int i = 0; i < kChannels; ++i)
+        for (int c : flags) unit->channels.setField(i, ChannelStore::fieldOf(c), i % 3 == 0 ? "1" : "0");
+    w->uploadall_Click();
+    ASSERT_TRUE(settle(60000));
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    const QStringList text = cellsNotNumbers(db());
+    EXPECT_TRUE(text.isEmpty()) << text.mid(0, 20).join("\n").toStdString();
+    const auto rows = setpointRows();
+    for (int i = 0; i < kChannels; ++i) {
+        const QStringList d = differences(rows[i], *unit, i, 14);
+        EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
+    }
+    for (int c : flags)
+        for (int v : {0, 1}) {
+            int expected = 0;
+            for (const QVariantList& r : rows) expected += number(r[c]) == v;
+            EXPECT_EQ(countWhere(db(), c, v), expected) << "column " << c << " = " << v;
+        }
+    EXPECT_EQ(countWhere(db(), connected, 1), 72);
+}
+
 // Progress of a download-all: every stored confirmation moves it on, whatever the echo did.
 TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
     start("14");
@@ -1153,6 +1207,68 @@ TEST_F(Verification, KnownBadCellsGiveExactlyTheirRepairs) {
         else
             EXPECT_EQ(number(v), number(c.after)) << c.row << "," << c.column;
     }
+}
+
+// A unit database from the time the tables carried no column types, with numbers stored as
+// text, is converted when the selection window opens it and when it is verified: the template's
+// types, every number a number, names, rows and their order kept.
+TEST(UnitDatabaseTypes, OlderDatabasesAreConvertedOnOpenAndOnVerification) {
+    using namespace chanrec::col;
+    ProgramFolder folder;
+    folder.addUnit("1", "Demo Unit");
+    const QString path = folder.file("t-1.mdb");
+    auto declared = [](const QString& file, const QString& table) {
+        QStringList out;
+        auto d = platform::Database::Open(file);
+        for (const QVariantList& r : d->select("SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {table}))
+            out << r[0].toString() + " " + r[1].toString();
+        return out;
+    };
+    const QStringList setpointsTypes = declared(folder.file("fr.mdb"), "setpoints");
+    const QStringList infoTypes = declared(folder.file("fr.mdb"), "info");
+    // The first time, odd rows are changed too, so that rows differ.
+    auto makeOld = [&](int change) {
+        auto d = platform::Database::Open(path);
+        ASSERT_TRUE(d->retype("setpoints", {}));
+        ASSERT_TRUE(d->retype("info", {}));
+        const QStringList names = d->columns("setpoints");
+        for (int c : {connected, print_type, control_on, temp_setpoint_1})
+            d->exec(QStringLiteral("UPDATE setpoints SET %1 = CAST(%1 + ? * (rowid % 2) AS TEXT)").arg(platform::Database::quote(names[c])),
+                    {change});
+        d->exec("UPDATE info SET default_value = CAST(default_value AS TEXT) WHERE rowid = 18");
+        ASSERT_EQ(d->select(QStringLiteral("SELECT count(*) FROM setpoints WHERE %1 = 1")
+                                .arg(platform::Database::quote(names[connected])))[0][0].toInt(), 0);
+    };
+    makeOld(1);
+    const auto before = tableRows(path, "setpoints");
+
+    Program program(folder.path());
+    program.forms->Load<frmSplash>();
+    ccForm1* sel = program.forms->find<ccForm1>();
+    ASSERT_TRUE(sel);
+    EXPECT_TRUE(program.ui.boxes.empty()) << program.ui.titles().join(", ").toStdString();
+    auto converted = [&] {
+        EXPECT_EQ(declared(path, "setpoints"), setpointsTypes);
+        EXPECT_EQ(declared(path, "info"), infoTypes);
+        const QStringList text = cellsNotNumbers(path);
+        EXPECT_TRUE(text.isEmpty()) << text.mid(0, 20).join("\n").toStdString();
+        EXPECT_EQ(countWhere(path, connected, 1), 108);
+        const auto after = tableRows(path, "setpoints");
+        ASSERT_EQ(after.size(), before.size());
+        for (int r = 0; r < after.size(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                EXPECT_EQ(after[r][c].toString(), before[r][c].toString()) << r << "," << c;
+        EXPECT_EQ(tableRows(path, "info")[17][1], QVariant(qlonglong(-500)));
+    };
+    converted();
+
+    program.ui.boxes.clear();
+    sel->unit_info.reset();
+    sel->unit_database.reset();
+    makeOld(0);
+    sel->verify_Click();
+    EXPECT_TRUE(program.ui.boxes.empty()) << program.ui.titles().join(", ").toStdString();
+    converted();
 }
 
 TEST_F(Verification, MissingDatabaseAndFatalDescriptor) {
