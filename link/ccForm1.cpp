@@ -225,12 +225,14 @@ void ccForm1::buildLayout() {
             tones->addButton(DialTone[i]);
             connect(DialTone[i], &QRadioButton::clicked, this, [this, i] { DialTone_Click(i); });
         }
-        d->addWidget(modem, 0, 0, 1, 3);
-        d->addWidget(ModemGet, 1, 0);
-        d->addWidget(ModemSave, 1, 1);
-        d->addWidget(ModemTest, 1, 2);
-        d->addWidget(DialTone[0], 2, 0);
-        d->addWidget(DialTone[1], 2, 1);
+        d->addWidget(label(QStringLiteral("Select Modem Modulation")), 0, 0, 1, 3);
+        d->addWidget(modem, 1, 0, 1, 3);
+        d->addWidget(ModemGet, 2, 0);
+        d->addWidget(ModemSave, 2, 1);
+        d->addWidget(ModemTest, 2, 2);
+        d->addWidget(label(QStringLiteral("Detect Dial Tone")), 3, 0, 1, 3);
+        d->addWidget(DialTone[0], 4, 0);
+        d->addWidget(DialTone[1], 4, 1);
         g->addWidget(FrameDial, 2, 0, 1, 2);
     }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -242,6 +243,25 @@ TEST(SelectionWindow, StoredConnectionPreferencesAtLoad) {
         EXPECT_EQ(s.cboStopBits->currentText(), c.stop) << what;
         EXPECT_EQ(run.program.forms->link.baud_factor, c.baudFactor) << what;
     }
+}
+
+// The modem set-up names its two settings, each label above what it names.
+TEST(SelectionWindow, ModemSettingsAreLabelled) {
+    ProgramFolder folder;
+    folder.addUnit("1", "Demo Unit");
+    folder.setInfo("1", 4, kPrefs, 0);  // modem
+    Started run(folder);
+    ccForm1& s = *run.sel();
+    ASSERT_TRUE(s.FrameDial->isVisibleTo(&s));
+    QList<QLabel*> labels;
+    for (QLabel* l : s.FrameDial->findChildren<QLabel*>())
+        if (l->isVisibleTo(&s)) labels << l;
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), QStringLiteral("Select Modem Modulation"));
+    EXPECT_EQ(labels[1]->text(), QStringLiteral("Detect Dial Tone"));
+    EXPECT_LE(labels[0]->geometry().bottom(), s.modem->geometry().top());
+    EXPECT_LE(labels[1]->geometry().bottom(), s.DialTone[0]->geometry().top());
+    EXPECT_GE(labels[1]->geometry().top(), s.ModemGet->geometry().bottom());
 }
 
 TEST(SelectionWindow, RefusedStoredSpeedStoresNineSixHundred) {
