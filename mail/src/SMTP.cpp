@@ -24,6 +24,8 @@ using std::chrono::milliseconds;
 
 // A server that never ends its reply must not make us buffer without limit.
 constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+// How long the reply to QUIT is awaited: the outcome is settled by then.
+constexpr milliseconds kQuitWait{3000};
 
 bool HoldsLineBreakOrNul(std::string_view text)
 {
@@ -69,6 +71,26 @@ bool WaitFor(int fd, short events, Clock::time_point deadline, std::string& erro
             error.clear();
             return false;
         }
+    }
+}
+
+bool IsDomainName(std::string_view name)
+{
+    if (name.find('.') == std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view label
+            = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-'
+            || label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "0123456789-")
+                   != std::string_view::npos)
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
     }
 }
 
@@ -125,18 +147,14 @@ public:
         return true;
     }
 
-    // The name we greet with: the host name when it is a plain domain, else the address
-    // literal of our end of the connection.
+    // The name we greet with: the host name when it is a domain name (letters, digits and
+    // hyphens in labels joined by dots, at least two labels), else the address literal of our
+    // end of the connection; strict servers refuse a bare host name.
     std::string HelloName() const
     {
         char name[256] = {};
-        if (::gethostname(name, sizeof name - 1) == 0 && name[0] != '\0') {
-            const std::string_view view(name);
-            if (view.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                       "0123456789.-")
-                == std::string_view::npos)
-                return std::string(view);
-        }
+        if (::gethostname(name, sizeof name - 1) == 0 && IsDomainName(name))
+            return name;
         sockaddr_in local{};
         socklen_t length = sizeof local;
         char text[INET_ADDRSTRLEN] = "127.0.0.1";
@@ -169,10 +187,12 @@ public:
         return true;
     }
 
-    // Reads one whole reply, multi-line ones included, within the time-out.
-    bool Receive(Reply& reply, std::string& error)
+    // Reads one whole reply, multi-line ones included, within the time-out (or the shorter
+    // wait given).
+    bool Receive(Reply& reply, std::string& error, std::optional<milliseconds> wait = std::nullopt)
     {
-        const auto deadline = Clock::now() + timeout_;
+        const milliseconds limit = wait && *wait < timeout_ ? *wait : timeout_;
+        const auto deadline = Clock::now() + limit;
         reply = Reply{};
         for (;;) {
             std::size_t end;
@@ -216,7 +236,7 @@ public:
             }
             if (!WaitFor(fd_, POLLIN, deadline, error)) {
                 if (error.empty())
-                    error = "no reply within " + std::to_string(timeout_.count()) + " ms";
+                    error = "no reply within " + std::to_string(limit.count()) + " ms";
                 return false;
             }
         }
@@ -304,7 +324,7 @@ std::string Conversation(const in_addr& address, const std::string& sSenderName,
         if (!Expected(reply.code, accepted)) {
             Reply ignored;
             if (connection.Send("QUIT\r\n", error))
-                connection.Receive(ignored, error);
+                connection.Receive(ignored, error, kQuitWait);
             return "failed: " + std::string(what) + " refused: " + reply.text;
         }
         return std::nullopt;
@@ -332,10 +352,11 @@ std::string Conversation(const in_addr& address, const std::string& sSenderName,
         return *failed;
     const std::string result = "sent: " + reply.text;
 
-    // The message is accepted; how the server takes our leave does not change that.
+    // The message is accepted; how the server takes our leave does not change that, so a
+    // silent server keeps the caller a few seconds at most.
     Reply ignored;
     if (connection.Send("QUIT\r\n", error))
-        connection.Receive(ignored, error);
+        connection.Receive(ignored, error, kQuitWait);
     return result;
 }
 
