@@ -194,8 +194,11 @@ void frmfront::buildLayout() {
         grid->setSpacing(4);
         for (int i = 0; i < 16; ++i) {
             const Key& k = kKeys[i];
-            auto* b = new QPushButton(QString::fromUtf8(left ? k.left : k.right), panel);
-            b->setFont(keyFont);
+            const QString marking = QString::fromUtf8(left ? k.left : k.right);
+            auto* b = new QPushButton(marking, panel);
+            QFont f = keyFont;
+            if (marking.contains(QLatin1Char('\n'))) f.setPointSizeF(keyFont.pointSizeF() * 0.75);  // two-line markings
+            b->setFont(f);
             b->setFixedSize(62, 44);
             b->setFocusPolicy(Qt::NoFocus);
             const int row = left ? k.leftRow : k.rightRow, col = left ? k.leftCol : k.rightCol;

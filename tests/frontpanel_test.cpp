@@ -247,6 +247,15 @@ TEST_F(FrontPanel, FlagsAtTheirPositionsInTheTwentyColumnLayout) {
     EXPECT_EQ(w->panelColor(7), QColor(255, 0, 0));
     for (int k = 1; k < 7; ++k) EXPECT_EQ(w->panelColor(k), QColor(255, 255, 255)) << k;
     EXPECT_EQ(w->ChanNum->text(), "    7");
+    // Without a version nothing is read: the boxes stay and the kept flags are painted again.
+    program->forms->link.unit_version = "";
+    sel->test3 = QString(80, 'y') + "  -19.0" + " " + "    8" + " " + "01000000" + "frosfront";
+    sel->DispatchReply();
+    EXPECT_EQ(w->TxtLcd[0]->text(), QString(20, 'x'));
+    EXPECT_EQ(w->ChanNum->text(), "    7");
+    EXPECT_EQ(w->panelColor(0), QColor(255, 255, 0));
+    EXPECT_EQ(w->panelColor(1), QColor(255, 255, 255));
+    EXPECT_TRUE(titles().isEmpty());
 }
 
 TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
