@@ -1,20 +1,37 @@
 #pragma once
-// The data log: upload of the unit's data log into the unit database and its chart.
-#include "common/Forms.h"
-#include "platform/Clock.h"
+// The data log window: the unit's History table as a chart of up to 20 chosen channels, with
+// its read-outs, option boxes, zoom and scroll bar, and the data log commands.
+#include "logs/LogWindow.h"
 
 #include <QString>
 
-class frmhistory : public Form {
+class frmhistory : public LogWindow {
     Q_OBJECT
 public:
     explicit frmhistory(Forms& forms);
-    bool isMdiChild() const override { return true; }
+    void Form_Load() override;
     void Form_Unload() override;
+
+    // Rebuilds the series from the stored channel choice; leaves the chart in batch mode.
+    void set_his_graph();
+    void data_span_show();
+    void point_symbols() override;
+
+    void chanselect_Click();
+    void printgraph_Click();
 
     // One data-log record.
     void history_do();
 
-    QString datain;            // the record being stored
-    platform::Timer* Timer3;  // upload watchdog
+    QPushButton* chanselect;
+    QString datain;  // the record being stored
+
+    int locateGroup() const override;
+    void showReadout(const QDateTime& d, double v) override;
+    void readoutOutside() override {}
+
+private:
+    // Opening steps of the load; false when the window closed or the program ended.
+    bool openDatabases(const QString& id);
+    void layoutControls();
 };

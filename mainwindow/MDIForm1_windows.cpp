@@ -125,7 +125,10 @@ void MDIForm1::viewWindow(int row, void (MDIForm1::*open)()) {
         // A flag left set without its window (never through these procedures) opens it afresh.
         this->*(r.flag) = true;
         (this->*open)();
-        if (Form* opened = r.find(forms)) bringForward(*opened);
+        Form* opened = r.find(forms);
+        // A window that closed itself while loading leaves its flag and items clear.
+        if (!opened) return;
+        bringForward(*opened);
     }
     setChecks(*this, r, true);
 }
@@ -141,6 +144,17 @@ void MDIForm1::openExclusive(int row) {
     }
     ui().setHourglass(true);
     Form& w = r.load(forms);
+    if (!forms.isLoaded(&w)) {
+        // It closed itself while loading (its database could not be found).
+        ui().setHourglass(false);
+        this->*(r.flag) = false;
+        setChecks(*this, r, false);
+        if (ccForm1* sel = forms.find<ccForm1>()) {
+            sel->setFormEnabled(true);
+            sel->showMaximized_();
+        }
+        return;
+    }
     if (QMdiSubWindow* s = w.subWindow()) s->show();
     w.show();
     if (ccForm1* sel = forms.find<ccForm1>()) sel->setFormEnabled(false);

@@ -298,12 +298,8 @@ TEST(ChannelPicker, OpensTheUnitTables) {
     EXPECT_FALSE(run.sel().dbase_error->Enabled());
 }
 
-TEST(ChannelPicker, DatabaseThatCannotBeOpenedReturnsToTheSelectionWindowOneSecondLater) {
+TEST(ChannelPicker, DatabaseThatCannotBeOpenedEndsTheProgram) {
     Started run;
-    MDIForm1& frame = run.frame();
-    run.forms().Load<frmhistory>();
-    frame.history_open = true;
-    run.hideSelection();
     QFile bad(run.selectUnit("9"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a database at all");
@@ -311,16 +307,8 @@ TEST(ChannelPicker, DatabaseThatCannotBeOpenedReturnsToTheSelectionWindowOneSeco
 
     run.forms().Load<selectchannels>();
     ASSERT_EQ(run.program.ui.boxes.size(), 1u);
-    EXPECT_EQ(run.program.ui.boxes[0].title, QStringLiteral("Data Base Invalid"));
-    EXPECT_EQ(run.program.ui.boxes[0].lines, kInvalidLines);
-    EXPECT_TRUE(run.sel().dbase_error->Enabled());
-
-    run.program.clock.advance(999);
-    EXPECT_NE(run.forms().find<frmhistory>(), nullptr);
-    EXPECT_FALSE(run.selectionBack());
-    run.program.clock.advance(1);
-    EXPECT_EQ(run.forms().find<frmhistory>(), nullptr);
-    EXPECT_FALSE(frame.history_open);
-    EXPECT_TRUE(run.selectionBack());
+    EXPECT_EQ(run.program.ui.boxes[0].title, platform::kProgramTitle);
+    EXPECT_TRUE(run.program.ui.boxes[0].text().startsWith(QStringLiteral("Unexpected Error: ")));
+    EXPECT_TRUE(run.program.ui.ended());
     EXPECT_FALSE(run.sel().dbase_error->Enabled());
 }

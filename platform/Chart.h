@@ -1,0 +1,187 @@
+#pragma once
+// The 2-D chart control of the log windows, drawn with QtCharts. The windows talk to its model
+// (groups of bound fields with their data, series styles, axes, markers, numbered labels); the
+// picture is rebuilt from the model when batch mode ends or, outside batch mode, on each change.
+// A value of kChartGap is not drawn: the line breaks there (each unbroken run is a series of
+// its own in QtCharts, sharing one legend entry).
+#include <QColor>
+#include <QDateTime>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace platform {
+
+inline constexpr double kChartGap = -1000.0;   // a missing reading
+inline constexpr double kChartHole = 1e308;    // X of a record without a position
+inline constexpr int kRegionPlot = -100;       // a pixel inside the plotting area
+inline constexpr int kRegionOutside = 0;
+inline constexpr int kChartStyles = 20;
+inline constexpr int kChartSymbols = 11;       // 1 none, 2-11 ten shapes
+
+enum class ChartType { Plot = 1, Bar = 2, Area = 5 };
+
+struct ChartStyle {
+    QColor color;
+    int symbol = 1;
+};
+
+struct ChartGroup {
+    ChartType type = ChartType::Plot;
+    QString axisTitle;
+    QStringList fields;                   // bound data fields, one series each
+    QStringList labels;                   // series labels by position (may be fewer)
+    std::vector<double> x;                // X of every record (kChartHole without one)
+    std::vector<std::vector<double>> y;   // per bound field; empty for a field the table lacks
+    std::array<ChartStyle, kChartStyles> styles;
+    double yMin = 0, yMax = 1;            // the value axis as last drawn
+};
+
+struct ChartLabel {
+    QString text;
+    QPoint pos;  // top left, chart pixels
+    bool visible = true;
+};
+
+struct ChartMarker {
+    double value = 0;
+    bool visible = false;
+};
+
+struct ChartDataAt {
+    double x = 0, y = 0;
+    int region = kRegionOutside;
+};
+
+struct ChartNearest {
+    int series = 0, point = 0;  // from 1
+    double distance = 0;        // pixels
+};
+
+// What the mouse handlers of a log chart need: conversions and data by group (1 or 2).
+class ChartGeometry {
+public:
+    virtual ~ChartGeometry() = default;
+    virtual ChartDataAt pixelToData(int group, int px, int py) const = 0;
+    // Nearest record along X (its point number indexes every series of the group), and of its
+    // series the one nearest in Y. None when the group has no records.
+    virtual std::optional<ChartNearest> nearestPoint(int group, int px, int py) const = 0;
+    virtual std::optional<double> xValue(int group, int series, int point) const = 0;
+    virtual std::optional<double> yValue(int group, int series, int point) const = 0;
+    virtual QDateTime timeOf(double x) const = 0;  // naive time (UTC spec, no daylight saving)
+    virtual int plotTop() const = 0;
+};
+
+class Chart : public QWidget, public ChartGeometry {
+    Q_OBJECT
+public:
+    explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
+
+    // ---- model ----
+    ChartGroup& group(int g);  // 1 or 2
+    const ChartGroup& group(int g) const;
+    void bindField(int g, const QString& field);
+    void removeFirstField(int g);
+    void clearLabels(int g) { group(g).labels.clear(); changed(); }
+    void addLabel(int g, const QString& text) { group(g).labels << text; changed(); }
+    // Data of the bound fields: x per record, one column per field in field order.
+    void setData(int g, std::vector<double> x, std::vector<std::vector<double>> y);
+    void setType(int g, ChartType t) { group(g).type = t; changed(); }
+    void setSymbol(int g, int style, int symbol);  // style from 1
+    void setBarWidth(int percent) { barWidth_ = percent; changed(); }
+    int barWidth() const { return barWidth_; }
+
+    void setHeader(const QString& t) { header_ = t; overlayChanged(); }
+    void setFooter(const QString& t) { footer_ = t; overlayChanged(); }
+    QString header() const { return header_; }
+    QString footer() const { return footer_; }
+    void setLegendVisible(bool on) { legend_ = on; overlayChanged(); }
+    bool legendVisible() const { return legend_; }
+
+    // X axis: minutes from the time base; labels "dd MMM hh:mm" in the C locale.
+    void setTimeBase(const QDateTime& base);
+    QDateTime timeBase() const { return base_; }
+    void setXMin(double v) { xMin_ = v; axisChanged(); }
+    void setXMax(double v) { xMax_ = v; axisChanged(); }
+    // The axis as drawn: set values, else the data's extent.
+    double xMin() const;
+    double xMax() const;
+    bool xRangeSet() const { return xMin_.has_value() || xMax_.has_value(); }
+    // Tick positions and their texts as the axis shows them.
+    std::vector<std::pair<double, QString>> xTicks() const;
+
+    ChartMarker& marker(const QString& name);  // "X" or "Y"
+    const ChartMarker& marker(const QString& name) const;
+    void setMarkerVisible(const QString& name, bool on) { marker(name).visible = on; overlayChanged(); }
+    void setMarkerValue(const QString& name, double v) { marker(name).value = v; overlayChanged(); }
+
+    ChartLabel& label(int n);  // numbered from 1
+    const ChartLabel& label(int n) const;
+    void setLabelText(int n, const QString& t) { label(n).text = t; overlayChanged(); }
+    void setLabelPos(int n, QPoint p) { label(n).pos = p; overlayChanged(); }
+    void setLabelVisible(int n, bool on) { label(n).visible = on; overlayChanged(); }
+
+    // Batch mode: changes are held; leaving it redraws once.
+    void setBatched(bool on);
+    bool isBatched() const { return batched_; }
+    void Redraw();
+    int redraws() const { return redraws_; }  // pictures built so far
+    // The control's own reset: drops any interactive view change (there is none but ours).
+    void ResetView() { Redraw(); }
+
+    // ---- geometry ----
+    QRectF plotArea() const;  // chart pixels
+    ChartDataAt pixelToData(int group, int px, int py) const override;
+    std::optional<ChartNearest> nearestPoint(int group, int px, int py) const override;
+    std::optional<double> xValue(int group, int series, int point) const override;
+    std::optional<double> yValue(int group, int series, int point) const override;
+    QDateTime timeOf(double x) const override;
+    int plotTop() const override;
+
+    // Draws the chart as it stands onto a painter (image, printer, SVG).
+    void render(QPainter& painter, const QRectF& target);
+    void renderTo(QPaintDevice& device);
+
+    // Mouse notifications in chart pixels: button (1 left, 2 right, 4 middle; a press or a
+    // release gives its own button, a move the buttons held), shift (1 Shift, 2 Ctrl, 4 Alt).
+    std::function<void(int button, int shift, int px, int py)> MouseDown, MouseMove, MouseUp;
+
+private:
+    class View;
+    void paintOverlay(QPainter& p, QPointF sceneOrigin);
+    // Series and data changed: the picture is built anew. The axis range and the overlay
+    // (header, legend, markers, labels) are cheaper to bring up to date.
+    void changed();
+    void axisChanged();
+    void overlayChanged();
+    void rebuild();
+    void updateXAxis();
+    double valueToPixelX(double x) const;
+    double valueToPixelY(int g, double y) const;
+
+    std::array<ChartGroup, 2> groups_;
+    QString header_, footer_;
+    bool legend_ = true;
+    int barWidth_ = 50;
+    QDateTime base_;
+    std::optional<double> xMin_, xMax_;
+    std::map<QString, ChartMarker> markers_;
+    std::map<int, ChartLabel> labels_;
+    bool batched_ = false;
+    bool dirty_ = false, axisDirty_ = false;
+    int redraws_ = 0;
+    View* view_;
+};
+
+}  // namespace platform
