@@ -474,6 +474,57 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     EXPECT_EQ(seen, QStringList{"frmpower.power_do"});
 }
 
+// ---------------------------------------------------------------- the simulated panel itself
+
+TEST(SimulatedFrontPanel, ScreenFieldsAtTheirPositionsAndBothKeyForms) {
+    unitsim::FrontPanel p;
+    p.lines = {"L1", "L2", "L3", "L4"};
+    p.ledValue = "LED";
+    p.channel = "CH";
+    p.flags = {'1', '2', '3', '4', '5', '6', '7', '8'};
+    struct Case {
+        double version;
+        int width;
+    } cases[] = {{7, 20}, {14, 20}, {6.5, 16}, {6.9, 16}};
+    for (const Case& c : cases) {
+        const QByteArray s = p.screen(c.version);
+        const int w = c.width;
+        ASSERT_EQ(s.size(), 4 * w + 22 + 9) << c.version;
+        // 1-based positions from the reply layout.
+        auto at = [&](int from, int length) { return s.mid(from - 1, length); };
+        EXPECT_EQ(at(1, w), QByteArray("L1").leftJustified(w)) << c.version;
+        EXPECT_EQ(at(3 * w + 1, w), QByteArray("L4").leftJustified(w)) << c.version;
+        EXPECT_EQ(at(4 * w + 1, 7), "LED    ") << c.version;
+        EXPECT_EQ(at(4 * w + 9, 5), "CH   ") << c.version;
+        EXPECT_EQ(at(4 * w + 15, 8), "12345678") << c.version;
+        EXPECT_TRUE(s.endsWith("12345678frosfront")) << c.version;
+    }
+    p.cutTo = 90;
+    EXPECT_EQ(p.screen(14), p.screen(7).left(90) + "frosfront");
+    p.cutTo = -1;
+    p.badFlag = 2;
+    p.badFlagChar = 'x';
+    EXPECT_TRUE(p.screen(14).endsWith("12x45678frosfront"));
+
+    auto frame = [](int preamble, QByteArray body, bool eot = false) { return unitsim::Frame{0, preamble, body, eot}; };
+    using K = unitsim::FrontPanel::Key;
+    EXPECT_EQ(unitsim::FrontPanel::decode(frame(41, "g3")), (K{true, 3}));
+    EXPECT_EQ(unitsim::FrontPanel::decode(frame(41, "h?")), (K{false, 15}));
+    EXPECT_EQ(unitsim::FrontPanel::decode(frame(0, QByteArray(1, char(0xA7)))), (K{true, 3}));
+    EXPECT_EQ(unitsim::FrontPanel::decode(frame(0, QByteArray(1, char(0xA3)))), (K{false, 15}));
+    EXPECT_EQ(unitsim::FrontPanel::decode(frame(0, QByteArray(1, char(0x94)))), (K{false, 0}));
+    EXPECT_FALSE(unitsim::FrontPanel::decode(frame(0, "K")));
+    EXPECT_FALSE(unitsim::FrontPanel::decode(frame(41, "g@")));
+    EXPECT_FALSE(unitsim::FrontPanel::decode(frame(0, QByteArray(1, char(0xA3)), true)));
+
+    p.silentKeys = 1;
+    EXPECT_FALSE(p.answer(frame(41, "h<"), 9.1));
+    EXPECT_EQ(p.lines[3], "KEY CLEAR");
+    EXPECT_TRUE(p.answer(frame(0, QByteArray(1, char(0xB2))), 14));
+    EXPECT_EQ(p.lines[3], "KEY SET FUNCTIONS");
+    EXPECT_EQ(p.keys.size(), 2u);
+}
+
 // ---------------------------------------------------------------- set point function list
 
 TEST(SetpointList, ScreenAndPrintedCopies) {
