@@ -85,6 +85,21 @@ void Database::exec(const QString& sql, const QVariantList& binds) {
     if (!q.exec()) fail(q.lastError());
 }
 
+void Database::BeginTrans() {
+    if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
+    if (!db_.transaction()) fail(db_.lastError());
+}
+
+void Database::CommitTrans() {
+    if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
+    if (!db_.commit()) fail(db_.lastError());
+}
+
+void Database::Rollback() {
+    if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
+    if (!db_.rollback()) fail(db_.lastError());
+}
+
 QList<QVariantList> Database::select(const QString& sql, const QVariantList& binds) {
     if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
     QList<QVariantList> rows;

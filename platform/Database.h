@@ -41,6 +41,11 @@ public:
     bool retype(const QString& table, const QStringList& types);
     void Close();
 
+    // One transaction on this connection; changes of every recordset on it go in or out together.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
     // Writes a compacted copy to dst (which must not exist).
     static void Compact(const QString& src, const QString& dst);
     // "ok" when the file is sound, else the problems found.
@@ -54,6 +59,29 @@ private:
 };
 
 using DatabasePtr = std::shared_ptr<Database>;
+
+// A transaction that is rolled back unless committed before it goes out of scope.
+class Transaction {
+public:
+    explicit Transaction(DatabasePtr db) : db_(std::move(db)) { db_->BeginTrans(); }
+    ~Transaction() {
+        if (done_) return;
+        try {
+            db_->Rollback();
+        } catch (...) {
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        db_->CommitTrans();
+        done_ = true;
+    }
+
+private:
+    DatabasePtr db_;
+    bool done_ = false;
+};
 
 class Recordset {
 public:

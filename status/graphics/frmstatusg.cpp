@@ -1,17 +1,38 @@
 #include "status/graphics/frmstatusg.h"
 
-#include "mainwindow/WindowFlags.h"
+#include "platform/Colors.h"
 #include "status/tables/StatusGuard.h"
 
-frmstatusg::frmstatusg(Forms& f) : Form(f) {
-    setObjectName(QStringLiteral("frmstatusg"));
+namespace {
+
+using namespace graphics;
+
+const GraphicWindowDesign kDesign = {
+    "frmstatusg",
+    "Current Status Temperature Graphic",
+    "Room Border Width",
+    "Set Color of Indicators",
+    platform::bgr(0xC0FFC0),
+    status_refresh_seconds_row,
+    room_graphic_bar_width_row,
+    room_graphic_tab_caption,
+    0,
+    false,
+    room_pane_panel,
+    &emptyRoomRecord,
+    &roomRecord,
+};
+
+}  // namespace
+
+frmstatusg::frmstatusg(Forms& f) : GraphicWindow(f, kDesign) {
     stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);
     connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
+    placeStopButton(stopstatus);
+    buildTemplates();
 }
-
-void frmstatusg::Form_Unload() { runWindowUnload(forms, objectName()); }
 
 void frmstatusg::stopstatus_Click() {
     if (!stop_status_polling(forms, GuardCaller::Statusg)) return;

@@ -1,17 +1,11 @@
 #pragma once
-// The room status graphic: room panels in split panes on tabs.
-#include "common/Forms.h"
+// The room status graphic: one room panel or text-only panel per filled pane.
+#include "status/graphics/GraphicWindow.h"
 
-#include <QPushButton>
-
-#include <QString>
-
-class frmstatusg : public Form {
+class frmstatusg : public graphics::GraphicWindow {
     Q_OBJECT
 public:
     explicit frmstatusg(Forms& forms);
-    bool isMdiChild() const override { return true; }
-    void Form_Unload() override;
 
     // Stops periodic polling; other windows' status-polling guards call it too.
     void stopstatus_Click();
@@ -19,11 +13,21 @@ public:
     // Temperature status reply.
     void status_do();
 
-    QPushButton* stopstatus;  // enabled while the window polls periodically
-    QString datain;  // the reply being painted
+    // Label arrays of the room panels; element 0 of each is its template.
+    platform::ControlArray<QLabel> lblChan, lblUser, lblAsoc1, lblAsoc2, lblAsoc3, lblLiq, lblSuc, lblFan, lblDef,
+        lblAlm;
+    // Inner panels: 1 tall, 2 square, 3 wide.
+    platform::ControlArray<graphics::SSPanel> sspnlStatus1, sspnlStatus2, sspnlStatus3;
 
-    // Handed to the set point sheet: the room panel last clicked and its channel label's caption.
-    qint16 sheet_channel = 0;
-    QString sheet_title;
-    bool sheet_open = false;  // set by the sheet when it loads from this window
+    QPushButton* stopstatus;  // enabled while the window polls periodically
+
+protected:
+    QPushButton* stopButton() const override { return stopstatus; }
+    void load_panes() override;
+    void dropPanel(int i) override;
+
+private:
+    void buildTemplates();
+    void build_room_panel(int i);
+    void load_room_names();
 };

@@ -1,17 +1,49 @@
 #include "status/graphics/frmstatuspg.h"
 
-#include "mainwindow/WindowFlags.h"
+#include "platform/Colors.h"
+#include "platform/Numbers.h"
 #include "status/tables/StatusGuard.h"
 
-frmstatuspg::frmstatuspg(Forms& f) : Form(f) {
-    setObjectName(QStringLiteral("frmstatuspg"));
+#include <stdexcept>
+
+using namespace graphics;
+
+namespace {
+
+const GraphicWindowDesign kDesign = {
+    "frmstatuspg",
+    "Current Status Comp/Cond/Pressures Graphic",
+    "Border Width",
+    "Set the Color of Indicators",
+    platform::bgr(0xC0C0FF),
+    plant_refresh_seconds_row,
+    plant_graphic_bar_width_row,
+    plant_graphic_tab_caption,
+    5,
+    true,
+    plant_pane_panel,
+    &emptyPlantRecord,
+    &plantRecord,
+};
+
+QString text(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+
+int wholeNumber(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok || std::abs(n) > 32767.5) throw std::invalid_argument("Type mismatch");
+    return int(platform::RoundHalfEven(n));
+}
+
+}  // namespace
+
+frmstatuspg::frmstatuspg(Forms& f) : GraphicWindow(f, kDesign) {
     stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);
     connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
+    placeStopButton(stopstatus);
 }
-
-void frmstatuspg::Form_Unload() { runWindowUnload(forms, objectName()); }
 
 void frmstatuspg::stopstatus_Click() {
     if (!stop_status_polling(forms, GuardCaller::Statuspg)) return;
@@ -19,3 +51,46 @@ void frmstatuspg::stopstatus_Click() {
 }
 
 void frmstatuspg::statuspg_do() {}
+
+void frmstatuspg::load_panes() {
+    const int saved = info->AbsolutePosition();
+    platform::Transaction transaction(db);
+    info->MoveFirst();
+    walkPanes([this](int tab, int pane) {
+        const QVariant kind = info->Fields(plant_pane_kind);
+        if (kind.isNull()) {
+            info->Edit();
+            info->setField(plant_pane_kind, QStringLiteral("0"));
+            info->Update();
+            return;
+        }
+        const QString k = kind.toString();
+        if (k != QLatin1String("1") && k != QLatin1String("2") && k != QLatin1String("3")) return;
+        const int i = wholeNumber(info->Fields(plant_pane_panel));
+        SSPanel* panel = placePanel(i, tab, pane);
+        const auto color = platform::colorValueOf(info->Fields(plant_pane_backcolor));
+        if (!color) throw std::invalid_argument("Invalid property value");
+        panel->setBackColor(*color);
+        const QString number = text(info->Fields(plant_pane_number));
+        const QString caption = text(info->Fields(plant_pane_caption));
+        QString options[kPlantOptionCount];
+        for (int o = 0; o < kPlantOptionCount; ++o) options[o] = text(info->Fields(plant_pane_options + o));
+        // Kind and options go with the panel, so its record keeps them wherever it moves.
+        panel->Tag = plantOldTag(number, k, options, caption);
+        if (number != kTextOnly) {
+            build_indicator(i);
+        } else {
+            panel->setToolTip(QString());
+            panel->setCaption(caption == kBlank ? QString() : caption);
+        }
+    });
+    transaction.commit();
+    if (saved >= 0) info->setAbsolutePosition(saved);
+}
+
+void frmstatuspg::build_indicator(int i) {
+    // The pane's own panel shows no text: everything is in the indicator.
+    SSPanel* panel = SSPanel1[i];
+    panel->setCaption(QString());
+    panel->setToolTip(QString());
+}

@@ -1,15 +1,12 @@
 #pragma once
-// The plant-room status graphic: plant indicators in split panes on tabs.
-#include "common/Forms.h"
+// The plant-room status graphic: one compressor, condenser or bank pressure indicator, or a
+// text-only panel, per filled pane.
+#include "status/graphics/GraphicWindow.h"
 
-#include <QPushButton>
-
-class frmstatuspg : public Form {
+class frmstatuspg : public graphics::GraphicWindow {
     Q_OBJECT
 public:
     explicit frmstatuspg(Forms& forms);
-    bool isMdiChild() const override { return true; }
-    void Form_Unload() override;
 
     // Stops periodic polling; other windows' status-polling guards call it too.
     void stopstatus_Click();
@@ -18,4 +15,11 @@ public:
     void statuspg_do();
 
     QPushButton* stopstatus;  // enabled while the window polls periodically
+
+protected:
+    QPushButton* stopButton() const override { return stopstatus; }
+    void load_panes() override;
+
+private:
+    void build_indicator(int i);
 };

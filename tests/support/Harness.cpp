@@ -49,10 +49,11 @@ ProgramFolder::ProgramFolder() {
     QFile::setPermissions(file(QStringLiteral("r-48.mdb")), QFile::ReadOwner | QFile::WriteOwner);
     auto db = platform::Database::Open(file(QStringLiteral("r-48.mdb")));
     db->exec(QStringLiteral("DELETE FROM Table1"));
-    // The pane layout templates are empty files.
+    // The pane layout templates as the build laid them out.
     for (int i = 0; i < 10; ++i) {
-        QFile layout(file(QStringLiteral("s%1.slf").arg(i)));
-        if (!layout.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot lay out the pane layout templates");
+        const QString name = QStringLiteral("s%1.slf").arg(i);
+        if (!QFile::copy(staged(name), file(name))) throw std::runtime_error("the build did not lay out the pane layout templates");
+        QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 

@@ -1,0 +1,74 @@
+#include "platform/Colors.h"
+
+#include "platform/Numbers.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+// System colours by their low byte, as the nearest role of the toolkit's palette.
+struct SystemColor {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+constexpr SystemColor kSystemColors[] = {
+    {QPalette::Active, QPalette::Mid},              // 0 scroll bars
+    {QPalette::Active, QPalette::Dark},             // 1 desktop
+    {QPalette::Active, QPalette::Highlight},        // 2 active title bar
+    {QPalette::Inactive, QPalette::Highlight},      // 3 inactive title bar
+    {QPalette::Active, QPalette::Window},           // 4 menu bar
+    {QPalette::Active, QPalette::Base},             // 5 window background
+    {QPalette::Active, QPalette::Shadow},           // 6 window frame
+    {QPalette::Active, QPalette::WindowText},       // 7 menu text
+    {QPalette::Active, QPalette::Text},             // 8 window text
+    {QPalette::Active, QPalette::HighlightedText},  // 9 title bar text
+    {QPalette::Active, QPalette::Button},           // 10 active border
+    {QPalette::Inactive, QPalette::Button},         // 11 inactive border
+    {QPalette::Active, QPalette::Dark},             // 12 application workspace
+    {QPalette::Active, QPalette::Highlight},        // 13 highlight
+    {QPalette::Active, QPalette::HighlightedText},  // 14 highlighted text
+    {QPalette::Active, QPalette::Button},           // 15 button face
+    {QPalette::Active, QPalette::Dark},             // 16 button shadow
+    {QPalette::Disabled, QPalette::Text},           // 17 grey text
+    {QPalette::Active, QPalette::ButtonText},       // 18 button text
+    {QPalette::Inactive, QPalette::HighlightedText},// 19 inactive title bar text
+    {QPalette::Active, QPalette::Light},            // 20 button highlight
+    {QPalette::Active, QPalette::Shadow},           // 21 3-D dark shadow
+    {QPalette::Active, QPalette::Midlight},         // 22 3-D light
+    {QPalette::Active, QPalette::ToolTipText},      // 23 tool tip text
+    {QPalette::Active, QPalette::ToolTipBase},      // 24 tool tip background
+};
+
+}  // namespace
+
+std::optional<QColor> colorOf(std::int32_t value) {
+    const auto u = std::uint32_t(value);
+    if (u & 0x80000000u) {
+        const std::uint32_t index = u & 0x7FFFFFFFu;
+        if (index >= std::size(kSystemColors)) return std::nullopt;
+        const SystemColor& s = kSystemColors[index];
+        return QApplication::palette().color(s.group, s.role);
+    }
+    if (u > 0xFFFFFFu) return std::nullopt;
+    return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+}
+
+std::int32_t colorValue(const QColor& c) { return std::int32_t(c.red() + 256 * c.green() + 65536 * c.blue()); }
+
+std::optional<std::int32_t> colorValueOf(const QVariant& cell) {
+    bool ok = false;
+    const double v = ToNumber(cell, &ok);
+    if (!ok || v != std::floor(v)) return std::nullopt;
+    if (v < double(std::numeric_limits<std::int32_t>::min()) || v > double(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    const auto value = std::int32_t(v);
+    if (!colorOf(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace platform

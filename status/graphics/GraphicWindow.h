@@ -1,0 +1,149 @@
+#pragma once
+// What the room and the plant-room status graphics have in common: five tabs, each divided
+// into panes by its splitter, the polling and set-up buttons, the hidden boxes and timers, the
+// public variables, the load with its settings and layouts, the pane records and the unload.
+// Each window passes its own design table; the panels in the panes are its own.
+#include "common/Forms.h"
+#include "platform/Clock.h"
+#include "platform/ControlArray.h"
+#include "platform/Database.h"
+#include "status/graphics/PaneRecords.h"
+#include "status/graphics/PaneSplitter.h"
+#include "status/graphics/SSPanel.h"
+#include "status/graphics/TabControl.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace graphics {
+
+// The differences between the two windows.
+struct GraphicWindowDesign {
+    const char* objectName;
+    const char* caption;
+    const char* borderLabel;   // Label1 beside the bar width slider
+    const char* colorSetText;  // colorSet
+    std::int32_t buttonColor;  // polling and printing buttons
+    int refreshRow;            // column 7 of info
+    int barWidthRow;           // column 41 of info
+    int tabCaptionColumn;      // rows 0-4
+    int firstLayoutFile;       // s<N>-<ID>.slf for tab 0; tabs follow
+    bool stopDisabledFirst;    // the plant-room window disables stopstatus before the port test
+    // Pane records.
+    int panelColumn;           // room_pane_panel / plant_pane_panel
+    RecordWrite (*emptyRecord)();
+    RecordWrite (*record)(int tab, const QString& paneName, const PanelState& panel);
+};
+
+class GraphicWindow : public Form {
+    Q_OBJECT
+public:
+    GraphicWindow(Forms& forms, const GraphicWindowDesign& design);
+    ~GraphicWindow() override;
+    bool isMdiChild() const override { return true; }
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    // ---- controls ----
+    TabControl* tabMain;
+    platform::ControlArray<PaneSplitter> SSSplitter1;  // one per tab, 0-4
+    platform::ControlArray<SSPanel> SSPanel1;          // 0 is the template
+    QPushButton *nowstatus, *startstatus, *printgraph, *cmdSetup, *cmdTabNames, *colorSet, *cmdTimeBase;
+    platform::ControlArray<QLabel> Label1;  // 0: the bar width slider's label
+    QSlider* sliBarWidth;
+    QLineEdit* Text1;                        // "COMMUNICATIONS HAVE CEASED"
+    platform::ControlArray<QLineEdit> Text10;  // 0 unit ID, 1 refresh seconds
+    QLineEdit* Text3;                        // name of the pane under the mouse
+    QString datain;                          // the reply being painted
+    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5, *Timer6, *Timer20;
+
+    // ---- public variables ----
+    qint16 sheet_channel = 0;
+    QString sheet_title;
+    bool sheet_open = false;
+    int current_tab = 0;
+    int new_panel_index = 0;
+    int panel_under_mouse = 0;
+    SSPanel* new_panel = nullptr;
+    bool pane_tracking = false;
+    QVariant mouse_pane_name;
+
+    // ---- public procedures ----
+    // Stores the five tab captions.
+    void save_tab();
+    // Rewrites every pane record from the panes and their panels, and the rows behind the
+    // last pane as empty records; one transaction. Throws DbError or std::runtime_error.
+    void temp_panel_setup();
+
+    // The unit's tables, opened at load.
+    platform::DatabasePtr db;
+    std::unique_ptr<platform::Recordset> setpoints, info;
+
+    // Pane layouts: every splitter saves to / loads from its file. A tab whose file cannot
+    // be loaded gets the default layout; the others still load theirs.
+    bool save_layouts();
+    void load_layouts();
+    QString layoutFile(int tab) const;
+    // Sets mouse_pane_name from the pane at (x, y) of the current tab's splitter (in its
+    // pixels), or to 0 when none lies there.
+    void read_pane_under_mouse(int index, double x, double y);
+
+    void sliBarWidth_Change();
+    void Timer20_Timer();
+
+    // Where the panes of a tab lie in the maximised window (pixels of the tab's page).
+    QSize pageSize() const { return pageSize_; }
+    // Pane at collection index of a tab in twips, as the load lays it out.
+    QRectF paneRectTwips(int tab, int index) const;
+
+    // Creates SSPanel1(i) as a copy of its template and makes it fill the pane; throws
+    // std::invalid_argument for an index below 1 or in use.
+    SSPanel* placePanel(int i, int tab, int pane);
+
+protected:
+    // Builds the panels of every pane from the pane records (step 14).
+    virtual void load_panes() = 0;
+    // The per-pane walk of load_panes: build(tab, pane, row) with info on the pane's row. An
+    // error in one pane leaves that pane empty and the walk goes on.
+    void walkPanes(const std::function<void(int tab, int pane)>& build);
+    // Takes out and deletes what was made for panel i (its labels too, through forget).
+    virtual void dropPanel(int i);
+
+    // The window's Stop button, placed between Start and Print with its design look.
+    virtual QPushButton* stopButton() const = 0;
+    void placeStopButton(QPushButton* stop);
+
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const GraphicWindowDesign& design_;
+    bool setup_mode = false;
+    bool now_pending = false;
+
+private:
+    void buildControls();
+    void placeControls();
+    bool openDatabase();
+    void readRefreshSeconds();
+    void applyBarWidth();
+    void applyTabCaptions();
+    void setPollingButtons();
+    QRect stripRect(const QSize& client) const;
+
+    QWidget* strip_;
+    QGridLayout* grid_;
+    QSize pageSize_;
+    bool loadingSlider_ = false;
+};
+
+// A hidden label of the design; new elements are made from it.
+QLabel* copyLabel(const QLabel* templ, QWidget* parent);
+
+}  // namespace graphics
