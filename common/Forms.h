@@ -4,6 +4,7 @@
 #include "common/LinkState.h"
 #include "platform/Services.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -97,4 +98,19 @@ private:
     void place(std::type_index type, Form* w);
     std::map<std::type_index, Form*> loaded_;
     std::vector<Form*> order_;
+};
+
+// A window held across a message box or a window load: both let replies and timers run, which
+// may unload it. get() is null from then on.
+template <class W>
+class Held {
+public:
+    explicit Held(W& w) : forms_(w.forms), w_(&w) {}
+    W* get() const { return w_ && forms_.isLoaded(w_.data()) ? w_.data() : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+    W* operator->() const { return get(); }
+
+private:
+    Forms& forms_;
+    QPointer<W> w_;
 };

@@ -80,6 +80,8 @@ void ccForm1::buildTimers() {
 
 void ccForm1::connectHandlers() {
     MSComm1->OnComm = [this](platform::CommEvent e) { MSComm1_OnComm(e); };
+    // A modem in its usual setting hangs up, or ignores commands, while DTR is off.
+    MSComm1->setDTREnable(true);
     MSComm1->watchLines(clock());
     const std::pair<QPushButton*, void (ccForm1::*)()> buttons[] = {
         {Command3, &ccForm1::Command3_Click},        {Command6, &ccForm1::Command6_Click},
@@ -635,8 +637,10 @@ void ccForm1::LoadPropertySettings() {
         data = s.mid(n - 2 - k - 1, 1);
         stop = s.right(k + 1);
     }
+    // The letter is read in either case: an upper-case one written elsewhere must not leave
+    // the list without a parity, which OK would then refuse.
     for (int i = 0; i < 5; ++i)
-        if (QChar(QLatin1Char(kParities[i][0])).toLower() == parity) cboParity->setCurrentIndex(i);
+        if (QChar(QLatin1Char(kParities[i][0])).toLower() == parity.toLower()) cboParity->setCurrentIndex(i);
     if (cboParity->currentIndex() < 0 && !wellFormed) cboParity->setCurrentIndex(2);
     cboDataBits->setCurrentIndex(cboDataBits->findText(data));
     cboStopBits->setCurrentIndex(cboStopBits->findText(stop));
@@ -674,6 +678,15 @@ void ccForm1::LoadPropertySettings() {
         setInfoCell(kDialToneDetect, kPrefColumn, 0);
         selectOption(DialTone, 0, &ccForm1::DialTone_Click);
     }
+
+    // The modem string belongs to the unit like the rest: Save must never write one unit's
+    // string into another's database. While the terminal shows an answer, it comes back after.
+    const QVariant ms = infoCell(kModemString, kPrefColumn);
+    const QString modemString = isEmptyCell(ms) ? QString() : ms.toString();
+    if (modem_command_mode)
+        saved_modem_text = modemString;
+    else
+        modem->setText(modemString);
 
     // The speed check comes last, so a refused stored speed applies the other stored choices.
     if (cboSpeed->findText(speed) < 0) speed = QStringLiteral("9600");
@@ -749,7 +762,7 @@ void ccForm1::Option2_Click(int Index) {
     const bool modemType = Index == 0;
     // A redial pending for the other type must not fire under this one.
     const int typeInForce = Line1[0]->isVisibleTo(this) ? 0 : 1;
-    if (Index != typeInForce && (Timer2->Enabled() || cancel_redial->isEnabled())) cancel_redial_Click();
+    if (Index != typeInForce && (Timer2->Enabled() || cancel_redial->isEnabledTo(this))) cancel_redial_Click();
     Frame9->setEnabled(!modemType);
     Frame8->setEnabled(modemType);
     for (int i = 0; i < 3; ++i) Line1[i]->setVisible(modemType);

@@ -58,6 +58,12 @@ public:
     void IdentityCheck();
     // Clears the reply buffer: the port's unread input, then test3.
     void ClearReply();
+    // A new alarm at the unit: the alarm log opens and loads the new alarms (or "Alarm Active"
+    // while the temperature table polls). Held back while a channel transfer runs; the channel
+    // window reports the end of every run.
+    void NewAlarmNotice();
+    void ChannelTransferEnded();
+    bool new_alarm_held = false;
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
     void dial_num_Click();
@@ -145,6 +151,10 @@ private:
     void buildTimers();
     void connectHandlers();
     void setPortBox(int index, bool open);
+    // The modem side as a hang-up leaves it: Dial and OK usable, number and identity cleared.
+    void modemIdle();
+    // Cancel on the port error box: the line in use is closed.
+    void closeLinkAfterPortError();
     void showConnectTime();
     void trace(const QString& handler) {
         if (traceDispatch) traceDispatch(handler);

@@ -46,12 +46,17 @@ const CommText kCommTexts[] = {
     {CommEvent::Ring, "The Phone is Ringing", nullptr},
     {CommEvent::EOF_, "End of File Detected", nullptr},
     {CommEvent::Break, nullptr, nullptr},
+    {CommEvent::CTSTO, nullptr, "CTS Timeout"},
+    {CommEvent::DSRTO, nullptr, "DSR Timeout"},
     {CommEvent::Frame, nullptr, nullptr},
     {CommEvent::Overrun, nullptr, nullptr},
-    {CommEvent::RxParity, nullptr, nullptr},
+    {CommEvent::CDTO, nullptr, "Carrier Detect Timeout"},
     {CommEvent::RxOver, nullptr, "Receive Buffer Overflow"},
+    {CommEvent::RxParity, nullptr, nullptr},
     {CommEvent::TxFull, nullptr, "Transmit Buffer Full"},
     {CommEvent::DCB, nullptr, "Error retrieving DCB"},
+    // The port can no longer be reached at all, its settings included.
+    {CommEvent::DeviceLost, nullptr, "Error retrieving DCB"},
 };
 
 // What a keyword's action did with the reply. Dropped: the reply's text is gone from the
@@ -263,23 +268,20 @@ Outcome alarmRecord(ccForm1& w) {
     return Outcome::Handled;
 }
 
+bool channelTransferRunning(const Forms& forms) {
+    const channels* c = forms.find<channels>();
+    return c && c->transfer_state != channels::Transfer::Idle;
+}
+
 Outcome newAlarm(ccForm1& w) {
     begin(w);
-    if (flag(w.forms, &MDIForm1::status_open)) {
-        frmstatus* s = w.forms.find<frmstatus>();
-        if (s && s->stopstatus->isEnabled()) {
-            w.ui().MsgBox(QStringLiteral("Alarm Active"),
-                          {QStringLiteral("An Alarm was received while the Current Status is operating."),
-                           QStringLiteral("Stop the current status from running and load new alarms if required.")});
-            return Outcome::Handled;
-        }
+    // Opening the alarm log closes the channel window: a transfer would stop half-way, the unit
+    // or the database half-written. The notice waits for the end of the run.
+    if (channelTransferRunning(w.forms)) {
+        w.new_alarm_held = true;
+        return Outcome::Handled;
     }
-    if (flag(w.forms, &MDIForm1::alarm_open)) {
-        if (frmalarm* a = w.forms.find<frmalarm>()) a->showMaximized_();
-    } else if (MDIForm1* frame = w.forms.find<MDIForm1>()) {
-        frame->mnualarmon_Click();
-    }
-    withWindow<frmalarm>(w, "frmalarm.uploadnew_Click", [](frmalarm& a) { a.uploadnew_Click(); });
+    w.NewAlarmNotice();
     return Outcome::Handled;
 }
 
@@ -332,6 +334,43 @@ Outcome evaporatorStatus(ccForm1& w) {
     return Outcome::Handled;
 }
 
+}  // namespace
+
+void ccForm1::NewAlarmNotice() {
+    if (flag(forms, &MDIForm1::status_open)) {
+        frmstatus* s = forms.find<frmstatus>();
+        if (s && s->stopstatus->isEnabledTo(s)) {
+            ui().MsgBox(QStringLiteral("Alarm Active"),
+                        {QStringLiteral("An Alarm was received while the Current Status is operating."),
+                         QStringLiteral("Stop the current status from running and load new alarms if required.")});
+            return;
+        }
+    }
+    const Held<ccForm1> self(*this);
+    if (flag(forms, &MDIForm1::alarm_open)) {
+        if (frmalarm* a = forms.find<frmalarm>()) a->showMaximized_();
+    } else if (MDIForm1* frame = forms.find<MDIForm1>()) {
+        frame->mnualarmon_Click();
+    }
+    if (!self) return;
+    withWindow<frmalarm>(*this, "frmalarm.uploadnew_Click", [](frmalarm& a) { a.uploadnew_Click(); });
+}
+
+void ccForm1::ChannelTransferEnded() {
+    if (!new_alarm_held) return;
+    // After the transfer's own code has returned: acting on the notice closes its window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!new_alarm_held || channelTransferRunning(forms)) return;
+            new_alarm_held = false;
+            NewAlarmNotice();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
 // Search order matters: the first keyword present and accepted is the one acted on.
 const Keyword kKeywords[] = {
     {"NO DIALTONE", noDialTone},   {"BUSY", busy},
@@ -366,7 +405,8 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
             AppendReceived(test3, QString::fromLatin1(MSComm1->Input()));
             modem->setText(terminal_transcript);
         }
-        return;
+        if (event != CommEvent::DeviceLost) return;
+        Timer6_Timer();  // the terminal has nothing left to show
     }
     comm_event_text.clear();
     comm_error_text.clear();
@@ -376,6 +416,7 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
         // A box shown by a dispatch lets events in; their chunks wait for it to finish.
         pendingChunks_ << chunk;
         if (dispatching_) return;
+        const Held<ccForm1> self(*this);
         for (;;) {
             while (!pendingChunks_.isEmpty()) {
                 AppendReceived(test3, pendingChunks_.takeFirst());
@@ -386,6 +427,7 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
                 } catch (const std::exception&) {
                     // The reply stays in the buffer; the line goes on.
                 }
+                if (!self) return;
                 dispatching_ = false;
             }
             // Bytes that came while a box was up raise no event of their own.
@@ -409,33 +451,38 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
     if (comm_error_text.isEmpty()) return;
     sbrStatusPanel->setText(QStringLiteral("Status: ") + comm_error_text);
     ui().Beep();
+    const Held<ccForm1> self(*this);
     const Answer a = ui().MsgBox(QStringLiteral("Click Cancel to quit, OK to ignore."),
                                  {comm_error_text, QStringLiteral("Check communication setup")}, Icon::None, Buttons::OKCancel);
-    if (a == Answer::Cancel) {
-        // The indicators of the line in use go back to closed.
-        if (Text3[3]->text() == kPortOpen) {
-            setPortBox(3, false);
-            Label1[13]->setVisible(false);
-            link().modem_connected = false;
-        } else {
-            setPortBox(2, false);
-            Command6->setEnabled(false);
-            Command3->setEnabled(true);
-            Text3[1]->setText(QString());
-            Label1[2]->setVisible(false);
-        }
-        Timer1->setEnabled(false);
-        Timer2->setEnabled(false);
-        Timer4->setEnabled(false);
-        Timer9->setEnabled(false);
-        for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
-        if (link().port_open) {
-            link().port_open = false;
-            MSComm1->setPortOpen(false);
-            sbrTimePanel->setVisible(false);
-        }
-    }
+    if (!self) return;
+    // A device that has gone cannot be ignored.
+    if (a == Answer::Cancel || event == CommEvent::DeviceLost) closeLinkAfterPortError();
     Timer3->setEnabled(true);
+}
+
+void ccForm1::closeLinkAfterPortError() {
+    if (Text3[3]->text() == kPortOpen) {
+        // The call is over: the modem side goes back to idle as a hang-up leaves it.
+        modemIdle();
+    } else {
+        setPortBox(2, false);
+        Command6->setEnabled(false);
+        Command3->setEnabled(true);
+        Text3[1]->setText(QString());
+        Label1[2]->setVisible(false);
+        // No connect retry may open the port again.
+        Timer8->setEnabled(false);
+    }
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+    Timer4->setEnabled(false);
+    Timer9->setEnabled(false);
+    for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
+    if (link().port_open) {
+        link().port_open = false;
+        MSComm1->setPortOpen(false);
+        sbrTimePanel->setVisible(false);
+    }
 }
 
 void ccForm1::AppendReceived(QString& box, QString chunk) {
@@ -465,6 +512,7 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
 }
 
 void ccForm1::DispatchReply() {
+    const Held<ccForm1> self(*this);
     for (;;) {
         Outcome outcome = Outcome::Refused;
         for (const Keyword& k : kFreeTextReplies)
@@ -473,6 +521,7 @@ void ccForm1::DispatchReply() {
             if (outcome != Outcome::Refused) break;
             if (test3.contains(QLatin1String(k.word), Qt::CaseSensitive)) outcome = k.act(*this);
         }
+        if (!self) return;  // a box of the action let the program end
         switch (outcome) {
         case Outcome::Refused:
         case Outcome::Kept: return;
@@ -510,8 +559,10 @@ void ccForm1::Command3_Click() {
     const bool ok = (MSComm1->PortOpen() || MSComm1->setPortOpen(true, &error)) &&
                     (link().port_open = true, MSComm1->Output(frame::build(frame::kConnect, "CONNECTK")));
     if (!ok) {
-        ui().MsgBox(QStringLiteral("Invalid Port"),
-                    {QStringLiteral("This is an invalid port number,"), QStringLiteral("Select a port that this computer uses.")});
+        QStringList lines{QStringLiteral("This is an invalid port number,"), QStringLiteral("Select a port that this computer uses.")};
+        // The port's own refusal (missing, busy, not allowed) tells the operator what to do.
+        if (!error.isEmpty()) lines << error;
+        ui().MsgBox(QStringLiteral("Invalid Port"), lines);
         return;
     }
     setPortBox(2, true);
@@ -566,7 +617,9 @@ void ccForm1::Command6_Click() {
 
 void ccForm1::IdentityCheck() {
     Timer9->setEnabled(false);
-    const bool modemLine = Frame8->isEnabled();
+    // The connection type, not whether the frame can be clicked now: a function window
+    // disables the whole selection window.
+    const bool modemLine = Frame8->isEnabledTo(this);
     test3 = test3.right(kIdentityLength);
     const QString record = test3;
     if (modemLine) Timer4->setEnabled(false);

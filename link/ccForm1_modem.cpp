@@ -3,7 +3,8 @@
 
 #include "platform/Ui.h"
 
-#include <QFileInfo>
+#include <algorithm>
+
 
 using platform::DbError;
 using platform::Icon;
@@ -39,9 +40,9 @@ void ccForm1::dial_num_Click() {
     if (!MSComm1->PortOpen()) {
         QString error;
         if (!MSComm1->setPortOpen(true, &error)) {
-            if (!QFileInfo::exists(MSComm1->devicePath(MSComm1->CommPort())))
-                ui().MsgBox(QStringLiteral("Invalid Port"),
-                            {QStringLiteral("Invalid port number,"), QStringLiteral("Choose a different port number,")});
+            // Missing, busy or not allowed: the port's own words tell the operator which.
+            ui().MsgBox(QStringLiteral("Invalid Port"),
+                        {QStringLiteral("Invalid port number,"), QStringLiteral("Choose a different port number,"), error});
             return;
         }
         link().port_open = true;
@@ -158,6 +159,16 @@ void ccForm1::cancel_dial_Click() {
         MSComm1->setPortOpen(false);
         link().port_open = false;
     }
+    modemIdle();
+    ui().setHourglass(false);
+}
+
+void ccForm1::modemIdle() {
+    dial_num->setEnabled(true);
+    cancel_dial->setEnabled(false);
+    setPortBox(3, false);
+    Text3[4]->setText(QString());
+    sbrTimePanel->setVisible(false);
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     // The identity request and time-out belong to the call just ended: no "K" to a closed
@@ -167,13 +178,12 @@ void ccForm1::cancel_dial_Click() {
     ProgressBar1->setVisible(false);
     ProgressBar1->setValue(ProgressBar1->minimum());
     sbrSettingsPanel->setText(QStringLiteral("Settings: "));
-    if (!cancel_redial->isEnabled()) cmdOK->setEnabled(true);
+    if (!cancel_redial->isEnabledTo(this)) cmdOK->setEnabled(true);
     for (QWidget* c : std::initializer_list<QWidget*>{Frame5[0], fraConnection, Frame3, cboSpeed, cboPort, Frame1})
         c->setEnabled(true);
     Label1[13]->setText(QString());
     for (QLineEdit* b : {time, version, resets}) b->setText(QStringLiteral("????"));
     link().modem_connected = false;
-    ui().setHourglass(false);
 }
 
 // ---------------------------------------------------------------- modem terminal
@@ -244,6 +254,15 @@ void ccForm1::Timer6_Timer() {
 }
 
 void ccForm1::ModemSave_Click() {
+    // A line end would split the dial command that the string goes into.
+    const QString text = modem->text();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
+        ui().MsgBox(QStringLiteral("Invalid Character"),
+                    {QStringLiteral("Not a valid entry,"),
+                     QStringLiteral("The modem string cannot hold a line end or another control character")},
+                    Icon::Exclamation);
+        return;
+    }
     try {
         setInfoCell(kModemString, kPrefColumn, modem->text());
     } catch (const DbError& e) {

@@ -93,21 +93,25 @@ void ccForm1::verify_Click() {
     step([&] { infoRs.MoveFirst(); });
 
     const int rows = std::min(setpoints->RecordCount(), chanrec::kChannelCount);
-    upload& progress = forms.Load<upload>();
-    progress.show();
-    progress.setCaption(QStringLiteral("Verifying Data Base"));
-    progress.ProgressBar1->setMaximum(kProgressMax);
-    auto startPass = [&](const QString& what) {
-        progress.ProgressBar1->setValue(0);
+    // The progress window is found afresh at every step: a box lets replies run, and a unit's
+    // restart notice closes it. One made again gets every text of the run.
+    QString passTitle;
+    auto showProgress = [&](int channel) {
+        upload& progress = forms.Load<upload>();
+        progress.setCaption(QStringLiteral("Verifying Data Base"));
         progress.ProgressBar1->setMaximum(kProgressMax);
-        progress.Label1[1]->setText(QStringLiteral("Channel 0 of 216 Channels Verified"));
-        progress.Label1[0]->setText(QStringLiteral("Verifying Frostrel ID No. ") + id + what);
-    };
-    auto rowDone = [&](int r) {
-        progress.ProgressBar1->setValue(r + 1);
-        progress.Label1[1]->setText(QStringLiteral("Channel %1 of 216 Channels Verified").arg(r + 1));
+        progress.ProgressBar1->setValue(channel);
+        progress.Label1[0]->setText(QStringLiteral("Verifying Frostrel ID No. ") + id + passTitle);
+        progress.Label1[1]->setText(QStringLiteral("Channel %1 of 216 Channels Verified").arg(channel));
+        progress.show();
         progress.Label1[1]->repaint();
     };
+    auto startPass = [&](const QString& what) {
+        passTitle = what;
+        showProgress(0);
+    };
+    auto rowDone = [&](int r) { showProgress(r + 1); };
+    const Held<ccForm1> self(*this);
 
     // The rows are read a pass at a time; every repair is written at once and kept in step here.
     auto readRows = [&] {
@@ -133,11 +137,12 @@ void ccForm1::verify_Click() {
             const std::optional<Descriptor>& d = descriptors[k];
             if (!d) continue;
             if (!d->column) {
+                Forms& all = forms;
                 ui().MsgBox(QStringLiteral("Fatal Error"), {QStringLiteral("The data base has a fatal error."),
                                                             QStringLiteral("Call the supplier for details."),
                                                             QStringLiteral("If there is still no response. Check the Frostrel")},
                             Icon::Critical);
-                forms.Unload<upload>();
+                all.Unload<upload>();
                 return;
             }
             // A descriptor that cannot judge a value changes nothing.
@@ -160,6 +165,7 @@ void ccForm1::verify_Click() {
                                             "default value is the required value"),
                              QStringLiteral("ie. place any value into the frostrel then place the required value into the frostrel")});
             });
+            if (!self) return;
         }
         rowDone(r);
     }
@@ -183,6 +189,7 @@ void ccForm1::verify_Click() {
                             {QLatin1String(group->verifyLine), QStringLiteral("It will be set to the same time as its previous time,"),
                              QStringLiteral("The Frostrel (Channel No. %1) must be updated and or changed to its correct time").arg(r + 1)});
             });
+            if (!self) return;
         }
         rowDone(r);
     }

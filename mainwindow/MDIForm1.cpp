@@ -18,26 +18,37 @@
 
 namespace {
 
-// The function windows in menu order: View item, Close item, caption, open flag.
+// The function windows in menu order: View item, Close item, caption, open flag, handlers.
+using F = MDIForm1;
 struct FunctionWindow {
     const char* view;
     const char* close;
     const char* caption;
     bool MDIForm1::*flag;
+    void (MDIForm1::*onView)();
+    void (MDIForm1::*onClose)();
 };
 const FunctionWindow kFunctionWindows[] = {
-    {"mnuchannelson", "mnuchannelsoff", "Set Points", &MDIForm1::channels_open},
-    {"mnuloadshedon", "mnuloadshedoff", "Set Load Shedding", &MDIForm1::loadshed_open},
-    {"mnuhistoryon", "mnuhistoryoff", "Temp/Press Data Logged", &MDIForm1::history_open},
-    {"mnupoweron", "mnupoweroff", "Power Used Data Logged", &MDIForm1::power_open},
-    {"mnualarmon", "mnualarmoff", "Alarms", &MDIForm1::alarm_open},
-    {"mnustatuson", "mnustatusoff", "Current Status Temperature", &MDIForm1::status_open},
-    {"mnustatusgon", "mnustatusgoff", "Current Status Temp Graphic", &MDIForm1::statusg_open},
-    {"mnumultiprobeson", "mnumultiprobesoff", "Current Status Multi Probes", &MDIForm1::multiprobes_open},
-    {"mnustatuspon", "mnustatuspoff", "Current Status Pressure", &MDIForm1::statusp_open},
-    {"mnustatuspgon", "mnustatuspgoff", "Current Status Press Graphic", &MDIForm1::statuspg_open},
-    {"mnufronton", "mnufrontoff", "Frostrel Front Panel", &MDIForm1::front_open},
-    {"mnucoilmarkon", "mnucoilmarkoff", "Current Coilmark's Data", &MDIForm1::coilmark_open},
+    {"mnuchannelson", "mnuchannelsoff", "Set Points", &F::channels_open, &F::mnuchannelson_Click, &F::mnuchannelsoff_Click},
+    {"mnuloadshedon", "mnuloadshedoff", "Set Load Shedding", &F::loadshed_open, &F::mnuloadshedon_Click,
+     &F::mnuloadshedoff_Click},
+    {"mnuhistoryon", "mnuhistoryoff", "Temp/Press Data Logged", &F::history_open, &F::mnuhistoryon_Click,
+     &F::mnuhistoryoff_Click},
+    {"mnupoweron", "mnupoweroff", "Power Used Data Logged", &F::power_open, &F::mnupoweron_Click, &F::mnupoweroff_Click},
+    {"mnualarmon", "mnualarmoff", "Alarms", &F::alarm_open, &F::mnualarmon_Click, &F::mnualarmoff_Click},
+    {"mnustatuson", "mnustatusoff", "Current Status Temperature", &F::status_open, &F::mnustatuson_Click,
+     &F::mnustatusoff_Click},
+    {"mnustatusgon", "mnustatusgoff", "Current Status Temp Graphic", &F::statusg_open, &F::mnustatusgon_Click,
+     &F::mnustatusgoff_Click},
+    {"mnumultiprobeson", "mnumultiprobesoff", "Current Status Multi Probes", &F::multiprobes_open,
+     &F::mnumultiprobeson_Click, &F::mnumultiprobesoff_Click},
+    {"mnustatuspon", "mnustatuspoff", "Current Status Pressure", &F::statusp_open, &F::mnustatuspon_Click,
+     &F::mnustatuspoff_Click},
+    {"mnustatuspgon", "mnustatuspgoff", "Current Status Press Graphic", &F::statuspg_open, &F::mnustatuspgon_Click,
+     &F::mnustatuspgoff_Click},
+    {"mnufronton", "mnufrontoff", "Frostrel Front Panel", &F::front_open, &F::mnufronton_Click, &F::mnufrontoff_Click},
+    {"mnucoilmarkon", "mnucoilmarkoff", "Current Coilmark's Data", &F::coilmark_open, &F::mnucoilmarkon_Click,
+     &F::mnucoilmarkoff_Click},
 };
 
 // Unload orders of File Exit and of the frame's own unload.
@@ -81,8 +92,21 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
         const FunctionWindow& w = kFunctionWindows[i];
         *views[i] = action(view, QString::fromLatin1(w.view), QString::fromLatin1(w.caption));
         *closes[i] = action(close, QString::fromLatin1(w.close), QString::fromLatin1(w.caption));
-        (*views[i])->setCheckable(true);
-        (*closes[i])->setCheckable(true);
+        for (auto [item, handler] : {std::pair{*views[i], w.onView}, std::pair{*closes[i], w.onClose}}) {
+            item->setCheckable(true);
+            connect(item, &QAction::triggered, this, [this, handler, flag = w.flag, viewItem = *views[i],
+                                                      closeItem = *closes[i]] {
+                // The marks say whether the window is open, never what a click toggled.
+                const Held<MDIForm1> self(*this);
+                auto showFlag = [&] {
+                    viewItem->setChecked(this->*flag);
+                    closeItem->setChecked(this->*flag);
+                };
+                showFlag();
+                (this->*handler)();
+                if (self) showFlag();
+            });
+        }
     }
 
     WindowMenu = menuBar->addMenu(QStringLiteral("Window"));

@@ -124,9 +124,12 @@ void MDIForm1::viewWindow(int row, void (MDIForm1::*open)()) {
     } else {
         // A flag left set without its window (never through these procedures) opens it afresh.
         this->*(r.flag) = true;
+        const Held<MDIForm1> self(*this);
         (this->*open)();
+        if (!self) return;
         Form* opened = r.find(forms);
-        // A window that closed itself while loading leaves its flag and items clear.
+        // A window that closed itself while loading, or that a window opened meanwhile closed
+        // again, leaves its flag and items clear.
         if (!opened) return;
         bringForward(*opened);
     }
@@ -143,10 +146,16 @@ void MDIForm1::openExclusive(int row) {
         setChecks(*this, o, false);
     }
     ui().setHourglass(true);
-    Form& w = r.load(forms);
-    if (!forms.isLoaded(&w)) {
-        // It closed itself while loading (its database could not be found).
+    const Held<MDIForm1> self(*this);
+    // A load that reports a damaged database lets replies run, which may close the window
+    // again (a new-alarm notice opens the alarm log, which then owns the frame).
+    const Held<Form> opened(r.load(forms));
+    if (!self) return;
+    Form* w = opened.get();
+    if (!w) {
         ui().setHourglass(false);
+        if (!(this->*(r.flag))) return;  // another window's opening closed it
+        // It closed itself while loading (its database could not be found).
         this->*(r.flag) = false;
         setChecks(*this, r, false);
         if (ccForm1* sel = forms.find<ccForm1>()) {
@@ -155,12 +164,12 @@ void MDIForm1::openExclusive(int row) {
         }
         return;
     }
-    if (QMdiSubWindow* s = w.subWindow()) s->show();
-    w.show();
+    if (QMdiSubWindow* s = w->subWindow()) s->show();
+    w->show();
     if (ccForm1* sel = forms.find<ccForm1>()) sel->setFormEnabled(false);
     ui().setHourglass(false);
     this->*(r.flag) = true;
-    if (forms.isLoaded(&w)) bringForward(w);
+    bringForward(*w);
     setChecks(*this, r, true);
 }
 

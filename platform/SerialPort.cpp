@@ -135,6 +135,7 @@ bool SerialPort::setPortOpen(bool open, QString* error) {
         return false;
     }
     port->setPortName(path);
+    lost_ = false;
     if (!port->open(QIODevice::ReadWrite)) {
         setError(error, port->errorString());
         port->clearError();
@@ -183,17 +184,44 @@ bool SerialPort::DSRHolding() const { return port->isOpen() && (port->pinoutSign
 bool SerialPort::CDHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::DataCarrierDetectSignal); }
 bool SerialPort::RingIndicator() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::RingIndicatorSignal); }
 
+namespace {
+// What the serial layer's errors on an open port mean to the windows. A read that fails, or
+// finds nothing after the port said data was there, is a line whose device has gone. Refusals
+// (open, settings, pins a pseudo-terminal does not have) are reported by the calls that cause them.
+struct ErrorEvent {
+    QSerialPort::SerialPortError error;
+    CommEvent event;
+};
+constexpr ErrorEvent kErrorEvents[] = {
+    {QSerialPort::ResourceError, CommEvent::DeviceLost},
+    {QSerialPort::ReadError, CommEvent::DeviceLost},
+    {QSerialPort::WriteError, CommEvent::TxFull},
+    {QSerialPort::TimeoutError, CommEvent::CTSTO},
+    {QSerialPort::UnknownError, CommEvent::Unknown},
+};
+}  // namespace
+
 void SerialPort::onError(int code) {
     if (code == QSerialPort::NoError) return;  // clearError() announces itself too
-    switch (QSerialPort::SerialPortError(code)) {
-    case QSerialPort::ResourceError:  // the device went away
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-    case QSerialPort::UnknownError: break;
-    default: port->clearError(); return;  // refusals are reported by the calls that caused them
-    }
     port->clearError();
-    if (OnComm) OnComm(CommEvent::Unknown);
+    const ErrorEvent* e = nullptr;
+    for (const ErrorEvent& m : kErrorEvents)
+        if (m.error == QSerialPort::SerialPortError(code)) e = &m;
+    if (!e || !port->isOpen() || lost_) return;
+    if (e->event != CommEvent::DeviceLost) {
+        if (OnComm) OnComm(e->event);
+        return;
+    }
+    // A hung-up line keeps saying it can be read: close it before anything else runs, but
+    // not inside the serial layer's own notification.
+    lost_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (port->isOpen()) port->close();
+            if (OnComm) OnComm(CommEvent::DeviceLost);
+        },
+        Qt::QueuedConnection);
 }
 
 void SerialPort::watchLines(Clock& clock, int intervalMs) {
@@ -203,7 +231,7 @@ void SerialPort::watchLines(Clock& clock, int intervalMs) {
 }
 
 void SerialPort::pollLines() {
-    if (!port->isOpen()) {
+    if (!port->isOpen() || lost_) {
         lastPins_ = -1;
         return;
     }

@@ -13,8 +13,13 @@ namespace platform {
 class Clock;
 class Timer;
 
-// The port's events: received bytes, line changes and errors.
-enum class CommEvent { Receive, CTS, DSR, CD, Ring, EOF_, Break, Frame, Overrun, RxOver, RxParity, TxFull, DCB, Unknown };
+// The port's events: received bytes, line changes and errors. DeviceLost comes once when the
+// device has gone (an adapter pulled, the far end of a pseudo-terminal closed); the port is
+// closed by then.
+enum class CommEvent {
+    Receive, CTS, DSR, CD, Ring, EOF_,
+    Break, CTSTO, DSRTO, Frame, Overrun, CDTO, RxOver, RxParity, TxFull, DCB, DeviceLost, Unknown
+};
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -64,6 +69,7 @@ private:
     bool apply(const Format& f, QString* error);
     void onError(int code);
     void pollLines();
+    bool lost_ = false;  // the device went away while open: reported once, then quiet
     Timer* lineWatch_ = nullptr;
     int lastPins_ = -1;
 

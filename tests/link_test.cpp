@@ -18,6 +18,7 @@
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Harness.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using platform::Answer;
@@ -405,8 +406,81 @@ TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
 TEST_F(DirectLine, InvalidPort) {
     QFile::remove(s->folder.file("COM1"));
     s->sel->MSComm1->setCommPort(250);
-    s->sel->Command3_Click();
+    s->sel->Command3->click();
     EXPECT_EQ(s->titles(), QStringList{"Invalid Port"});
+    EXPECT_EQ(s->program->ui.boxes[0].lines,
+              (QStringList{"This is an invalid port number,", "Select a port that this computer uses.",
+                           "Port not found: COM250 (/dev/ttyS249)"}));
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_FALSE(s->sel->Timer8->Enabled());
+}
+
+// Cancel on the port error box while connecting: the retry timer must not open the port again.
+TEST_F(DirectLine, PortErrorCancelWhileConnectingSendsNothingMore) {
+    unit->answer = unitsim::R48Unit::Answer::Silent;
+    s->sel->Command3->click();
+    run(1000);
+    s->program->ui.answers = {Answer::Cancel};
+    s->sel->MSComm1_OnComm(platform::CommEvent::TxFull);
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(s->sel->Timer8->Enabled());
+    run(20000);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(unit->frames().size(), 1u);  // the first connect request only
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
+    EXPECT_TRUE(s->sel->Command3->isEnabled());
+    EXPECT_EQ(s->titles(), QStringList{"Click Cancel to quit, OK to ignore."});
+}
+
+// The far end of the line goes away: one report, the line closed, the pins no longer polled.
+TEST_F(DirectLine, LostDeviceIsReportedOnceAndClosesTheLine) {
+    s->sel->Command3->click();
+    ASSERT_TRUE(pumpUntil([&] { return connected(); }));
+    unit.reset();  // the far end of the pseudo-terminal closes
+    ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
+    run(2000);
+    pumpUntil([] { return false; }, 300);
+    ASSERT_EQ(s->titles(), QStringList{"Click Cancel to quit, OK to ignore."});
+    EXPECT_EQ(s->program->ui.boxes[0].lines, (QStringList{"Error retrieving DCB", "Check communication setup"}));
+    // Taken as Cancel, even though the box was answered OK.
+    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(s->program->forms->link.port_open);
+    EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
+    EXPECT_TRUE(s->sel->Command3->isEnabled());
+    EXPECT_FALSE(s->sel->Timer8->Enabled());
+    run(5000);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(s->titles().size(), 1);
+}
+
+// The texts of the port's error events; framing, parity, overrun and break are passed over.
+TEST(ReceivePath, PortErrorTexts) {
+    using platform::CommEvent;
+    const std::pair<CommEvent, QString> cases[] = {
+        {CommEvent::CTSTO, "CTS Timeout"},
+        {CommEvent::DSRTO, "DSR Timeout"},
+        {CommEvent::CDTO, "Carrier Detect Timeout"},
+        {CommEvent::RxOver, "Receive Buffer Overflow"},
+        {CommEvent::TxFull, "Transmit Buffer Full"},
+        {CommEvent::DCB, "Error retrieving DCB"},
+        {CommEvent::DeviceLost, "Error retrieving DCB"},
+        {CommEvent::Unknown, "Unknown error or event"},
+        {CommEvent::Break, ""},
+        {CommEvent::Frame, ""},
+        {CommEvent::Overrun, ""},
+        {CommEvent::RxParity, ""},
+    };
+    Selection s;
+    for (const auto& [event, text] : cases) {
+        s.program->ui.boxes.clear();
+        s.sel->MSComm1_OnComm(event);
+        if (text.isEmpty()) {
+            EXPECT_TRUE(s.titles().isEmpty()) << int(event);
+        } else {
+            ASSERT_EQ(s.titles(), QStringList{"Click Cancel to quit, OK to ignore."}) << int(event);
+            EXPECT_EQ(s.program->ui.boxes[0].lines, (QStringList{text, "Check communication setup"}));
+            EXPECT_EQ(s.sel->sbrStatusPanel->text(), "Status: " + text);
+        }
+    }
 }

@@ -291,6 +291,37 @@ TEST(Closing, ClosingAWindowThatIsNotOpenStillTidiesUp) {
     EXPECT_TRUE(run.selectionBack());
 }
 
+// The menus as the operator picks them: each item reaches its handler, and a pick never
+// toggles a check mark of its own.
+TEST(Menus, EveryViewAndCloseItemOpensOrClosesItsWindow) {
+    Started run;
+    MDIForm1& frame = run.frame();
+    for (const Win& w : kWins) {
+        SCOPED_TRACE(w.name);
+        QAction* viewItem = frame.*(w.viewItem);
+        QAction* closeItem = frame.*(w.closeItem);
+        viewItem->trigger();
+        run.expectOnly({w.name});
+        EXPECT_FALSE(run.sel().formEnabled());
+        viewItem->trigger();  // already open: stays open, both still checked
+        run.expectOnly({w.name});
+        closeItem->trigger();
+        run.expectOnly({});
+        EXPECT_TRUE(run.selectionBack());
+        closeItem->trigger();  // already closed: nothing gets checked
+        run.expectOnly({});
+    }
+    // The plant pressure table beside the set points: both pairs checked, and closing one
+    // leaves the other's marks alone.
+    frame.mnustatuspon->trigger();
+    frame.mnuchannelson->trigger();
+    run.expectOnly({"frmstatusp", "channels"});
+    frame.mnuchannelsoff->trigger();
+    run.expectOnly({"frmstatusp"});
+    EXPECT_FALSE(run.sel().formEnabled());
+    EXPECT_TRUE(run.program->ui.boxes.empty()) << run.program->ui.titles().join(",").toStdString();
+}
+
 TEST(Closing, SelectionWindowHasNoCloseButtonAndCannotBeClosed) {
     Started run;
     QMdiSubWindow* sub = run.sel().subWindow();

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QSerialPort>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ protected:
         EXPECT_FALSE(sel->MSComm1->PortOpen()) << what;
         EXPECT_FALSE(program->forms->link.port_open) << what;
         EXPECT_FALSE(program->forms->link.modem_connected) << what;
-        EXPECT_FALSE(sel->MSComm1->DTREnable()) << what;
+        EXPECT_TRUE(sel->MSComm1->DTREnable()) << what;  // dropped and put back by the hang-up
         EXPECT_FALSE(program->ui.hourglass) << what;
         for (platform::Timer* t : {sel->Timer1, sel->Timer2, sel->Timer4, sel->Timer9})
             EXPECT_FALSE(program->clock.isArmed(t)) << what;
@@ -172,8 +173,9 @@ TEST_F(ModemLine, StoredSettingsTextIsReadBackByPosition) {
         {"2400,o,5,2", "2400", "Odd", "5", "2"},
         {"9600,m,6,1", "9600", "Mark", "6", "1"},
         {"9600,s,7,1", "9600", "Space", "7", "1"},
-        // An upper-case letter selects nothing: the parity shown before stays.
-        {"4800,E,8,1", "4800", "Odd", "8", "1"},
+        // The letter in either case.
+        {"4800,E,8,1", "4800", "Even", "8", "1"},
+        {"9600,N,8,1", "9600", "None", "8", "1"},
         // A cell the program never writes falls back to the usual line format.
         {"", "9600", "None", "8", "1"},
         {"fast", "9600", "None", "8", "1"},
@@ -779,12 +781,23 @@ TEST_F(ModemLine, SaveStoresWhatTheBoxShowsAndTheNextDialUsesIt) {
     sel->ModemSave_Click();
     EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0");
 
+    // The modem's answer holds line ends, which would split the dial command: refused.
     sel->modem->setText("");
     sel->ModemTest_Click();
     ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
     sel->ModemSave_Click();
-    EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "AT\r\n\r\nOK\r\n");
+    ASSERT_EQ(titles(), QStringList{"Invalid Character"});
+    EXPECT_EQ(program->ui.boxes[0].icon, platform::Icon::Exclamation);
+    EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0");
     run(3500);
+    for (const QString& text : {QString("M0\rATZ"), QString("L1\n"), QString("Q\x1b" "0"), QString("\tM1")}) {
+        program->ui.boxes.clear();
+        sel->modem->setText(text);
+        sel->ModemSave_Click();
+        EXPECT_EQ(titles(), QStringList{"Invalid Character"}) << text.toStdString();
+        EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0") << text.toStdString();
+    }
+    program->ui.boxes.clear();
 
     sel->modem->setText("M0");
     sel->ModemSave_Click();
@@ -794,6 +807,7 @@ TEST_F(ModemLine, SaveStoresWhatTheBoxShowsAndTheNextDialUsesIt) {
     run(500);
     EXPECT_EQ(sentBytes(), QList<QByteArray>{"ATX4M0DT555-0199\r\n"});
     EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "M0");
+    EXPECT_TRUE(titles().isEmpty());
 }
 
 TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
@@ -810,4 +824,164 @@ TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
     EXPECT_TRUE(sel->MSComm1->PortOpen());  // the call keeps its port
     EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
     EXPECT_TRUE(sel->test3.startsWith("ATX4M0DT555-0199"));  // the echo is dispatched, not shown
+}
+
+// ---------------------------------------------------------------- faults mended
+
+// A function window disables the whole selection window: the line type is still the modem's.
+TEST_F(ModemLine, IdentityWithAFunctionWindowOpenIsTakenOnTheModemLine) {
+    for (bool good : {true, false}) {
+        start(0);
+        const std::string what = good ? "accepted" : "wrong ID";
+        modem->answerAfterMs = 3000;
+        if (!good) modem->id = "2";
+        sel->dial_num_Click();
+        program->forms->find<MDIForm1>()->mnuchannelson->trigger();
+        ASSERT_FALSE(sel->isEnabled()) << what;
+        ASSERT_TRUE(runUntil([&] { return identified() || !titles().isEmpty(); }, 10000)) << what;
+        if (good) {
+            EXPECT_EQ(sel->Label1[13]->text(), "Connected To");
+            EXPECT_TRUE(sel->Label1[13]->isVisibleTo(sel));
+            EXPECT_FALSE(sel->Label1[2]->isVisibleTo(sel));
+            EXPECT_EQ(sel->Text3[1]->text(), "");
+            EXPECT_FALSE(program->clock.isArmed(sel->Timer4));
+            run(45000, 1000);  // no identity time-out, no hang-up, no redial
+            EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+            EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, "K"}));
+            EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
+            EXPECT_TRUE(sel->MSComm1->PortOpen());
+        } else {
+            ASSERT_EQ(titles(), QStringList{"Wrong ID"});
+            run(45000, 1000);
+            // The modem is hung up; the unit never gets the direct line's disconnect request.
+            EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, "K", "+++", kHangUp}));
+            EXPECT_EQ(modem->dialStrings.size(), 1u);
+            EXPECT_EQ(titles(), QStringList{"Wrong ID"});
+            EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
+            EXPECT_FALSE(sel->MSComm1->PortOpen());
+        }
+    }
+}
+
+TEST_F(ModemLine, RestartNoticeOnACallHangsUpOnlyTheModem) {
+    modem->answerAfterMs = 3000;
+    connectCall();
+    program->forms->find<MDIForm1>()->mnuchannelson->trigger();
+    modem->restartNotice();
+    ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 2000));
+    EXPECT_EQ(titles(), QStringList{"No Response"});
+    run(40000, 1000);
+    EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, "K", "+++", kHangUp}));
+    EXPECT_EQ(titles(), QStringList{"No Response"});
+    EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
+    EXPECT_EQ(sel->Text3[2]->text(), "Port Closed");
+}
+
+// Cancel on the port error box ends a call as a hang-up does, and nothing redials it.
+TEST_F(ModemLine, PortErrorCancelOnACallLeavesTheIdleModemState) {
+    for (bool connected : {false, true}) {
+        start(0);
+        const std::string what = connected ? "connected" : "dialling";
+        modem->answerAfterMs = 3000;
+        if (connected) {
+            connectCall();
+        } else {
+            modem->outcome = Outcome::Silent;
+            sel->dial_num_Click();
+            run(500);
+        }
+        modem->clearLog();
+        program->ui.answers = {platform::Answer::Cancel};
+        sel->MSComm1_OnComm(platform::CommEvent::RxOver);
+        ASSERT_EQ(titles(), QStringList{"Click Cancel to quit, OK to ignore."}) << what;
+        expectIdle(what);
+        run(60000, 1000);
+        EXPECT_TRUE(modem->frames().empty()) << what;  // no "K", no redial
+        EXPECT_EQ(modem->dialStrings.size(), 1u) << what;
+        EXPECT_EQ(titles(), QStringList{"Click Cancel to quit, OK to ignore."}) << what;
+    }
+}
+
+// DTR stays on while the port is open: a modem in its usual setting needs it.
+TEST_F(ModemLine, DtrIsOnWhileThePortIsOpen) {
+    modem->answerAfterMs = 3000;
+    sel->dial_num_Click();
+    EXPECT_TRUE(sel->MSComm1->PortOpen());
+    EXPECT_TRUE(sel->MSComm1->DTREnable());
+    ASSERT_TRUE(runUntil([&] { return identified(); }, 8000));
+    EXPECT_TRUE(sel->MSComm1->DTREnable());
+    sel->cancel_dial_Click();
+    EXPECT_TRUE(sel->MSComm1->DTREnable());  // dropped, then back as it was
+    sel->ModemGet_Click();
+    EXPECT_TRUE(sel->MSComm1->DTREnable());
+}
+
+// A port that exists but cannot be opened (here: in use) is reported with the port's own words.
+TEST_F(ModemLine, DialOnAPortThatCannotBeOpened) {
+    for (bool direct : {false, true}) {
+        start(direct ? 1 : 0);
+        QSerialPort holder;
+        holder.setPortName(modem->slavePath());
+        ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+        platform::SerialPort probe(folder->path());
+        QString refusal;
+        ASSERT_FALSE(probe.setPortOpen(true, &refusal));
+        ASSERT_FALSE(refusal.isEmpty());
+        if (direct)
+            sel->Command3->click();
+        else
+            sel->dial_num->click();
+        ASSERT_EQ(titles(), QStringList{"Invalid Port"}) << direct;
+        const QStringList expected = direct ? QStringList{"This is an invalid port number,", "Select a port that this computer uses.", refusal}
+                                            : QStringList{"Invalid port number,", "Choose a different port number,", refusal};
+        EXPECT_EQ(program->ui.boxes[0].lines, expected) << direct;
+        EXPECT_FALSE(sel->MSComm1->PortOpen()) << direct;
+        EXPECT_FALSE(program->forms->link.port_open) << direct;
+        EXPECT_EQ(sel->Text3[direct ? 2 : 3]->text(), "Port Closed") << direct;
+    }
+}
+
+// Each unit's modem string is its own: picking a unit shows its string, and Save writes there.
+TEST_F(ModemLine, ModemStringFollowsTheShownUnit) {
+    TearDown();
+    ProgramFolder two;
+    two.addUnit("1", "Alpha");
+    two.addUnit("2", "Bravo");
+    two.setInfo("1", 6, kPrefs, "&K0");
+    two.setInfo("2", 6, kPrefs, "M0L1");
+    Program run(two.path());
+    run.forms->Load<frmSplash>();
+    ccForm1* s = run.forms->find<ccForm1>();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->Text1[0]->text(), "1");
+    EXPECT_EQ(s->modem->text(), "&K0");
+    s->DBCombo1->setCurrentIndex(1);
+    s->DBCombo1_Click();
+    ASSERT_EQ(s->Text1[0]->text(), "2");
+    EXPECT_EQ(s->modem->text(), "M0L1");
+    s->modem->setText("M1");
+    s->ModemSave->click();
+    EXPECT_EQ(two.info("2", 6, kPrefs).toString(), "M1");
+    EXPECT_EQ(two.info("1", 6, kPrefs).toString(), "&K0");
+    s->DBCombo1->setCurrentIndex(0);
+    s->DBCombo1_Click();
+    EXPECT_EQ(s->modem->text(), "&K0");
+    EXPECT_TRUE(run.ui.titles().isEmpty()) << run.ui.titles().join(",").toStdString();
+}
+
+// A parity letter stored in upper case at first load: the list shows it and OK takes it.
+TEST_F(ModemLine, UpperCaseStoredParityAtFirstLoad) {
+    TearDown();
+    ProgramFolder other;
+    other.addUnit("1", "Demo Unit");
+    other.setInfo("1", 2, kPrefs, "4800,E,7,1");
+    Program run(other.path());
+    run.forms->Load<frmSplash>();
+    ccForm1* s = run.forms->find<ccForm1>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->cboParity->currentText(), "Even");
+    s->cmdOK->click();
+    EXPECT_TRUE(run.ui.titles().isEmpty()) << run.ui.titles().join(",").toStdString();
+    EXPECT_EQ(s->MSComm1->Settings(), "4800,e,7,1");
+    EXPECT_EQ(other.info("1", 2, kPrefs).toString(), "4800,e,7,1");
 }

@@ -218,7 +218,8 @@ TEST(SelectionWindow, StoredConnectionPreferencesAtLoad) {
         {7, 5, "9600,n,8,1", 1, 1, false, "9600", "None", "8", "1", 1, {}},
         {empty, empty, "9600,n,8,1", 0, 0, true, "9600", "None", "8", "1", 1, {}},
         {0, 1, "4800,e,7,1.5", 0, 1, true, "4800", "Even", "7", "1.5", 2, {}},
-        {1, 0, "2400,N,8,2", 1, 0, false, "2400", "", "8", "2", 4, {}},
+        // A parity letter in upper case is read all the same.
+        {1, 0, "2400,N,8,2", 1, 0, false, "2400", "None", "8", "2", 4, {}},
         {1, 0, "1200,n,8,1", 1, 0, false, "9600", "None", "8", "1", 1, {"Baud Rate to Slow"}},
     };
     for (const Case& c : cases) {

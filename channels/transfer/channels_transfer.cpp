@@ -88,18 +88,31 @@ bool send(channels& w, const QByteArray& bytes) {
 
 QByteArray channelNext(const channels& w) { return w.Preamble + 'c' + frame::EOT; }
 
-void showProgress(channels& w, int value, const QString& line) {
-    upload& u = w.forms.Load<upload>();
-    u.ProgressBar1->setValue(value);
-    u.Label1[1]->setText(line);
-    u.show();
-}
+// The texts of the progress window for each run that shows it.
+struct ProgressTexts {
+    Transfer run;
+    const char* caption;
+    const char* title;
+    const char* done;
+};
+const ProgressTexts kProgressTexts[] = {
+    {Transfer::UploadAll, "Upload", "Up Loading all Channels from the Frostrel", "Uploaded"},
+    {Transfer::DownloadAll, "Download", "Down Loading all Channels to the Frostrel", "Downloaded"},
+};
 
-void startProgress(channels& w, const QString& caption, const QString& title, const QString& line) {
+// Shows the progress of the run in force. The operator may have closed the window: one made
+// afresh gets every text of the run, never its design texts.
+void showProgress(channels& w, int value, int channel) {
+    const ProgressTexts* t = nullptr;
+    for (const ProgressTexts& p : kProgressTexts)
+        if (p.run == w.transfer_state) t = &p;
+    if (!t) return;
     upload& u = w.forms.Load<upload>();
-    u.setCaption(caption);
-    u.Label1[0]->setText(title);
-    showProgress(w, 0, line);
+    u.setCaption(QString::fromLatin1(t->caption));
+    u.Label1[0]->setText(QString::fromLatin1(t->title));
+    u.ProgressBar1->setValue(value);
+    u.Label1[1]->setText(QStringLiteral("Channel %1").arg(channel) + kChannelsOf + QString::fromLatin1(t->done));
+    u.show();
 }
 
 bool isNumber(const QVariant& v, double value) {
@@ -224,6 +237,19 @@ void refreshWindow(channels& w) {
         w.fn29_group_hide();
 }
 
+// The run is over: a new-alarm notice held back while it ran is acted on now.
+void transferOver(Forms& forms) {
+    if (ccForm1* s = forms.find<ccForm1>()) s->ChannelTransferEnded();
+}
+
+// The channel window was closed while a box of its run was up (replies and timers run under a
+// box): what is left to tidy is the link's and the progress window's.
+void windowGone(Forms& forms) {
+    if (ccForm1* s = forms.find<ccForm1>()) s->ClearReply();
+    forms.Unload<upload>();
+    transferOver(forms);
+}
+
 // The end of an upload, a good one or one stopped by an invalid value.
 void endUpload(channels& w) {
     w.transfer_state = Transfer::Idle;
@@ -240,6 +266,7 @@ void endUpload(channels& w) {
     }
     setTransferButtons(w, true);
     w.ui().Beep();
+    transferOver(w.forms);
 }
 
 // "Comunications Failed": nothing came in time, or a command could not be sent.
@@ -249,14 +276,18 @@ void transferFailed(channels& w) {
     w.transfer_state = Transfer::Idle;
     w.Timer5->setEnabled(false);
     w.Timer6->setEnabled(false);
+    w.download_all_active = false;
+    Forms& forms = w.forms;
+    const Held<channels> held(w);
     w.ui().MsgBox(QStringLiteral("Comunications Failed"),
                   {QStringLiteral("The comunication with the Frostrel was not successful,"),
                    QStringLiteral("Re do the last command")},
                   Icon::Exclamation);
+    if (!held) return windowGone(forms);
     clearReply(w);
     setTransferButtons(w, true);
     unlockWindows(w);
-    w.forms.Unload<upload>();
+    forms.Unload<upload>();
     w.download_all_active = false;
     if (was == Transfer::DownloadAll && w.setpoints) {
         try {
@@ -264,20 +295,25 @@ void transferFailed(channels& w) {
         } catch (const DbError&) {
         }
     }
+    transferOver(forms);
 }
 
 // A database that fails under a transfer ends it: nothing more is asked or sent.
 void databaseFailed(channels& w) {
     if (w.setpoints && w.setpoints->editing()) w.setpoints->CancelUpdate();
-    showDataBaseInvalid(w.ui());
     w.transfer_state = Transfer::Idle;
     w.Timer5->setEnabled(false);
     w.Timer6->setEnabled(false);
     w.download_all_active = false;
+    Forms& forms = w.forms;
+    const Held<channels> held(w);
+    showDataBaseInvalid(w.ui());
+    if (!held) return windowGone(forms);
     clearReply(w);
-    w.forms.Unload<upload>();
+    forms.Unload<upload>();
     setTransferButtons(w, true);
     unlockWindows(w);
+    transferOver(forms);
 }
 
 // Builds the record of download_index, keeps its echo and sends it; false when it could not go out.
@@ -300,7 +336,7 @@ bool sendDownloadOrFail(channels& w) {
 
 // A transfer holds the buttons until it ends; after an invalid channel index an all-channels
 // upload may still take a record its silence re-request brings, but the buttons are free again.
-bool locked(const channels& w) { return w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabled(); }
+bool locked(const channels& w) { return w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabledTo(&w); }
 
 bool uploading(Transfer t) { return t == Transfer::UploadOne || t == Transfer::UploadAll; }
 bool downloading(Transfer t) { return t == Transfer::DownloadOne || t == Transfer::DownloadAll; }
@@ -331,6 +367,7 @@ void channels::transfer_reset() {
     forms.Unload<upload>();
     setTransferButtons(*this, true);
     unlockWindows(*this);
+    transferOver(forms);
 }
 
 // ---------------------------------------------------------------- upload
@@ -369,8 +406,7 @@ void channels::uploadall_Click() {
         return;
     }
     setTransferButtons(*this, false);
-    startProgress(*this, QStringLiteral("Upload"), QStringLiteral("Up Loading all Channels from the Frostrel"),
-                  QStringLiteral("Channel 0") + kChannelsOf + QStringLiteral("Uploaded"));
+    showProgress(*this, 0, 0);
     arm(*this, Timer5, kUploadAllStartMs);
     arm(*this, Timer6, kUploadAllSilenceStartMs);
 }
@@ -422,17 +458,23 @@ void channels::sin_chan_up_load() {
 
     bool numeric = false;
     const double indexNumber = platform::ToNumber(record.left(chanrec::kIndexWidth), &numeric);
+    Forms& all = forms;  // still there when a box has seen this window closed
+    const Held<channels> held(*this);
     if (!numeric || indexNumber > kLastIndex || indexNumber < 0) {
         ui().MsgBox(QStringLiteral("Update Not Completed"),
                     {QStringLiteral("The Channel number was invalid,"), QStringLiteral("Redo the last command")},
                     Icon::Exclamation);
+        if (!held) return windowGone(all);
         Timer5->setEnabled(false);
         clearReply(*this);
         setTransferButtons(*this, true);
         unlockWindows(*this);
         forms.Unload<upload>();
         // In an all-channels upload the silence re-request may still bring the next record.
-        if (transfer_state != Transfer::UploadAll || !Timer6->Enabled()) transfer_state = Transfer::Idle;
+        if (transfer_state != Transfer::UploadAll || !Timer6->Enabled()) {
+            transfer_state = Transfer::Idle;
+            transferOver(forms);
+        }
         return;
     }
     const int index = int(platform::RoundHalfEven(indexNumber));
@@ -502,6 +544,7 @@ void channels::sin_chan_up_load() {
                                      .arg(QLatin1String(group->sameName)).arg(k - 1),
                                  QStringLiteral("The Frostrel (Channel No. %1) must be updated and or changed to its correct time")
                                      .arg(channel)});
+                    if (!held) return windowGone(all);
                     setpoints->setField(column, qlonglong(previousTime));
                 }
             }
@@ -531,6 +574,7 @@ void channels::sin_chan_up_load() {
                          QStringLiteral("If changing on the computer the set point may have to be done twice if the "
                                         "default value is the required value"),
                          QStringLiteral("ie. place any value into the frostrel then place the required value into the frostrel")});
+            if (!held) return windowGone(all);
             endUpload(*this);
             return;
         }
@@ -544,7 +588,7 @@ void channels::sin_chan_up_load() {
                 return;
             }
             lockWindows(*this);
-            showProgress(*this, index, QStringLiteral("Channel %1").arg(channel) + kChannelsOf + QStringLiteral("Uploaded"));
+            showProgress(*this, index, channel);
             return;
         }
         endUpload(*this);
@@ -612,8 +656,7 @@ void channels::downloadall_Click() {
     lockWindows(*this);
     download_index = 0;
     setTransferButtons(*this, false);
-    startProgress(*this, QStringLiteral("Download"), QStringLiteral("Down Loading all Channels to the Frostrel"),
-                  QStringLiteral("Channel 1") + kChannelsOf + QStringLiteral("Downloaded"));
+    showProgress(*this, 0, 1);
     download_timeout_count = 0;
     // Raised only now, with a run really starting: a stale flag would make a later time-out of
     // another transfer send set points.
@@ -660,6 +703,7 @@ void channels::done_down() {
         setTransferButtons(*this, true);
         Timer5->setEnabled(false);
         unlockWindows(*this);
+        transferOver(forms);
         return;
     }
     ++download_index;
@@ -675,10 +719,10 @@ void channels::done_down() {
         unlockWindows(*this);
         forms.Unload<upload>();
         download_all_active = false;
+        transferOver(forms);
         return;
     }
     if (!sendDownloadOrFail(*this)) return;
-    showProgress(*this, download_index,
-                 QStringLiteral("Channel %1").arg(download_index + 1) + kChannelsOf + QStringLiteral("Downloaded"));
+    showProgress(*this, download_index, download_index + 1);
     arm(*this, Timer5, kDownloadNextMs);
 }
