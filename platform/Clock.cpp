@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -35,8 +36,11 @@ void Timer::setEnabled(bool on) {
 void Timer::fire() {
     if (!enabled_ || firing_ || !onTimer) return;
     firing_ = true;
-    onTimer();
-    firing_ = false;
+    // A box shown by the handler lets the owner, and this timer with it, be deleted.
+    const QPointer<Timer> self(this);
+    const std::function<void()> handler = onTimer;
+    handler();
+    if (self) firing_ = false;
 }
 
 QtClock::QtClock() { elapsed_.start(); }
