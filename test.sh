@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite (and a short fuzzing run of the dispatcher).
+# Sets up and builds (the program and the benchmarks plain, the tests with the address and
+# undefined-behaviour sanitizers), fuzzes the dispatcher for a while (FUZZ_SECONDS, default 60)
+# and runs the whole test suite in the sanitized build, where any sanitizer report fails its
+# test. R48_PLAIN_TESTS=1 also builds and runs the tests without sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
+if [ "${R48_PLAIN_TESTS:-0}" = 1 ]; then
+  scripts/build.sh
+else
+  R48_PROGRAM_ONLY=1 scripts/build.sh
+fi
+scripts/build-asan.sh
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 120
+. scripts/sanitizers.sh
+# The sanitized build runs a few times slower: bounds on real I/O get more room.
+export QT_QPA_PLATFORM=offscreen R48_TEST_PATIENCE="${R48_TEST_PATIENCE:-10}"
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+if [ "${R48_PLAIN_TESTS:-0}" = 1 ]; then
+  (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 120)
+fi

@@ -225,19 +225,30 @@ TEST(SimUnit, ChunkingSplitsWrites)
 {
     SimUnit sim;
     ASSERT_TRUE(sim.open());
+    // The gaps run on our own scheduler, so each chunk is read whole before the next goes out,
+    // however slow the machine.
+    std::vector<std::pair<qint64, std::function<void()>>> armed;
+    sim.setScheduler([&](qint64 ms, std::function<void()> fn) { armed.emplace_back(ms, std::move(fn)); });
     Line line(sim.slavePath());
     ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
     sim.setChunking(4, 5);
     sim.send("0123456789");
     std::vector<QByteArray> reads;
     QByteArray total;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (line.readable()) {
-            reads.push_back(line.readAll());
-            total += reads.back();
+    std::size_t fired = 0;
+    while (total.size() < 10) {
+        QByteArray chunk;
+        ASSERT_TRUE(pumpUntil([&] { chunk += line.readAll(); return !chunk.isEmpty(); }));
+        reads.push_back(chunk);
+        total += chunk;
+        if (fired < armed.size()) {
+            EXPECT_EQ(armed[fired].first, 5);
+            // Moved out first: the call arms the next gap, which may move the list.
+            const std::function<void()> next = std::move(armed[fired++].second);
+            next();
         }
-        return total.size() >= 10;
-    }));
+    }
+    EXPECT_EQ(fired, 2u);
     EXPECT_EQ(reads, (std::vector<QByteArray>{"0123", "4567", "89"}));
 }
 
