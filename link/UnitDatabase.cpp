@@ -43,6 +43,10 @@ void convertUnitDatabase(platform::Database& db) {
 UnitTables openUnitTables(const Forms& forms) {
     const QString path = unitDatabasePath(forms);
     if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
+    return openUnitTables(path);
+}
+
+UnitTables openUnitTables(const QString& path) {
     UnitTables t;
     t.db = platform::Database::Open(path);
     convertUnitDatabase(*t.db);

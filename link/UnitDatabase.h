@@ -28,6 +28,8 @@ struct UnitTables {
 // Opens both tables, each moved first, last and first again. Throws DbError; nothing is left
 // half open.
 UnitTables openUnitTables(const Forms& forms);
+// The same for a file the operator located.
+UnitTables openUnitTables(const QString& path);
 
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);

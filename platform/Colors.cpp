@@ -2,7 +2,11 @@
 
 #include "platform/Numbers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
 #include <QPalette>
 #include <cmath>
 #include <limits>
@@ -69,6 +73,49 @@ std::optional<std::int32_t> colorValueOf(const QVariant& cell) {
     const auto value = std::int32_t(v);
     if (!colorOf(value)) return std::nullopt;
     return value;
+}
+
+namespace {
+
+
+QPalette::ColorRole backRole(const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w)) return QPalette::Button;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)) return QPalette::Base;
+    return QPalette::Window;
+}
+
+QPalette::ColorRole foreRole(const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w)) return QPalette::ButtonText;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)) return QPalette::Text;
+    return QPalette::WindowText;
+}
+
+}  // namespace
+
+void setBackColour(QWidget* w, std::int32_t code) {
+    QPalette p = w->palette();
+    p.setColor(backRole(w), colorOf(code).value_or(QColor()));
+    w->setPalette(p);
+    if (backRole(w) == QPalette::Window) w->setAutoFillBackground(true);
+    w->setProperty("BackColor", QVariant::fromValue(code));
+}
+
+std::int32_t backColour(const QWidget* w) {
+    const QVariant v = w->property("BackColor");
+    if (v.isValid()) return v.toInt();
+    return backRole(w) == QPalette::Button ? kButtonFace : kWindowBackground;
+}
+
+void setForeColour(QWidget* w, std::int32_t code) {
+    QPalette p = w->palette();
+    p.setColor(foreRole(w), colorOf(code).value_or(QColor()));
+    w->setPalette(p);
+    w->setProperty("ForeColor", QVariant::fromValue(code));
+}
+
+std::int32_t foreColour(const QWidget* w) {
+    const QVariant v = w->property("ForeColor");
+    return v.isValid() ? v.toInt() : kButtonText;
 }
 
 }  // namespace platform

@@ -5,10 +5,14 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
+#include "platform/SpinControl.h"
 #include "tests/support/Harness.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -389,4 +393,77 @@ TEST_F(PtyPort, SettingsRoundTripAndRefusals) {
     EXPECT_FALSE(port.setPortOpen(true, &error));  // no such device here
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(port.setCommPort(0, &error));
+}
+
+// ---------------------------------------------------------------- spin control
+
+TEST(SpinControl, StepsFromTheBuddyWithinTheLimitsAndWritesItBack) {
+    struct Case {
+        const char* what;
+        QString box;
+        int min, max, increment, value;
+        platform::UpDown::Direction d;
+        QString after;
+        int changes;
+    } cases[] = {
+        {"up from the box", "25", -500, 1500, 1, 0, platform::UpDown::Up, "26", 1},
+        {"down from the box", "25", -500, 1500, 1, 0, platform::UpDown::Down, "24", 1},
+        {"at the top", "1439", 0, 1439, 1, 0, platform::UpDown::Up, "1439", 0},
+        {"at the bottom", "0", 0, 1439, 1, 0, platform::UpDown::Down, "0", 0},
+        {"ten at a time stops at the limit", "1435", 0, 1439, 10, 0, platform::UpDown::Up, "1439", 1},
+        {"a box past the limit comes back inside", "2000", -500, 1500, 1, 0, platform::UpDown::Down, "1499", 1},
+        {"a box with no number steps from the control's value", "abc", 0, 100, 1, 7, platform::UpDown::Up, "8", 1},
+        {"an empty box likewise", "", 0, 100, 1, 7, platform::UpDown::Down, "6", 1},
+        {"a fraction rounds half to even first", "2.5", 0, 100, 1, 0, platform::UpDown::Up, "3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit box;
+        platform::UpDown spin;
+        spin.setMin(c.min);
+        spin.setMax(c.max);
+        spin.setIncrement(c.increment);
+        ASSERT_TRUE(spin.setValue(c.value));
+        spin.setBuddy(&box);
+        box.setText(c.box);
+        int changes = 0;
+        QString seenInChange;
+        spin.onChange = [&] {
+            ++changes;
+            seenInChange = box.text();
+        };
+        QTest::mouseClick(c.d == platform::UpDown::Up ? spin.upArrow() : spin.downArrow(), Qt::LeftButton);
+        EXPECT_EQ(box.text(), c.after);
+        EXPECT_EQ(changes, c.changes);
+        if (c.changes) {
+            EXPECT_EQ(seenInChange, c.after);  // written before the notice
+            EXPECT_EQ(spin.Value(), c.after.toInt());
+        }
+    }
+}
+
+TEST(SpinControl, ValueLimitsAndArrowNotices) {
+    platform::UpDown spin;
+    spin.setMin(1);
+    spin.setMax(600);
+    EXPECT_TRUE(spin.setValue(150));
+    EXPECT_FALSE(spin.setValue(700));  // refused: the value stays
+    EXPECT_FALSE(spin.setValue(0));
+    EXPECT_EQ(spin.Value(), 150);
+    spin.setMin(300);  // a new limit pulls the value inside
+    EXPECT_EQ(spin.Value(), 300);
+
+    // Without a buddy the control steps its own value.
+    std::vector<std::pair<char, int>> notices;
+    spin.onPressed = [&](platform::UpDown::Direction d) { notices.push_back({'p', d}); };
+    spin.onReleased = [&](platform::UpDown::Direction d) { notices.push_back({'r', d}); };
+    int changes = 0;
+    spin.onChange = [&] { ++changes; };
+    QTest::mouseClick(spin.downArrow(), Qt::LeftButton);
+    EXPECT_EQ(spin.Value(), 300);  // at Min
+    QTest::mouseClick(spin.upArrow(), Qt::LeftButton);
+    EXPECT_EQ(spin.Value(), 301);
+    EXPECT_EQ(changes, 1);
+    const std::vector<std::pair<char, int>> expected = {{'p', -1}, {'r', -1}, {'p', 1}, {'r', 1}};
+    EXPECT_EQ(notices, expected);
 }

@@ -147,52 +147,6 @@ TEST(ChannelWindow, LoadOpensTheUnitTablesAndSetsThePreamble) {
     EXPECT_TRUE(w.Label18[18]->isHidden());
 }
 
-TEST(ChannelWindow, DatabaseThatCannotBeOpenedIsReportedAndTheWindowStaysUsable) {
-    struct Case {
-        const char* what;
-        QString id;
-        void (*prepare)(Started&, const QString& path);
-    };
-    const Case cases[] = {
-        {"missing file", "7", [](Started&, const QString&) {}},
-        {"not a database", "7",
-         [](Started&, const QString& path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray(4096, '\x5a'));
-         }},
-        {"no setpoints table", "7",
-         [](Started&, const QString& path) {
-             auto db = platform::Database::Create(path);
-             db->exec(QStringLiteral("CREATE TABLE info (setpoint_name)"));
-         }},
-        // An ID that would reach out of the program folder opens nothing, even a sound file.
-        {"ID leaving the folder", "x/../1",
-         [](Started& run, const QString&) { ASSERT_TRUE(QDir(run.folder.path()).mkdir(QStringLiteral("t-x"))); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Started run;
-        QFile::copy(run.folder.file("t-1.mdb"), run.folder.file("1.mdb"));
-        c.prepare(run, run.selectUnit(c.id));
-        channels& w = run.forms().Load<channels>();
-        ASSERT_EQ(run.program.ui.boxes.size(), 1u);
-        EXPECT_EQ(run.program.ui.boxes[0].title, QStringLiteral("Data Base Invalid"));
-        EXPECT_EQ(run.program.ui.boxes[0].lines, kInvalidLines);
-        EXPECT_EQ(run.forms().find<channels>(), &w);
-        EXPECT_FALSE(w.setpoints || w.info || w.db);
-        EXPECT_EQ(w.Preamble, QByteArray(61, 'Z'));
-        EXPECT_FALSE(run.sel().dbase_error->Enabled());
-        w.chan_show();
-        w.sin_chan_up_load();
-        w.down_check();
-        w.done_down();
-        w.ret_handel();
-        run.forms().Unload<channels>();
-        EXPECT_EQ(run.forms().find<channels>(), nullptr);
-    }
-}
-
 TEST(FunctionWindows, OwnUnloadClearsTheFlagAndBringsTheSelectionBackWhenNothingIsOpen) {
     struct Case {
         const char* window;

@@ -1,125 +1,154 @@
 #include "channels/display/channels.h"
 
-#include "link/ccForm1.h"
 #include "link/UnitDatabase.h"
+#include "link/ccForm1.h"
+#include "platform/Colors.h"
+#include "platform/Numbers.h"
+#include "platform/SerialPort.h"
 #include "platform/Ui.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QFileInfo>
 
 using platform::DbError;
 
 namespace {
 
 constexpr int kChannels = 216;
-constexpr int kEntryBoxes = 209;  // Text1(0) .. Text1(208)
-constexpr int kPrintTypeBox = 76, kDatalogTypeBox = 77;
-constexpr int kPrintTypeColumn = 85, kDatalogTypeColumn = 90;
+constexpr int kConnectedColumn = 1;
+constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
+constexpr std::int32_t kGreen = 0xFF00;
+constexpr double kListsFromVersion = 8.7;
 
 }  // namespace
 
 channels::channels(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("channels"));
-    Timer5 = new platform::Timer(clock(), this, 0, false);
-    Timer6 = new platform::Timer(clock(), this, 0, false);
+    setCaption(QStringLiteral("Setpoints"));
     buildLayout();
     wireTransfer();
+    wireSelection();
 }
 
 channels::~channels() = default;
 
-void channels::buildLayout() {
-    auto* top = new QVBoxLayout(this);
-
-    auto* buttons = new QGroupBox(this);
-    auto* bg = new QGridLayout(buttons);
-    bg->setSpacing(1);
-    for (int i = 1; i <= kChannels; ++i) {
-        auto* b = new QPushButton(QString::number(i), buttons);
-        Command1.add(i, b);
-        bg->addWidget(b, (i - 1) / 24, (i - 1) % 24);
-    }
-    top->addWidget(buttons);
-
-    auto* fields = new QGroupBox(this);
-    auto* fg = new QGridLayout(fields);
-    fg->setSpacing(1);
-    for (int i = 0; i < kEntryBoxes; ++i) {
-        auto* e = new QLineEdit(fields);
-        Text1.add(i, e);
-        fg->addWidget(e, i / 19, i % 19);
-    }
-    top->addWidget(fields);
-
-    // Print times (function 52) and data-log times (function 29).
-    auto* times = new QWidget(this);
-    auto* tg = new QGridLayout(times);
-    for (int i = 0; i < 8; ++i) {
-        const int box = 24 + i;
-        const int label = i < 4 ? 10 + i : 15 + (i - 4);
-        Label18.add(label, new QLabel(times));
-        Text2.add(box, new QLineEdit(times));
-        UpDwn1.add(box, new QSpinBox(times));
-        tg->addWidget(Label18[label], i, 0);
-        tg->addWidget(Text2[box], i, 1);
-        tg->addWidget(UpDwn1[box], i, 2);
-    }
-    top->addWidget(times);
-
-    auto* transfer = new QHBoxLayout;
-    uploadchan = new QPushButton(QStringLiteral("Upload channel from Frostrel"), this);
-    uploadall = new QPushButton(QStringLiteral("Upload all from Frostrel"), this);
-    downloadchan = new QPushButton(QStringLiteral("Download channel to Frostrel"), this);
-    downloadall = new QPushButton(QStringLiteral("Download all to Frostrel"), this);
-    for (QPushButton* b : {uploadchan, uploadall, downloadchan, downloadall}) transfer->addWidget(b);
-    top->addLayout(transfer);
-
-    sent_to_frostrel = new QLineEdit(this);
-    return_string = new QLineEdit(this);
-    sent_to_frostrel->hide();
-    return_string->hide();
-}
-
-void channels::openDatabase() {
+// The unit's database, located by the operator when it is not where it should be. False when
+// the program ends instead.
+bool channels::openDatabase() {
     setpoints.reset();
     info.reset();
     db.reset();
-    try {
-        UnitTables t = openUnitTables(forms);
-        db = std::move(t.db);
-        setpoints = std::move(t.setpoints);
-        info = std::move(t.info);
-    } catch (const DbError&) {
-        showDataBaseInvalid(ui());
+    const QString id = Text10[0]->text();
+    const QString name = QStringLiteral("t-") + id + QStringLiteral(".mdb");
+    QString path = unitDatabasePath(forms);
+    bool located = false;
+    for (;;) {
+        try {
+            UnitTables t = path.isEmpty() ? openUnitTables(forms) : openUnitTables(path);
+            db = std::move(t.db);
+            setpoints = std::move(t.setpoints);
+            info = std::move(t.info);
+            return true;
+        } catch (const DbError& e) {
+            if (located) {
+                ui().MsgBox(QStringLiteral("No DataBase"),
+                            {QStringLiteral("There must be a database for this Frostrel ID number,"),
+                             QStringLiteral("preferably in the same directory as the program."),
+                             QStringLiteral("Go to the start up window and add a new Frostrel."),
+                             QStringLiteral("This program will end")});
+                ui().EndProgram();
+                return false;
+            }
+            if (e.kind != DbError::NotFound) {
+                ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+                ui().EndProgram();
+                return false;
+            }
+            located = true;
+            const QString chosen = ui().OpenFile({QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location"),
+                                                  QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, name, true});
+            // Only the unit's own file is taken, wherever it is; the name must be the whole name.
+            if (!chosen.isEmpty() && QFileInfo(chosen).fileName().compare(name, Qt::CaseInsensitive) == 0) path = chosen;
+        }
     }
 }
 
 void channels::Form_Load() {
+    // 1
+    const ccForm1* selection = forms.find<ccForm1>();
+    Text10[0]->setText(selection ? selection->Text1[0]->text() : QString());
+    window_loading = true;
+    // 2
+    download_all_active = false;
+    if (!openDatabase()) return;
+    // 3
     Preamble = QByteArray(61, 'Z');
-    skip_field_commit = false;
+    normal_colour = platform::kWindowBackground;
+    pending_colour = link().port_open ? kGreen : normal_colour;
+    write_pending = false;
+    // 4
+    chan_show();
+    bank_units_show();
+    // 5
+    try {
+        info->setAbsolutePosition(kCaptionModeRow);
+        if (info->Fields(kCaptionModeColumn).isNull()) {
+            info->Edit();
+            info->setField(kCaptionModeColumn, 1);
+            info->Update();
+        }
+    } catch (const DbError&) {
+        if (info->editing()) info->CancelUpdate();
+    }
+    bool numeric = false;
+    const double mode = platform::ToNumber(info->Fields(kCaptionModeColumn), &numeric);
+    if (numeric && mode == 0) {
+        captions_by_description = false;
+        Cmdselchan_Click();
+    } else {
+        captions_by_description = true;
+        Cmdseldis_Click();
+    }
+    // 6
     saved_position = 0;
-    openDatabase();
+    info->MoveFirst();
+    // 7
+    platform::setBackColour(Command1[1], kGreen);
+    highlighted_channel = 1;
+    // 8: the walk ends with the table, however many rows it has
+    for (int k = 1; k <= kChannels && !setpoints->EOF_(); ++k) {
+        if (platform::ToNumber(setpoints->Fields(kConnectedColumn), &numeric) == 0 && numeric) {
+            QFont f = Command1[k]->font();
+            f.setStrikeOut(true);
+            Command1[k]->setFont(f);
+        }
+        setpoints->MoveNext();
+    }
+    // 9
+    setpoints->MoveFirst();
+    Command1_Click(1);
+    // 10
+    list_has_focus = comp_order_mode = cond_order_mode = false;
+    // 11
+    for (QPushButton* b : {uploadall, downloadall, uploadchan, downloadchan}) b->setEnabled(link().port_open);
+    // 12
+    guard_stopped = false;
+    bank_change_index = 72;
+    chan_bank_counts();
+    comp_tab_select();
+    cond_order_list();
+    comp_order_list();
+    comp_bank_counts();
+    cond_bank_counts();
+    // 13
+    const bool portOpen = selection && selection->MSComm1->PortOpen();
+    const bool hideLists = portOpen && link().version() < kListsFromVersion;
+    for (int k = 195; k <= 204; ++k) {
+        Combo1[k]->setVisible(!hideLists);
+        Label41[k - 96]->setVisible(!hideLists);
+    }
+    // 14
+    channel_refused = false;
+    window_loading = false;
 }
 
 void channels::Form_Unload() { transfer_reset(); }
-
-void channels::chan_show() {
-    if (!setpoints || setpoints->AbsolutePosition() < 0) return;
-    Text1[kPrintTypeBox]->setText(setpoints->Fields(kPrintTypeColumn).toString());
-    Text1[kDatalogTypeBox]->setText(setpoints->Fields(kDatalogTypeColumn).toString());
-}
-
-void channels::setGroupVisible(int firstBox, int firstLabel, bool on) {
-    for (int i = 0; i < 4; ++i) {
-        Text2[firstBox + i]->setVisible(on);
-        UpDwn1[firstBox + i]->setVisible(on);
-        Label18[firstLabel + i]->setVisible(on);
-    }
-}
-
-void channels::fn52_group_show() { setGroupVisible(24, 10, true); }
-void channels::fn52_group_hide() { setGroupVisible(24, 10, false); }
-void channels::fn29_group_show() { setGroupVisible(28, 15, true); }
-void channels::fn29_group_hide() { setGroupVisible(28, 15, false); }

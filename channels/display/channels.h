@@ -3,14 +3,20 @@
 // channel buttons. The channel transfers run inside it and use its recordsets and hidden boxes.
 #include "common/Forms.h"
 #include "platform/Clock.h"
+#include "platform/ComboBox.h"
 #include "platform/ControlArray.h"
 #include "platform/Database.h"
+#include "platform/SpinControl.h"
 
 #include <QByteArray>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QTabWidget>
+#include <array>
 #include <memory>
 
 class channels : public Form {
@@ -20,17 +26,71 @@ public:
     ~channels() override;
     bool isMdiChild() const override { return true; }
 
-    // Opens the selected unit's database; a file that cannot be opened leaves the window
-    // loaded without recordsets (setpoints and info null) after "Data Base Invalid".
+    // Opens the selected unit's database (a missing file may be located with a dialog; no
+    // database ends the program), shows channel 1 and fixes the port-dependent controls.
     void Form_Load() override;
     void Form_Unload() override;
 
-    // Display (channels.cpp)
+    // ---- display (channels_show.cpp) ----
     void chan_show();
+    // The current-field members from the tag of Text1(i); false when it carries none.
+    bool read_tag(int i);
+
+    // ---- selection and tabs (channels_select.cpp) ----
+    void Command1_Click(int Index);
+    void Command2_Click();
+    void Command3_Click();
+    void Command1_MouseMove(int Index);
+    void UpDown2_Change();
+    void chan_page_select(int n);
+    void chan_button_captions();
+    void SSTab1_Click(int PreviousTab);
+    void SSTab2_Click(int PreviousTab);
+    void SSTab4_Click(int PreviousTab);
+    void SSTab6_Click(int Index, int PreviousTab);
+    void SSTab7_Click(int PreviousTab);
+    void Timer8_Timer();
+    void entry_controls_off();
+    void entry_controls_on();
+    void Combo1_Click(int Index);
+    void Combo1_DropDown(int Index);
+
+    // ---- caption mode and time text (channels/entry/channels_entry.cpp) ----
+    void Cmdselchan_Click();
+    void Cmdseldis_Click();
+    QString hhmm(qint32 minutes) const;
+
+    // ---- channel views, filled in by their own change (channels_views.cpp) ----
+    void connected_caption();
+    void heat_cool_caption();
+    void fans_caption();
+    void control_caption();
+    void auto_defrost_caption();
+    void long_term_caption();
+    void first_delay_caption();
+    void soft_defrost_caption();
     void fn52_group_show();
     void fn52_group_hide();
     void fn29_group_show();
     void fn29_group_hide();
+    void differential_position_show(int& i);
+    void room_frames_show();
+    void use_temp_captions();
+    void schedule_show();
+    void check_boxes_sync();
+    void plant_values_show();
+    void bank_units_show();
+    void chan_bank_counts();
+    void comp_tab_select();
+    void cond_order_list();
+    void comp_order_list();
+    void comp_bank_counts();
+    void cond_bank_counts();
+    void pid_layout();
+    void comp_order_unfinished();
+    void cond_order_unfinished();
+    // A channel button clicked while an order mode runs.
+    void order_pick(int Index);
 
     // Parameter echo (channels/entry/channels_entry.cpp)
     void ret_handel();
@@ -57,7 +117,7 @@ public:
     bool upload_all = false;
     qint32 upload_resend_count = 0;
     bool download_all = false;
-    bool download_all_active = false;
+    bool download_all_active = false;  // a download of all channels runs: time-outs resend
     qint32 download_index = 0;
     QString download_record;
     qint32 download_mismatch_count = 0;
@@ -70,22 +130,69 @@ public:
 
     QByteArray Preamble;        // starts every command of this window
     int saved_position = 0;     // setpoints row kept while the current one is borrowed
-    bool skip_field_commit = false;
+    bool skip_field_commit = false;  // a transfer button was clicked: the next leave does nothing
+    bool enter_committed = false;
+
+    // ---- window state ----
+    bool window_loading = false;
+    bool loading_channel = false;
+    std::int32_t normal_colour = 0;
+    std::int32_t pending_colour = 0;
+    bool write_pending = false, guard_stopped = false, channel_refused = false, list_has_focus = false;
+    bool comp_order_mode = false, cond_order_mode = false;
+    bool captions_by_description = true;
+    qint32 highlighted_channel = 1;
+    qint32 selected_channel = 0;  // 0 until a channel button has chosen one
+    qint32 bank_change_index = 72;
+    bool channel_list_quiet = false;
+    qint32 tag_function = 0, tag_element = 0, tag_flag = 0, tag_column = 0, tag_count = 0;
+    qint32 reply_code = 0, reply_field = 0;
+    qint32 position_field_index = 0;
+    qint16 current_comp_bank = 0;
+    std::array<bool, 5> bank_pressure_control{{true, true, true, true, true}};
+    qint32 order_bank = 0, order_first_row = 0, order_remaining = 0, order_picks = 0, saved_channel_tab = 0;
 
     // ---- controls ----
+    platform::ControlArray<QLineEdit> Text10;      // 0: the unit ID
     platform::ControlArray<QPushButton> Command1;  // 1-216: button i is channel i
-    platform::ControlArray<QLineEdit> Text1;       // 0-208; 76 print type, 77 data-log type
-    platform::ControlArray<QLineEdit> Text2;       // 24-27 print times, 28-31 data-log times
-    platform::ControlArray<QSpinBox> UpDwn1;       // 24-31, beside Text2
-    platform::ControlArray<QLabel> Label18;        // 10-13 print times, 15-18 data-log times
+    platform::ControlArray<QLineEdit> Text1;       // 0-208: value boxes, each with its tag
+    platform::ControlArray<QLineEdit> Text2;       // display boxes over some value boxes
+    platform::ControlArray<platform::ComboBox> Combo1;  // 0 the channel list; the list fields
+    platform::ControlArray<platform::UpDown> UpDwn1;    // spin controls, buddy Text1 of the same index
+    platform::ControlArray<QCheckBox> Check1;      // 0-41 toggles
+    platform::ControlArray<QLabel> Label18, Label41, Label42, Label43, Label3, Label23, Label24, Label25;
+    platform::ControlArray<QLabel> press_t_on, press_t_off;
+    platform::ControlArray<QFrame> Line6, Line7, Line8;
+    platform::ControlArray<QLineEdit> Text8;       // 0-14 daily schedule grid
+    platform::ControlArray<QGroupBox> Frame10, Frame14;
+    platform::ControlArray<QTabWidget> SSTab6;     // 0: compressor banks
+    platform::ControlArray<QLineEdit> comporder, condorder;
+    platform::ControlArray<QPushButton> comporderset, condorderset;
+    QLabel *Label4, *Label20, *Label21, *Label39;
+    QGroupBox *Frame2, *Frame9, *Frame12, *Frame15, *Frame16;
+    QTabWidget *SSTab1, *SSTab2, *SSTab3, *SSTab4, *SSTab5, *SSTab7;
+    QLineEdit *Text19, *Text20;
+    QPushButton *Cmdselchan, *Cmdseldis, *Command2, *Command3, *compupdate, *condupdate;
+    platform::UpDown* UpDown2;  // channel stepper, no buddy
     QLineEdit* sent_to_frostrel;  // hidden: the echo expected back from the unit
     QLineEdit* return_string;     // hidden: copy of the reply being checked
     QPushButton *uploadchan, *uploadall, *downloadchan, *downloadall;
-    platform::Timer *Timer5, *Timer6;
+    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5, *Timer6, *Timer8, *TmrManDefrost, *TmrDefCancel;
+
+    // A frame by its caption (the frames the Parts name only by caption).
+    QGroupBox* frame(const QString& caption) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildLayout();
     void wireTransfer();
+    void wireSelection();
     void setGroupVisible(int firstBox, int firstLabel, bool on);
-    void openDatabase();
+    bool openDatabase();
+    void mainPageRestore();
+    void setStrip(QTabWidget* strip, int page);
+    QTabWidget* strip(int which) const;
+    std::array<int, 8> previous_tab_{};  // page each strip showed before its last change
 };

@@ -1,4 +1,50 @@
-// Set point entry of the channel window: the parameter writes and their echo.
+// Set point entry of the channel window: the parameter writes and their echo, the caption
+// mode buttons and the time text.
 #include "channels/display/channels.h"
+#include "platform/Ui.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLabelColumn = 24, kDescriptionColumn = 25;
+constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
+
+// Captions the channel buttons by labels or descriptions and remembers the choice.
+void captionMode(channels& w, bool descriptions) {
+    if (!w.setpoints || !w.info) return;
+    w.ui().setHourglass(true);
+    w.captions_by_description = descriptions;
+    w.chan_button_captions();
+    const QVariant name = w.setpoints->Fields(descriptions ? kDescriptionColumn : kLabelColumn);
+    w.Text20->setText(name.isNull() ? QString() : name.toString());
+    w.ui().setHourglass(false);
+    try {
+        w.info->setAbsolutePosition(kCaptionModeRow);
+        w.info->Edit();
+        w.info->setField(kCaptionModeColumn, descriptions ? 1 : 0);
+        w.info->Update();
+        w.info->MoveFirst();
+    } catch (const platform::DbError&) {
+        // The buttons show the choice; only remembering it is lost.
+        if (w.info->editing()) w.info->CancelUpdate();
+    }
+}
+
+QString twoDigits(qint64 n) {
+    const QString digits = QString::number(std::llabs(n)).rightJustified(2, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+}  // namespace
 
 void channels::ret_handel() {}
+
+void channels::Cmdselchan_Click() { captionMode(*this, false); }
+void channels::Cmdseldis_Click() { captionMode(*this, true); }
+
+QString channels::hhmm(qint32 minutes) const {
+    const qint64 hours = qint64(std::floor(double(minutes) / 60.0));
+    const qint64 rest = qint64(minutes) - 60 * hours;
+    return twoDigits(hours) + QLatin1Char(':') + twoDigits(rest);
+}
