@@ -69,7 +69,7 @@ const LabelDesign kLabels[] = {
     {2, "Date/Time & Temperature", 330, 34, true},
     {3, nullptr, 0, 0, false},
     {4, "Frostrel ID", 8, 4, true},
-    {5, "Channel", 70, 4, true},
+    {5, "Channel", 150, 4, true},
 };
 
 const QChar kDegree(0x00B0);

@@ -3,7 +3,8 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
@@ -68,49 +69,19 @@ QImage symbolImage(int symbol, const QColor& colour) {
 
 }  // namespace
 
-class Chart::View : public QChartView {
-public:
-    View(Chart& owner) : QChartView(new QChart()), owner_(owner) {
-        setRenderHint(QPainter::Antialiasing, false);
-        setMouseTracking(true);
-        setRubberBand(QChartView::NoRubberBand);
-        chart()->setLocale(QLocale::c());
-        chart()->setLocalizeNumbers(false);
-        chart()->legend()->setAlignment(Qt::AlignBottom);
-        chart()->setMargins(QMargins(8, 8, 8, 24));
-    }
-
-protected:
-    void drawForeground(QPainter* p, const QRectF& rect) override {
-        QChartView::drawForeground(p, rect);
-        owner_.paintOverlay(*p, mapToScene(QPoint(0, 0)));
-    }
-    static int shiftOf(Qt::KeyboardModifiers m) {
-        return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-    }
-    static int buttonsOf(Qt::MouseButtons b) {
-        return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (owner_.MouseDown) owner_.MouseDown(buttonsOf(e->button()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (owner_.MouseMove) owner_.MouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (owner_.MouseUp) owner_.MouseUp(buttonsOf(e->button()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
-    }
-
-private:
-    Chart& owner_;
-};
-
-Chart::Chart(QWidget* parent) : QWidget(parent), view_(new View(*this)) {
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(view_);
-    for (ChartGroup& g : groups_)
-        for (int i = 0; i < kChartStyles; ++i) g.styles[size_t(i)].color = kPalette[i];
+Chart::Chart(QWidget* parent) : QWidget(parent), scene_(new QGraphicsScene(this)), chart_(new QChart) {
+    scene_->addItem(chart_);
+    chart_->setLocale(QLocale::c());
+    chart_->setLocalizeNumbers(false);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->setMargins(QMargins(8, 8, 8, 24));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 150);
+    // The pressure group starts half way round the colours so the first series of the two
+    // groups tell apart.
+    for (int g = 0; g < 2; ++g)
+        for (int i = 0; i < kChartStyles; ++i) groups_[size_t(g)].styles[size_t(i)].color = kPalette[(i + g * 10) % kChartStyles];
     markers_[QStringLiteral("X")];
     markers_[QStringLiteral("Y")];
     rebuild();
@@ -144,6 +115,12 @@ void Chart::setData(int g, std::vector<double> x, std::vector<std::vector<double
     gr.x = std::move(x);
     gr.y = std::move(y);
     gr.y.resize(size_t(gr.fields.size()));
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    for (const ChartGroup& each : groups_)
+        for (double v : each.x)
+            if (drawn(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+    dataLo_ = lo == std::numeric_limits<double>::max() ? 0 : lo;
+    dataHi_ = hi == std::numeric_limits<double>::lowest() ? 1 : hi;
     changed();
 }
 
@@ -187,24 +164,31 @@ void Chart::axisChanged() {
     if (!batched_) Redraw();
 }
 
-void Chart::overlayChanged() {
+void Chart::frameChanged() {
+    frameDirty_ = true;
     if (!batched_) Redraw();
+}
+
+void Chart::overlayChanged() {
+    if (!batched_) update();
 }
 
 void Chart::Redraw() {
     if (batched_) return;
-    QChart* ch = view_->chart();
     if (dirty_) rebuild();
     else if (axisDirty_) updateXAxis();
-    dirty_ = axisDirty_ = false;
-    ch->setTitle(header_);
-    ch->legend()->setVisible(legend_);
-    view_->viewport()->update();
+    if (dirty_ || axisDirty_ || frameDirty_) {
+        chart_->setTitle(header_);
+        chart_->legend()->setVisible(legend_);
+        pictureDirty_ = true;
+    }
+    dirty_ = axisDirty_ = frameDirty_ = false;
+    update();
     ++redraws_;
 }
 
 void Chart::updateXAxis() {
-    for (QAbstractAxis* a : view_->chart()->axes(Qt::Horizontal)) {
+    for (QAbstractAxis* a : chart_->axes(Qt::Horizontal)) {
         auto* ax = qobject_cast<QCategoryAxis*>(a);
         if (!ax) continue;
         for (const QString& l : ax->categoriesLabels()) ax->remove(l);
@@ -217,22 +201,29 @@ void Chart::updateXAxis() {
     }
 }
 
-double Chart::xMin() const {
-    if (xMin_) return *xMin_;
-    double lo = std::numeric_limits<double>::max();
-    for (const ChartGroup& g : groups_)
-        for (double v : g.x)
-            if (drawn(v)) lo = std::min(lo, v);
-    return lo == std::numeric_limits<double>::max() ? 0 : lo;
+double Chart::xMin() const { return xMin_ ? *xMin_ : dataLo_; }
+double Chart::xMax() const { return xMax_ ? *xMax_ : dataHi_; }
+
+QRect Chart::markerRect(const QString& name) const {
+    const ChartMarker& m = marker(name);
+    const QRectF a = plotArea();
+    if (!m.visible) return {};
+    if (name == QLatin1String("X")) {
+        const double px = valueToPixelX(m.value);
+        return QRectF(px - 2, a.top() - 1, 4, a.height() + 2).toAlignedRect();
+    }
+    const double py = valueToPixelY(1, m.value);
+    return QRectF(a.left() - 1, py - 2, a.width() + 2, 4).toAlignedRect();
 }
 
-double Chart::xMax() const {
-    if (xMax_) return *xMax_;
-    double hi = std::numeric_limits<double>::lowest();
-    for (const ChartGroup& g : groups_)
-        for (double v : g.x)
-            if (drawn(v)) hi = std::max(hi, v);
-    return hi == std::numeric_limits<double>::lowest() ? 1 : hi;
+void Chart::setMarkerValue(const QString& name, double v) {
+    const QRect before = markerRect(name);
+    marker(name).value = v;
+    // Only the strips of the old and new line are painted again.
+    if (!batched_) {
+        update(before);
+        update(markerRect(name));
+    }
 }
 
 std::vector<std::pair<double, QString>> Chart::xTicks() const {
@@ -260,7 +251,7 @@ QDateTime Chart::timeOf(double x) const {
 // ---- picture ----
 
 void Chart::rebuild() {
-    QChart* ch = view_->chart();
+    QChart* ch = chart_;
     ch->removeAllSeries();
     for (QAbstractAxis* a : ch->axes()) {
         ch->removeAxis(a);
@@ -298,80 +289,167 @@ void Chart::rebuild() {
         ch->addAxis(ay, g == 1 ? Qt::AlignLeft : Qt::AlignRight);
         if (g == 2 && gr.fields.isEmpty()) ay->setVisible(!gr.axisTitle.isEmpty());
 
+        // Only the legend entries are series of the chart: the data is drawn over its plot area.
+        for (int k = 0; k < gr.fields.size(); ++k) {
+            if (gr.y[size_t(k)].empty() && k >= gr.labels.size()) continue;  // a field the table lacks
+            const ChartStyle& st = gr.styles[size_t(k % kChartStyles)];
+            auto* entry = new QLineSeries;
+            entry->setName(gr.labels.value(k));
+            entry->setPen(QPen(st.color, 1.5));
+            if (st.symbol > 1) {
+                entry->setLightMarker(symbolImage(st.symbol, st.color));
+                entry->setMarkerSize(9);
+            }
+            ch->addSeries(entry);
+            entry->attachAxis(ax);
+            entry->attachAxis(ay);
+            if (entry->name().isEmpty())
+                for (QLegendMarker* m : ch->legend()->markers(entry)) m->setVisible(false);
+        }
+    }
+    pictureDirty_ = true;
+}
+
+std::vector<std::pair<int, int>> Chart::runs(int g, int series) const {
+    const ChartGroup& gr = group(g);
+    std::vector<std::pair<int, int>> out;
+    if (series < 1 || size_t(series) > gr.y.size()) return out;
+    const std::vector<double>& col = gr.y[size_t(series - 1)];
+    int first = -1;
+    for (size_t i = 0; i <= col.size(); ++i) {
+        const bool ok = i < col.size() && i < gr.x.size() && drawn(col[i]) && drawn(gr.x[i]);
+        if (ok && first < 0) first = int(i);
+        if (!ok && first >= 0) {
+            out.emplace_back(first + 1, int(i));
+            first = -1;
+        }
+    }
+    return out;
+}
+
+void Chart::ensureLayout(QSize size) const {
+    if (chart_->geometry().size() != QSizeF(size)) chart_->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    if (QGraphicsLayout* l = chart_->layout()) l->activate();
+}
+
+void Chart::paintPicture(QPainter& p, QSize size) {
+    if (!renderSize_.isValid()) ensureLayout(size);
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    scene_->render(&p, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
+    paintData(p);
+}
+
+void Chart::paintData(QPainter& p) {
+    const QRectF a = plotArea();
+    if (a.width() <= 0 || a.height() <= 0) return;
+    p.save();
+    p.setClipRect(a);
+    const double lo = xMin(), hi = xMax() > lo ? xMax() : lo + 1;
+    const double sx = a.width() / (hi - lo);
+    for (int g = 1; g <= 2; ++g) {
+        const ChartGroup& gr = group(g);
+        const double sy = a.height() / (gr.yMax - gr.yMin);
         const double barHalf = [&] {
             double gap = std::numeric_limits<double>::max();
             for (size_t i = 1; i < gr.x.size(); ++i)
                 if (drawn(gr.x[i]) && drawn(gr.x[i - 1]) && gr.x[i] != gr.x[i - 1]) gap = std::min(gap, std::abs(gr.x[i] - gr.x[i - 1]));
             if (gap == std::numeric_limits<double>::max()) gap = 1;
-            return gap * std::clamp(barWidth_, 1, 100) / 200.0;
+            return gap * std::clamp(barWidth_, 1, 100) / 200.0 * sx;
         }();
-
-        for (int s = 0; s < gr.fields.size(); ++s) {
-            const std::vector<double>& col = gr.y[size_t(s)];
-            if (col.empty() && s >= gr.labels.size()) continue;  // a field the table lacks
-            const ChartStyle& st = gr.styles[size_t(s % kChartStyles)];
-            const QString name = gr.labels.value(s);
-            std::vector<QXYSeries*> runs;
-            QList<QPointF> pts;
-            auto flush = [&] {
-                if (pts.isEmpty() && !runs.empty()) return;
-                auto* upper = new QLineSeries;
-                upper->replace(pts);
-                QXYSeries* shown = upper;
-                if (gr.type != ChartType::Plot) {
-                    auto* area = new QAreaSeries(upper);
-                    area->setColor(st.color);
-                    area->setBorderColor(st.color);
-                    ch->addSeries(area);
-                    area->attachAxis(ax);
-                    area->attachAxis(ay);
-                    area->setName(name);
-                    if (!runs.empty())
-                        for (QLegendMarker* m : ch->legend()->markers(area)) m->setVisible(false);
-                    runs.push_back(upper);
-                    pts.clear();
-                    return;
+        const double base = a.bottom() - (0 - gr.yMin) * sy;
+        for (int s = 1; s <= int(gr.y.size()); ++s) {
+            const ChartStyle& st = gr.styles[size_t((s - 1) % kChartStyles)];
+            const std::vector<double>& col = gr.y[size_t(s - 1)];
+            const QImage symbol = st.symbol > 1 ? symbolImage(st.symbol, st.color) : QImage();
+            p.setPen(QPen(st.color, 1.5));
+            p.setBrush(st.color);
+            for (const auto& [first, last] : runs(g, s)) {
+                // Many records to a pixel column are drawn as the column's extremes.
+                QPolygonF line;
+                int column = std::numeric_limits<int>::min();
+                double top = 0, bottom = 0, lastY = 0;
+                double symbolX = -1e9;
+                auto flushColumn = [&] {
+                    if (column == std::numeric_limits<int>::min()) return;
+                    line << QPointF(column, top);
+                    if (bottom != top) line << QPointF(column, bottom);
+                    if (lastY != bottom) line << QPointF(column, lastY);
+                };
+                for (int i = first - 1; i < last; ++i) {
+                    const double px = a.left() + (gr.x[size_t(i)] - lo) * sx;
+                    const double py = a.bottom() - (col[size_t(i)] - gr.yMin) * sy;
+                    if (gr.type == ChartType::Bar) {
+                        p.drawRect(QRectF(QPointF(px - barHalf, std::min(py, base)), QPointF(px + barHalf, std::max(py, base))));
+                        continue;
+                    }
+                    const int c = int(std::floor(px));
+                    if (c != column) {
+                        flushColumn();
+                        column = c;
+                        top = bottom = lastY = py;
+                    } else {
+                        top = std::min(top, py);
+                        bottom = std::max(bottom, py);
+                        lastY = py;
+                    }
+                    if (!symbol.isNull() && std::abs(px - symbolX) >= 3) {
+                        p.drawImage(QPointF(px - symbol.width() / 2.0, py - symbol.height() / 2.0), symbol);
+                        symbolX = px;
+                    }
                 }
-                shown->setPen(QPen(st.color, 1.5));
-                if (st.symbol > 1) {
-                    shown->setLightMarker(symbolImage(st.symbol, st.color));
-                    shown->setMarkerSize(9);
-                }
-                shown->setName(name);
-                ch->addSeries(shown);
-                shown->attachAxis(ax);
-                shown->attachAxis(ay);
-                if (!runs.empty())
-                    for (QLegendMarker* m : ch->legend()->markers(shown)) m->setVisible(false);
-                if (name.isEmpty())
-                    for (QLegendMarker* m : ch->legend()->markers(shown)) m->setVisible(false);
-                runs.push_back(shown);
-                pts.clear();
-            };
-            for (size_t i = 0; i < col.size() && i < gr.x.size(); ++i) {
-                const double x = gr.x[i], y = col[i];
-                if (!drawn(x)) continue;
-                if (!drawn(y)) {
-                    if (!pts.isEmpty()) flush();
-                    continue;
-                }
-                if (gr.type == ChartType::Bar) {
-                    pts << QPointF(x - barHalf, 0) << QPointF(x - barHalf, y) << QPointF(x + barHalf, y)
-                        << QPointF(x + barHalf, 0);
-                } else {
-                    pts << QPointF(x, y);
+                flushColumn();
+                if (gr.type == ChartType::Area && !line.isEmpty()) {
+                    QPolygonF area = line;
+                    area << QPointF(line.back().x(), base) << QPointF(line.front().x(), base);
+                    p.drawPolygon(area);
+                } else if (line.size() > 1) {
+                    p.drawPolyline(line);
                 }
             }
-            if (!pts.isEmpty() || runs.empty()) flush();
         }
     }
+    p.restore();
+}
+
+void Chart::paintEvent(QPaintEvent*) {
+    if (pictureDirty_ || picture_.size() != size()) {
+        picture_ = QPixmap(size());
+        QPainter pp(&picture_);
+        paintPicture(pp, size());
+        pictureDirty_ = false;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture_);
+    paintOverlay(p, size());
+}
+
+void Chart::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    pictureDirty_ = true;
+}
+
+namespace {
+int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+int buttonsOf(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+}  // namespace
+
+void Chart::mousePressEvent(QMouseEvent* e) {
+    if (MouseDown) MouseDown(buttonsOf(e->button()), shiftOf(e->modifiers()), int(e->position().x()), int(e->position().y()));
+}
+void Chart::mouseMoveEvent(QMouseEvent* e) {
+    if (MouseMove) MouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), int(e->position().x()), int(e->position().y()));
+}
+void Chart::mouseReleaseEvent(QMouseEvent* e) {
+    if (MouseUp) MouseUp(buttonsOf(e->button()), shiftOf(e->modifiers()), int(e->position().x()), int(e->position().y()));
 }
 
 QRectF Chart::plotArea() const {
-    const QRectF scene = view_->chart()->plotArea();
-    const QPoint tl = view_->mapFromScene(scene.topLeft());
-    const QPoint br = view_->mapFromScene(scene.bottomRight());
-    return QRectF(QPointF(tl) + view_->pos(), QPointF(br) + view_->pos());
+    ensureLayout(renderSize_.isValid() ? renderSize_ : size());
+    return chart_->plotArea();
 }
 
 double Chart::valueToPixelX(double x) const {
@@ -386,10 +464,8 @@ double Chart::valueToPixelY(int g, double y) const {
     return a.bottom() - (y - gr.yMin) / (gr.yMax - gr.yMin) * a.height();
 }
 
-void Chart::paintOverlay(QPainter& p, QPointF sceneOrigin) {
+void Chart::paintOverlay(QPainter& p, QSize size) {
     p.save();
-    // Foreground is painted in scene coordinates: shift chart pixels into it.
-    p.translate(sceneOrigin - QPointF(view_->pos()));
     const QRectF a = plotArea();
     p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
     if (const ChartMarker& m = marker(QStringLiteral("X")); m.visible) {
@@ -414,7 +490,7 @@ void Chart::paintOverlay(QPainter& p, QPointF sceneOrigin) {
     }
     if (!footer_.isEmpty()) {
         p.setPen(Qt::black);
-        p.drawText(QRect(0, view_->height() - fm.height() - 4, view_->width(), fm.height() + 2), Qt::AlignHCenter, footer_);
+        p.drawText(QRect(0, size.height() - fm.height() - 4, size.width(), fm.height() + 2), Qt::AlignHCenter, footer_);
     }
     p.restore();
 }
@@ -477,12 +553,21 @@ std::optional<double> Chart::yValue(int g, int series, int point) const {
 int Chart::plotTop() const { return int(std::lround(plotArea().top())); }
 
 void Chart::render(QPainter& painter, const QRectF& target) {
-    if (dirty_) rebuild();
-    const QSize old = size();
-    const bool resize = target.size().toSize() != old && !isVisible();
-    if (resize) this->resize(target.size().toSize());
-    view_->render(&painter, target);
-    if (resize) this->resize(old);
+    if (dirty_ || axisDirty_ || frameDirty_) {
+        const bool held = batched_;
+        batched_ = false;
+        Redraw();
+        batched_ = held;
+    }
+    renderSize_ = target.size().toSize();
+    painter.save();
+    painter.translate(target.topLeft());
+    paintPicture(painter, renderSize_);
+    paintOverlay(painter, renderSize_);
+    painter.restore();
+    renderSize_ = QSize();
+    ensureLayout(this->size());
+    pictureDirty_ = true;
 }
 
 void Chart::renderTo(QPaintDevice& device) {

@@ -6,6 +6,7 @@
 // its own in QtCharts, sharing one legend entry).
 #include <QColor>
 #include <QDateTime>
+#include <QPixmap>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -19,6 +20,8 @@
 
 class QPainter;
 class QPaintDevice;
+class QGraphicsScene;
+class QChart;
 
 namespace platform {
 
@@ -102,11 +105,11 @@ public:
     void setBarWidth(int percent) { barWidth_ = percent; changed(); }
     int barWidth() const { return barWidth_; }
 
-    void setHeader(const QString& t) { header_ = t; overlayChanged(); }
+    void setHeader(const QString& t) { header_ = t; frameChanged(); }
     void setFooter(const QString& t) { footer_ = t; overlayChanged(); }
     QString header() const { return header_; }
     QString footer() const { return footer_; }
-    void setLegendVisible(bool on) { legend_ = on; overlayChanged(); }
+    void setLegendVisible(bool on) { legend_ = on; frameChanged(); }
     bool legendVisible() const { return legend_; }
 
     // X axis: minutes from the time base; labels "dd MMM hh:mm" in the C locale.
@@ -118,13 +121,15 @@ public:
     double xMin() const;
     double xMax() const;
     bool xRangeSet() const { return xMin_.has_value() || xMax_.has_value(); }
+    // Index ranges [first, last] of the unbroken runs of a series (from 1), split at gaps.
+    std::vector<std::pair<int, int>> runs(int g, int series) const;
     // Tick positions and their texts as the axis shows them.
     std::vector<std::pair<double, QString>> xTicks() const;
 
     ChartMarker& marker(const QString& name);  // "X" or "Y"
     const ChartMarker& marker(const QString& name) const;
     void setMarkerVisible(const QString& name, bool on) { marker(name).visible = on; overlayChanged(); }
-    void setMarkerValue(const QString& name, double v) { marker(name).value = v; overlayChanged(); }
+    void setMarkerValue(const QString& name, double v);
 
     ChartLabel& label(int n);  // numbered from 1
     const ChartLabel& label(int n) const;
@@ -157,9 +162,21 @@ public:
     // release gives its own button, a move the buttons held), shift (1 Shift, 2 Ctrl, 4 Alt).
     std::function<void(int button, int shift, int px, int py)> MouseDown, MouseMove, MouseUp;
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
-    class View;
-    void paintOverlay(QPainter& p, QPointF sceneOrigin);
+    // The picture (axes, titles, legend by QtCharts; the data lines drawn over its plot area)
+    // is kept as a pixmap; markers and labels are painted over it on every paint.
+    void paintPicture(QPainter& p, QSize size);
+    void paintData(QPainter& p);
+    void paintOverlay(QPainter& p, QSize size);
+    void ensureLayout(QSize size) const;
+    void frameChanged();
     // Series and data changed: the picture is built anew. The axis range and the overlay
     // (header, legend, markers, labels) are cheaper to bring up to date.
     void changed();
@@ -176,12 +193,17 @@ private:
     int barWidth_ = 50;
     QDateTime base_;
     std::optional<double> xMin_, xMax_;
+    double dataLo_ = 0, dataHi_ = 1;  // extent of the X values, kept with the data
+    QRect markerRect(const QString& name) const;
     std::map<QString, ChartMarker> markers_;
     std::map<int, ChartLabel> labels_;
     bool batched_ = false;
-    bool dirty_ = false, axisDirty_ = false;
+    bool dirty_ = false, axisDirty_ = false, frameDirty_ = false, pictureDirty_ = true;
     int redraws_ = 0;
-    View* view_;
+    QGraphicsScene* scene_;
+    QChart* chart_;
+    QPixmap picture_;
+    QSize renderSize_;  // while drawing onto another device
 };
 
 }  // namespace platform

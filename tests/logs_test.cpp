@@ -11,11 +11,8 @@
 #include "tests/support/Harness.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QFile>
-#include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -103,9 +100,6 @@ struct DataLog {
     Program program;
 };
 
-QList<QAbstractSeries*> drawnSeries(platform::Chart& chart) {
-    return chart.findChild<QChartView*>()->chart()->series();
-}
 
 }  // namespace
 
@@ -332,7 +326,7 @@ TEST(DataLogChart, AGapBreaksTheLineAndTheDataPointsBoxSetsTheSymbols) {
     run.choose({5}, 5);
     frmhistory& w = run.open();
     EXPECT_EQ(w.Chart->group(1).y[0], (std::vector<double>{1, 2, -1000, 3, 4}));
-    EXPECT_EQ(drawnSeries(*w.Chart).size(), 2);
+    EXPECT_EQ(w.Chart->runs(1, 1), (std::vector<std::pair<int, int>>{{1, 2}, {4, 5}}));
     EXPECT_EQ(w.Chart->label(2).text, "Number of Data Points = 5\r\nFrom 05/01/2026 08:00:00\r\nTo 05/01/2026 09:00:00");
     const auto ticks = w.Chart->xTicks();
     ASSERT_FALSE(ticks.empty());
@@ -652,7 +646,7 @@ struct Zooming {
         w->zoom.geometry = &geometry;
         run.program.clock.advance(1000);  // the scroll bar's set-up
     }
-    QWidget* viewport() { return w->Chart->findChild<QChartView*>()->viewport(); }
+    QWidget* viewport() { return w->Chart; }
     void send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int px, int py = 200,
               Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QMouseEvent e(type, QPointF(px, py), viewport()->mapToGlobal(QPointF(px, py)), button, held, mods);
