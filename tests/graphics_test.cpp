@@ -385,3 +385,325 @@ TEST(PaneLayouts, PaneUnderTheMouse) {
     w.read_pane_under_mouse(0, pane1.right() + 2, pane1.center().y());
     EXPECT_EQ(w.mouse_pane_name, QVariant(0));
 }
+
+// ---------------------------------------------------------------- pane records
+
+namespace {
+
+PaneNode onePane() { return PaneNode::pane("1"); }
+
+// Cells of a pane record as text, Null as "<null>".
+QStringList rowTexts(Graphic& run, int row, std::initializer_list<int> columns) {
+    QStringList out;
+    for (int c : columns) {
+        const QVariant v = run.cell(row, c);
+        out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    }
+    return out;
+}
+
+const std::initializer_list<int> kRoomColumns = {room_pane_used,  room_pane_tab,       room_pane_name,   room_pane_channel,
+                                                 room_pane_panel, room_pane_backcolor, room_pane_caption};
+const std::initializer_list<int> kPlantColumns = {plant_pane_kind,      plant_pane_tab,         plant_pane_name,
+                                                  plant_pane_number,    plant_pane_panel,       plant_pane_backcolor,
+                                                  plant_pane_caption,   plant_pane_options,     plant_pane_options + 1,
+                                                  plant_pane_options + 2, plant_pane_options + 3};
+
+}  // namespace
+
+TEST(PaneRecords, RoomRecordsFollowThePanesAndTheTailIsEmptied) {
+    Graphic run;
+    for (int t = 1; t < kTabs; ++t) run.writeLayout(t, onePane());
+    // Rows left over from an earlier arrangement, up to and past the last pane record.
+    std::map<int, Cells> stale;
+    for (int row = 0; row <= 205; ++row)
+        stale[row] = {{room_pane_used, "7"}, {room_pane_tab, "4"}, {room_pane_name, "9"}, {room_pane_channel, "077"},
+                      {room_pane_panel, "99"}, {room_pane_backcolor, "0"}, {room_pane_caption, "Old"}};
+    run.setRows(stale);
+    frmstatusg& w = run.room();
+    ASSERT_EQ(w.SSPanel1.count(), 1);  // "7" fills nothing
+
+    // Panels as the set-up dialog leaves them: an index, a colour and a tag.
+    auto fill = [&](int i, int tab, int pane, const QString& tag) {
+        SSPanel* p = w.placePanel(i, tab, pane);
+        p->setBackColor(65280 + i);
+        p->setCaption("was here");
+        p->Tag = tag;
+        return p;
+    };
+    SSPanel* room12 = fill(1, 0, 0, "NEW012Blank");
+    SSPanel* untagged = fill(3, 0, 2, "");
+    SSPanel* text = fill(4, 0, 3, "NEW000" + QString("Corridor to loading bay"));  // 23 characters
+    for (int t = 1; t < kTabs; ++t) fill(10 + t, t, 0, QStringLiteral("OLD%1Blank").arg(20 * t, 3, 10, QChar('0')));
+    w.info->setAbsolutePosition(57);
+
+    w.temp_panel_setup();
+
+    EXPECT_EQ(w.info->AbsolutePosition(), 57);
+    EXPECT_TRUE(w.tabMain->isVisible());
+    EXPECT_EQ(rowTexts(run, 0, kRoomColumns), QStringList({"1", "0", "1", "012", "1", "65281", "Blank"}));
+    EXPECT_EQ(room12->Caption(), "");
+    // An empty pane between filled ones: an empty record, and the next pane takes the next row.
+    EXPECT_EQ(rowTexts(run, 1, kRoomColumns), QStringList({"0", "", "", "", "", "", ""}));
+    // A tag of no known origin: used "0" although the rest was written; channel and caption stay.
+    EXPECT_EQ(rowTexts(run, 2, kRoomColumns), QStringList({"0", "0", "3", "077", "3", "65283", "Old"}));
+    EXPECT_EQ(untagged->Caption(), "was here");
+    EXPECT_EQ(rowTexts(run, 3, kRoomColumns), QStringList({"1", "0", "4", "000", "4", "65284", "Corridor to loading "}));
+    EXPECT_EQ(text->Caption(), "Corridor to loading ");
+    for (int t = 1; t < kTabs; ++t)
+        EXPECT_EQ(rowTexts(run, 3 + t, kRoomColumns),
+                  QStringList({"1", QString::number(t), "1", QStringLiteral("%1").arg(20 * t, 3, 10, QChar('0')),
+                               QString::number(10 + t), QString::number(65290 + t), "Blank"}));
+    // Behind the last pane, up to row 199: empty records. Row 200 on is not a pane record.
+    for (int row : {8, 100, 199}) EXPECT_EQ(rowTexts(run, row, kRoomColumns), QStringList({"0", "", "", "", "", "", ""})) << row;
+    EXPECT_EQ(rowTexts(run, 200, kRoomColumns), QStringList({"7", "4", "9", "077", "99", "0", "Old"}));
+    // The plant-room columns are not the room window's.
+    EXPECT_TRUE(run.cell(0, plant_pane_kind).isNull());
+
+    // A pane taken away: the panes behind it move up a row and its old last row is emptied.
+    ASSERT_TRUE(w.SSSplitter1[0]->removePane("4"));
+    w.temp_panel_setup();
+    EXPECT_EQ(rowTexts(run, 3, kRoomColumns), QStringList({"1", "1", "1", "020", "11", "65291", "Blank"}));
+    EXPECT_EQ(rowTexts(run, 7, kRoomColumns), QStringList({"0", "", "", "", "", "", ""}));
+}
+
+TEST(PaneRecords, PlantTagsGiveKindNumberAndOptions) {
+    struct Case {
+        const char* what;
+        QString tag;
+        QStringList cells;  // kind, tab, name, number, panel, colour, caption, 62-65
+        QString caption;    // the panel's caption afterwards
+    };
+    const Case cases[] = {
+        {"bank pressures", "NEW1003" "2" "110" "Blank", {"3", "0", "1", "100", "5", "255", "Blank", "2", "1", "1", "0"}, "was here"},
+        {"compressor 7", "NEW0071" "0000" "Blank", {"1", "0", "1", "007", "5", "255", "Blank", "", "", "", ""}, ""},
+        {"condenser 12", "NEW0122" "0000" "Blank", {"2", "0", "1", "012", "5", "255", "Blank", "", "", "", ""}, ""},
+        {"text only", "NEW0000" "0000" "Engine room north side", {"1", "0", "1", "000", "5", "255", "Engine room north si", "", "", "", ""},
+         "Engine room north si"},
+        {"no origin", "MOVED", {"0", "0", "1", "<null>", "5", "255", "<null>", "<null>", "<null>", "<null>", "<null>"}, "was here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graphic run;
+        frmstatuspg& w = run.plant();
+        SSPanel* p = w.placePanel(5, 0, 0);
+        p->setBackColor(255);
+        p->setCaption("was here");
+        p->Tag = c.tag;
+        w.temp_panel_setup();
+        EXPECT_EQ(rowTexts(run, 0, kPlantColumns), c.cells);
+        EXPECT_EQ(p->Caption(), c.caption);
+        EXPECT_EQ(rowTexts(run, 1, kPlantColumns), QStringList({"0", "", "", "", "", "", "", "", "", "", ""}));
+        EXPECT_TRUE(run.cell(0, room_pane_used).isNull());
+    }
+}
+
+TEST(PaneRecords, RebuiltPlantPanelsKeepKindAndOptionsWhenTheyMove) {
+    Graphic run;
+    run.setRows({{0, {{plant_pane_kind, "1"}, {plant_pane_number, "007"}, {plant_pane_panel, "1"}, {plant_pane_backcolor, "255"},
+                      {plant_pane_caption, "Blank"}}},
+                 {1, {{plant_pane_kind, "3"}, {plant_pane_number, "100"}, {plant_pane_panel, "2"}, {plant_pane_backcolor, "65280"},
+                      {plant_pane_caption, "Blank"}, {plant_pane_options, "2"}, {plant_pane_options + 1, "1"},
+                      {plant_pane_options + 2, "1"}, {plant_pane_options + 3, "0"}}}});
+    {
+        frmstatuspg& w = run.plant();
+        ASSERT_EQ(w.SSSplitter1[0]->control(1), w.SSPanel1[2]);
+        // A pane comes in ahead of the bank pane, as set-up mode splits one.
+        ASSERT_TRUE(w.SSSplitter1[0]->splitPane("1", SplitKind::Columns));
+        ASSERT_TRUE(w.save_layouts());
+        w.temp_panel_setup();
+    }
+    EXPECT_EQ(rowTexts(run, 1, kPlantColumns), QStringList({"0", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(rowTexts(run, 2, kPlantColumns), QStringList({"3", "0", "2", "100", "2", "65280", "Blank", "2", "1", "1", "0"}));
+    // Opened again, the bank pane comes back in its new place.
+    run.frame().mnustatuspgoff_Click();
+    frmstatuspg& again = run.plant();
+    ASSERT_TRUE(again.SSPanel1.has(2));
+    EXPECT_EQ(again.SSSplitter1[0]->control(2), again.SSPanel1[2]);
+    EXPECT_EQ(again.SSSplitter1[0]->control(0), again.SSPanel1[1]);
+}
+
+TEST(PaneRecords, AWriteThatFailsLeavesEveryRecordAsItWas) {
+    Graphic run;
+    frmstatusg& w = run.room();
+    SSPanel* p = w.placePanel(1, 0, 0);
+    p->Tag = "NEW000Isle";
+    w.temp_panel_setup();
+    p->Tag = "NEW000Dock";
+    w.info->setAbsolutePosition(3);
+    // More panes than pane records: nothing is written.
+    for (int k = 0; k < 200; ++k) ASSERT_TRUE(w.SSSplitter1[4]->splitPane(w.SSSplitter1[4]->paneName(0), SplitKind::Rows));
+    EXPECT_THROW(w.temp_panel_setup(), std::exception);
+    EXPECT_EQ(run.cell(0, room_pane_caption).toString(), "Isle");
+    EXPECT_EQ(p->Caption(), "Isle");
+    EXPECT_EQ(w.info->AbsolutePosition(), 3);
+}
+
+// ---------------------------------------------------------------- room panels
+
+namespace {
+
+Cells roomRecord(const QString& channel, int panel, const QString& caption = "Blank", const QString& color = "12632256") {
+    return {{room_pane_used, "1"}, {room_pane_channel, channel}, {room_pane_panel, QString::number(panel)},
+            {room_pane_backcolor, color}, {room_pane_caption, caption}};
+}
+
+void setDescription(Graphic& run, int channel, const QString& text) {
+    auto db = platform::Database::Open(run.unitFile());
+    platform::Recordset rs(db, QStringLiteral("setpoints"));
+    rs.setAbsolutePosition(channel - 1);
+    rs.Edit();
+    rs.setField(25, text);
+    rs.Update();
+}
+
+}  // namespace
+
+TEST(RoomPanels, LayoutByHeightAndCentredInThePane) {
+    struct Case {
+        double height, width;  // twips of the first pane
+        const char* inner;
+        QPoint user, alm;  // pixel positions inside the inner panel
+    };
+    const Case cases[] = {
+        {1451, 3000, "sspnlStatus3", {52, 4}, {120, 36}},
+        {1452, 3000, "sspnlStatus2", {4, 20}, {56, 68}},
+        {2292, 3000, "sspnlStatus2", {4, 20}, {56, 68}},
+        {2293, 3000, "sspnlStatus1", {12, 20}, {20, 120}},
+        // Narrower than the wide box: cut off by the same amount on both sides.
+        {1000, 1935, "sspnlStatus3", {52, 4}, {120, 36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        Graphic run;
+        run.setRows({{0, roomRecord("001", 1)}});
+        // Find the page size first, then lay out the first pane at exactly the height wanted.
+        QSizeF page;
+        {
+            frmstatusg& probe = run.room();
+            page = QSizeF(probe.pageSize());
+            run.frame().mnustatusgoff_Click();
+        }
+        const double bar = 5;
+        const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
+        run.writeLayout(0, PaneNode::split(SplitKind::Rows,
+                                           {PaneNode::split(SplitKind::Columns, {PaneNode::pane("1"), PaneNode::pane("2")},
+                                                            {c.width, across - c.width}),
+                                            PaneNode::pane("3")},
+                                           {c.height, down - c.height}));
+        frmstatusg& w = run.room();
+        ASSERT_TRUE(w.SSPanel1.has(1));
+        SSPanel* panel = w.SSPanel1[1];
+        EXPECT_EQ(panel->Height(), c.height);
+        EXPECT_EQ(panel->Width(), c.width);
+        QWidget* box = w.lblChan[1]->parentWidget();
+        EXPECT_EQ(box->objectName(), c.inner);
+        EXPECT_EQ(box->parentWidget(), panel);
+        for (const char* other : {"sspnlStatus1", "sspnlStatus2", "sspnlStatus3"}) {
+            platform::ControlArray<SSPanel>& a = QLatin1String(other) == "sspnlStatus1"   ? w.sspnlStatus1
+                                                 : QLatin1String(other) == "sspnlStatus2" ? w.sspnlStatus2
+                                                                                          : w.sspnlStatus3;
+            EXPECT_EQ(a.has(1), QLatin1String(other) == c.inner) << other;
+        }
+        EXPECT_EQ(w.lblUser[1]->pos(), c.user);
+        EXPECT_EQ(w.lblAlm[1]->pos(), c.alm);
+        const int panelWidth = platform::pixels(c.width), panelHeight = platform::pixels(c.height);
+        // Centred in twips: (pane - box) / 2.
+        const double boxWidth = platform::toTwips(box->width()), boxHeight = platform::toTwips(box->height());
+        EXPECT_EQ(box->x(), platform::pixels((c.width - boxWidth) / 2));
+        EXPECT_EQ(box->y(), platform::pixels((c.height - boxHeight) / 2));
+        if (c.width < 2535) EXPECT_EQ(-box->x(), box->x() + box->width() - panelWidth);
+        // The panel fills its pane once the window is on screen.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->parentWidget(), w.SSSplitter1[0]->paneWidget(0));
+        EXPECT_EQ(panel->size(), w.SSSplitter1[0]->paneWidget(0)->size());
+        EXPECT_NEAR(panel->height(), panelHeight, 1);
+    }
+}
+
+TEST(RoomPanels, RoomsTextPanesNamesAndRepairs) {
+    Graphic run;
+    setDescription(run, 5, "Freezr");
+    setDescription(run, 100, "Dock");
+    run.setRows({{0, roomRecord("005", 1)},
+                 {1, roomRecord("000", 2, "Blank", "65535")},
+                 {2, roomRecord("000", 3, "Isle")},
+                 {3, roomRecord("ab", 4)},
+                 {4, {{room_pane_used, "0"}, {room_pane_panel, "9"}}},
+                 {5, {{room_pane_used, "yes"}, {room_pane_panel, "9"}}},
+                 {6, roomRecord("100", 6)}});
+    frmstatusg& w = run.room();
+    EXPECT_TRUE(run.program.ui.boxes.empty());
+
+    // A room: name from its set point row, placeholders, the five marks, the panel's tool tip.
+    SSPanel* room = w.SSPanel1[1];
+    EXPECT_EQ(w.SSSplitter1[0]->control(0), room);
+    EXPECT_EQ(room->Tag, "OLD005Blank");
+    EXPECT_EQ(room->Caption(), "");
+    EXPECT_EQ(room->BackColor(), 12632256);
+    EXPECT_EQ(room->toolTip(), "Click on Room Name to display this channels set points");
+    EXPECT_EQ(w.lblChan[1]->text(), "Freezr");
+    for (auto* l : {w.lblUser[1], w.lblAsoc1[1], w.lblAsoc2[1], w.lblAsoc3[1]}) EXPECT_EQ(l->text(), "????");
+    const QStringList marks = {"LIQ", "SUC", "FAN", "DEF", "ALM"};
+    int n = 0;
+    for (auto* l : {w.lblLiq[1], w.lblSuc[1], w.lblFan[1], w.lblDef[1], w.lblAlm[1]}) {
+        EXPECT_EQ(l->text(), marks[n++]);
+        EXPECT_FALSE(l->isHidden());
+    }
+    EXPECT_EQ(w.lblChan[1]->property("WhatsThisHelpID").toInt(), 18676);
+    EXPECT_EQ(w.lblAlm[1]->property("WhatsThisHelpID").toInt(), 18675);
+    EXPECT_EQ(w.lblChan[1]->font().bold(), true);
+    EXPECT_EQ(w.lblChan[1]->toolTip(), "The user name for the channel (room), (left click to display this channels set points).");
+
+    // Text-only panes: a coloured box with its text or none, no tool tip, nothing inside.
+    EXPECT_EQ(w.SSPanel1[2]->Caption(), "");
+    EXPECT_EQ(w.SSPanel1[2]->BackColor(), 65535);
+    EXPECT_EQ(w.SSPanel1[3]->Caption(), "Isle");
+    for (int i : {2, 3}) {
+        EXPECT_EQ(w.SSPanel1[i]->toolTip(), "");
+        EXPECT_FALSE(w.lblChan.has(i));
+        EXPECT_TRUE(w.SSPanel1[i]->findChildren<QWidget*>().isEmpty());
+    }
+
+    // A channel that is no number: a room panel with placeholders, the record repaired.
+    EXPECT_TRUE(w.lblChan.has(4));
+    EXPECT_EQ(w.lblChan[4]->text(), "????");
+    EXPECT_EQ(run.cell(3, room_pane_channel).toString(), "000");
+
+    // "0" and other texts leave the pane empty.
+    EXPECT_EQ(w.SSSplitter1[1]->control(0), nullptr);
+    EXPECT_EQ(w.SSSplitter1[1]->control(1), nullptr);
+    EXPECT_FALSE(w.SSPanel1.has(9));
+    EXPECT_EQ(run.cell(5, room_pane_used).toString(), "yes");
+
+    EXPECT_EQ(w.lblChan[6]->text(), "Dock");
+    EXPECT_EQ(w.SSSplitter1[1]->control(2), w.SSPanel1[6]);
+    // Null used cells became "0", through row 200.
+    EXPECT_EQ(run.cell(7, room_pane_used).toString(), "0");
+    EXPECT_EQ(run.cell(200, room_pane_used).toString(), "0");
+}
+
+TEST(RoomPanels, APaneThatCannotBeBuiltStaysEmptyAndTheRestAreBuilt) {
+    Graphic run;
+    setDescription(run, 8, "Chill");
+    run.setRows({{0, roomRecord("001", 1)},
+                 {1, roomRecord("002", 0)},                    // the template's index
+                 {2, roomRecord("003", 1)},                    // already in use
+                 {3, roomRecord("004", 7, "Blank", "red")},    // no colour
+                 {4, roomRecord("300", 8)},                    // no such channel: built, not named
+                 {5, roomRecord("008", 9)}});
+    frmstatusg& w = run.room();
+    EXPECT_TRUE(run.program.ui.boxes.empty());
+    EXPECT_EQ(w.SSSplitter1[0]->control(0), w.SSPanel1[1]);
+    for (int k : {1, 2, 3}) EXPECT_EQ(w.SSSplitter1[0]->control(k), nullptr) << k;
+    EXPECT_FALSE(w.SSPanel1.has(7));
+    EXPECT_FALSE(w.lblChan.has(7));
+    EXPECT_EQ(w.SSSplitter1[1]->control(0), w.SSPanel1[8]);
+    EXPECT_EQ(w.lblChan[8]->text(), "????");
+    EXPECT_EQ(w.SSSplitter1[1]->control(1), w.SSPanel1[9]);
+    EXPECT_EQ(w.lblChan[9]->text(), "Chill");
+    // The panes left empty are stored as empty the next time the records are written.
+    w.temp_panel_setup();
+    EXPECT_EQ(run.cell(1, room_pane_used).toString(), "0");
+    EXPECT_EQ(run.cell(5, room_pane_channel).toString(), "008");
+}

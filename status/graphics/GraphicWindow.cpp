@@ -100,6 +100,7 @@ void step(F&& f) {
 QLabel* copyLabel(const QLabel* templ, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->hide();
+    l->setObjectName(templ->objectName());
     l->setText(templ->text());
     l->setFont(templ->font());
     l->setPalette(templ->palette());

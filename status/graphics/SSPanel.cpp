@@ -37,6 +37,7 @@ void SSPanel::setSizeTwips(const QSizeF& twips) { twips_ = twips; }
 SSPanel* SSPanel::copy(QWidget* parent) const {
     auto* p = new SSPanel(parent);
     p->hide();
+    p->setObjectName(objectName());
     p->setFrameStyle(frameStyle());
     p->setLineWidth(lineWidth());
     p->setFont(font());
