@@ -94,8 +94,8 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
         *closes[i] = action(close, QString::fromLatin1(w.close), QString::fromLatin1(w.caption));
         for (auto [item, handler] : {std::pair{*views[i], w.onView}, std::pair{*closes[i], w.onClose}}) {
             item->setCheckable(true);
-            connect(item, &QAction::triggered, this, [this, handler, flag = w.flag, viewItem = *views[i],
-                                                      closeItem = *closes[i]] {
+            connect(item, &QAction::triggered, this, [this, handler = handler, flag = w.flag, viewItem = *views[i],
+                                                                closeItem = *closes[i]] {
                 // The marks say whether the window is open, never what a click toggled.
                 const Held<MDIForm1> self(*this);
                 auto showFlag = [&] {
