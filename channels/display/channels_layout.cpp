@@ -124,6 +124,17 @@ QWidget* page(QTabWidget* strip, const QString& caption) {
     return w;
 }
 
+// A main page scrolls when the window is narrower than its frames.
+QWidget* scrolledPage(QTabWidget* strip, const QString& caption) {
+    auto* area = new QScrollArea(strip);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* w = new QWidget(area);
+    area->setWidget(w);
+    strip->addTab(area, caption);
+    return w;
+}
+
 }  // namespace
 
 QGroupBox* channels::frame(const QString& caption) const {
@@ -193,9 +204,10 @@ void channels::buildLayout() {
     auto place = [&](QGridLayout* g, int i, int row = -1, int col = 0) {
         if (row < 0) row = g->rowCount();
         g->addWidget(captions[i], row, col);
-        QWidget* shown = Combo1.has(i) ? static_cast<QWidget*>(Combo1[i])
-                         : Text2.has(i) ? static_cast<QWidget*>(Text2[i])
-                                        : static_cast<QWidget*>(Text1[i]);
+        const fieldmap::Field& f = fieldmap::field(i);
+        QWidget* shown = f.has(fieldmap::HasCombo1)  ? static_cast<QWidget*>(Combo1[i])
+                         : f.has(fieldmap::HasText2) ? static_cast<QWidget*>(Text2[i])
+                                                     : static_cast<QWidget*>(Text1[i]);
         g->addWidget(shown, row, col + 1);
         if (shown != Text1[i]) g->addWidget(Text1[i], row, col + 1);  // hidden under it
         if (UpDwn1.has(i)) g->addWidget(UpDwn1[i], row, col + 2);
@@ -232,8 +244,11 @@ void channels::buildLayout() {
 
     // ---- selection side ----
     auto* top = new QHBoxLayout(this);
-    auto* side = new QVBoxLayout;
-    top->addLayout(side);
+    auto* sideBox = new QWidget(this);
+    sideBox->setMaximumWidth(400);
+    auto* side = new QVBoxLayout(sideBox);
+    side->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(sideBox);
 
     Frame9 = new QGroupBox(QStringLiteral("Channel Selection"), this);
     auto* f9 = new QVBoxLayout(Frame9);
@@ -326,7 +341,7 @@ void channels::buildLayout() {
 
     // Page 0: temperatures and alarms.
     {
-        QWidget* pg = page(SSTab1, QStringLiteral("Temp and Alarms"));
+        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Temp and Alarms"));
         auto* g = grid(pg);
         Frame times = makeFrame(pg, QStringLiteral("Set Point Times"));
         fields(times.grid, {{12, 15}});
@@ -350,7 +365,8 @@ void channels::buildLayout() {
             diagrams->addWidget(d, 0, 0);
             if (k) d->hide();
         }
-        sp.grid->addLayout(diagrams, 0, 3, 6, 1);
+        const int diagramRow = sp.grid->rowCount();
+        sp.grid->addLayout(diagrams, diagramRow, 0, 1, 2);
         // The differential diagrams: where the set point lies within the differential.
         for (int copy = 0; copy < 2; ++copy) {
             QWidget* holder = copy == 0 ? static_cast<QWidget*>(Frame2) : static_cast<QWidget*>(Frame14[0]);
@@ -368,7 +384,7 @@ void channels::buildLayout() {
                 dg->addWidget(addLabel(marks[r], copy, QStringLiteral("Temp Set Point"), holder), r, 2);
             }
             if (copy == 0)
-                sp.grid->addLayout(dg, 6, 3, 4, 1);
+                sp.grid->addLayout(dg, diagramRow, 2, 1, 2);
             else
                 static_cast<QVBoxLayout*>(Frame14[0]->layout())->addLayout(dg);
         }
@@ -409,17 +425,17 @@ void channels::buildLayout() {
             Text1[i]->hide();
             captions[i]->hide();
         }
-        g->addWidget(sp.box, 0, 0, 2, 1);
+        g->addWidget(sp.box, 0, 0, 3, 1);
         g->addWidget(times.box, 0, 1);
-        g->addWidget(highs.box, 0, 2);
-        g->addWidget(lows.box, 1, 1);
-        g->addWidget(daily.box, 1, 2);
-        g->setRowStretch(2, 1);
+        g->addWidget(highs.box, 1, 1);
+        g->addWidget(lows.box, 2, 1);
+        g->addWidget(daily.box, 3, 0, 1, 2);
+        g->setRowStretch(4, 1);
     }
 
     // Page 1: defrost, printing, banks and control.
     {
-        QWidget* pg = page(SSTab1, QStringLiteral("&Defrost  && Control"));
+        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("&Defrost  && Control"));
         auto* g = grid(pg);
         SSTab5 = new QTabWidget(pg);
         QWidget* printing = page(SSTab5, QStringLiteral("Printing"));
@@ -463,7 +479,7 @@ void channels::buildLayout() {
 
     // Page 2: compressors, one tab per bank.
     {
-        QWidget* pg = page(SSTab1, QStringLiteral("Compressor"));
+        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Compressor"));
         auto* g = grid(pg);
         auto* strip6 = new QTabWidget(pg);
         SSTab6.add(0, strip6);
@@ -515,7 +531,7 @@ void channels::buildLayout() {
 
     // Page 3: condensers.
     {
-        QWidget* pg = page(SSTab1, QStringLiteral("Condenser"));
+        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Condenser"));
         auto* g = grid(pg);
         SSTab7 = new QTabWidget(pg);
         for (int b = 0; b < 5; ++b) {
@@ -567,7 +583,7 @@ void channels::buildLayout() {
 
     // Page 4: liquid level.
     {
-        QWidget* pg = page(SSTab1, QStringLiteral("Liquid Level"));
+        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Liquid Level"));
         auto* g = grid(pg);
         fields(g, {{193, 194}, {73, 74}, {154, 154}, {156, 156}});
         const int r = g->rowCount();
