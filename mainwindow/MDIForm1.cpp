@@ -92,7 +92,9 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
         const FunctionWindow& w = kFunctionWindows[i];
         *views[i] = action(view, QString::fromLatin1(w.view), QString::fromLatin1(w.caption));
         *closes[i] = action(close, QString::fromLatin1(w.close), QString::fromLatin1(w.caption));
-        for (auto [item, handler] : {std::pair{*views[i], w.onView}, std::pair{*closes[i], w.onClose}}) {
+        for (const auto& entry : {std::pair{*views[i], w.onView}, std::pair{*closes[i], w.onClose}}) {
+            QAction* item = entry.first;
+            const auto handler = entry.second;
             item->setCheckable(true);
             connect(item, &QAction::triggered, this, [this, handler = handler, flag = w.flag, viewItem = *views[i],
                                                                 closeItem = *closes[i]] {
