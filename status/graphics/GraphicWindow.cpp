@@ -413,7 +413,7 @@ SSPanel* GraphicWindow::placePanel(int i, int tab, int pane) {
     if (i < 1 || i > kMaxPanelIndex || SSPanel1.has(i)) throw std::invalid_argument("Invalid panel index");
     PaneSplitter* splitter = SSSplitter1[tab];
     if (pane < 0 || pane >= splitter->paneCount()) throw std::out_of_range("No such pane");
-    SSPanel* p = SSPanel1[0]->copy(this);
+    SSPanel* p = SSPanel1[0]->copy(splitter->paneWidget(pane));
     p->Index = i;
     SSPanel1.add(i, p);
     p->setSizeTwips(paneRectTwips(tab, pane).size());

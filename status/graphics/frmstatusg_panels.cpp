@@ -162,29 +162,28 @@ void frmstatusg::build_room_panel(int i) {
     panel->setCaption(QString());
     panel->setToolTip(kRoomPanelTip);
 
-    QLabel* made[std::size(kLabels)];
-    for (size_t n = 0; n < std::size(kLabels); ++n) {
-        auto& array = this->*kLabels[n].array;
-        made[n] = copyLabel(array[0], this);
-        array.add(i, made[n]);
-    }
-
+    // The box first, so that the labels are made where they stay.
     const Layout layout = layoutFor(panel->Height());
     const InnerDesign& inner = kInners[layout];
-    SSPanel* box = (this->*inner.array)[0]->copy(this);
+    SSPanel* box = (this->*inner.array)[0]->copy(panel);
     box->Index = i;
     box->setSizeTwips(QSizeF(inner.width, inner.height));
     (this->*inner.array).add(i, box);
 
+    QLabel* made[std::size(kLabels)];
+    for (size_t n = 0; n < std::size(kLabels); ++n) {
+        auto& array = this->*kLabels[n].array;
+        made[n] = copyLabel(array[0], box);
+        array.add(i, made[n]);
+    }
+
     for (size_t n = 0; n < std::size(kLabels); ++n) {
         const LabelDesign& d = kLabels[n];
-        made[n]->setParent(box);
         made[n]->show();
         made[n]->move(platform::pixels(d.at[layout].left), platform::pixels(d.at[layout].top));
         made[n]->setProperty(kHelpContext, (this->*d.array)[0]->property(kHelpContext));
     }
 
-    box->setParent(panel);
     box->show();
     // Centred in single precision; a pane smaller than the box shows its middle.
     const float top = (float(panel->Height()) - float(inner.height)) / 2.0f;

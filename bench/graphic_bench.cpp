@@ -1,0 +1,134 @@
+// Opening the room graphic with 200 room panels (2,000 labels), against a baseline measured in
+// the same run: the same panels and labels placed in a plain widget, without database or
+// splitters. Goal: under 1.5 x the baseline. Prints the medians of a few rounds.
+#include "link/frmSplash.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Database.h"
+#include "status/graphics/frmstatusg.h"
+#include "tests/support/Harness.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace graphics;
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kRows = 8, kColumns = 5;  // 40 panes a tab, 200 over five tabs
+
+PaneNode tabLayout() {
+    std::vector<PaneNode> rows;
+    int n = 0;
+    for (int r = 0; r < kRows; ++r) {
+        std::vector<PaneNode> cells;
+        for (int c = 0; c < kColumns; ++c) cells.push_back(PaneNode::pane(QString::number(++n)));
+        rows.push_back(PaneNode::split(SplitKind::Columns, std::move(cells)));
+    }
+    return PaneNode::split(SplitKind::Rows, std::move(rows));
+}
+
+void prepare(testing_support::ProgramFolder& folder) {
+    folder.addUnit("1", "Bench Unit");
+    for (int t = 0; t < kTabs; ++t) saveLayoutFile(folder.file(QStringLiteral("s%1-1.slf").arg(t)), tabLayout());
+    auto db = platform::Database::Open(folder.file("t-1.mdb"));
+    platform::Recordset info(db, QStringLiteral("info"));
+    db->BeginTrans();
+    for (int row = 0; row < kPaneRecordRows; ++row) {
+        info.setAbsolutePosition(row);
+        info.Edit();
+        info.setField(room_pane_used, "1");
+        info.setField(room_pane_channel, QStringLiteral("%1").arg(row % 100 + 1, 3, 10, QChar('0')));
+        info.setField(room_pane_panel, QString::number(row + 1));
+        info.setField(room_pane_backcolor, "12632256");
+        info.setField(room_pane_caption, "Blank");
+        info.Update();
+    }
+    db->CommitTrans();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The window as the operator opens it, until it has been laid out.
+double openWindow(testing_support::Program& program) {
+    MDIForm1* frame = program.forms->find<MDIForm1>();
+    QElapsedTimer t;
+    t.start();
+    frame->mnustatusgon_Click();
+    QCoreApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (program.forms->find<frmstatusg>()->lblChan.count() != kPaneRecordRows + 1) std::fprintf(stderr, "panels missing\n");
+    frame->mnustatusgoff_Click();
+    testing_support::flushDeletes();
+    return ms;
+}
+
+// The same panels, inner panels and labels in one plain widget of the window's size.
+double plainWidget(frmstatusg& templates, const QSize& size) {
+    QElapsedTimer t;
+    t.start();
+    auto* top = new QWidget;
+    top->resize(size);
+    const QSize cell(size.width() / kColumns, size.height() / kRows);
+    for (int i = 1; i <= kPaneRecordRows; ++i) {
+        SSPanel* panel = templates.SSPanel1[0]->copy(top);
+        const int k = (i - 1) % (kRows * kColumns);
+        panel->setGeometry(QRect(QPoint(k % kColumns * cell.width(), k / kColumns * cell.height()), cell));
+        panel->show();
+        SSPanel* box = templates.sspnlStatus3[0]->copy(panel);
+        int n = 0;
+        for (auto* array : {&templates.lblChan, &templates.lblUser, &templates.lblAsoc1, &templates.lblAsoc2,
+                            &templates.lblAsoc3, &templates.lblLiq, &templates.lblSuc, &templates.lblFan,
+                            &templates.lblDef, &templates.lblAlm}) {
+            QLabel* l = copyLabel((*array)[0], box);
+            l->move(4 + 48 * (n % 3), 4 + 16 * (n / 3));
+            l->show();
+            ++n;
+        }
+        box->move(10, 10);
+        box->show();
+    }
+    top->show();
+    QCoreApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    delete top;
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing_support::ProgramFolder folder;
+    prepare(folder);
+    testing_support::Program program(folder.path());
+    program.forms->Load<frmSplash>();
+    program.forms->find<MDIForm1>()->resize(1280, 1000);
+
+    // Templates for the baseline, from a window opened once and kept off the clock.
+    testing_support::ProgramFolder spare;
+    spare.addUnit("1", "Spare");
+    testing_support::Program other(spare.path());
+    other.forms->Load<frmSplash>();
+    other.forms->find<MDIForm1>()->mnustatusgon_Click();
+    frmstatusg& templates = *other.forms->find<frmstatusg>();
+
+    openWindow(program);  // warm-up
+    std::vector<double> window, baseline;
+    for (int r = 0; r < kRounds; ++r) {
+        window.push_back(openWindow(program));
+        baseline.push_back(plainWidget(templates, QSize(1270, 900)));
+    }
+    const double w = median(window), b = median(baseline);
+    std::printf("room graphic, 200 room panels (2000 labels): %.1f ms\n", w);
+    std::printf("baseline, the same in a plain widget:       %.1f ms\n", b);
+    std::printf("ratio %.2f (goal: below 1.5)\n", w / b);
+    return 0;
+}
