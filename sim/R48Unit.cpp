@@ -25,6 +25,8 @@ void R48Unit::onFrame(const Frame& frame) {
     const bool identityRequest = frame.preamble == 0 && frame.body == "K" && !frame.eot;
     if (connectRequest || identityRequest) answerIdentity();
     if (frame.preamble == 0 && frame.body == "F" && frame.eot) status.answer(*this, versionNumber());
+    if (frame.preamble == 0 && frame.body == "T" && frame.eot) plant.answer(*this);
+    if (frame.preamble == 85 && frame.body == "t" && frame.eot) plant.answerMonitors(*this, versionNumber());
     if (const auto screen = front.answer(frame, versionNumber())) send(*screen, front.delayMs);
     onTransfer(frame);
 }

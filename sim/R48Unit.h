@@ -2,6 +2,7 @@
 // The simulated R-48: answers the program's commands from its own model of a unit.
 #include "sim/ChannelStore.h"
 #include "sim/FrontPanel.h"
+#include "sim/PlantReply.h"
 #include "sim/SimUnit.h"
 #include "sim/StatusReply.h"
 
@@ -39,6 +40,7 @@ public:
 
     // ---- live status ----
     StatusModel status;
+    PlantModel plant;
 
     // ---- channel transfers ----
     // The unit's set points; uploads are answered from here and stored downloads land here.

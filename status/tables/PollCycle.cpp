@@ -87,7 +87,7 @@ void PollCycle::send_status_poll() {
 }
 
 void PollCycle::nowstatus_Click() {
-    c_.showCeased(false);
+    if (profile_.nowHidesBanners) c_.showCeased(false);
     QPointer<PollCycle> self(this);
     if (!stop_status_polling(w_.forms, profile_.guard)) return;
     if (!self) return;

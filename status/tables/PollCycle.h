@@ -25,6 +25,7 @@ struct PollProfile {
     int replyTimeoutMs = 4000;         // of a poll now, times the line-speed factor
     bool resend = true;                // an unanswered periodic poll goes again every resend_interval
     bool stopEndsWatchdog = true;      // stop also ends the watchdog and hides the banner
+    bool nowHidesBanners = true;       // a poll now hides the banner
     bool startWritesSeconds = true;    // start shows the period it uses in the seconds box
     int secondsRow = 29;               // info row of the refresh seconds (column 7)
 };

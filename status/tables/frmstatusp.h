@@ -1,23 +1,117 @@
 #pragma once
-// The plant pressure status table: banks, compressors, condensers and pumps.
+// The plant pressure status table: banks, compressors, condensers and pumps, with a second view
+// of the compressor monitor add-ons and their alarms.
 #include "common/Forms.h"
+#include "platform/ControlArray.h"
+#include "status/tables/ColourBox.h"
+#include "status/tables/PollCycle.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
+
+#include <array>
+#include <memory>
+
+namespace platform {
+class Recordset;
+class Database;
+class Timer;
+}  // namespace platform
 
 class frmstatusp : public Form {
     Q_OBJECT
 public:
+    static constexpr int kCompressors = 27;
+    static constexpr int kCondensers = 12;
+    static constexpr int kBanks = 5;
+
     explicit frmstatusp(Forms& forms);
+    ~frmstatusp() override;
     bool isMdiChild() const override { return true; }
+    void Form_Load() override;
     void Form_Unload() override;
 
+    // ---- public procedures ----
+    void nowstatus_Click();
+    void startstatus_Click();
     // Stops periodic polling; other windows' status-polling guards call it too.
     void stopstatus_Click();
+    void statusp_do();   // plant status reply
+    void statuspa_do();  // compressor monitor alarm reply
+    void chanBanks();
+    void stages();
 
-    // Plant status reply.
-    void statusp_do();
-    // Compressor add-on reply.
-    void statuspa_do();
+    // ---- handlers ----
+    void dbaseload_Click();
+    void printgraph_Click();
+    void UpDown1_MouseUp();
+    void CompSelect_Click(int index);
+    void show_addon_values();
+    void show_addon_alarms();
+    void build_alarm_names();
+    void send_addon_poll();
 
-    QPushButton* stopstatus;  // enabled while the window polls periodically
+    // ---- the frame ----
+    QPushButton *stopstatus, *startstatus, *nowstatus, *printgraph, *dbaseload;
+    platform::ControlArray<ColourBox> Text10;  // 0 unit ID (hidden), 1 seconds, 2 last update
+    QLineEdit *Text1, *Text2;                  // "COMMUNICATIONS HAVE CEASED"
+    QWidget* Picture1;                         // the add-on view, over the table
+    QWidget* table;
+    QString datain;
+    QString MvData = QStringLiteral("MvData");
+    QString MvAlarms = QStringLiteral("MvAlarms");
+
+    // ---- the plant table ----
+    platform::ControlArray<QGroupBox> chanframe, chanframec;
+    platform::ControlArray<ColourBox> bank, equal, hours_run;
+    platform::ControlArray<ColourBox> stage1, stage2, stage3, stage4, stage5, stage6, stage7, stage8;
+    platform::ControlArray<ColourBox> bankc, hours_runc, stage1c, stage2c, stage3c, stage4c;
+    platform::ControlArray<QLabel> Label2;
+    platform::ControlArray<ColourBox> Temp, suction, discharge, liquid, liquidpump, liquidlevel;
+    // Stage box j (1-8) of compressor column i, and j (1-4) of condenser column i.
+    ColourBox* stage(int j, int i) const;
+    ColourBox* stagec(int j, int i) const;
+
+    // ---- the add-on view ----
+    platform::ControlArray<QPushButton> CompSelect;
+    platform::ControlArray<ColourBox> Text3;
+    platform::ControlArray<QLabel> Label10;
+    platform::ControlArray<QGroupBox> Frame2;
+    QLabel* Label4;
+    QTextEdit* Alm;
+    // The alarm list's text as it was set (line ends CR LF).
+    QString almText() const { return alm_; }
+    void setAlm(const QString& text);
+    static QColor buttonColour(const QPushButton* b);
+    static void setButtonColour(QPushButton* b, const QColor& c);
+
+    // ---- state ----
+    std::unique_ptr<PollCycle> cycle;
+    platform::Timer *Timer3 = nullptr;  // alarm flash
+    QByteArray Preamble;
+    bool window_loading = false;
+    bool alarm_flash = false;
+    qint16 selected_addon = 0;
+    qint16 addon_type = 0;
+    std::array<qint16, 16> addon_outputs{};
+    std::array<qint16, 8> addon_inputs{};
+    std::array<qint16, 40> addon_alarm_flags{};
+    QString screw_alarm_names, recip_alarm_names;
+    QColor light_red, green, yellow, button_face, light_yellow, pink;
+
+private:
+    void buildFrame();
+    void buildTable();
+    void buildAddonView();
+    void recip_layout();
+    void screw_layout();
+    void Timer3_Timer();
+    void afterReply();
+    void send_plant_poll();
+
+    QString alm_;
+    std::shared_ptr<platform::Database> db;
+    std::unique_ptr<platform::Recordset> setpoints, info;
 };
