@@ -400,7 +400,9 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         EXPECT_TRUE(run.selectionBack());
         EXPECT_FALSE(run.program->forms->link.port_open);
         settle();
-        const auto frames = sent();
+        // The plant window polls once as it opens on a live line; that is no part of the closing.
+        auto frames = sent();
+        std::erase(frames, QByteArray("T\x04"));
         if (c.disconnectSent) {
             ASSERT_EQ(frames.size(), before + 1);
             EXPECT_EQ(frames.back(), kDisconnect);
