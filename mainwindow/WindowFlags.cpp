@@ -13,6 +13,12 @@ using F = MDIForm1;
 constexpr OpenFlag kStatusTables[] = {&F::history_open,  &F::alarm_open,    &F::status_open,
                                       &F::channels_open, &F::power_open,    &F::statusg_open,
                                       &F::statuspg_open, &F::coilmark_open, &F::multiprobes_open};
+// The plant table stays open beside the load shedding window: while that one is open the
+// selection window must not come back over it.
+constexpr OpenFlag kPlantTable[] = {&F::history_open,    &F::alarm_open,    &F::status_open,
+                                    &F::channels_open,   &F::power_open,    &F::statusg_open,
+                                    &F::statuspg_open,   &F::coilmark_open, &F::multiprobes_open,
+                                    &F::loadshed_open};
 constexpr OpenFlag kGraphics[] = {&F::history_open, &F::status_open,   &F::channels_open, &F::power_open,
                                   &F::statusg_open, &F::statuspg_open, &F::coilmark_open, &F::multiprobes_open};
 constexpr OpenFlag kDataLogs[] = {&F::statusp_open,  &F::alarm_open,   &F::status_open,   &F::channels_open,
@@ -31,7 +37,7 @@ struct UnloadRule {
 
 const UnloadRule kRules[] = {
     {"frmstatus", &F::status_open, kStatusTables, &F::mnustatusoff, &F::mnustatuson},
-    {"frmstatusp", &F::statusp_open, kStatusTables, &F::mnustatuspoff, &F::mnustatuspon},
+    {"frmstatusp", &F::statusp_open, kPlantTable, &F::mnustatuspoff, &F::mnustatuspon},
     {"frmmultiprobes", &F::multiprobes_open, kStatusTables, &F::mnumultiprobesoff, &F::mnumultiprobeson},
     {"frmcoilmark", &F::coilmark_open, kStatusTables, &F::mnucoilmarkoff, &F::mnucoilmarkon},
     {"frmstatusg", &F::statusg_open, kGraphics, &F::mnustatusgoff, &F::mnustatusgon},

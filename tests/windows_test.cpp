@@ -171,7 +171,10 @@ TEST(FunctionWindows, OwnUnloadClearsTheFlagAndBringsTheSelectionBackWhenNothing
         {"frmstatusp", loader((frmstatusp*)nullptr), &F::statusp_open, &F::mnustatuspon, &F::mnustatuspoff,
          {&F::channels_open}, true, false},
         {"frmstatusp", loader((frmstatusp*)nullptr), &F::statusp_open, &F::mnustatuspon, &F::mnustatuspoff,
-         {&F::loadshed_open, &F::front_open}, true, true},
+         {&F::front_open}, true, true},
+        // The plant table stays open beside the load shedding window, which keeps the selection away.
+        {"frmstatusp", loader((frmstatusp*)nullptr), &F::statusp_open, &F::mnustatuspon, &F::mnustatuspoff,
+         {&F::loadshed_open}, true, false},
         {"frmmultiprobes", loader((frmmultiprobes*)nullptr), &F::multiprobes_open, &F::mnumultiprobeson,
          &F::mnumultiprobesoff, {}, true, true},
         {"frmcoilmark", loader((frmcoilmark*)nullptr), &F::coilmark_open, &F::mnucoilmarkon, &F::mnucoilmarkoff,

@@ -212,3 +212,307 @@ TEST_F(PlantWindow, UnreadableOrShortReplies) {
         else EXPECT_EQ(w->MvData, w->datain.left(19) + w->datain.mid(1384));
     }
 }
+
+// ---------------------------------------------------------------- polling
+
+TEST_F(PlantWindow, MonitorAlarmRequestHalfASecondAfterEachWholeReply) {
+    for (const char* version : {"14", "7.9"}) {
+        SCOPED_TRACE(version);
+        start(QString::fromLatin1(version));
+        open();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(reply());
+        const qint64 replied = program->clock.msecs() - t0;
+        run(1000);
+        const std::vector<qint64> t = polls("t");
+        if (QByteArray(version) == "7.9") {
+            EXPECT_TRUE(t.empty());
+            continue;
+        }
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_GE(t[0] - replied, 500);
+        EXPECT_LT(t[0] - replied, 600);
+        EXPECT_EQ(unit->frames().back().preamble, 85);
+        // A reply that cannot be read to its end asks for nothing.
+        unit->plant.overwrites = {{990, "0000x"}};
+        w->nowstatus->click();
+        ASSERT_TRUE(reply());
+        run(2000);
+        EXPECT_EQ(polls("t").size(), 1u);
+    }
+}
+
+TEST_F(PlantWindow, NowTimesOutByLineSpeed) {
+    for (int factor : {4, 2, 1}) {
+        SCOPED_TRACE(factor);
+        start();
+        open();
+        ASSERT_TRUE(reply());
+        run(1000);
+        program->ui.boxes.clear();
+        w->link().baud_factor = factor;
+        unit->plant.silentPolls = 1;
+        w->Text1->show();
+        w->nowstatus->click();
+        EXPECT_FALSE(w->nowstatus->isEnabled());
+        run(factor * 3000 - 100);
+        EXPECT_TRUE(titles().isEmpty());
+        run(200);
+        EXPECT_EQ(titles(), QStringList{"No Response"});
+        EXPECT_TRUE(w->nowstatus->isEnabled());
+        EXPECT_FALSE(w->Text1->isHidden()) << "a poll now leaves the banners as they were";
+    }
+}
+
+TEST_F(PlantWindow, StartCapsThePeriodAndRewritesTheBox) {
+    start();
+    open();
+    ASSERT_TRUE(reply());
+    w->Text10[1]->clear();
+    QTest::keyClicks(w->Text10[1], QStringLiteral("200"));
+    w->startstatus->click();
+    EXPECT_EQ(w->Text10[1]->text(), "65");
+    EXPECT_EQ(w->cycle->period->Interval(), 65000);
+    EXPECT_TRUE(buttons(false, false, true));
+}
+
+// Start with a period that is no period keeps the last valid one: Stop is never enabled while
+// nothing polls.
+TEST_F(PlantWindow, StartWithoutAValidPeriodKeepsTheLastOne) {
+    for (const char* text : {"0", "0.5", "abc"}) {
+        SCOPED_TRACE(text);
+        start();
+        folder->setInfo(QStringLiteral("1"), 30, 7, 10);
+        open();
+        ASSERT_TRUE(reply());
+        w->Text10[1]->clear();
+        QTest::keyClicks(w->Text10[1], QString::fromLatin1(text));
+        t0 = program->clock.msecs();
+        unit->clearLog();
+        w->startstatus->click();
+        EXPECT_TRUE(w->stopstatus->isEnabled());
+        run(21000, 250);
+        EXPECT_EQ(polls().size(), 2u) << "the stored 10 s go on";
+    }
+}
+
+// A full reply takes 4.1 s at 9600 baud: no "No Response" while it arrives.
+TEST_F(PlantWindow, SlowWholeReplyIsNoFailure) {
+    start();
+    open();
+    ASSERT_TRUE(reply());
+    run(1000);
+    program->ui.boxes.clear();
+    unit->plant.baud = 9600;
+    unit->plant.date = QStringLiteral("09:00:00 05/01/2026");
+    w->nowstatus->click();
+    run(6000, 50);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_EQ(w->Text10[2]->text(), "09:00:00 05/01/2026");
+    EXPECT_TRUE(w->nowstatus->isEnabled());
+}
+
+TEST_F(PlantWindow, StopKeepsTheWatchdog) {
+    start(QStringLiteral("7.9"));  // no monitor alarms: the plant reply is the last one
+    folder->setInfo(QStringLiteral("1"), 30, 7, 10);
+    open();
+    ASSERT_TRUE(reply());
+    const qint64 last = program->clock.msecs();
+    w->startstatus->click();
+    EXPECT_TRUE(w->Text1->isHidden());
+    unit->plant.silentPolls = 100;
+    run(15000);
+    w->stopstatus->click();
+    EXPECT_TRUE(buttons(true, true, false));
+    run(60000 - (program->clock.msecs() - last) - 200);
+    EXPECT_TRUE(w->Text1->isHidden());
+    run(400);
+    EXPECT_FALSE(w->Text1->isHidden());
+    EXPECT_FALSE(w->Text2->isHidden());
+    EXPECT_TRUE(buttons(true, true, false));
+}
+
+TEST_F(PlantWindow, AlarmActiveBoxBlinks) {
+    start(QStringLiteral("14"), false);
+    open();
+    ASSERT_TRUE(w);
+    w->Text3[24]->setText(QStringLiteral("YES"));
+    std::vector<QColor> seen;
+    for (int i = 0; i < 4; ++i) {
+        run(500);
+        seen.push_back(w->Text3[24]->BackColor());
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ(seen[1], seen[3]);
+    EXPECT_TRUE((seen[0] == lightRed && seen[1] == yellow) || (seen[0] == yellow && seen[1] == lightRed));
+    w->Text3[24]->setText(QStringLiteral("NO"));
+    run(500);
+    EXPECT_EQ(w->Text3[24]->BackColor(), paleYellow);
+}
+
+// Closing the window over an open load shedding window leaves the selection window away.
+TEST_F(PlantWindow, ClosingKeepsTheSelectionAwayWhileLoadSheddingIsOpen) {
+    for (bool loadShed : {true, false}) {
+        SCOPED_TRACE(loadShed);
+        start(QStringLiteral("14"), false);
+        open();
+        ASSERT_TRUE(w);
+        frame->loadshed_open = loadShed;
+        sel->setFormEnabled(false);
+        frame->mnustatuspoff_Click();
+        EXPECT_FALSE(program->forms->find<frmstatusp>());
+        EXPECT_EQ(sel->formEnabled(), !loadShed);
+    }
+}
+
+// ---------------------------------------------------------------- compressor monitors
+
+TEST_F(PlantWindow, SelectorBeforeAnyReply) {
+    start(QStringLiteral("14"), false);
+    open();
+    ASSERT_TRUE(w);
+    w->dbaseload->click();
+    EXPECT_FALSE(w->Picture1->isHidden());
+    EXPECT_EQ(w->dbaseload->text(), "Frostrel Status");
+    QTest::mouseClick(w->CompSelect[2], Qt::LeftButton);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(frmstatusp::buttonColour(w->CompSelect[i]), i == 2 ? green : w->button_face) << i;
+    EXPECT_EQ(w->Label4->text(), "Motorvex No. 3 Alarms");
+    EXPECT_EQ(w->Text3[0]->text(), "????");
+    EXPECT_EQ(w->almText(), "No alarms are active");
+    w->dbaseload->click();
+    EXPECT_TRUE(w->Picture1->isHidden());
+    EXPECT_EQ(w->dbaseload->text(), "Motorvex Status");
+}
+
+TEST_F(PlantWindow, MonitorValues) {
+    using unitsim::MonitorBlock;
+    struct Case {
+        const char* what;
+        std::function<void(MonitorBlock&)> set;
+        std::vector<std::pair<int, QString>> boxes;
+        std::function<void(frmstatusp&)> check;
+    };
+    auto screw = [](MonitorBlock& b) {
+        b.status[12] = '1', b.status[14] = '0', b.status[13] = '1';
+        b.temps = {-123, -1000, -1001, 55};
+        b.press = {45, 20, 300, 250};
+        b.inputs = {'0', '1', '0', '1', '0', '1', '0', '7'};
+        b.percent = 80;
+    };
+    const Case cases[] = {
+        {"screw", screw,
+         {{0, "-12.3"}, {1, "N-C"}, {2, "O-R"}, {3, "5.5"}, {4, "45"}, {22, "Screw"}, {23, "YES"}, {21, "YES"},
+          {25, "80"}, {27, "ON"}, {28, "OFF"}, {34, "????"}, {50, "50"}},
+         [](frmstatusp& w) {
+             EXPECT_FALSE(w.Text3[50]->isHidden());
+             EXPECT_TRUE(w.Text3[49]->isHidden());
+             EXPECT_EQ(w.Label10[12]->text(), "Load Solenoid");
+         }},
+        {"screw without oil pressure", [&](MonitorBlock& b) { screw(b), b.press[3] = -1000; }, {{7, "N-C"}, {50, "????"}}, {}},
+        {"reciprocating", [&](MonitorBlock& b) { screw(b), b.status[14] = '1'; },
+         {{22, "Recip"}, {49, "300"}, {32, "ON"}, {36, "OFF"}, {29, "ON"}},
+         [](frmstatusp& w) {
+             EXPECT_TRUE(w.Text3[12]->isHidden());
+             EXPECT_FALSE(w.Text3[49]->isHidden());
+             EXPECT_TRUE(w.Text3[50]->isHidden());
+             EXPECT_EQ(w.Label10[12]->text(), "Oil Pressure");
+         }},
+        {"not present", [&](MonitorBlock& b) { screw(b), b.status[12] = '0'; }, {{0, "????"}, {22, "????"}, {50, "????"}, {21, "NO"}},
+         [this](frmstatusp& w) { EXPECT_EQ(w.Text3[21]->BackColor(), pink); }},
+        {"unknown type", [&](MonitorBlock& b) { screw(b), b.status[14] = '2'; }, {{22, "????"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        c.set(unit->plant.block[26]);
+        open();
+        ASSERT_TRUE(reply());
+        QTest::mouseClick(w->CompSelect[26], Qt::LeftButton);
+        EXPECT_EQ(w->MvData.mid(19 + 96 * 26, 96), w->datain.mid(3880, 96)) << "the last block is 3881-3976";
+        for (const auto& [box, text] : c.boxes) EXPECT_EQ(w->Text3[box]->text(), text) << box;
+        if (c.check) c.check(*w);
+    }
+}
+
+TEST_F(PlantWindow, AlarmListAndBankTemperatures) {
+    struct Case {
+        const char* version;
+        char type;
+        std::vector<int> flags;
+        char alarmActive;
+        QString list;
+        QString temp0;  // bank 1 temperature box after the reply
+    };
+    const Case cases[] = {
+        {"14", '0', {0, 27}, '1', "Suction Temperature      \r\nMotorvex Connected fail  \r\n", "O-R"},
+        {"14", '1', {0, 27}, '0', "Suction Temperature      \r\nSpare Unused             \r\n", "O-R"},
+        {"14", '0', {}, '1', "Unknown Alarm's", "O-R"},
+        {"8.5", '0', {}, '0', "No alarms are active", "????"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        start(QString::fromLatin1(c.version));
+        unitsim::PlantModel& m = unit->plant;
+        m.block[2].status[12] = '1';
+        m.block[2].status[14] = c.type;
+        m.block[2].status[15] = c.alarmActive;
+        for (int k : c.flags) m.alarm[2][size_t(k)] = '1';
+        m.bankTemp = {-1001, -5, 0, 0, 0};
+        open();
+        ASSERT_TRUE(reply());
+        QTest::mouseClick(w->CompSelect[2], Qt::LeftButton);
+        run(600);
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return w->MvAlarms != "MvAlarms"; }));
+        EXPECT_EQ(w->almText(), c.list);
+        EXPECT_EQ(w->Temp[0]->text(), c.temp0);
+        if (c.temp0 != "????") EXPECT_EQ(w->Temp[1]->text(), "-0.5");
+    }
+}
+
+// ---------------------------------------------------------------- report
+
+namespace {
+
+QStringList printed(const platform::PrintDocument& doc) {
+    QStringList out;
+    for (const auto& line : doc.lines) {
+        QString s;
+        for (const auto& r : line.runs) s += (r.column > 1 ? QStringLiteral("@%1 ").arg(r.column) : QString()) + r.text + ' ';
+        out << s.trimmed();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PlantWindow, ReportPrintsShownColumnsByColour) {
+    start();
+    banks({5, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, 2);
+    setpoint(0, kEqualizer, 10);
+    setpoint(1, kEqualizer, 10);
+    setpoint(0, kCompressorType, 1);
+    setpoint(0, kCondenserType, 3);
+    unit->plant.equal[0] = '1';
+    unit->plant.records[0] = {1, 1, 0, '1', '0'};
+    unit->plant.condenser[0] = {'1', '0', '0', '0'};
+    open();
+    ASSERT_TRUE(reply());
+    w->chanframe[2]->hide();
+    w->chanframe[3]->hide();
+    w->printgraph->click();
+    ASSERT_EQ(program->printer.jobs.size(), 1u);
+    const QStringList lines = printed(program->printer.jobs[0]);
+    const QString first = QStringLiteral("1 @20 Bank 1 @35 ON @50 ON @65 ON @80   @95   @110   @125   @140   @155");
+    ASSERT_TRUE(lines.contains(first)) << lines.join('\n').toStdString();
+    const int at = int(lines.indexOf(first));
+    EXPECT_TRUE(lines[at + 1].startsWith("2 @20 Bank 1 @35 OFF @50 OFF")) << lines[at + 1].toStdString();
+    EXPECT_TRUE(lines[at + 2].startsWith("5 @20 Bank 1")) << lines[at + 2].toStdString();
+    EXPECT_TRUE(lines.contains("1 @20 Bank 1 @35 ON @50 OFF @65 OFF @80 OFF")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Suction Pressure @30 0 @45 0 @60 0 @75 0 @90 0")) << "hidden bank rows print too";
+
+    program->printer.noPrinter = true;
+    w->printgraph->click();
+    EXPECT_EQ(titles(), QStringList{"Printer Fail"});
+}
