@@ -149,9 +149,9 @@ void MDIForm1::openExclusive(int row) {
     const Held<MDIForm1> self(*this);
     // A load that reports a damaged database lets replies run, which may close the window
     // again (a new-alarm notice opens the alarm log, which then owns the frame).
-    const Held<Form> opened(r.load(forms));
+    r.load(forms);
     if (!self) return;
-    Form* w = opened.get();
+    Form* w = r.find(forms);  // never the reference the load gave: it may be gone by now
     if (!w) {
         ui().setHourglass(false);
         if (!(this->*(r.flag))) return;  // another window's opening closed it

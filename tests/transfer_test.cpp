@@ -1294,3 +1294,177 @@ TEST_F(Verification, MissingDatabaseAndFatalDescriptor) {
     QFile::rename(db + ".away", db);
     EXPECT_EQ(folder.info("1", 0, 8), QVariant(42));  // nothing reset
 }
+
+// ---------------------------------------------------------------- windows under a box
+
+// A new-alarm notice that comes while the failure box is up opens the alarm log, which closes
+// the channel window; the failure ends without it.
+TEST_F(ChannelTransfer, ChannelWindowClosedUnderTheFailureBox) {
+    start("14");
+    unit->silentTransfers = 1000;
+    w->uploadall->click();
+    bool closedUnderBox = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != "Comunications Failed") return;
+        unit->newAlarmNotice();
+        pumpUntil([&] { return program->forms->find<channels>() == nullptr; }, 2000);
+        testing_support::flushDeletes();  // as the box's own event loop does
+        closedUnderBox = program->forms->find<channels>() == nullptr;
+    };
+    QStringList handlers;
+    sel->traceDispatch = [&](const QString& h) { handlers << h; };
+    run(25000, 500);
+    w = nullptr;
+    EXPECT_TRUE(closedUnderBox);
+    EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
+    EXPECT_EQ(handlers, QStringList{"frmalarm.uploadnew_Click"});
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_FALSE(frame->channels_open);
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_TRUE(sel->test3.isEmpty());
+    const auto sentBefore = unit->frames().size();
+    run(20000, 1000);
+    EXPECT_EQ(unit->frames().size(), sentBefore);
+    EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
+}
+
+// The same while a record's "Wrong Time Value" box is up: the window goes, the run with it.
+TEST_F(ChannelTransfer, ChannelWindowClosedUnderARecordsBox) {
+    start("14");
+    unit->channels.setField(2, 4, "600");  // print time 2 before print time 1 in channel 3
+    unit->channels.setField(2, 3, "700");
+    unit->transferDelayMs = 10;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != "Wrong Time Value") return;
+        frame->mnualloff_Click();
+        testing_support::flushDeletes();
+    };
+    w->uploadall->click();
+    run(5000, 50);
+    w = nullptr;
+    EXPECT_EQ(titles(), QStringList{"Wrong Time Value"});
+    EXPECT_EQ(program->forms->find<channels>(), nullptr);
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_TRUE(sel->formEnabled());
+    const auto sentBefore = unit->frames().size();
+    run(30000, 1000);
+    EXPECT_EQ(unit->frames().size(), sentBefore);  // nothing more asked
+    EXPECT_EQ(titles(), QStringList{"Wrong Time Value"});
+}
+
+// A new-alarm notice during an upload of all channels waits for the end of the run.
+TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
+    start("14");
+    QStringList handlers;
+    sel->traceDispatch = [&](const QString& h) {
+        if (h.startsWith("frmalarm")) handlers << h;
+    };
+    unit->transferDelayMs = 20;  // replies come on the virtual clock
+    unit->silentTransfers = 1;   // the notice comes alone, before the first record
+    w->uploadall->click();
+    pumpUntil([&] { return commands().size() == 1; });
+    unit->newAlarmNotice();
+    pumpUntil([&] { return sel->new_alarm_held || program->forms->find<channels>() == nullptr; }, 2000);
+    ASSERT_TRUE(program->forms->find<channels>());  // the run goes on
+    EXPECT_TRUE(sel->new_alarm_held);
+    EXPECT_TRUE(handlers.isEmpty());
+    EXPECT_FALSE(frame->alarm_open);
+    for (int i = 0; i < 4000 && !idle(); ++i) run(20, 20);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(commands().count("c"), kChannels + 1);  // the unanswered first one asked again
+    const auto rows = setpointRows();
+    for (int i = 0; i < kChannels; ++i) {
+        const QStringList d = differences(rows[i], *unit, i, 14);
+        EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
+    }
+    // Then the notice: the alarm log opens in place of the channel window and loads.
+    ASSERT_TRUE(pumpUntil([&] { return !handlers.isEmpty(); }, 2000));
+    w = nullptr;
+    EXPECT_EQ(handlers, QStringList{"frmalarm.uploadnew_Click"});
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_EQ(program->forms->find<channels>(), nullptr);
+    EXPECT_FALSE(sel->new_alarm_held);
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+}
+
+// A notice held by a run that then fails is acted on after the failure box.
+TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
+    start("14");
+    unit->silentTransfers = 1000;
+    QStringList seen;
+    sel->traceDispatch = [&](const QString& h) { seen << h; };
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { seen << "box"; };
+    w->downloadall->click();
+    run(1000);
+    unit->newAlarmNotice();
+    pumpUntil([&] { return sel->new_alarm_held; }, 2000);
+    EXPECT_TRUE(seen.isEmpty());
+    run(40000, 500);
+    pumpUntil([&] { return seen.size() == 2; }, 2000);
+    w = nullptr;
+    EXPECT_EQ(seen, (QStringList{"box", "frmalarm.uploadnew_Click"}));
+    EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
+    EXPECT_TRUE(frame->alarm_open);
+}
+
+// The operator closes the progress window during a run: the next step shows it again with the
+// run's own caption and lines.
+TEST_F(ChannelTransfer, ProgressWindowClosedMidRunComesBackWithTheRunsTexts) {
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "download all" : "upload all");
+        start("14");
+        unit->silentTransfers = 1000;
+        (down ? w->downloadall : w->uploadall)->click();
+        ASSERT_TRUE(progress());
+        progress()->close();
+        testing_support::flushDeletes();
+        ASSERT_EQ(progress(), nullptr);
+        sel->test3 = down ? QStringLiteral("donedown")
+                          : QString::fromLatin1(unit->channels.uploadRecord(0, 14)) + "schanupload";
+        sel->DispatchReply();
+        ASSERT_TRUE(progress());
+        EXPECT_EQ(progress()->windowTitle(), down ? "Download" : "Upload");
+        EXPECT_EQ(progress()->Label1[0]->text(),
+                  down ? "Down Loading all Channels to the Frostrel" : "Up Loading all Channels from the Frostrel");
+        EXPECT_EQ(progress()->Label1[1]->text(),
+                  down ? "Channel 2 of 216 Channels Downloaded" : "Channel 1 of 216 Channels Uploaded");
+        EXPECT_EQ(progress()->ProgressBar1->value(), down ? 1 : 0);
+        EXPECT_TRUE(progress()->isVisible());
+    }
+}
+
+// A unit's restart notice under a box of the verification closes the progress window; the
+// verification goes on and shows it again with its texts.
+TEST_F(ChannelTransfer, RestartNoticeUnderAVerificationBox) {
+    start("14");
+    frame->mnuchannelsoff->trigger();
+    w = nullptr;
+    setCell(db(), "setpoints", 3, 14, 9999);
+    setCell(db(), "setpoints", 7, 14, 9999);
+    QStringList seen;
+    bool noticed = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != "Data Base Corrupt") return;
+        if (!noticed) {
+            noticed = true;
+            unit->restartNotice();
+            pumpUntil([&] { return progress() == nullptr; }, 2000);
+            testing_support::flushDeletes();
+            return;
+        }
+        upload* p = progress();
+        seen << (p ? p->windowTitle() + "|" + p->Label1[0]->text() + "|" + p->Label1[1]->text() + "|" +
+                         QString::number(p->ProgressBar1->value())
+                   : QStringLiteral("no progress window"));
+    };
+    // The button is disabled while a line is up; a reply can still come under a box of a
+    // verification started before, which is what the handler is run for here.
+    sel->verify_Click();
+    EXPECT_EQ(titles(), (QStringList{"Data Base Corrupt", "No Response", "Data Base Corrupt"}));
+    EXPECT_EQ(seen, QStringList{"Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 7 of 216 Channels Verified|7"});
+    EXPECT_EQ(progress(), nullptr);
+    const auto rows = setpointRows();
+    EXPECT_NE(rows[3][14], QVariant(9999));
+    EXPECT_NE(rows[7][14], QVariant(9999));
+    EXPECT_FALSE(sel->MSComm1->PortOpen());  // the notice ended the link
+}
