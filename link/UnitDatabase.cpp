@@ -5,6 +5,8 @@
 #include "link/ccForm1.h"
 #include "platform/Ui.h"
 
+#include <QFileInfo>
+
 using platform::DbError;
 
 QString unitDatabasePath(const Forms& forms) {
@@ -63,4 +65,45 @@ UnitTables openUnitTables(const QString& path) {
 void showDataBaseInvalid(platform::Ui& ui) {
     ui.MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
                                                     QStringLiteral("Verify the data base to correct any errors.")});
+}
+
+StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QString&)>& open) {
+    const ccForm1* selection = forms.find<ccForm1>();
+    const QString id = selection ? selection->Text1[0]->text() : QString();
+    const QString name = QStringLiteral("t-") + id + QStringLiteral(".mdb");
+    try {
+        const QString path = unitDatabasePath(forms);
+        if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
+        open(path);
+        return StatusOpen::Opened;
+    } catch (const DbError& e) {
+        if (e.kind != DbError::NotFound) {
+            forms.ui.MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+            forms.ui.EndProgram();
+            return StatusOpen::Ended;
+        }
+    }
+    platform::FileDialog d;
+    d.title = QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location");
+    d.filter = QStringLiteral("(*.mdb)|*.mdb");
+    d.folder = forms.programFolder;
+    d.fileName = name;
+    d.mustExist = true;
+    const QString chosen = forms.ui.OpenFile(d);
+    if (chosen.isEmpty()) return StatusOpen::Cancelled;
+    try {
+        // Only the unit's own file will do, wherever the operator found it.
+        if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
+            throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
+        open(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name);
+        return StatusOpen::Opened;
+    } catch (const std::exception&) {
+        forms.ui.MsgBox(QStringLiteral("No DataBase"),
+                        {QStringLiteral("There must be a database for this Frostrel ID number,"),
+                         QStringLiteral("preferably in the same directory as the program."),
+                         QStringLiteral("Go to the start up window and add a new Frostrel."),
+                         QStringLiteral("This program will end")});
+        forms.ui.EndProgram();
+        return StatusOpen::Ended;
+    }
 }

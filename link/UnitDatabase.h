@@ -3,6 +3,7 @@
 // selection window's unit ID, with its setpoints and info tables.
 #include "platform/Database.h"
 
+#include <functional>
 #include <memory>
 
 class Forms;
@@ -30,6 +31,16 @@ struct UnitTables {
 UnitTables openUnitTables(const Forms& forms);
 // The same for a file the operator located.
 UnitTables openUnitTables(const QString& path);
+
+// How a status window's opening of the unit database ended.
+enum class StatusOpen { Opened, Cancelled, Ended };
+
+// Runs open(path) for the selected unit's database (open throws DbError). A missing file may
+// be located by the operator: a file chosen in the dialog is looked for under the unit's name
+// in the chosen file's folder (the working folder stays). Cancel: Cancelled (the window
+// closes). A second failure: "No DataBase" and the program ends; any other failure:
+// "Unexpected Error: " and the program ends.
+StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QString& path)>& open);
 
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);

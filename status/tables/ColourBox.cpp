@@ -17,3 +17,16 @@ void ColourBox::setBackColor(const QColor& c) {
 }
 
 QColor colours::buttonFace() { return QApplication::palette().color(QPalette::Button); }
+
+ColourButton::ColourButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    back_ = palette().color(QPalette::Button);
+}
+
+void ColourButton::setBackColor(const QColor& c) {
+    if (c == back_) return;
+    back_ = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Button, c);
+    setPalette(p);
+    setAutoFillBackground(true);
+}

@@ -3,11 +3,24 @@
 // tests read the colour the window gave it, not what a style happens to paint.
 #include <QColor>
 #include <QLineEdit>
+#include <QPushButton>
 
 class ColourBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit ColourBox(const QString& text = {}, QWidget* parent = nullptr);
+    QColor BackColor() const { return back_; }
+    void setBackColor(const QColor& c);
+
+private:
+    QColor back_;
+};
+
+// A button whose back colour is state of its own (the channel picker's chosen channels).
+class ColourButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ColourButton(const QString& text = {}, QWidget* parent = nullptr);
     QColor BackColor() const { return back_; }
     void setBackColor(const QColor& c);
 

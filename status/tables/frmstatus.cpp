@@ -1,29 +1,323 @@
+// The temperature status table: its controls, made from tables, and its load.
 #include "status/tables/frmstatus.h"
 
+#include "common/CommandFrame.h"
+#include "link/ccForm1.h"
 #include "mainwindow/WindowFlags.h"
-#include "status/tables/StatusGuard.h"
+#include "platform/Numbers.h"
+#include "platform/SpinControl.h"
+#include "platform/Ui.h"
 
+#include <QGridLayout>
+#include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+using platform::ControlArray;
+using platform::DbError;
+
+namespace {
+
+constexpr int kChannels = 200;
+constexpr int kPerPage = 40;
+constexpr int kRowChannelColumn = 7;
+constexpr int kCaptionModeRow = 2;
+constexpr int kCaptionModeColumn = 40;
+constexpr int kSpinMin = 10, kSpinMax = 30;
+
+// The boxes of one display row: where each sits in its frame, its design text and tool tip.
+struct RowBox {
+    ControlArray<ColourBox> frmstatus::*array;
+    int row, column, span;
+    const char* text;
+    const char* tip;
+};
+const RowBox kRowBoxes[] = {
+    {&frmstatus::Temp, 0, 0, 2, "", "The current temperature. Click to display setpoints for this channel."},
+    {&frmstatus::alarm, 0, 2, 1, "Alarm", nullptr},
+    {&frmstatus::bank, 0, 3, 1, "", nullptr},
+    {&frmstatus::assoc1, 1, 0, 1, "", nullptr},
+    {&frmstatus::assoc2, 1, 1, 1, "", nullptr},
+    {&frmstatus::assoc3, 1, 2, 1, "", nullptr},
+    {&frmstatus::pid, 1, 3, 1, "PID Sol", nullptr},
+    {&frmstatus::liquid, 2, 0, 1, "Liquid", nullptr},
+    {&frmstatus::fans, 2, 1, 1, "Fans", nullptr},
+    {&frmstatus::defrost, 2, 2, 1, "Defrost", nullptr},
+    {&frmstatus::suction, 2, 3, 1, "Suction", nullptr},
+};
+
+const char* const kPages[] = {"1 - 40", "41 - 80", "81-120", "121-160", "161-200"};
+const char* const kBankRows[] = {"Temp", "Suc", "Dis", "Liq", "Level"};
+
+// The three boxes under their labels: ID, seconds between updates, last update.
+struct InfoBox {
+    const char* label;
+    const char* tip;
+};
+const InfoBox kInfoBoxes[] = {
+    {"Frostrel ID", nullptr},
+    {"Seconds Between Updates", "The time in seconds between updates from the Frostrel"},
+    {"Last Update", "The (Frostrel) time of the last update from the Frostrel"},
+};
+
+struct Button {
+    QPushButton* frmstatus::*member;
+    const char* name;
+    const char* text;
+    const char* tip;
+};
+const Button kButtons[] = {
+    {&frmstatus::nowstatus, "nowstatus", "&Get Current Status Now", "Upload the current status of the Frostrel NOW"},
+    {&frmstatus::startstatus, "startstatus", "Start Updateing Current Status",
+     "Start automatic uloading current data from the Frostrel at the set intervals"},
+    {&frmstatus::stopstatus, "stopstatus", "St&op Updating Current Status", "Stops loading current data from the Frostrel"},
+    {&frmstatus::printgraph, "printgraph", "Print Current Status", "Print the current status"},
+    {&frmstatus::Command2, "Command2", "Clear all Selected", nullptr},
+    {&frmstatus::Cmdselchan, "Cmdselchan", "Frostrel Numbers", "Display Frostrel channel numbers"},
+    {&frmstatus::Cmdseldis, "Cmdseldis", "Channel Discriptions", "Display User channel discriptions"},
+    {&frmstatus::dbaseload, "dbaseload", "", "Start logging any new incoming data to the data base"},
+    {&frmstatus::dbaseclear, "dbaseclear", "", "Clear all data in the data base"},
+};
+
+ColourBox* box(QWidget* parent, const QString& text, const char* tip = nullptr) {
+    auto* b = new ColourBox(text, parent);
+    b->setAlignment(Qt::AlignCenter);
+    if (tip) b->setToolTip(QString::fromLatin1(tip));
+    return b;
+}
+
+}  // namespace
 
 frmstatus::frmstatus(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("frmstatus"));
     setCaption(QStringLiteral("Current Temperature Status"));
+    buildLayout();
+
+    PollCycle::Controls c;
+    c.now = nowstatus;
+    c.start = startstatus;
+    c.stop = stopstatus;
+    c.seconds = Text10[1];
+    c.lastUpdate = Text10[2];
+    c.showCeased = [this](bool on) { Text1->setVisible(on); };
+    c.paintLastUpdate = [this](const QColor& colour) { paintLastUpdate(colour); };
+    PollProfile p;
+    p.guard = GuardCaller::Status;
+    p.poll = QByteArray("F") + frame::EOT;
+    p.replyTimeoutMs = 4000;
+    cycle = new PollCycle(*this, p, c);
+    Timer1 = cycle->period;
+    Timer3 = cycle->timeout;
+    Timer4 = cycle->watchdog;
+    Timer5 = cycle->highlight;
+    Timer6 = cycle->resend;
+    Timer20 = cycle->firstPoll;
+    Timer2 = new platform::Timer(clock(), this, 1000, false);
+    Timer2->onTimer = [this] { Timer2_Timer(); };
+
+    connect(nowstatus, &QPushButton::clicked, this, [this] { nowstatus_Click(); });
+    connect(startstatus, &QPushButton::clicked, this, [this] { startstatus_Click(); });
+    connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
+    // The spin keeps its own value; a step writes the box. The button is released before the
+    // step of its click lands, so a step with neither arrow down stores again.
+    UpDown1->onChange = [this] {
+        Text10[1]->setText(QString::number(UpDown1->Value()));
+        if (!UpDown1->upArrow()->isDown() && !UpDown1->downArrow()->isDown()) UpDown1_MouseUp();
+    };
+    UpDown1->onReleased = [this](platform::UpDown::Direction) { UpDown1_MouseUp(); };
+}
+
+// ---------------------------------------------------------------- layout
+
+QWidget* frmstatus::buildRow(int i) {
+    auto* frame = new QGroupBox(QStringLiteral("Ch %1").arg(i + 1), this);
+    chanframe.add(i, frame);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setSpacing(2);
+    for (const RowBox& r : kRowBoxes) {
+        ColourBox* b = box(frame, QString::fromLatin1(r.text), r.tip);
+        (this->*(r.array)).add(i, b);
+        grid->addWidget(b, r.row, r.column, 1, r.span);
+    }
+    QFont big = Temp[i]->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    Temp[i]->setFont(big);
+    bank[i]->setBackColor(colours::kLightGreen);
+    return frame;
+}
+
+QWidget* frmstatus::buildBankGrid() {
+    auto* panel = new QGroupBox(this);
+    auto* grid = new QGridLayout(panel);
+    grid->setSpacing(2);
+    for (int r = 0; r < 5; ++r) grid->addWidget(new QLabel(QString::fromLatin1(kBankRows[r]), panel), r + 1, 0);
+    for (int b = 0; b < 5; ++b) {
+        auto* head = new QLabel(QStringLiteral("Bnk %1").arg(b + 1), panel);
+        head->setAlignment(Qt::AlignCenter);
+        Label2.add(b, head);
+        grid->addWidget(head, 0, b + 1);
+        TempP.add(b, box(panel, {}));
+        grid->addWidget(TempP[b], 1, b + 1);
+        for (int k = 0; k < 3; ++k) {
+            suc.add(3 * b + k, box(panel, {}));
+            grid->addWidget(suc[3 * b + k], 2 + k, b + 1);
+        }
+    }
+    suc.add(15, box(panel, {}));
+    grid->addWidget(suc[15], 5, 1);
+    return panel;
+}
+
+QWidget* frmstatus::buildPicker() {
+    SSTab2 = new QTabWidget(this);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    for (int page = 0; page < kChannels / kPerPage; ++page) {
+        auto* frame = new QGroupBox(SSTab2);
+        frame->setToolTip(QStringLiteral("Select/De select Frostrel channel numbers"));
+        auto* grid = new QGridLayout(frame);
+        grid->setSpacing(1);
+        for (int k = 0; k < kPerPage; ++k) {
+            const int c = page * kPerPage + k + 1;
+            auto* b = new ColourButton(QStringLiteral("Ch %1").arg(c), frame);
+            b->setBackColor(colours::buttonFace());
+            Command1.add(c, b);
+            grid->addWidget(b, k / 8, k % 8);
+        }
+        SSTab2->addTab(frame, QString::fromLatin1(kPages[page]));
+    }
+    return SSTab2;
+}
+
+void frmstatus::buildLayout() {
     auto* top = new QVBoxLayout(this);
-    nowstatus = new QPushButton(QStringLiteral("&Get Current Status Now"), this);
-    nowstatus->setToolTip(QStringLiteral("Upload the current status of the Frostrel NOW"));
-    stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
-    stopstatus->setToolTip(QStringLiteral("Stops loading current data from the Frostrel"));
-    stopstatus->setEnabled(false);
-    top->addWidget(nowstatus);
-    top->addWidget(stopstatus);
-    top->addStretch();
+    auto* rows = new QGridLayout;
+    rows->setSpacing(3);
+    for (int i = 0; i < kRows; ++i) rows->addWidget(buildRow(i), i / 5, i % 5);
+    top->addLayout(rows);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildBankGrid());
+
+    auto* infoPanel = new QGridLayout;
+    for (int k = 0; k < 3; ++k) {
+        infoPanel->addWidget(new QLabel(QString::fromLatin1(kInfoBoxes[k].label), this), 2 * k, 0, 1, 2);
+        ColourBox* b = box(this, {}, kInfoBoxes[k].tip);
+        Text10.add(k, b);
+        infoPanel->addWidget(b, 2 * k + 1, 0);
+    }
+    Text10[1]->setReadOnly(false);
+    Text10[2]->setBackColor(colours::kPaleYellow);
+    Text10[2]->setMinimumWidth(Text10[2]->fontMetrics().horizontalAdvance(QStringLiteral("08:00:00 05/01/2026  ")));
+    UpDown1 = new platform::UpDown(this);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setToolTip(Text10[1]->toolTip());
+    UpDown1->setMin(kSpinMin);
+    UpDown1->setMax(kSpinMax);
+    UpDown1->setValue(kSpinMin);
+    infoPanel->addWidget(UpDown1, 3, 1);
+    Text1 = new QLineEdit(QStringLiteral("COMMUNICATIONS HAVE CEASED"), this);
+    Text1->setReadOnly(true);
+    QPalette warn = Text1->palette();
+    warn.setColor(QPalette::Text, Qt::red);
+    Text1->setPalette(warn);
+    Text1->setVisible(false);
+    infoPanel->addWidget(Text1, 6, 0, 1, 2);
+    bottom->addLayout(infoPanel);
+
+    auto* buttons = new QGridLayout;
+    int n = 0;
+    for (const Button& b : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        if (b.tip) button->setToolTip(QString::fromLatin1(b.tip));
+        this->*(b.member) = button;
+        buttons->addWidget(button, n % 5, n / 5);
+        ++n;
+    }
+    for (QPushButton* idle : {dbaseload, dbaseclear}) {
+        QPalette p = idle->palette();
+        p.setColor(QPalette::Button, colours::kLightGreen);
+        idle->setPalette(p);
+        idle->setAutoFillBackground(true);
+    }
+    bottom->addLayout(buttons);
+    bottom->addWidget(buildPicker(), 1);
+    top->addLayout(bottom);
+}
+
+// ---------------------------------------------------------------- load
+
+bool frmstatus::openDatabase() {
+    const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) {
+        UnitTables a = openUnitTables(path);
+        UnitTables b = openUnitTables(path);
+        cycle->loadSeconds(*b.info);
+        setpointsTables = std::move(a);
+        infoTables = std::move(b);
+        setpoints = setpointsTables.setpoints.get();
+        info = infoTables.info.get();
+    });
+    switch (opened) {
+    case StatusOpen::Opened: return true;
+    case StatusOpen::Cancelled: forms.Unload(this); return false;
+    case StatusOpen::Ended: return false;
+    }
+    return false;
+}
+
+void frmstatus::Form_Load() {
+    window_loading = true;
+    if (const ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
+    if (!openDatabase()) return;
+    // The spin only takes a loaded value inside its own range.
+    UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
+    try {
+        info->MoveFirst();
+        info->setAbsolutePosition(kCaptionModeRow);
+        if (info->Fields(kCaptionModeColumn).isNull()) {
+            info->Edit();
+            info->setField(kCaptionModeColumn, 1);
+            info->Update();
+        }
+        show_descriptions = platform::ToNumber(info->Fields(kCaptionModeColumn)) != 0;
+        setpoints->MoveFirst();
+        cycle->setConnected(link().port_open);
+        window_loading = false;
+        setpoints->MoveFirst();
+        info->MoveFirst();
+        for (int i = 0; i < kRows; ++i) {
+            const int c = rowChannel(i);
+            chanframe[i]->setVisible(c != 0);
+            if (c != 0) Command1[c]->setBackColor(colours::kGreen);
+            for (auto* a : {&Temp, &assoc1, &assoc2, &assoc3}) (*a)[i]->setText(QStringLiteral("????"));
+            for (auto* a : {&alarm, &suction, &defrost, &fans, &liquid, &pid}) (*a)[i]->setBackColor(colours::buttonFace());
+        }
+        info->MoveFirst();
+    } catch (const std::exception&) {
+        showDataBaseInvalid(ui());
+        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        return;
+    }
+    Timer2->setEnabled(true);
+    QPointer<frmstatus> self(this);
+    cycle->startFirstPoll();
+    if (!self || !forms.isLoaded(this)) return;
+    for (int i = 0; i < kRows; ++i) {
+        pid[i]->setText(QStringLiteral("PID"));
+        fans[i]->setText(QStringLiteral("Fan"));
+    }
 }
 
 void frmstatus::Form_Unload() { runWindowUnload(forms, objectName()); }
 
-void frmstatus::stopstatus_Click() {
-    if (!stop_status_polling(forms, GuardCaller::Status)) return;
-    stopstatus->setEnabled(false);
+int frmstatus::rowChannel(int i) {
+    info->setAbsolutePosition(i);
+    bool ok = false;
+    const double c = platform::ToNumber(info->Fields(kRowChannelColumn), &ok);
+    if (!ok || c < 1 || c > kChannels || c != double(qint64(c))) return 0;
+    return int(c);
 }
 
-void frmstatus::status_do() {}
+void frmstatus::paintLastUpdate(const QColor& c) { Text10[2]->setBackColor(c); }

@@ -1,0 +1,269 @@
+// The temperature status table's polling cycle on the virtual clock against the simulated unit.
+#include "tests/status/StatusFixture.h"
+
+namespace {
+
+std::vector<qint64> every(qint64 first, qint64 step, qint64 last) {
+    std::vector<qint64> out;
+    for (qint64 t = first; t <= last; t += step) out.push_back(t);
+    return out;
+}
+
+// Periodic polling on a silent line: resends every 4 s direct or 7 s by modem, then the
+// watchdog 60 s after the start stops it and shows the banner.
+TEST_F(StatusTable, SilentLineResendsUntilTheWatchdog) {
+    struct Case {
+        const char* what;
+        int resend;
+        std::vector<qint64> polls;
+    } cases[] = {
+        {"direct", 4000, every(10000, 4000, 58000)},
+        {"modem", 7000, every(10000, 7000, 59000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        program->forms->link.resend_interval = c.resend;
+        open();
+        ASSERT_TRUE(w);
+        run(20000);
+        unit->status.silentPolls = 1000;
+        unit->clearLog();
+        program->ui.boxes.clear();
+        t0 = program->clock.msecs();
+        w->startstatus->click();
+        EXPECT_TRUE(buttons(false, false, true));
+        run(59900);
+        EXPECT_EQ(polls(), c.polls);
+        EXPECT_FALSE(w->Text1->isVisibleTo(w));
+        run(200);
+        EXPECT_TRUE(buttons(true, true, false));
+        EXPECT_TRUE(w->Text1->isVisibleTo(w));
+        EXPECT_TRUE(program->ui.boxes.empty());
+        run(20000);
+        EXPECT_EQ(polls().size(), c.polls.size());
+    }
+}
+
+TEST_F(StatusTable, ReplyStopsTheResendAndThePeriodGoesOn) {
+    start();
+    program->forms->link.resend_interval = 4000;
+    open();
+    run(1000);
+    ASSERT_EQ(polls(), std::vector<qint64>{0});
+    EXPECT_TRUE(buttons(true, true, false));
+    unit->status.delayMs = 300;
+    unit->clearLog();
+    t0 = program->clock.msecs();
+    w->startstatus->click();
+    run(10300);
+    EXPECT_EQ(w->Text10[2]->BackColor(), QColor(0, 255, 0));
+    run(500);
+    EXPECT_EQ(w->Text10[2]->BackColor(), QColor(255, 255, 192));
+    run(9300);
+    EXPECT_EQ(polls(), (std::vector<qint64>{10000, 20000}));
+    EXPECT_TRUE(program->ui.boxes.empty());
+}
+
+TEST_F(StatusTable, PollNowTimesOutByTheLineSpeed) {
+    for (int factor : {4, 2, 1}) {
+        SCOPED_TRACE(factor);
+        start();
+        open();
+        run(20000);
+        program->ui.boxes.clear();
+        program->forms->link.baud_factor = factor;
+        unit->status.silentPolls = 1;
+        unit->clearLog();
+        t0 = program->clock.msecs();
+        w->nowstatus->click();
+        EXPECT_TRUE(buttons(false, true, false));
+        run(factor * 4000 - 100);
+        EXPECT_TRUE(program->ui.boxes.empty());
+        run(100);
+        EXPECT_EQ(titles(), QStringList{"No Response"});
+        EXPECT_EQ(program->ui.boxes.at(0).text(), "The Frostrel failed to respond,\r\nRe do the last command.");
+        EXPECT_TRUE(buttons(true, true, false));
+        EXPECT_EQ(polls(), std::vector<qint64>{0});
+    }
+}
+
+// A window that opens within 8 s of another poll waits 8 s for its first; later it polls at once.
+TEST_F(StatusTable, FirstPollWaitsWhileAnotherPollIsRecent) {
+    start();
+    open();
+    run(1000);
+    frame->mnustatusoff_Click();
+    run(2000);
+    unit->clearLog();
+    open();
+    run(7900);
+    EXPECT_TRUE(polls().empty());
+    run(200);
+    EXPECT_EQ(polls(), std::vector<qint64>{8000});
+    frame->mnustatusoff_Click();
+    run(9000);
+    unit->clearLog();
+    open();
+    run(100);
+    EXPECT_EQ(polls(), std::vector<qint64>{0});
+}
+
+// The watchdog runs from the last reply also when no periodic polling runs.
+TEST_F(StatusTable, WatchdogAfterASinglePoll) {
+    start();
+    open();
+    run(1000);
+    EXPECT_EQ(polls(), std::vector<qint64>{0});
+    EXPECT_EQ(w->Text10[2]->text(), "08:00:00 05/01/2026");
+    run(59000 - 100);
+    EXPECT_FALSE(w->Text1->isVisibleTo(w));
+    run(200);
+    EXPECT_TRUE(w->Text1->isVisibleTo(w));
+    EXPECT_TRUE(buttons(true, true, false));
+    EXPECT_TRUE(program->ui.boxes.empty());
+}
+
+TEST_F(StatusTable, PollNowOnAClosedPortReportsNoResponse) {
+    start(QStringLiteral("14"), false);
+    open();
+    EXPECT_TRUE(buttons(false, false, false));
+    w->nowstatus_Click();
+    run(3900);
+    EXPECT_TRUE(program->ui.boxes.empty());
+    run(100);
+    EXPECT_EQ(titles(), QStringList{"No Response"});
+    EXPECT_TRUE(polls().empty());
+}
+
+// The seconds between updates: stored values outside 10-120 (or unreadable) become 10 and are
+// written back; the spin takes the value only inside its own 10-30.
+TEST_F(StatusTable, StoredRefreshSeconds) {
+    struct Case {
+        QVariant stored;
+        const char* shown;
+        QVariant kept;
+        int spin;
+    } cases[] = {
+        {5, "10", 10, 10},   {121, "10", 10, 10}, {120, "120", 120, 10},
+        {25, "25", 25, 25},  {QVariant(), "10", 10, 10}, {QStringLiteral("abc"), "10", 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        start();
+        folder->setInfo(QStringLiteral("1"), 29, 7, c.stored);
+        open();
+        EXPECT_EQ(w->Text10[1]->text(), c.shown);
+        EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), c.kept.toInt());
+        EXPECT_EQ(w->UpDown1->Value(), c.spin);
+        EXPECT_TRUE(program->ui.boxes.empty());
+    }
+}
+
+// The period a Start takes from the seconds box (halves to even, at most 65 s; text that is no
+// number or under 1 s keeps the last period), and what the box then shows.
+TEST_F(StatusTable, StartPeriodFromTheSecondsBox) {
+    struct Case {
+        const char* typed;
+        int period;
+        const char* shown;
+    } cases[] = {
+        {"70", 65000, "65"},  {"12", 12000, "12"},      {"abc", 12000, "12"},           {"0.5", 12000, "12"},
+        {"", 12000, "12"},    {"10.0005", 10000, "10"}, {"10.0015", 10002, "10.002"}, {"-4", 10002, "10.002"},
+    };
+    start();
+    open();
+    run(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->Text10[1]->clear();
+        QTest::keyClicks(w->Text10[1], QString::fromLatin1(c.typed));
+        w->startstatus->click();
+        EXPECT_EQ(w->Timer1->Interval(), c.period);
+        EXPECT_TRUE(w->Timer1->Enabled());
+        EXPECT_EQ(w->Text10[1]->text(), c.shown);
+        w->stopstatus->click();
+    }
+    EXPECT_TRUE(program->ui.boxes.empty());
+}
+
+// Start while a poll now waits for its reply ends that wait: Stop is never enabled with
+// nothing polling.
+TEST_F(StatusTable, StartWhilePollNowWaitsPollsPeriodically) {
+    start();
+    open();
+    run(1000);
+    unit->status.silentPolls = 1;
+    w->nowstatus->click();
+    run(1000);
+    unit->clearLog();
+    t0 = program->clock.msecs();
+    w->startstatus->click();
+    EXPECT_TRUE(buttons(false, false, true));
+    EXPECT_FALSE(w->Timer3->Enabled());
+    EXPECT_FALSE(w->single_poll_pending());
+    run(10100);
+    EXPECT_EQ(polls(), std::vector<qint64>{10000});
+    EXPECT_TRUE(program->ui.boxes.empty());
+    EXPECT_TRUE(w->Timer4->Enabled());
+}
+
+// A resend or a time-out that falls while a slow reply is still arriving waits for it.
+TEST_F(StatusTable, SlowReplyIsNotCutIntoByAResend) {
+    start();
+    program->forms->link.resend_interval = 4000;
+    program->forms->link.baud_factor = 2;
+    open();
+    run(3000);
+    unit->status.baud = 4800;
+    unit->clearLog();
+    t0 = program->clock.msecs();
+    w->startstatus->click();
+    run(19900);
+    EXPECT_EQ(polls(), std::vector<qint64>{10000});
+    EXPECT_TRUE(program->ui.boxes.empty());
+    EXPECT_FALSE(w->Timer6->Enabled());
+    EXPECT_EQ(w->Temp[0]->text(), "????");  // no row chosen: nothing to show, but read whole
+    run(200);
+    EXPECT_EQ(polls(), (std::vector<qint64>{10000, 20000}));
+}
+
+TEST_F(StatusTable, SlowReplyIsNotReportedAsNoResponse) {
+    start();
+    open();
+    run(3000);
+    unit->status.baud = 4800;  // 5.6 s on the line, the time-out at 9600 is 4 s
+    program->ui.boxes.clear();
+    w->nowstatus->click();
+    run(8000);
+    EXPECT_TRUE(program->ui.boxes.empty());
+    EXPECT_TRUE(buttons(true, true, false));
+    EXPECT_FALSE(w->Timer3->Enabled());
+}
+
+// A step of the spin writes the box; its release stores the box; typing stores nothing.
+TEST_F(StatusTable, SpinStepsWriteTheBoxAndTheReleaseStores) {
+    start();
+    open();
+    QTest::mousePress(w->UpDown1->upArrow(), Qt::LeftButton);
+    EXPECT_EQ(w->Text10[1]->text(), "11");
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 10);
+    QTest::mouseRelease(w->UpDown1->upArrow(), Qt::LeftButton);
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 11);
+    w->Text10[1]->clear();
+    QTest::keyClicks(w->Text10[1], QStringLiteral("44"));
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 11);
+}
+
+// The stop button's state is what the new-alarm notice reads.
+TEST_F(StatusTable, NewAlarmWhilePollingIsHeldBack) {
+    start();
+    open();
+    run(1000);
+    w->startstatus->click();
+    unit->newAlarmNotice();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !program->ui.boxes.empty(); }));
+    EXPECT_EQ(titles(), QStringList{"Alarm Active"});
+}
+
+}  // namespace
