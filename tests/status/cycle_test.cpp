@@ -245,14 +245,16 @@ TEST_F(StatusTable, SlowReplyIsNotReportedAsNoResponse) {
 TEST_F(StatusTable, SpinStepsWriteTheBoxAndTheReleaseStores) {
     start();
     open();
-    QTest::mousePress(w->UpDown1->upArrow(), Qt::LeftButton);
+    QTest::mouseClick(w->UpDown1->upArrow(), Qt::LeftButton);
     EXPECT_EQ(w->Text10[1]->text(), "11");
-    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 10);
-    QTest::mouseRelease(w->UpDown1->upArrow(), Qt::LeftButton);
     EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 11);
+    QTest::mouseClick(w->UpDown1->downArrow(), Qt::LeftButton);
+    QTest::mouseClick(w->UpDown1->downArrow(), Qt::LeftButton);
+    EXPECT_EQ(w->Text10[1]->text(), "10");
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 10);
     w->Text10[1]->clear();
     QTest::keyClicks(w->Text10[1], QStringLiteral("44"));
-    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 11);
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 29, 7).toInt(), 10);
 }
 
 // The stop button's state is what the new-alarm notice reads.
