@@ -178,7 +178,11 @@ protected:
 
     QString db() const { return folder->file(QStringLiteral("t-1.mdb")); }
     QList<QVariantList> setpointRows() const { return tableRows(db(), QStringLiteral("setpoints")); }
-    bool idle() const { return w->transfer_state == Transfer::Idle; }
+    // A window that is gone (a held new-alarm notice closes it after the run) runs no transfer.
+    bool idle() const {
+        const channels* c = program->forms->find<channels>();
+        return !c || c->transfer_state == Transfer::Idle;
+    }
     // Real I/O until the transfer is over, virtual time standing still.
     bool settle(int boundMs = 5000) { return pumpUntil([&] { return idle(); }, boundMs); }
     // Virtual time in steps, the line read between them.

@@ -23,6 +23,7 @@ protected:
     void TearDown() override { stop(); }
     void stop() {
         w = nullptr;
+        scheduled.reset();
         program.reset();
         unit.reset();
         folder.reset();
@@ -31,6 +32,7 @@ protected:
     // Connected (unless told otherwise) at `version`; the table not yet open.
     void start(const QString& version = QStringLiteral("14"), bool connect = true) {
         stop();
+        scheduled = std::make_unique<QObject>();
         folder = std::make_unique<testing_support::ProgramFolder>();
         folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
         program = std::make_unique<testing_support::Program>(folder->path());
@@ -44,7 +46,8 @@ protected:
         ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
         unit->version = version;
         unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
-            auto* t = new platform::Timer(program->clock, nullptr, int(std::max<qint64>(delay, 1)), false);
+            // Owned by the fixture: a reply still scheduled when the test ends is freed with it.
+            auto* t = new platform::Timer(program->clock, scheduled.get(), int(std::max<qint64>(delay, 1)), false);
             t->onTimer = [t, fn] {
                 t->setEnabled(false);
                 fn();
@@ -104,6 +107,7 @@ protected:
 
     std::unique_ptr<testing_support::ProgramFolder> folder;
     std::unique_ptr<testing_support::Program> program;
+    std::unique_ptr<QObject> scheduled;  // the simulated unit's pending replies
     std::unique_ptr<unitsim::R48Unit> unit;
     ccForm1* sel = nullptr;
     MDIForm1* frame = nullptr;
