@@ -81,7 +81,7 @@ public:
     virtual std::optional<ChartNearest> nearestPoint(int group, int px, int py) const = 0;
     virtual std::optional<double> xValue(int group, int series, int point) const = 0;
     virtual std::optional<double> yValue(int group, int series, int point) const = 0;
-    virtual QDateTime timeOf(double x) const = 0;  // naive time (UTC spec, no daylight saving)
+    virtual QDateTime timeOf(double x) const = 0;  // naive time (kept as UTC, no daylight saving)
     virtual int plotTop() const = 0;
 };
 
