@@ -1,6 +1,7 @@
 #include "platform/Numbers.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -57,6 +58,19 @@ QString NumText(double v) {
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     return s;
+}
+
+QString OneDecimal(double v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15) return QString::number(v, 'f', 1);
+    // The decimal digits as the number is written (15 significant), not its binary expansion.
+    const QString digits = QString::number(std::fabs(v), 'f', std::max(0, 14 - int(std::floor(std::log10(std::max(std::fabs(v), 1.0))))));
+    const int point = digits.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    qint64 tenths = whole.toLongLong() * 10 + (fraction.size() > 0 ? fraction[0].digitValue() : 0);
+    if (fraction.size() > 1 && fraction[1].digitValue() >= 5) ++tenths;
+    const QString text = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
+    return v < 0 && tenths != 0 ? QLatin1Char('-') + text : text;
 }
 
 }  // namespace platform

@@ -14,6 +14,9 @@ double Val(const QString& text);
 qint64 RoundHalfEven(double v);
 // Shortest plain text of a number: "12", "-0.5", "2400"; never an exponent for ordinary sizes.
 QString NumText(double v);
+// "#0.0": one decimal, at least one digit before the point, halves rounded away from zero on
+// the number's decimal text (0.15 gives 0.2, -0.25 gives -0.3).
+QString OneDecimal(double v);
 // Number of a cell that may hold text or a number; ok false when it is not numeric.
 double ToNumber(const QVariant& v, bool* ok = nullptr);
 

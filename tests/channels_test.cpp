@@ -772,6 +772,7 @@ TEST_F(ChannelWindow, StepperWalksTheConnectedChannels) {
 
 TEST_F(ChannelWindow, PageSelectAndTheEntryLock) {
     startProgram();
+    storeBefore(0, 83, 5);  // five banks: no bank tab disables its controls
     open();
     const std::pair<int, int> pages[] = {{40, 0}, {41, 1}, {200, 4}, {0, 4}, {201, 4}, {1, 0}};
     for (auto [n, page] : pages) {
@@ -792,6 +793,7 @@ TEST_F(ChannelWindow, PageSelectAndTheEntryLock) {
 
 TEST_F(ChannelWindow, CompressorBankTabRefreshesItsValuesHalfASecondLater) {
     startProgram();
+    storeBefore(0, 83, 5);  // five banks: every bank tab can be chosen
     open();
     clickTab(w->SSTab1, 2);
     clickTab(w->SSTab6[0], 2);

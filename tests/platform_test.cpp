@@ -281,6 +281,16 @@ TEST(NumbersTest, Table) {
     EXPECT_FALSE(platform::IsNumeric(QVariant()));
 }
 
+// "#0.0" rounds halves away from zero on the number as written, not on its binary value.
+TEST(NumbersTest, OneDecimal) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.0"},       {0.5, "0.5"},     {-5.5, "-5.5"},   {0.15, "0.2"},  {1.05, "1.1"},  {-0.25, "-0.3"},
+        {2.549, "2.5"},   {-18, "-18.0"},   {0.04, "0.0"},    {-0.04, "0.0"}, {1234.95, "1235.0"},
+        {99.95, "100.0"}, {0.1 + 0.2, "0.3"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(platform::OneDecimal(v), QLatin1String(text)) << v;
+}
+
 TEST(CommandFrameTest, PreambleBodyAndEot) {
     EXPECT_EQ(frame::build(frame::kConnect, "CONNECTK"), QByteArray(30, 'Z') + "CONNECTK\x04");
     EXPECT_EQ(frame::build(frame::kDisconnect, "ATH", false), QByteArray(34, 'Z') + "ATH");

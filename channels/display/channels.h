@@ -86,7 +86,9 @@ public:
     void comp_order_list();
     void comp_bank_counts();
     void cond_bank_counts();
+    void bank_range_captions();
     void pid_layout();
+    void Label18_Click(int Index);
     void comp_order_unfinished();
     void cond_order_unfinished();
     // A channel button clicked while an order mode runs.
@@ -150,6 +152,8 @@ public:
     qint32 position_field_index = 0;
     qint16 current_comp_bank = 0;
     std::array<bool, 5> bank_pressure_control{{true, true, true, true, true}};
+    // Back colours of the schedule grid Text8(0-14) as the schedule worked them out.
+    std::array<std::int32_t, 15> schedule_colours{};
     qint32 order_bank = 0, order_first_row = 0, order_remaining = 0, order_picks = 0, saved_channel_tab = 0;
 
     // ---- controls ----
@@ -179,6 +183,10 @@ public:
     QPushButton *uploadchan, *uploadall, *downloadchan, *downloadall;
     platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5, *Timer6, *Timer8, *TmrManDefrost, *TmrDefCancel;
 
+    // One kind of bank count (channels, compressors, condensers) and one kind of order list.
+    struct BankKind;
+    struct OrderKind;
+
     // A frame by its caption (the frames the Parts name only by caption).
     QGroupBox* frame(const QString& caption) const;
 
@@ -186,6 +194,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void bank_counts(const BankKind& kind);
+    void range_captions(const BankKind& kind);
+    void order_list(const OrderKind& kind, platform::ControlArray<QLineEdit>& boxes);
+    void comp_bank_captions();
     void buildLayout();
     void wireTransfer();
     void wireSelection();

@@ -1,11 +1,15 @@
 // Filling the channel window from the unit database: the toggles and the entry fields of the
 // channel's row, by the display rule of each field's function.
 #include "channels/display/FieldMap.h"
+#include "channels/display/DisplayText.h"
 #include "channels/display/channels.h"
 #include "platform/Numbers.h"
 
 #include <functional>
 
+using display::asStored;
+using display::tenths;
+using display::wholeNumber;
 using platform::DbError;
 
 namespace {
@@ -64,25 +68,6 @@ const ToggleRow kToggleRows[] = {
     {39, 98, nullptr},                          {1, 45, nullptr},
     {9, 46, nullptr},
 };
-
-QString asStored(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::Double) return platform::NumText(v.toDouble());
-    return v.toString();
-}
-
-// "#0.0" of a tenth of the number.
-QString tenths(double n) { return QString::number(n / 10.0, 'f', 1); }
-
-// A whole number of a box or cell as the toolkit's 16-bit conversion takes it; false when it
-// does not convert.
-bool wholeNumber(const QVariant& v, int& out) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || n < -32768.5 || n > 32767.5) return false;
-    out = int(platform::RoundHalfEven(n));
-    return true;
-}
 
 // A stored value that the control cannot take leaves the control as it was.
 void setCheck(QCheckBox* c, const QVariant& stored) {

@@ -1,0 +1,95 @@
+// Choosing a channel in the channel window (the display with every view, the room groups and
+// the PID layout) on a unit database whose every row is filled, per call, against one frame of
+// a 60 Hz display (16.7 ms); the database reads of one choice on their own; and the stepper's
+// walk over 199 unconnected channels. Prints its own figures.
+#include "channels/display/channels.h"
+#include "link/frmSplash.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Database.h"
+#include "tests/support/Harness.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr int kColumns = 228;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing_support::ProgramFolder folder;
+    folder.addUnit("1", "Bench Unit");
+    const QString path = folder.file(QStringLiteral("t-1.mdb"));
+    {
+        auto db = platform::Database::Open(path);
+        db->exec(QStringLiteral("UPDATE setpoints SET connected = 1, print_type = 5, channel_control_type = channel % 8"));
+        platform::Recordset rs(db, QStringLiteral("setpoints"));
+        rs.setAbsolutePosition(0);
+        rs.Edit();
+        const int counts[] = {6, 6, 5, 5, 5}, condensers[] = {3, 3, 2, 2, 2};
+        for (int b = 0; b < 5; ++b) {
+            rs.setField(78 + b, 20);
+            rs.setField(155 + b, counts[b]);
+            rs.setField(160 + b, condensers[b]);
+            rs.setField(218 + b, b % 2);
+        }
+        rs.setField(83, 5);
+        rs.Update();
+    }
+    testing_support::Program program(folder.path());
+    program.forms->Load<frmSplash>();
+    program.forms->find<MDIForm1>()->mnuchannelson_Click();
+    channels* w = program.forms->find<channels>();
+    if (!w) return 1;
+    w->resize(1280, 1024);
+    w->show();
+
+    constexpr int kChoices = 400;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kChoices; ++i) w->Command1[1 + (i * 37) % 200]->click();
+    const double chooseMs = double(t.nsecsElapsed()) / 1e6 / kChoices;
+
+    // What one choice reads, row by row as it visits them: the channel's row, row 0, the
+    // channel's row again, the partner's row and the channel's row (above channel 66), every column.
+    auto db = platform::Database::Open(path);
+    platform::Recordset rs(db, QStringLiteral("setpoints"));
+    qint64 sink = 0;
+    t.restart();
+    for (int i = 0; i < kChoices; ++i) {
+        const int row = (i * 37) % 200;
+        std::vector<int> visits{row, 0, row};
+        if (row >= 66) visits.insert(visits.end(), {row - 66, row});
+        for (int r : visits) {
+            rs.setAbsolutePosition(r);
+            for (int c = 0; c < kColumns; ++c) sink += rs.Fields(c).isNull() ? 0 : 1;
+        }
+    }
+    const double readMs = double(t.nsecsElapsed()) / 1e6 / kChoices;
+
+    // The stepper from the only connected channel round to itself.
+    db->exec(QStringLiteral("UPDATE setpoints SET connected = 0 WHERE channel <> 100"));
+    w->Command1[100]->click();
+    constexpr int kWalks = 20;
+    t.restart();
+    for (int i = 0; i < kWalks; ++i) {
+        w->UpDown2->setValue(1);
+        w->UpDown2_Change();
+    }
+    const double walkMs = double(t.nsecsElapsed()) / 1e6 / kWalks;
+    if (w->selected_channel != 100 || sink == 0) {
+        std::printf("the walk did not come back to channel 100\n");
+        return 1;
+    }
+    std::printf("choosing a channel: %.2f ms per call, %.2f of a 60 Hz frame (%.1f ms)\n", chooseMs, chooseMs / kFrameMs,
+                kFrameMs);
+    std::printf("its database reads: %.3f ms, %.3f of a frame\n", readMs, readMs / kFrameMs);
+    std::printf("stepper over 199 unconnected channels: %.2f ms per step, %.2f of a frame\n", walkMs, walkMs / kFrameMs);
+    return 0;
+}
