@@ -8,6 +8,7 @@
 #include "sim/R48Unit.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LinkedUnit.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
 
-class PlantWindow : public ::testing::Test {
+class PlantWindow : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
     const QColor lightRed{255, 128, 128}, green{0, 255, 0}, yellow{255, 255, 0}, paleYellow{255, 255, 192},
         pink{255, 128, 255};
@@ -24,51 +25,9 @@ protected:
     void TearDown() override { stop(); }
     void stop() {
         w = nullptr;
-        program.reset();
-        unit.reset();
-        folder.reset();
+        LinkedUnit::stop();
     }
 
-    // Connected (unless told otherwise) at `version`; the window not yet open.
-    void start(const QString& version = QStringLiteral("14"), bool connect = true) {
-        stop();
-        folder = std::make_unique<testing_support::ProgramFolder>();
-        folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
-        program = std::make_unique<testing_support::Program>(folder->path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        frame = program->forms->find<MDIForm1>();
-        ASSERT_TRUE(sel && frame);
-        unit = std::make_unique<unitsim::R48Unit>([this] { return program->clock.msecs(); });
-        QString error;
-        ASSERT_TRUE(unit->open(&error)) << error.toStdString();
-        ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
-        unit->version = version;
-        unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
-            auto* t = new platform::Timer(program->clock, nullptr, int(std::max<qint64>(delay, 1)), false);
-            t->onTimer = [t, fn] {
-                t->setEnabled(false);
-                fn();
-                t->deleteLater();
-            };
-            t->setEnabled(true);
-        });
-        if (connect) {
-            sel->Command3_Click();
-            ASSERT_TRUE(testing_support::pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
-        }
-        unit->clearLog();
-    }
-
-    // A setpoints cell of row `row` (0-based), written before the window opens.
-    void setpoint(int row, int column, const QVariant& v) {
-        auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-        platform::Recordset rs(db, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        rs.Edit();
-        rs.setField(column, v);
-        rs.Update();
-    }
     // Banks of compressors and condensers (columns 155-164), bank count (83).
     void banks(std::array<int, 5> compressors, std::array<int, 5> condensers, int count = 5) {
         for (int b = 0; b < 5; ++b) {
@@ -84,13 +43,6 @@ protected:
         t0 = program->clock.msecs();
     }
 
-    // Virtual time in steps, the line read between them.
-    void run(qint64 ms, qint64 stepMs = 100) {
-        for (qint64 done = 0; done < ms; done += stepMs) {
-            program->clock.advance(std::min(stepMs, ms - done));
-            testing_support::pumpUntil([] { return false; }, 2);
-        }
-    }
     // Real I/O until the window took a plant reply, virtual time standing still.
     bool reply() {
         w->datain.clear();
@@ -109,11 +61,6 @@ protected:
                w->stopstatus->isEnabled() == stop;
     }
 
-    std::unique_ptr<testing_support::ProgramFolder> folder;
-    std::unique_ptr<testing_support::Program> program;
-    std::unique_ptr<unitsim::R48Unit> unit;
-    ccForm1* sel = nullptr;
-    MDIForm1* frame = nullptr;
     frmstatusp* w = nullptr;
     qint64 t0 = 0;
 };
