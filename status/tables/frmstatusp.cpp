@@ -85,8 +85,17 @@ void frmstatusp::buildFrame() {
     Text10[1]->setReadOnly(false);
     Text10[1]->setToolTip(QStringLiteral("The time in seconds between updates from the Frostrel"));
     Text10[2]->setText(QStringLiteral("????"));
+    Text10[2]->setMinimumWidth(150);
     Text10[2]->setBackColor(QColor(255, 255, 192));
     Text10[2]->setToolTip(QStringLiteral("The (Frostrel) time of the last update from the Frostrel"));
+    UpDown1 = new platform::UpDown(this);
+    UpDown1->setMin(10);
+    UpDown1->setMax(30);
+    UpDown1->setValue(10);
+    UpDown1->setBuddy(Text10[1]);
+    UpDown1->setToolTip(Text10[1]->toolTip());
+    // The arrow steps on its click, after the release: the store follows the step.
+    UpDown1->onChange = [this] { UpDown1_MouseUp(); };
     auto banner = [this] {
         auto* b = new QLineEdit(kCeased, this);
         b->setReadOnly(true);
@@ -102,6 +111,7 @@ void frmstatusp::buildFrame() {
         bar->addWidget(w);
     bar->addWidget(new QLabel(QStringLiteral("Update Time (sec)"), this));
     bar->addWidget(Text10[1]);
+    bar->addWidget(UpDown1);
     bar->addWidget(new QLabel(QStringLiteral("Last Update"), this));
     bar->addWidget(Text10[2]);
     bar->addStretch();
@@ -137,6 +147,8 @@ void frmstatusp::Form_Load() {
         info->MoveFirst();
         info->MoveLast();
         cycle->loadSeconds(*info);
+        // A stored period beyond the arrows' range stays as it is; the arrows keep theirs.
+        UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
         info->MoveFirst();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());

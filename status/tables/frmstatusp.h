@@ -3,6 +3,7 @@
 // of the compressor monitor add-ons and their alarms.
 #include "common/Forms.h"
 #include "platform/ControlArray.h"
+#include "platform/SpinControl.h"
 #include "status/tables/ColourBox.h"
 #include "status/tables/PollCycle.h"
 
@@ -56,6 +57,7 @@ public:
     // ---- the frame ----
     QPushButton *stopstatus, *startstatus, *nowstatus, *printgraph, *dbaseload;
     platform::ControlArray<ColourBox> Text10;  // 0 unit ID (hidden), 1 seconds, 2 last update
+    platform::UpDown* UpDown1;                 // steps the seconds; released, it stores them
     QLineEdit *Text1, *Text2;                  // "COMMUNICATIONS HAVE CEASED"
     QWidget* Picture1;                         // the add-on view, over the table
     QWidget* table;

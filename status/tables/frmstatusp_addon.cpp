@@ -154,6 +154,7 @@ void frmstatusp::buildAddonView() {
     Label4 = new QLabel(QStringLiteral("Motorvex No. 1 Alarms"), Picture1);
     Alm = new QTextEdit(Picture1);
     Alm->setReadOnly(true);
+    Alm->setLineWrapMode(QTextEdit::NoWrap);
     Alm->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Alm->setToolTip(QStringLiteral("Displays the alarms valid in the selected Motorvex."));
     alarms->addWidget(Label4);

@@ -516,3 +516,19 @@ TEST_F(PlantWindow, ReportPrintsShownColumnsByColour) {
     w->printgraph->click();
     EXPECT_EQ(titles(), QStringList{"Printer Fail"});
 }
+
+// The arrows step the seconds; releasing them stores the box in the interval cell. A number
+// typed into the box reaches the cell only with the next release.
+TEST_F(PlantWindow, SpinStoresTheSecondsWhenReleased) {
+    start(QStringLiteral("14"), false);
+    folder->setInfo(QStringLiteral("1"), 30, 7, 12);
+    open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Text10[1]->text(), "12");
+    w->Text10[1]->clear();
+    QTest::keyClicks(w->Text10[1], QStringLiteral("20"));
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 30, 7).toInt(), 12);
+    QTest::mouseClick(w->UpDown1->upArrow(), Qt::LeftButton);
+    EXPECT_EQ(w->Text10[1]->text(), "21");
+    EXPECT_EQ(folder->info(QStringLiteral("1"), 30, 7).toString(), "21");
+}
