@@ -1,5 +1,7 @@
 // Arbitrary received chunks through the receive path and the dispatcher, with arbitrary
-// windows marked open. Nothing may crash, and the buffer stays within its bound.
+// windows marked open, on a direct or a modem line, fed either straight to the dispatcher or
+// over a pseudo-terminal through the port's receive loop. Nothing may crash, and the buffer
+// stays within its bound.
 #include "channels/display/channels.h"
 #include "channels/entry/frmloadshed.h"
 #include "frontpanel/frmfront.h"
@@ -15,6 +17,7 @@
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
+#include "sim/SimUnit.h"
 #include "tests/support/Harness.h"
 
 #include <QApplication>
@@ -34,6 +37,15 @@ struct World {
         folder->addUnit("1", "Fuzz Unit");
         program = std::make_unique<testing_support::Program>(folder->path());
         program->forms->Load<frmSplash>();
+        // The far end of the line, for the inputs that go through the port.
+        line = std::make_unique<unitsim::SimUnit>();
+        if (!line->open() || !line->linkAs(folder->path(), 1)) std::abort();
+        ccForm1* sel = program->forms->find<ccForm1>();
+        if (!sel) std::abort();
+        sel->MSComm1->OnComm = [this, sel](platform::CommEvent e) {
+            if (e == platform::CommEvent::Receive) taken += sel->MSComm1->InBufferCount();
+            sel->MSComm1_OnComm(e);
+        };
     }
     void loadWindows() {
         Forms& f = *program->forms;
@@ -53,6 +65,8 @@ struct World {
     std::unique_ptr<QApplication> app;
     std::unique_ptr<testing_support::ProgramFolder> folder;
     std::unique_ptr<testing_support::Program> program;
+    std::unique_ptr<unitsim::SimUnit> line;
+    qint64 taken = 0;  // bytes the receive loop has been handed
 };
 
 constexpr bool MDIForm1::*kFlags[] = {
@@ -76,16 +90,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MDIForm1* frame = world.program->forms->find<MDIForm1>();
     if (!sel || !frame) std::abort();
     world.loadWindows();
+    // Bits 0-11: the window-open flags; 12: a modem call is up (its port box reads "Port Open",
+    // the modem is connected); 13: the chunks go over the line through the receive loop;
+    // 14: a direct connection is being made.
     const unsigned flags = data[0] | (data[1] << 8);
     for (size_t i = 0; i < std::size(kFlags); ++i) frame->*kFlags[i] = (flags >> i) & 1;
+    const bool modemCall = flags & (1u << 12), overTheLine = flags & (1u << 13);
+    sel->Text3[3]->setText(modemCall ? QStringLiteral("Port Open") : QStringLiteral("Port Closed"));
+    sel->Text3[2]->setText(modemCall ? QStringLiteral("Port Closed") : QStringLiteral("Port Open"));
+    sel->Option2[modemCall ? 0 : 1]->setChecked(true);
+    sel->Frame8->setEnabled(modemCall);
+    sel->modem_dialled = modemCall;
+    world.program->forms->link.modem_connected = modemCall;
+    sel->direct_connecting = flags & (1u << 14);
     world.program->ui.boxes.clear();
+    world.line->clearLog();
     // Byte 0xFF separates chunks.
     QByteArray chunk;
     auto deliver = [&] {
         const QString text = QString::fromLatin1(chunk);
-        sel->AppendReceived(sel->test3, text);
+        if (overTheLine) {
+            if (!chunk.isEmpty()) {
+                // An action may have closed the port (a hang-up, a disconnect): open it again.
+                if (!sel->MSComm1->PortOpen() && !sel->MSComm1->setPortOpen(true)) std::abort();
+                const qint64 before = world.taken;
+                world.line->send(chunk);
+                testing_support::pumpUntil([&] { return world.taken >= before + chunk.size(); }, 200);
+            }
+        } else {
+            sel->AppendReceived(sel->test3, text);
+            sel->DispatchReply();
+        }
         if (sel->test3.size() > 16000 + text.size()) std::abort();
-        sel->DispatchReply();
         chunk.clear();
     };
     for (size_t i = 2; i < size; ++i) {
