@@ -139,20 +139,23 @@ void frmstatusp::Form_Load() {
     window_loading = true;
     if (ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
     setAlm(QStringLiteral("No alarms are active"));
-    try {
-        UnitTables t = openUnitTables(forms);
+    // A missing file may be located by the operator, as in the temperature table.
+    const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) {
+        UnitTables t = openUnitTables(path);
+        t.info->MoveFirst();
+        t.info->MoveLast();
+        cycle->loadSeconds(*t.info);
         db = std::move(t.db);
         setpoints = std::move(t.setpoints);
         info = std::move(t.info);
-        info->MoveFirst();
-        info->MoveLast();
-        cycle->loadSeconds(*info);
-        // A stored period beyond the arrows' range stays as it is; the arrows keep theirs.
-        UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
+    });
+    if (opened == StatusOpen::Cancelled) forms.Unload(this);
+    if (opened != StatusOpen::Opened) return;
+    // A stored period beyond the arrows' range stays as it is; the arrows keep theirs.
+    UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
+    try {
         info->MoveFirst();
     } catch (const std::exception&) {
-        showDataBaseInvalid(ui());
-        return;
     }
     Preamble = QByteArray(85, 'Z');
     for (auto [i, b] : CompSelect) setButtonColour(b, i == 0 ? green : button_face);
@@ -168,6 +171,7 @@ void frmstatusp::Form_Load() {
         stages();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
+        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
         return;
     }
     cycle->startFirstPoll();

@@ -2,6 +2,9 @@
 // through the simulated unit.
 #include "tests/status/PlantFixture.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 constexpr int kCompressorType = 165, kEqualizer = 167, kCondenserType = 169;
@@ -531,4 +534,34 @@ TEST_F(PlantWindow, SpinStoresTheSecondsWhenReleased) {
     QTest::mouseClick(w->UpDown1->upArrow(), Qt::LeftButton);
     EXPECT_EQ(w->Text10[1]->text(), "21");
     EXPECT_EQ(folder->info(QStringLiteral("1"), 30, 7).toString(), "21");
+}
+
+// A missing unit database is offered to be located, as in the temperature table: Cancel closes
+// the window without a box; a file found elsewhere is used, and the spin stores into it.
+TEST_F(PlantWindow, MissingDatabaseCanBeLocated) {
+    start(QStringLiteral("14"), false);
+    folder->setInfo(QStringLiteral("1"), 30, 7, 25);
+    QDir(folder->path()).mkpath(QStringLiteral("elsewhere"));
+    const QString moved = folder->file(QStringLiteral("elsewhere/t-1.mdb"));
+    ASSERT_TRUE(QFile::rename(folder->file(QStringLiteral("t-1.mdb")), moved));
+
+    program->ui.openFiles = {QString()};
+    open();
+    ASSERT_EQ(program->ui.dialogs.size(), 1u);
+    EXPECT_EQ(program->ui.dialogs[0].title, "Unable to find the t-1.mdb file location");
+    testing_support::flushDeletes();
+    EXPECT_EQ(program->forms->find<frmstatusp>(), nullptr);
+    EXPECT_FALSE(frame->statusp_open);
+    EXPECT_TRUE(program->ui.boxes.empty());
+
+    program->ui.openFiles = {moved};
+    open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(program->ui.boxes.empty()) << titles().join(',').toStdString();
+    EXPECT_EQ(w->Text10[1]->text(), "25");
+    QTest::mouseClick(w->UpDown1->upArrow(), Qt::LeftButton);
+    auto db = platform::Database::Open(moved);
+    platform::Recordset info(db, QStringLiteral("info"));
+    info.setAbsolutePosition(30);
+    EXPECT_EQ(info.Fields(7).toInt(), 26);
 }
