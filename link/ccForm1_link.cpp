@@ -298,14 +298,17 @@ Outcome noComputerComms(ccForm1& w) {
     return Outcome::Handled;
 }
 
-// The evaporator add-on keeps its reply while its window is closed. A screen that comes
-// after the front panel closed (auto updates) is dropped, or it would hold up every later reply.
+// A reply for a closed window that is not emptied with the buffer is cut out through its
+// keyword, or it would hold up every later reply or shift the positions they are read at: a
+// screen that comes after the front panel closed (auto updates), an add-on reply after the
+// evaporator add-on window closed.
+Outcome dropThrough(ccForm1& w, QLatin1String word) {
+    w.test3.remove(0, w.test3.indexOf(word) + word.size());
+    return Outcome::Dropped;
+}
+
 Outcome frontPanel(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::front_open)) {
-        const QLatin1String word("frosfront");
-        w.test3.remove(0, w.test3.indexOf(word) + word.size());
-        return Outcome::Dropped;
-    }
+    if (!flag(w.forms, &MDIForm1::front_open)) return dropThrough(w, QLatin1String("frosfront"));
     begin(w);
     withWindow<frmfront>(w, "frmfront.Front_do", [&w](frmfront& f) {
         f.data_in = w.test3;
@@ -315,7 +318,7 @@ Outcome frontPanel(ccForm1& w) {
 }
 
 Outcome evaporatorStart(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::coilmark_open)) return Outcome::Kept;
+    if (!flag(w.forms, &MDIForm1::coilmark_open)) return dropThrough(w, QLatin1String("dxstart"));
     begin(w);
     withWindow<frmcoilmark>(w, "frmcoilmark.start_do", [&w](frmcoilmark& c) {
         c.datain = w.test3;
@@ -325,7 +328,7 @@ Outcome evaporatorStart(ccForm1& w) {
 }
 
 Outcome evaporatorStatus(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::coilmark_open)) return Outcome::Kept;
+    if (!flag(w.forms, &MDIForm1::coilmark_open)) return dropThrough(w, QLatin1String("evapfrst"));
     begin(w);
     withWindow<frmcoilmark>(w, "frmcoilmark.status_do", [&w](frmcoilmark& c) {
         c.datain = w.test3;

@@ -8,6 +8,7 @@ cp -f "$stage/r-48" "$dest/"
 cp -f "$stage/fr.mdb" "$dest/"
 for f in "$stage"/s?.slf; do [ -e "$f" ] && cp -f "$f" "$dest/"; done
 [ -d "$stage/help" ] && cp -rf "$stage/help" "$dest/"
+for f in Evap.bmp EvapQ.bmp; do [ -e "$stage/$f" ] && cp -f "$stage/$f" "$dest/"; done
 if [ ! -e "$dest/r-48.mdb" ]; then
   cp "$stage/r-48.seed.mdb" "$dest/r-48.mdb"
   [ -e "$dest/t-1.mdb" ] || cp "$stage/fr.mdb" "$dest/t-1.mdb"

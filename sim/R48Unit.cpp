@@ -27,6 +27,7 @@ void R48Unit::onFrame(const Frame& frame) {
     if (frame.preamble == 0 && frame.body == "F" && frame.eot) status.answer(*this, versionNumber());
     if (frame.preamble == 0 && frame.body == "T" && frame.eot) plant.answer(*this);
     if (frame.preamble == 85 && frame.body == "t" && frame.eot) plant.answerMonitors(*this, versionNumber());
+    if (frame.preamble == 85 && frame.eot) evaporator.answer(*this, frame.body);
     if (const auto screen = front.answer(frame, versionNumber())) send(*screen, front.delayMs);
     onTransfer(frame);
 }

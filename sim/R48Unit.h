@@ -1,6 +1,7 @@
 #pragma once
 // The simulated R-48: answers the program's commands from its own model of a unit.
 #include "sim/ChannelStore.h"
+#include "sim/EvaporatorReply.h"
 #include "sim/FrontPanel.h"
 #include "sim/PlantReply.h"
 #include "sim/SimUnit.h"
@@ -41,6 +42,7 @@ public:
     // ---- live status ----
     StatusModel status;
     PlantModel plant;
+    EvaporatorModel evaporator;
 
     // ---- channel transfers ----
     // The unit's set points; uploads are answered from here and stored downloads land here.

@@ -121,7 +121,9 @@ TEST(Dispatcher, RoutingTable) {
         {"ab frosfrontcd", {}, "14", {}, "cd", {}},
         // A screen without its LED flags is a failed reply.
         {"frosfront", {&M::front_open}, "14", {"frmfront.Front_do"}, "", {"Communications Fail"}},
-        {"dxstartevapfrst", {}, "14", {}, "dxstartevapfrst", {}},
+        // Add-on replies for a closed window are cut out the same way.
+        {"dxstartevapfrst", {}, "14", {}, "", {}},
+        {"ab evapfrstcd", {}, "14", {}, "cd", {}},
         {"evapfrst", {&M::coilmark_open}, "14", {"frmcoilmark.status_do"}, "", {}},
         {"dxstart", {&M::coilmark_open}, "14", {"frmcoilmark.start_do"}, "", {}},
         {"schanupload", {}, "14", {"channels.sin_chan_up_load"}, "", {}},

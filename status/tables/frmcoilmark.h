@@ -1,21 +1,117 @@
 #pragma once
-// The evaporator add-on window: one add-on controller's data, refreshed while it is shown.
+// The evaporator add-on window: the unit's add-on channels as buttons; a click asks the unit for
+// that add-on's data, again every few seconds, shown on the table or pictures of its model.
 #include "common/Forms.h"
+#include "link/UnitDatabase.h"
+#include "platform/ControlArray.h"
+#include "status/tables/ColourBox.h"
+#include "status/tables/EvaporatorStatus.h"
 
-#include <QString>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace platform {
+class Timer;
+class UpDown;
+}  // namespace platform
+
+// A panel that shows a picture under its boxes: the picture file when it was found, else the
+// one drawn for it.
+class PicturePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PicturePanel(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& p);
+    const QPixmap& picture() const { return picture_; }
+    bool loadedFromFile = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap picture_;
+};
 
 class frmcoilmark : public Form {
     Q_OBJECT
 public:
+    using Kind = evapstatus::Kind;
+    static constexpr int kChannels = 100;
+
     explicit frmcoilmark(Forms& forms);
     bool isMdiChild() const override { return true; }
+    void Form_Load() override;
     void Form_Unload() override;
 
-    // First add-on reply and the add-on data reply; both read datain.
-    void start_do();
-    void status_do();
-    // Help buttons 0-2.
+    // ---- the exchange (frmcoilmark_exchange.cpp) ----
+    void Command1_Click(int Index);
+    void send_evap_addon_poll();
+    void start_do();   // the unit has taken the request
+    void status_do();  // the add-on's data, in datain
+    void ComCancel_Click();
+    void Timer1_Timer();  // data wait, a tick a second
+    void Timer2_Timer();  // start time-out
+    void Timer3_Timer();  // repeat
+    void Timer5_Timer();  // end of the last-update mark
+
+    // ---- the window (frmcoilmark.cpp) ----
+    void Changechannels();
+    void com_chan_visable();
+    bool FileExists(const QString& path) const;
+    void Cmdselchan_Click();
+    void Cmdseldis_Click();
+    void UpDown1_Change();
+    void printgraph_Click();
     void smarthelp_Click(int Index);
 
+    // ---- controls ----
+    QTabWidget* SSTab2;
+    platform::ControlArray<ColourButton> Command1;  // 1-100, the channel numbers
+    QLabel* Label1;                                 // the instruction
+    platform::ControlArray<ColourBox> Text10;       // 0 unit ID, 2 last update
+    QLineEdit* Text2;                               // seconds between updates
+    platform::UpDown* UpDown1;
+    QPushButton *ComCancel, *Cmdselchan, *Cmdseldis, *printgraph;
+    QPushButton *stopstatus, *startstatus, *nowstatus, *dbaseload;  // no action
+    platform::ControlArray<QPushButton> smarthelp;
+    QProgressBar* ProgressBar1;
+    QLabel* Label2;
     QString datain;  // the reply being handled
+    // Panels: the older table, the QV table with its two pictures, the Q graphic with its coils.
+    QWidget *Picture2, *Picture3, *Picture4;
+    platform::ControlArray<PicturePanel> Picture1, Picture5;
+    platform::ControlArray<ColourBox> Text3, Text4, Text5, Text9;
+    platform::Timer *Timer1, *Timer2, *Timer3, *Timer5;
+
+    // ---- state ----
+    bool request_pending = false;
+    qint16 request_channel = 0;
+    QString request_channel_text;
+    qint16 tick_count = 0;
+    bool evap_picture_present = false;
+    bool q_picture_present = false;
+    bool show_descriptions = true;
+    Kind model_kind = Kind::None;
+    QByteArray Preamble;
+    UnitTables tables;
+    platform::Recordset* setpoints = nullptr;
+    platform::Recordset* info = nullptr;
+
+private:
+    void buildLayout();
+    QWidget* buildPicker();
+    QWidget* buildOlderTable();
+    QWidget* buildQvTable();
+    PicturePanel* buildQvPicture(int index);
+    QWidget* buildQGraphic();
+    bool loadSettings();
+    void showPanels(Kind kind);
+    void paint(const evapstatus::Record& rec);
+    void endWait();  // progress hidden, data wait over
+    // The seconds box as the exchange reads it, held within 2-65.
+    int seconds() const;
+    QColor face_, yellow_;
 };

@@ -1,0 +1,417 @@
+// The evaporator add-on window against the simulated unit on a pseudo-terminal, on the virtual
+// clock: its channel buttons, settings cells, request cycle, replies by model kind and report.
+#include "platform/Printer.h"
+#include "platform/SpinControl.h"
+#include "status/tables/frmcoilmark.h"
+#include "tests/status/StatusFixture.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+const QColor kGreen(0, 255, 0), kPaleYellow(255, 255, 192), kYellow(255, 255, 0);
+constexpr int kControlType = 209, kLabel = 24, kDescription = 25;
+
+class Coilmark : public StatusTable {
+protected:
+    void addons(std::initializer_list<int> channels) {
+        for (int ch : channels) setpoint(ch, kControlType, 7);
+    }
+    void pictures() {
+        for (const char* name : {"Evap.bmp", "EvapQ.bmp"}) {
+            const QString n = QString::fromLatin1(name);
+            ASSERT_TRUE(QFile::copy(testing_support::staged(n), folder->file(n))) << name;
+        }
+    }
+    void openWindow() {
+        frame->mnucoilmarkon_Click();
+        c = program->forms->find<frmcoilmark>();
+        ASSERT_TRUE(c);
+        t0 = program->clock.msecs();
+        sel->traceDispatch = [this](const QString& h) { handled << h; };
+    }
+    // Times of the add-on requests the unit received, from t0.
+    std::vector<qint64> requests() const {
+        std::vector<qint64> out;
+        for (const auto& f : unit->frames())
+            if (f.preamble == 85 && f.body.startsWith('J')) out.push_back(f.at - t0);
+        return out;
+    }
+    // Clicks a channel and lets the cycle run until its data reply has been handled.
+    void ask(int channel) {
+        handled.clear();
+        c->Command1[channel]->click();
+        for (int i = 0; i < 50 && !handled.contains("frmcoilmark.status_do"); ++i) run(100);
+        ASSERT_TRUE(handled.contains("frmcoilmark.status_do"));
+    }
+    bool visible(QWidget* w) const { return w->isVisibleTo(c); }
+    // Which panels show: older table, QV table, both QV pictures, Q graphic.
+    std::vector<bool> panels() const {
+        return {visible(c->Picture2), visible(c->Picture3), visible(c->Picture1[0]) && visible(c->Picture1[1]),
+                visible(c->Picture4)};
+    }
+    unitsim::EvaporatorModel& evap() { return unit->evaporator; }
+
+    frmcoilmark* c = nullptr;
+    QStringList handled;
+};
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(Coilmark, AddonChannelsAreYellowAndEmptyCellsGetTheirDefaults) {
+    start();
+    addons({3, 100});
+    setpoint(1, kLabel, "L-1");
+    setpoint(1, kDescription, "Room 1");
+    openWindow();
+    EXPECT_EQ(c->Command1.count(), 100);
+    for (int ch : {3, 100}) EXPECT_EQ(c->Command1[ch]->BackColor(), kYellow) << ch;
+    for (int ch : {1, 4, 99}) EXPECT_EQ(c->Command1[ch]->BackColor(), colours::buttonFace()) << ch;
+    EXPECT_EQ(c->SSTab2->count(), 3);
+    EXPECT_EQ(c->SSTab2->tabText(2), "80- 100");
+    EXPECT_EQ(c->Text2->text(), "15");
+    EXPECT_EQ(folder->info("1", 0, 34).toInt(), 15);
+    EXPECT_EQ(folder->info("1", 0, 40).toInt(), 1);
+    EXPECT_EQ(c->Command1[1]->text(), "Room 1");
+    EXPECT_EQ(c->Text10[0]->text(), "1");
+    EXPECT_EQ(c->Text10[2]->text(), "????");
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(visible(c->ProgressBar1));
+    EXPECT_TRUE(visible(c->ComCancel));
+
+    c->Cmdselchan->click();
+    EXPECT_EQ(c->Command1[1]->text(), "L-1");
+    EXPECT_EQ(folder->info("1", 0, 40).toInt(), 0);
+    c->Cmdseldis->click();
+    EXPECT_EQ(c->Command1[1]->text(), "Room 1");
+    EXPECT_EQ(folder->info("1", 0, 40).toInt(), 1);
+    EXPECT_TRUE(program->ui.boxes.empty()) << titles().join(',').toStdString();
+    EXPECT_TRUE(unit->frames().empty()) << "opening sends nothing";
+}
+
+// The spin steps from the stored seconds, within 15-60, and stores each step.
+TEST_F(Coilmark, SpinStartsAtTheStoredSeconds) {
+    struct Case {
+        QVariant stored;
+        bool up;
+        const char* shown;
+    } cases[] = {
+        {QVariant(), true, "16"}, {40, true, "41"}, {40, false, "39"}, {60, true, "60"}, {15, false, "15"}, {10, true, "16"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stored.toString().toStdString());
+        start();
+        folder->setInfo("1", 0, 34, k.stored);
+        openWindow();
+        (k.up ? c->UpDown1->upArrow() : c->UpDown1->downArrow())->click();
+        EXPECT_EQ(c->Text2->text(), k.shown);
+        EXPECT_EQ(folder->info("1", 0, 34).toString(), k.shown);
+    }
+}
+
+TEST_F(Coilmark, PicturesComeFromTheProgramFolderWhenThere) {
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        start();
+        if (present) pictures();
+        openWindow();
+        EXPECT_EQ(c->evap_picture_present, present);
+        EXPECT_EQ(c->q_picture_present, present);
+        for (int i : {0, 1}) EXPECT_EQ(c->Picture1[i]->loadedFromFile, present);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(c->Picture5[i]->loadedFromFile, present);
+    }
+}
+
+TEST_F(Coilmark, ReportHeadingWithTheUnitTime) {
+    start();
+    openWindow();
+    c->printgraph->click();
+    ASSERT_EQ(program->printer.jobs.size(), 1u);
+    const platform::PrintDocument& doc = program->printer.jobs[0];
+    ASSERT_EQ(doc.lines.size(), 2u);
+    EXPECT_TRUE(doc.lines[0].runs.empty());
+    EXPECT_EQ(doc.lines[0].font, platform::PrintFont{});
+    ASSERT_EQ(doc.lines[1].runs.size(), 1u);
+    const QDateTime now = program->clock.now();
+    const QLocale l = QLocale::system();
+    const QString expected = "Orbel Instruments Frostrel Current Temperature Status\r\n\r\nFrostrel ID  1\r\n\r\nPrinted at  " +
+                             l.toString(now.date(), QLocale::ShortFormat) + "   " + l.toString(now.time(), QLocale::LongFormat) +
+                             "\r\n\r\nFrostrel Date and Time  ????\r\n\r\n";
+    EXPECT_EQ(doc.lines[1].runs[0].text, expected);
+    EXPECT_EQ(doc.lines[1].runs[0].font, (platform::PrintFont{"Arial", 8}));
+
+    program->printer.noPrinter = true;
+    c->printgraph->click();
+    EXPECT_EQ(titles(), QStringList{"Printer Fail"});
+    EXPECT_EQ(program->printer.jobs.size(), 1u);
+    program->printer.noPrinter = false;
+    c->printgraph->click();
+    ASSERT_EQ(program->printer.jobs.size(), 2u);
+    EXPECT_EQ(program->printer.jobs[1].lines.size(), 2u) << "nothing of the failed job is left over";
+}
+
+// ---------------------------------------------------------------- the exchange
+
+TEST_F(Coilmark, RequestIsTheChannelInThreeDigits) {
+    start();
+    addons({7, 100});
+    openWindow();
+    evap().silentRequests = 2;
+    c->Command1[7]->click();
+    run(1000);
+    EXPECT_EQ(unit->received(), QByteArray(85, 'Z') + "J007" + char(4));
+    ASSERT_EQ(requests().size(), 1u);
+    c->ComCancel->click();
+    unit->clearLog();
+    c->Command1[100]->click();
+    run(1000);
+    EXPECT_EQ(unit->received(), QByteArray(85, 'Z') + "J100" + char(4));
+    EXPECT_EQ(evap().requests, (std::vector<int>{7, 100}));
+}
+
+TEST_F(Coilmark, RefusedClicks) {
+    start();
+    addons({7});
+    openWindow();
+    c->Command1[8]->click();
+    EXPECT_EQ(titles(), QStringList{"Not an Coilmark Channel"});
+    evap().silentRequests = 2;
+    c->Command1[7]->click();
+    c->Command1[7]->click();
+    run(500);
+    EXPECT_EQ(titles(), (QStringList{"Not an Coilmark Channel", "Getting Data"}));
+    EXPECT_EQ(requests().size(), 1u);
+}
+
+TEST_F(Coilmark, NoStartReplyGivesNoFrostrelAtTwoSeconds) {
+    for (bool connected : {true, false}) {
+        SCOPED_TRACE(connected);
+        start(QStringLiteral("14"), connected);
+        addons({7});
+        openWindow();
+        evap().silentRequests = 1;
+        c->Command1[7]->click();
+        run(1900);
+        EXPECT_TRUE(titles().isEmpty());
+        run(100);
+        EXPECT_EQ(titles(), QStringList{"No Frostrel"});
+        run(30000);
+        EXPECT_EQ(requests().size(), connected ? 1u : 0u);
+        EXPECT_EQ(titles().size(), 1);
+        EXPECT_FALSE(c->request_pending);
+    }
+}
+
+TEST_F(Coilmark, NoDataGivesNoResponseAndTheRepeatStops) {
+    start();
+    addons({7});
+    openWindow();
+    evap().startDelayMs = 500;
+    evap().startOnly = 1;
+    c->Command1[7]->click();
+    run(5000);
+    EXPECT_TRUE(visible(c->ProgressBar1));
+    EXPECT_TRUE(visible(c->Label2));
+    EXPECT_EQ(c->ProgressBar1->maximum(), 14);
+    EXPECT_EQ(c->ProgressBar1->value(), 4);
+    run(9300);
+    EXPECT_TRUE(titles().isEmpty()) << "not before 13.9 s after the start reply";
+    run(300);
+    EXPECT_EQ(titles(), QStringList{"No Response"});
+    EXPECT_FALSE(visible(c->ProgressBar1));
+    EXPECT_FALSE(visible(c->Label2));
+    run(30000);
+    EXPECT_EQ(requests().size(), 1u);
+
+    // A data reply that comes after the time-out changes nothing, the unit's time included.
+    handled.clear();
+    unit->send(evap().record(7));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return handled.contains("frmcoilmark.status_do"); }));
+    EXPECT_EQ(c->Text10[2]->text(), "????");
+    EXPECT_EQ(c->Text3[0]->text(), "????");
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(Coilmark, PromptRepliesRepeatFromEachStartReply) {
+    start();
+    addons({7});
+    openWindow();
+    evap().startDelayMs = 500;
+    evap().dataDelayMs = 300;
+    c->Command1[7]->click();
+    run(900);
+    EXPECT_EQ(c->Text10[2]->text(), "08:00:00 05/01/2026");
+    EXPECT_EQ(c->Text10[2]->BackColor(), kGreen);
+    run(500);
+    EXPECT_EQ(c->Text10[2]->BackColor(), kPaleYellow);
+    run(47000);
+    const auto r = requests();
+    ASSERT_EQ(r.size(), 4u);
+    for (size_t i = 1; i < r.size(); ++i) {
+        // 15 s from the start reply, which the unit sends 0.5 s after the request.
+        EXPECT_GE(r[i] - r[i - 1], 15500) << i;
+        EXPECT_LE(r[i] - r[i - 1], 15600) << i;
+    }
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+}
+
+// Stop Updating while the request waits for its start reply ends that request for good.
+TEST_F(Coilmark, StopWhileWaitingForTheStartReply) {
+    for (bool lateStart : {false, true}) {
+        SCOPED_TRACE(lateStart);
+        start();
+        addons({7});
+        openWindow();
+        if (lateStart)
+            evap().startDelayMs = 1000;
+        else
+            evap().silentRequests = 1;
+        c->Command1[7]->click();
+        run(500);
+        c->ComCancel->click();
+        run(1000);
+        EXPECT_FALSE(visible(c->ProgressBar1));
+        run(20000);
+        EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+        EXPECT_EQ(c->Text10[2]->text(), "????");
+        EXPECT_EQ(requests().size(), 1u);
+        EXPECT_TRUE(visible(c->ComCancel));
+    }
+}
+
+// ---------------------------------------------------------------- replies by model kind
+
+TEST_F(Coilmark, KindsWithThePictures) {
+    start();
+    pictures();
+    addons({7});
+    openWindow();
+    auto& f = evap().addon(7);
+    f[0] = -1000;
+    f[19] = 55;
+    f[20] = 66;
+    f[25] = -45;
+    f[26] = -1002;
+    evap().modelCode = 1;
+    ask(7);
+    EXPECT_EQ(panels(), (std::vector<bool>{false, true, true, false}));
+    for (int k : {0, 50, 51}) EXPECT_EQ(c->Text4[k]->text(), "Not Con") << k;
+    EXPECT_EQ(c->Text3[0]->text(), "Not Con") << "the hidden older table is filled too";
+    EXPECT_EQ(c->Text4[19]->text(), "55");
+    EXPECT_EQ(c->Text4[69]->text(), "55");
+    EXPECT_EQ(c->Text4[70]->text(), "66");
+    EXPECT_EQ(c->Text4[23]->text(), "-4.5");
+    EXPECT_EQ(c->Text4[24]->text(), "-1002");
+    EXPECT_EQ(c->Text4[21]->text(), "R 404A");
+    EXPECT_EQ(c->Text4[17]->text(), "Auto");
+
+    c->ComCancel->click();
+    evap().modelCode = -1000;
+    f[0] = 123;
+    ask(7);
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(c->Text3[0]->text(), "12.3");
+    EXPECT_EQ(c->Text4[0]->text(), "Not Con") << "the QV boxes keep what they showed";
+
+    c->ComCancel->click();
+    evap().modelCode = 2;
+    f[0] = -1001;
+    f[11] = 41;   // coil 1, its light red box
+    f[3] = -1002; // coil 1, top right box of the row
+    f[23] = 77;
+    ask(7);
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(c->Text9[0]->text(), "Over Rg");
+    EXPECT_EQ(c->Text5[8]->text(), "4.1");
+    EXPECT_EQ(c->Text5[0]->text(), "No Sen");
+    EXPECT_EQ(c->Text5[12]->text(), "45") << "field 15";
+    EXPECT_EQ(c->Text9[3]->text(), "77");
+    EXPECT_EQ(c->Text9[4]->text(), "-45");
+    EXPECT_EQ(c->Text9[5]->text(), "No Sens");
+
+    c->ComCancel->click();
+    evap().modelCode = 3;
+    f[0] = 250;
+    ask(7);
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(c->Text9[0]->text(), "25.0") << "an unknown model code refreshes the kind shown";
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+}
+
+TEST_F(Coilmark, KindsWithoutThePictures) {
+    start();
+    addons({7});
+    openWindow();
+    evap().modelCode = 1;
+    ask(7);
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(c->Text3[0]->text(), "-18.2");
+    run(600);
+
+    c->ComCancel->click();
+    evap().modelCode = 2;
+    evap().date = QStringLiteral("09:10:11 05/01/2026");
+    ask(7);
+    EXPECT_EQ(titles(), QStringList{"Communications Fail"});
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(c->Text10[2]->text(), "09:10:11 05/01/2026");
+    EXPECT_NE(c->Text10[2]->BackColor(), kGreen);
+    run(30000);
+    EXPECT_EQ(requests().size(), 2u) << "the updates cease";
+}
+
+TEST_F(Coilmark, UnknownModelFirstShowsOnlyTheUnitTime) {
+    start();
+    pictures();
+    addons({7});
+    openWindow();
+    evap().modelCode = 3;
+    ask(7);
+    EXPECT_EQ(c->Text10[2]->text(), "08:00:00 05/01/2026");
+    EXPECT_EQ(c->Text10[2]->BackColor(), kGreen);
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(c->Text3[0]->text(), "????");
+    EXPECT_EQ(c->Text9[0]->text(), "????");
+}
+
+TEST_F(Coilmark, UnreadableFieldMidWay) {
+    start();
+    addons({7});
+    openWindow();
+    evap().modelCode = -1000;
+    evap().unreadable[5] = "12a45";
+    ask(7);
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(c->Text3[4]->text(), "-24.0");
+    EXPECT_EQ(c->Text3[5]->text(), "12a45");
+    EXPECT_EQ(c->Text3[6]->text(), "????");
+    EXPECT_EQ(c->Text10[2]->text(), "08:00:00 05/01/2026");
+    EXPECT_EQ(c->Text10[2]->BackColor(), kPaleYellow) << "no green mark";
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+// Add-on replies that arrive after the window closed are taken out of the receive buffer, so
+// the next reply is read from its own first character.
+TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
+    start();
+    addons({7});
+    choose({{0, 1}});
+    unit->status.reading[0] = -255;
+    openWindow();
+    evap().startDelayMs = 1000;
+    c->Command1[7]->click();
+    run(200);
+    frame->mnucoilmarkoff_Click();
+    ASSERT_FALSE(program->forms->find<frmcoilmark>());
+    run(2000);
+    testing_support::pumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
+    EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
+    open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !w->datain.isEmpty() && sel->test3.isEmpty(); }));
+    EXPECT_EQ(w->Temp[0]->text(), "-25.5");
+}
+
+}  // namespace
