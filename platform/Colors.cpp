@@ -19,10 +19,11 @@ namespace {
 struct SystemColor {
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
+    QRgb fixed = 0;  // a colour of its own where the palette has no such role
 };
 constexpr SystemColor kSystemColors[] = {
     {QPalette::Active, QPalette::Mid},              // 0 scroll bars
-    {QPalette::Active, QPalette::Dark},             // 1 desktop
+    {QPalette::Active, QPalette::NoRole, qRgb(0x3A, 0x6E, 0xA5)},  // 1 desktop
     {QPalette::Active, QPalette::Highlight},        // 2 active title bar
     {QPalette::Inactive, QPalette::Highlight},      // 3 inactive title bar
     {QPalette::Active, QPalette::Window},           // 4 menu bar
@@ -56,6 +57,7 @@ std::optional<QColor> colorOf(std::int32_t value) {
         const std::uint32_t index = u & 0x7FFFFFFFu;
         if (index >= std::size(kSystemColors)) return std::nullopt;
         const SystemColor& s = kSystemColors[index];
+        if (s.role == QPalette::NoRole) return QColor(s.fixed);
         return QApplication::palette().color(s.group, s.role);
     }
     if (u > 0xFFFFFFu) return std::nullopt;

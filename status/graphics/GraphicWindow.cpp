@@ -109,6 +109,7 @@ QLabel* copyLabel(const QLabel* templ, QWidget* parent) {
     l->setFrameStyle(templ->frameStyle());
     l->setToolTip(templ->toolTip());
     l->resize(templ->size());
+    for (const char* colour : {"ForeColor", "BackColor"}) l->setProperty(colour, templ->property(colour));
     return l;
 }
 
@@ -120,6 +121,7 @@ GraphicWindow::GraphicWindow(Forms& f, const GraphicWindowDesign& design) : Form
         // Whatever selects a tab, mouse or keyboard, the commands follow it.
         if (index >= 0) current_tab = index;
     });
+    connectSetup();
 }
 
 GraphicWindow::~GraphicWindow() = default;
@@ -240,6 +242,7 @@ QRectF GraphicWindow::paneRectTwips(int tab, int index) const {
 void GraphicWindow::Form_Load() {
     // 1. Caption, first tab, maximised: the panes are laid out for this size.
     setup_mode = false;
+    applyDesignColours();
     const QString id = unitId(forms);
     setCaption(QString::fromLatin1(design_.caption) + QStringLiteral("  ID No. ") + id);
     current_tab = 0;
@@ -266,7 +269,9 @@ void GraphicWindow::Form_Load() {
     step([this] { applyBarWidth(); });
     step([this] { applyTabCaptions(); });
     step([this] { info->MoveFirst(); });
+    step([this] { LoadColor(); });
     step([this] { load_panes(); });
+    step([this] { watchPanels(); });
 
     // 15-17: an error means a damaged database; the windows close a second later.
     try {
@@ -357,7 +362,10 @@ void GraphicWindow::setPollingButtons() {
 
 void GraphicWindow::Timer20_Timer() { Timer20->setEnabled(false); }
 
-void GraphicWindow::Form_Unload() { runWindowUnload(forms, objectName()); }
+void GraphicWindow::Form_Unload() {
+    closeSetup();
+    runWindowUnload(forms, objectName());
+}
 
 // ---- layouts, bar width, tab captions ----
 

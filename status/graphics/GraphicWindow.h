@@ -5,6 +5,7 @@
 // Each window passes its own design table; the panels in the panes are its own.
 #include "common/Forms.h"
 #include "platform/Clock.h"
+#include "status/graphics/IndicatorColors.h"
 #include "platform/ControlArray.h"
 #include "platform/Database.h"
 #include "status/graphics/PaneRecords.h"
@@ -21,8 +22,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+
+class frmMenu;
 
 namespace graphics {
+
+class SetupDialog;
+class PanelMouse;
+enum class MenuState { Delete, Split, Splitter };
 
 // The differences between the two windows.
 struct GraphicWindowDesign {
@@ -107,6 +115,37 @@ public:
     // std::invalid_argument for an index below 1 or in use.
     SSPanel* placePanel(int i, int tab, int pane);
 
+    // ---- set-up mode (GraphicSetup.cpp) ----
+    void cmdSetup_Click();
+    void cmdTabNames_Click();
+    void colorSet_Click();
+    // The splitters' events; positions in the splitter's pixels.
+    void SSSplitter1_MouseDown(int index, int button, int shift, double x, double y);
+    void SSSplitter1_MouseMove(int index, int button, int shift, double x, double y);
+    void SSSplitter1_ResizeStart(int index);
+    void SSSplitter1_ResizeEnd(int index);
+    bool setupMode() const { return setup_mode; }
+    // The colour dialog; it starts from the colour last chosen through it.
+    ColorDialog CommonDialog1;
+    // The window's set-up dialog while it is loaded.
+    SetupDialog* setupDialog() const;
+    // Puts a new panel into a pane and opens the set-up dialog on it.
+    void fillPane(int tab, int pane);
+    // Takes SSPanel1(i) out of its pane and writes the pane records.
+    void emptyPane(int i);
+
+    // ---- the mouse over panels (PaneMouse.cpp) ----
+    // A press that pops up the pane menu in set-up mode; at in the current tab's splitter.
+    void menuPress(MenuState state, int button, const QPointF& at, const QPoint& global, int panel);
+    // A movement over a control of panel i, at its own position x, y.
+    void panelMouseMove(int i, int button, int shift, double x, double y);
+
+    // ---- indicator colours (IndicatorColors.cpp) ----
+    void UpdateColor();
+    std::span<const ColourRow> colourRows() const;
+    // The hidden template label of that name (null while the window has none).
+    QLabel* labelTemplate(const char* name) const;
+
 protected:
     // Builds the panels of every pane from the pane records (step 14).
     virtual void load_panes() = 0;
@@ -123,9 +162,26 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Set-up mode, colours and the mouse over panels, wired by the load.
+    void connectSetup();
+    void applyDesignColours();
+    void LoadColor();
+    void watchPanels();
+    void watchPanel(SSPanel* panel);
+    // A window closed in set-up mode keeps its layouts in step with the records already
+    // written, and its dialog closes as cancelled.
+    void closeSetup();
+    bool isRoom() const;
+    void ownStop();
+
     const GraphicWindowDesign& design_;
     bool setup_mode = false;
     bool now_pending = false;
+    int pendingPanel_ = 0;  // placed by the pane menu, waiting for its set-up dialog
+    QPoint popupAt_;        // where the last press on a splitter was, on the screen
+
+    friend class ::frmMenu;
+    friend class SetupDialog;
 
 private:
     void buildControls();

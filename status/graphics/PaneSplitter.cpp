@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <cmath>
 
 namespace graphics {
@@ -196,14 +197,34 @@ void PaneSplitter::rebuild() {
     for (Pane* p : panes_) p->show();
     top_ = top;
     applyBars();
-    for (QSplitter* s : splitters_)
+    for (QSplitter* s : splitters_) {
+        s->setMouseTracking(true);
+        s->installEventFilter(this);
         for (int i = 1; i < s->count(); ++i) s->handle(i)->installEventFilter(this);
+    }
+    for (Pane* p : panes_) {
+        p->setMouseTracking(true);
+        p->removeEventFilter(this);
+        p->installEventFilter(this);
+    }
 }
 
 bool PaneSplitter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) emit resizeStarted();
-    if (event->type() == QEvent::MouseButtonRelease) emit resizeEnded();
-    return QWidget::eventFilter(watched, event);
+    if (qobject_cast<QSplitterHandle*>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress) emit resizeStarted();
+        if (event->type() == QEvent::MouseButtonRelease) emit resizeEnded();
+        return QWidget::eventFilter(watched, event);
+    }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
+    auto* w = static_cast<QWidget*>(watched);
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QPointF at = QPointF(w->mapTo(this, QPoint(0, 0))) + e->position();
+    if (type == QEvent::MouseButtonPress)
+        emit mouseDown(e->button(), e->modifiers(), at, e->globalPosition().toPoint());
+    else
+        emit mouseMoved(e->buttons(), e->modifiers(), at);
+    return true;
 }
 
 }  // namespace graphics

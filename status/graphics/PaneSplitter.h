@@ -50,6 +50,10 @@ public:
 signals:
     void resizeStarted();
     void resizeEnded();
+    // The mouse over the splitter's own area (a pane, or what a pane's control passes on), at
+    // a point of this widget.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPointF& at, const QPoint& global);
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, const QPointF& at);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -13,6 +13,10 @@ public:
     // Temperature status reply.
     void status_do();
 
+    // A press on a room's name outside set-up mode: the left button opens the room's set
+    // point sheet (PaneMouse.cpp).
+    void lblChan_MouseDown(int index, int button, int shift, double x, double y);
+
     // Label arrays of the room panels; element 0 of each is its template.
     platform::ControlArray<QLabel> lblChan, lblUser, lblAsoc1, lblAsoc2, lblAsoc3, lblLiq, lblSuc, lblFan, lblDef,
         lblAlm;
