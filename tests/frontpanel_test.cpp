@@ -11,6 +11,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LinkedUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,44 +26,15 @@ namespace {
 
 const QStringList kCommsFail = {"Communications Fail"};
 
-class FrontPanel : public ::testing::Test {
+class FrontPanel : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
-    void TearDown() override {
-        program.reset();
-        unit.reset();
-        folder.reset();
-    }
+    void TearDown() override { stop(); }
 
     // Unit 1 selected, the simulated unit at `version` on COM1, connected when asked, and
     // the front panel opened from the toolbar.
     void start(const QString& version = QStringLiteral("14"), bool connect = true, bool open = true) {
-        folder = std::make_unique<ProgramFolder>();
-        folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
-        program = std::make_unique<Program>(folder->path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        frame = program->forms->find<MDIForm1>();
-        ASSERT_TRUE(sel && frame);
-        unit = std::make_unique<unitsim::R48Unit>([this] { return program->clock.msecs(); });
-        QString error;
-        ASSERT_TRUE(unit->open(&error)) << error.toStdString();
-        ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
-        unit->version = version;
-        unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
-            auto* t = new platform::Timer(program->clock, nullptr, int(std::max<qint64>(delay, 1)), false);
-            t->onTimer = [t, fn] {
-                t->setEnabled(false);
-                fn();
-                t->deleteLater();
-            };
-            t->setEnabled(true);
-        });
-        if (connect) {
-            sel->Command3_Click();
-            ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
-            ASSERT_EQ(program->forms->link.unit_version, version);
-        }
-        unit->clearLog();
+        ASSERT_NO_FATAL_FAILURE(LinkedUnit::start(version, connect));
+        if (connect) ASSERT_EQ(program->forms->link.unit_version, version);
         if (open) openPanel();
     }
     void openPanel() {
@@ -99,20 +71,9 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + 1; }));
         ASSERT_TRUE(pumpUntil([&] { return !w->key_pending; }));
     }
-    // Virtual time in steps, the line read between them.
-    void run(qint64 ms, qint64 step = 50) {
-        for (qint64 done = 0; done < ms; done += step) {
-            program->clock.advance(std::min(step, ms - done));
-            pumpUntil([] { return false; }, 3);
-        }
-    }
+    void run(qint64 ms, qint64 step = 50) { LinkedUnit::run(ms, step); }
     QStringList titles() const { return program->ui.titles(); }
 
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<Program> program;
-    std::unique_ptr<unitsim::R48Unit> unit;
-    ccForm1* sel = nullptr;
-    MDIForm1* frame = nullptr;
     frmfront* w = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Numbers.h"
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LinkedUnit.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -128,40 +129,17 @@ qint64 countWhere(const QString& path, int column, int value) {
     return d->select(QStringLiteral("SELECT count(*) FROM setpoints WHERE %1 = ?").arg(name), {value})[0][0].toLongLong();
 }
 
-class ChannelTransfer : public ::testing::Test {
+class ChannelTransfer : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
     void TearDown() override { stop(); }
     void stop() {
         w = nullptr;
-        program.reset();
-        unit.reset();
-        folder.reset();
+        LinkedUnit::stop();
     }
 
     // Unit 1 selected, the simulated unit at `version` on COM1, connected, channel window open.
     void start(const QString& version = QStringLiteral("14"), bool connect = true) {
-        stop();
-        folder = std::make_unique<ProgramFolder>();
-        folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
-        program = std::make_unique<Program>(folder->path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        frame = program->forms->find<MDIForm1>();
-        ASSERT_TRUE(sel && frame);
-        unit = std::make_unique<unitsim::R48Unit>([this] { return program->clock.msecs(); });
-        QString error;
-        ASSERT_TRUE(unit->open(&error)) << error.toStdString();
-        ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
-        unit->version = version;
-        unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
-            auto* t = new platform::Timer(program->clock, nullptr, int(std::max<qint64>(delay, 1)), false);
-            t->onTimer = [t, fn] {
-                t->setEnabled(false);
-                fn();
-                t->deleteLater();
-            };
-            t->setEnabled(true);
-        });
+        ASSERT_NO_FATAL_FAILURE(LinkedUnit::start(version, false));
         fillUnit(*unit, descriptorBounds(db()));
         if (connect) {
             sel->Command3_Click();
@@ -185,13 +163,6 @@ protected:
     }
     // Real I/O until the transfer is over, virtual time standing still.
     bool settle(int boundMs = 5000) { return pumpUntil([&] { return idle(); }, boundMs); }
-    // Virtual time in steps, the line read between them.
-    void run(qint64 ms, qint64 stepMs = 100) {
-        for (qint64 done = 0; done < ms; done += stepMs) {
-            program->clock.advance(std::min(stepMs, ms - done));
-            pumpUntil([] { return false; }, 2);
-        }
-    }
     QStringList titles() const { return program->ui.titles(); }
     upload* progress() const { return program->forms->find<upload>(); }
     bool buttonsEnabled() const {
@@ -216,11 +187,6 @@ protected:
         w->chan_show();
     }
 
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<Program> program;
-    std::unique_ptr<unitsim::R48Unit> unit;
-    ccForm1* sel = nullptr;
-    MDIForm1* frame = nullptr;
     channels* w = nullptr;
 };
 
