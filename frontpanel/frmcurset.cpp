@@ -277,6 +277,9 @@ void frmcurset::Form_Load() {
 
 void frmcurset::Form_Unload() {
     Timer1->setEnabled(false);
+    // The window that opened the sheet may open the next one without closing this first.
+    if (frmstatus* table = forms.find<frmstatus>()) table->sheet_open = false;
+    if (frmstatusg* graphic = forms.find<frmstatusg>()) graphic->sheet_open = false;
     setpoints_.reset();
     if (database_) {
         try {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringList>
 #include <algorithm>
 
 namespace platform {
@@ -25,19 +26,34 @@ void Printer::start() {
     try {
         begin();
     } catch (...) {
-        doc_ = {};
-        line_ = {};
-        column_ = 1;
-        tabbed_ = false;
+        KillDoc();
         throw;
     }
     started_ = true;
+}
+
+void Printer::KillDoc() {
+    // Each job starts in the printer's own font.
+    font_ = {};
+    doc_ = {};
+    line_ = {};
+    column_ = 1;
+    tabbed_ = false;
+    started_ = false;
 }
 
 void Printer::setFont(const QString& name, double size) { font_ = {name, size}; }
 
 void Printer::Print(const QString& text) {
     start();
+    const QStringList pieces = text.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0) NewLine();
+        if (!pieces[i].isEmpty() || pieces.size() == 1) printPiece(pieces[i]);
+    }
+}
+
+void Printer::printPiece(const QString& text) {
     // Text that follows other text on the line goes on where that ends.
     const bool placed = line_.runs.empty() || tabbed_;
     line_.runs.push_back({placed ? column_ : 0, text, font_});
@@ -59,16 +75,19 @@ void Printer::NewLine() {
     line_ = {};
     column_ = 1;
     tabbed_ = false;
+    try {
+        lineEnded(int(doc_.lines.size()));
+    } catch (...) {
+        KillDoc();
+        throw;
+    }
 }
 
 void Printer::EndDoc() {
     start();
     if (!line_.runs.empty()) NewLine();
     PrintDocument doc = std::move(doc_);
-    doc_ = {};
-    line_ = {};
-    column_ = 1;
-    started_ = false;
+    KillDoc();
     send(doc);
 }
 
@@ -110,6 +129,34 @@ void DefaultPrinter::send(const PrintDocument& doc) {
 
 void RecordingPrinter::begin() {
     if (noPrinter) throw PrinterError("no printer installed");
+}
+
+void RecordingPrinter::lineEnded(int number) {
+    if (failAtLine == 0 || number != failAtLine) return;
+    failAtLine = 0;
+    ++failures;
+    throw PrinterError("the printer stopped");
+}
+
+std::vector<QString> RecordingPrinter::text(const PrintDocument& doc) {
+    std::vector<QString> out;
+    PrintFont current;
+    auto fontChange = [&](const PrintFont& f) {
+        if (f == current) return;
+        current = f;
+        out.push_back(QStringLiteral("[%1 %2]").arg(f.name).arg(f.size));
+    };
+    for (const PrintLine& line : doc.lines) {
+        QString s;
+        for (const PrintRun& r : line.runs) {
+            fontChange(r.font);
+            if (r.column > 0) s = s.leftJustified(r.column - 1, QLatin1Char(' '));
+            s += r.text;
+        }
+        if (line.runs.empty()) fontChange(line.font);
+        out.push_back(s);
+    }
+    return out;
 }
 
 }  // namespace platform

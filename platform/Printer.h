@@ -49,21 +49,28 @@ public:
 
     void setFont(const QString& name, double size);
     PrintFont font() const { return font_; }
-    // Text at the current position of the current line.
+    // Text at the current position of the current line; CR LF inside it starts a new line.
     void Print(const QString& text);
     // Moves to print column n; past it already, to column n of the next line.
     void Tab(int column);
     void NewLine();
     // The job goes to the device. Throws PrinterError; the job is dropped either way.
     void EndDoc();
+    // Drops the job in progress: nothing of it reaches the device or the next job. A job
+    // that ends either way leaves the font to the printer again.
+    void KillDoc();
 
 protected:
     // Runs before the first output of a job; throws PrinterError when there is no printer.
     virtual void begin() {}
+    // Runs as each line of the job ends (1 for the first); throws PrinterError when the
+    // device gives up part-way. A failure drops the job.
+    virtual void lineEnded(int /*number*/) {}
     virtual void send(const PrintDocument& doc) = 0;
 
 private:
     void start();
+    void printPiece(const QString& text);
     PrintDocument doc_;
     PrintLine line_;
     PrintFont font_;
@@ -79,14 +86,22 @@ protected:
     void send(const PrintDocument& doc) override;
 };
 
-// Test form: keeps every job; noPrinter makes the next job fail as with no printer installed.
+// Test form: keeps every job; noPrinter makes every job fail as with no printer installed,
+// failAtLine makes the next job fail as its line of that number ends (then it is cleared).
 class RecordingPrinter : public Printer {
 public:
     std::vector<PrintDocument> jobs;
     bool noPrinter = false;
+    int failAtLine = 0;
+    int failures = 0;  // jobs that failed part-way
+
+    // A job as text lines: each run padded out to its column (a run that continues the line
+    // follows the text before it); a change of font is a line of its own, "[Arial 7]".
+    static std::vector<QString> text(const PrintDocument& doc);
 
 protected:
     void begin() override;
+    void lineEnded(int number) override;
     void send(const PrintDocument& doc) override { jobs.push_back(doc); }
 };
 

@@ -1,6 +1,7 @@
 #include "status/tables/ColourBox.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPalette>
 
 ColourBox::ColourBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
@@ -16,6 +17,11 @@ void ColourBox::setBackColor(const QColor& c) {
     setPalette(p);
 }
 
+void ColourBox::mouseReleaseEvent(QMouseEvent* e) {
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
+
 QColor colours::buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
 ColourButton::ColourButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
@@ -29,4 +35,9 @@ void ColourButton::setBackColor(const QColor& c) {
     p.setColor(QPalette::Button, c);
     setPalette(p);
     setAutoFillBackground(true);
+}
+
+void ColourButton::setChosen(bool on, const QColor& chosenColour, const QColor& normalColour) {
+    chosen_ = on;
+    setBackColor(on ? chosenColour : normalColour);
 }

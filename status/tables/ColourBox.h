@@ -12,11 +12,19 @@ public:
     QColor BackColor() const { return back_; }
     void setBackColor(const QColor& c);
 
+signals:
+    // The left button was pressed and released over the box.
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
     QColor back_;
 };
 
-// A button whose back colour is state of its own (the channel picker's chosen channels).
+// A button whose back colour is state of its own. A channel picker's button also knows
+// whether its channel is chosen; its colour follows that.
 class ColourButton : public QPushButton {
     Q_OBJECT
 public:
@@ -24,8 +32,12 @@ public:
     QColor BackColor() const { return back_; }
     void setBackColor(const QColor& c);
 
+    bool chosen() const { return chosen_; }
+    void setChosen(bool on, const QColor& chosenColour, const QColor& normalColour);
+
 private:
     QColor back_;
+    bool chosen_ = false;
 };
 
 namespace colours {

@@ -1,9 +1,567 @@
+// The multi-probe rooms: controls made from tables, the load, the choice of rooms and of each
+// room's probes, captions, banks, and the reply.
 #include "status/tables/frmmultiprobes.h"
 
+#include "common/CommandFrame.h"
+#include "link/ccForm1.h"
 #include "mainwindow/WindowFlags.h"
+#include "platform/Numbers.h"
+#include "platform/SpinControl.h"
+#include "platform/Ui.h"
+#include "status/tables/StatusCells.h"
+#include "status/tables/TemperatureStatus.h"
 
-frmmultiprobes::frmmultiprobes(Forms& f) : Form(f) { setObjectName(QStringLiteral("frmmultiprobes")); }
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/ReplyFields.h"
+
+namespace {
+
+constexpr int kPerPage = 40;
+constexpr int kPanelsPerTab = 10;
+constexpr int kRoomColumn = 11;        // probe_panel_room, rows 0-19
+constexpr int kFirstProbeColumn = 12;  // probe slots 1-10 of room r in row r-1, columns 12-21
+constexpr int kCaptionModeRow = 1;
+constexpr int kCaptionModeColumn = 40;
+constexpr int kSpinMin = 10, kSpinMax = 30;
+constexpr int kSpare = 20;
+
+const char* const kRoomTabs[] = {"First of 10 Rooms", "Second of 10 Rooms"};
+const char* const kPages[] = {"1 - 40", "41 - 80", "81-120", "121-160", "161-200"};
+
+struct InfoBox {
+    const char* label;
+    const char* tip;
+};
+const InfoBox kInfoBoxes[] = {
+    {"Frostrel ID", nullptr},
+    {"Seconds Between Updates", "The time in seconds between updates from the Frostrel"},
+    {"Last Update", "The (Frostrel) time of the last update from the Frostrel"},
+};
+
+struct Button {
+    QPushButton* frmmultiprobes::*member;
+    const char* name;
+    const char* text;
+    const char* tip;
+};
+const Button kButtons[] = {
+    {&frmmultiprobes::nowstatus, "nowstatus", "&Get Current Status Now", "Upload the current status of the Frostrel NOW"},
+    {&frmmultiprobes::startstatus, "startstatus", "Start Updateing Current Status",
+     "Start automatic uloading current data from the Frostrel at the set intervals"},
+    {&frmmultiprobes::stopstatus, "stopstatus", "St&op Updating Current Status",
+     "Stops loading current data from the Frostrel"},
+    {&frmmultiprobes::printgraph, "printgraph", "Print Current Status", "Print the current status"},
+    {&frmmultiprobes::dbaseload, "dbaseload", "Set Up Channels to Display For a Chan/Room",
+     "Select up to 10 channels to display for each panel."},
+    {&frmmultiprobes::Cmdselchan, "Cmdselchan", "Frostrel Numbers", "Display Frostrel channel numbers"},
+    {&frmmultiprobes::Cmdseldis, "Cmdseldis", "Channel Discriptions", "Display User channel discriptions"},
+};
+
+const char* const kSpareBoxes[] = {"Chan No", "Temp", "Bank No"};
+
+ColourBox* box(QWidget* parent, const QString& text, const char* tip = nullptr) {
+    auto* b = new ColourBox(text, parent);
+    b->setAlignment(Qt::AlignCenter);
+    if (tip) b->setToolTip(QString::fromLatin1(tip));
+    return b;
+}
+
+void rearm(platform::Timer* t, int ms) {
+    t->setEnabled(false);
+    t->setInterval(ms);
+    t->setEnabled(true);
+}
+
+}  // namespace
+
+frmmultiprobes::frmmultiprobes(Forms& f) : Form(f) {
+    setObjectName(QStringLiteral("frmmultiprobes"));
+    setCaption(QStringLiteral("Current Temperature Status"));
+    buildLayout();
+
+    PollCycle::Controls c;
+    c.now = nowstatus;
+    c.start = startstatus;
+    c.stop = stopstatus;
+    c.seconds = Text10[1];
+    c.lastUpdate = Text10[2];
+    c.showCeased = [this](bool on) { Text1->setVisible(on); };
+    c.paintLastUpdate = [this](const QColor& colour) { Text10[2]->setBackColor(colour); };
+    PollProfile p;
+    p.guard = GuardCaller::Multiprobes;
+    p.poll = QByteArray("F") + frame::EOT;
+    p.replyTimeoutMs = 5000;
+    p.startWritesSeconds = false;
+    cycle = new PollCycle(*this, p, c);
+    Timer1 = cycle->period;
+    Timer3 = cycle->timeout;
+    Timer4 = cycle->watchdog;
+    Timer5 = cycle->highlight;
+    Timer6 = cycle->resend;
+    Timer20 = cycle->firstPoll;
+
+    connect(nowstatus, &QPushButton::clicked, this, [this] { nowstatus_Click(); });
+    connect(startstatus, &QPushButton::clicked, this, [this] { startstatus_Click(); });
+    connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
+    connect(printgraph, &QPushButton::clicked, this, [this] { printgraph_Click(); });
+    connect(dbaseload, &QPushButton::clicked, this, [this] { dbaseload_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Cmdselchan, &QPushButton::clicked, this, [this] { Cmdselchan_Click(); });
+    connect(Cmdseldis, &QPushButton::clicked, this, [this] { Cmdseldis_Click(); });
+    for (const auto& [i, button] : Command1) {
+        const int index = i;
+        connect(button, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
+    }
+    UpDown1->onChange = [this] {
+        Text10[1]->setText(QString::number(UpDown1->Value()));
+        if (!UpDown1->upArrow()->isDown() && !UpDown1->downArrow()->isDown()) UpDown1_MouseUp();
+    };
+    UpDown1->onReleased = [this](platform::UpDown::Direction) { UpDown1_MouseUp(); };
+}
+
+// ---------------------------------------------------------------- layout
+
+QWidget* frmmultiprobes::buildPanel(int p) {
+    auto* frame = new QGroupBox(QStringLiteral("Ch %1").arg(p + 1), this);
+    chanframe.add(p, frame);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setSpacing(1);
+    bank.add(p, box(frame, {}));
+    bank[p]->setBackColor(colours::kLightGreen);
+    grid->addWidget(bank[p], 0, 0, 1, 2);
+    for (int j = 0; j < kProbes; ++j) {
+        const int k = kProbes * p + j;
+        chan.add(k, box(frame, {}));
+        Temp.add(k, box(frame, QStringLiteral("????")));
+        grid->addWidget(chan[k], j + 1, 0);
+        grid->addWidget(Temp[k], j + 1, 1);
+    }
+    return frame;
+}
+
+QWidget* frmmultiprobes::buildSpareFrame() {
+    auto* frame = new QGroupBox(this);
+    chanframe.add(kSpare, frame);
+    auto* v = new QVBoxLayout(frame);
+    for (const char* text : kSpareBoxes) v->addWidget(box(frame, QString::fromLatin1(text)));
+    return frame;
+}
+
+QWidget* frmmultiprobes::buildPicker() {
+    SSTab2 = new QTabWidget(this);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    for (int page = 0; page < kChannels / kPerPage; ++page) {
+        auto* frame = new QGroupBox(SSTab2);
+        frame->setToolTip(QStringLiteral("Select/De select Frostrel channel numbers"));
+        auto* grid = new QGridLayout(frame);
+        grid->setSpacing(1);
+        for (int k = 0; k < kPerPage; ++k) {
+            const int c = page * kPerPage + k + 1;
+            auto* b = new ColourButton(QStringLiteral("Ch %1").arg(c), frame);
+            b->setBackColor(colours::buttonFace());
+            Command1.add(c, b);
+            grid->addWidget(b, k / 8, k % 8);
+        }
+        SSTab2->addTab(frame, QString::fromLatin1(kPages[page]));
+    }
+    return SSTab2;
+}
+
+void frmmultiprobes::buildLayout() {
+    auto* top = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    for (int t = 0; t < 2; ++t) {
+        auto* page = new QWidget(SSTab1);
+        auto* grid = new QGridLayout(page);
+        grid->setSpacing(3);
+        for (int k = 0; k < kPanelsPerTab; ++k) grid->addWidget(buildPanel(t * kPanelsPerTab + k), k / 5, k % 5);
+        SSTab1->addTab(page, QString::fromLatin1(kRoomTabs[t]));
+    }
+    top->addWidget(SSTab1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* infoPanel = new QGridLayout;
+    for (int k = 0; k < 3; ++k) {
+        infoPanel->addWidget(new QLabel(QString::fromLatin1(kInfoBoxes[k].label), this), 2 * k, 0, 1, 2);
+        ColourBox* b = box(this, {}, kInfoBoxes[k].tip);
+        Text10.add(k, b);
+        infoPanel->addWidget(b, 2 * k + 1, 0);
+    }
+    Text10[1]->setReadOnly(false);
+    Text10[2]->setBackColor(colours::kPaleYellow);
+    Text10[2]->setMinimumWidth(Text10[2]->fontMetrics().horizontalAdvance(QStringLiteral("08:00:00 05/01/2026  ")));
+    UpDown1 = new platform::UpDown(this);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setToolTip(Text10[1]->toolTip());
+    UpDown1->setMin(kSpinMin);
+    UpDown1->setMax(kSpinMax);
+    UpDown1->setValue(kSpinMin);
+    infoPanel->addWidget(UpDown1, 3, 1);
+    Text1 = new QLineEdit(QStringLiteral("COMMUNICATIONS HAVE CEASED"), this);
+    Text1->setReadOnly(true);
+    QPalette warn = Text1->palette();
+    warn.setColor(QPalette::Text, Qt::red);
+    Text1->setPalette(warn);
+    Text1->setVisible(false);
+    infoPanel->addWidget(Text1, 6, 0, 1, 2);
+    bottom->addLayout(infoPanel);
+
+    auto* buttons = new QGridLayout;
+    int n = 0;
+    for (const Button& b : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        if (b.tip) button->setToolTip(QString::fromLatin1(b.tip));
+        this->*(b.member) = button;
+        buttons->addWidget(button, n % 4, n / 4);
+        ++n;
+    }
+    bottom->addLayout(buttons);
+
+    // The finish button and the spare frame share one place: one of them shows.
+    auto* finish = new QVBoxLayout;
+    Command2 = new QPushButton(QStringLiteral("Finish Selecting Channels"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setToolTip(QStringLiteral("If less than 10 channels required press this button to finish selection."));
+    finish->addWidget(Command2);
+    finish->addWidget(buildSpareFrame());
+    bottom->addLayout(finish);
+    bottom->addWidget(buildPicker(), 1);
+    top->addLayout(bottom);
+}
+
+// ---------------------------------------------------------------- cells
+
+int frmmultiprobes::panelRoom(int p) {
+    info->setAbsolutePosition(p);
+    return status_cells::channel(info->Fields(kRoomColumn), kRooms);
+}
+
+int frmmultiprobes::probe(int room, int slot) {
+    info->setAbsolutePosition(room - 1);
+    return status_cells::channel(info->Fields(kFirstProbeColumn + slot - 1), kChannels);
+}
+
+void frmmultiprobes::storeCell(int row, int column, int value) {
+    info->setAbsolutePosition(row);
+    info->Edit();
+    info->setField(column, value);
+    info->Update();
+}
+
+QString frmmultiprobes::captionOf(int c) {
+    setpoints->setAbsolutePosition(c - 1);
+    return status_cells::caption(
+        setpoints->Fields(show_descriptions ? status_cells::kDescriptionColumn : status_cells::kLabelColumn));
+}
+
+void frmmultiprobes::setChosen(int c, bool on) { Command1[c]->setChosen(on, selected_colour, normal_colour); }
+
+// ---------------------------------------------------------------- load
+
+bool frmmultiprobes::openDatabase() {
+    const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) {
+        UnitTables a = openUnitTables(path);
+        UnitTables b = openUnitTables(path);
+        cycle->loadSeconds(*b.info);
+        setpointsTables = std::move(a);
+        infoTables = std::move(b);
+        setpoints = setpointsTables.setpoints.get();
+        info = infoTables.info.get();
+    });
+    switch (opened) {
+    case StatusOpen::Opened: return true;
+    case StatusOpen::Cancelled: forms.Unload(this); return false;
+    case StatusOpen::Ended: return false;
+    }
+    return false;
+}
+
+void frmmultiprobes::Form_Load() {
+    window_loading = true;
+    if (const ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
+    setup_mode = false;
+    hide_upper_channel_buttons();
+    if (!openDatabase()) return;
+    UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
+    try {
+        info->setAbsolutePosition(kCaptionModeRow);
+        if (info->Fields(kCaptionModeColumn).isNull()) storeCell(kCaptionModeRow, kCaptionModeColumn, 1);
+        show_descriptions = platform::ToNumber(info->Fields(kCaptionModeColumn)) != 0;
+        Changechannels();
+        selected_colour = colours::kGreen;
+        normal_colour = colours::buttonFace();
+        setpoints->MoveFirst();
+        cycle->setConnected(link().port_open);
+        show_panels();
+        show_panel_channels();
+        window_loading = false;
+        stopstatus->setEnabled(false);
+        markRooms();
+    } catch (const std::exception&) {
+        showDataBaseInvalid(ui());
+        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        return;
+    }
+    QPointer<frmmultiprobes> self(this);
+    cycle->startFirstPoll();
+    if (!self || !forms.isLoaded(this)) return;
+    hide_finish_button();
+}
 
 void frmmultiprobes::Form_Unload() { runWindowUnload(forms, objectName()); }
 
-void frmmultiprobes::status_do() {}
+// ---------------------------------------------------------------- small procedures
+
+void frmmultiprobes::hide_upper_channel_buttons() {
+    for (int c = kRooms + 1; c <= kChannels; ++c) Command1[c]->setVisible(false);
+    SSTab2->setTabVisible(3, false);
+    SSTab2->setTabVisible(4, false);
+    SSTab2->setTabText(2, QStringLiteral("81-100"));
+}
+
+void frmmultiprobes::show_upper_channel_buttons() {
+    SSTab2->setTabVisible(3, true);
+    SSTab2->setTabVisible(4, true);
+    SSTab2->setTabText(2, QStringLiteral("81-120"));
+    for (int c = kRooms + 1; c <= kChannels; ++c) Command1[c]->setVisible(true);
+}
+
+void frmmultiprobes::hide_finish_button() {
+    chanframe[kSpare]->setVisible(true);
+    Command2->setVisible(false);
+}
+
+void frmmultiprobes::show_finish_button() {
+    chanframe[kSpare]->setVisible(false);
+    Command2->setVisible(true);
+}
+
+void frmmultiprobes::reset_channel_buttons() {
+    for (int c = 1; c <= kChannels; ++c) setChosen(c, false);
+}
+
+void frmmultiprobes::markRooms() {
+    for (int p = 0; p < kPanels; ++p)
+        if (const int r = panelRoom(p)) setChosen(r, true);
+    info->MoveFirst();
+    setpoints->MoveFirst();
+}
+
+void frmmultiprobes::show_panels() {
+    for (int p = 0; p < kPanels; ++p) chanframe[p]->setVisible(panelRoom(p) != 0);
+    Changechannels();
+    for (int p = 0; p < kPanels; ++p)
+        if (const int r = panelRoom(p)) chanframe[p]->setTitle(captionOf(r));
+    chanBanks();
+}
+
+void frmmultiprobes::show_panel_channels() {
+    for (int p = 0; p < kPanels; ++p) {
+        const int r = panelRoom(p);
+        // A panel without a room keeps its boxes; its frame is hidden.
+        if (r == 0) continue;
+        for (int j = 0; j < kProbes; ++j) {
+            const int k = kProbes * p + j;
+            const int c = probe(r, j + 1);
+            if (c != 0) chan[k]->setText(captionOf(c));
+            chan[k]->setVisible(c != 0);
+            Temp[k]->setVisible(c != 0);
+        }
+    }
+    info->MoveFirst();
+    setpoints->MoveFirst();
+}
+
+void frmmultiprobes::Changechannels() {
+    const int kept = setpoints->AbsolutePosition();
+    for (int p = 0; p < kPanels; ++p)
+        if (const int r = panelRoom(p)) chanframe[p]->setTitle(captionOf(r));
+    for (int c = 1; c <= kRooms; ++c) Command1[c]->setText(captionOf(c));
+    if (kept >= 0) setpoints->setAbsolutePosition(kept);
+    info->MoveFirst();
+    show_panel_channels();
+}
+
+void frmmultiprobes::chanBanks() {
+    const auto sizes = status_cells::bankSizes(*setpoints);
+    for (int p = 0; p < kPanels; ++p) bank[p]->setText(status_cells::bankOf(panelRoom(p), sizes));
+    info->MoveFirst();
+}
+
+// ---------------------------------------------------------------- captions
+
+void frmmultiprobes::setCaptionMode(bool descriptions) {
+    if (!info) return;
+    ui().setHourglass(true);
+    show_descriptions = descriptions;
+    Changechannels();
+    ui().setHourglass(false);
+    storeCell(kCaptionModeRow, kCaptionModeColumn, descriptions ? 1 : 0);
+    info->MoveFirst();
+}
+
+void frmmultiprobes::Cmdselchan_Click() { setCaptionMode(false); }
+void frmmultiprobes::Cmdseldis_Click() { setCaptionMode(true); }
+
+// ---------------------------------------------------------------- rooms and probes
+
+void frmmultiprobes::showFull(bool rooms) {
+    ui().MsgBox(QStringLiteral("Channel Display Full"),
+                {rooms ? QStringLiteral("There is already 20 channels (maximum) selected,")
+                       : QStringLiteral("There is already 10 channels (maximum) selected,"),
+                 QStringLiteral("De select at least 1 channel by clicking on the channel number."),
+                 QStringLiteral("Then select the new channel number to display.")});
+}
+
+void frmmultiprobes::Command1_Click(int i) {
+    if (!info || !Command1.has(i)) return;
+    QPointer<frmmultiprobes> self(this);
+    auto gone = [&] { return !self || !forms.isLoaded(this); };
+
+    if (!setup_mode) {
+        if (Command1[i]->chosen()) {
+            setChosen(i, false);
+            for (int p = 0; p < kPanels; ++p)
+                if (panelRoom(p) == i) storeCell(p, kRoomColumn, 0);
+        } else {
+            int free = -1;
+            for (int p = 0; p < kPanels && free < 0; ++p)
+                if (panelRoom(p) == 0) free = p;
+            if (free < 0) {
+                showFull(true);
+                if (gone()) return;
+            } else {
+                storeCell(free, kRoomColumn, i);
+                setChosen(i, true);
+            }
+        }
+        info->MoveFirst();
+        show_panels();
+        show_panel_channels();
+        return;
+    }
+
+    if (!room_chosen) {
+        room_chosen = true;
+        ui().MsgBox(QStringLiteral("Select a channel Number"),
+                    {QStringLiteral("Select or de select 0 to 10 Channels to display in the Channel/Room/Zone panel No. ") +
+                     QString::number(i)});
+        if (gone()) return;
+        show_finish_button();
+        show_upper_channel_buttons();
+        setup_room = qint16(i);
+        for (int slot = 1; slot <= kProbes; ++slot)
+            if (const int c = probe(i, slot)) setChosen(c, true);
+        info->MoveFirst();
+        return;
+    }
+
+    const int row = setup_room - 1;
+    if (Command1[i]->chosen()) {
+        setChosen(i, false);
+        for (int slot = 1; slot <= kProbes; ++slot)
+            if (probe(setup_room, slot) == i) storeCell(row, kFirstProbeColumn + slot - 1, 0);
+    } else {
+        int free = 0;
+        for (int slot = 1; slot <= kProbes && free == 0; ++slot)
+            if (probe(setup_room, slot) == 0) free = slot;
+        if (free == 0) {
+            showFull(false);
+            if (gone()) return;
+        } else {
+            storeCell(row, kFirstProbeColumn + free - 1, i);
+            setChosen(i, true);
+        }
+    }
+    info->MoveFirst();
+}
+
+void frmmultiprobes::dbaseload_Click() {
+    QPointer<frmmultiprobes> self(this);
+    if (buttonEnabled(stopstatus)) {
+        cycle->stopstatus_Click();
+        if (!self || !forms.isLoaded(this)) return;
+    }
+    startstatus->setEnabled(false);
+    nowstatus->setEnabled(false);
+    // Set-up polls nothing: a watchdog left running would end it with the banner and give
+    // Start and Now back half way through the choice.
+    Timer4->setEnabled(false);
+    if (setup_mode) return;
+    setup_mode = true;
+    for (int c = 1; c <= kRooms; ++c) setChosen(c, false);
+    ui().MsgBox(QStringLiteral("Select a Channel/Room No."),
+                {QStringLiteral("Select 1 Channel/Room/Zone number from the buttons on the left of screen."),
+                 QStringLiteral("This will be the Channel/Room/Zone panel that displays the block of,"),
+                 QStringLiteral("up to 10 channels of temperature for each Channel/Room/Zone."),
+                 QStringLiteral("Up to 20 Channel/Room/Zone panels may be displayed on the screen at any time on 2 "
+                                "tabs")});
+}
+
+void frmmultiprobes::Command2_Click() {
+    if (!info) return;
+    hide_finish_button();
+    setup_mode = false;
+    room_chosen = false;
+    hide_upper_channel_buttons();
+    reset_channel_buttons();
+    markRooms();
+    show_panels();
+    show_panel_channels();
+    stopstatus->setEnabled(false);
+    info->MoveFirst();
+    setpoints->MoveFirst();
+    if (!link().port_open) return;
+    QPointer<frmmultiprobes> self(this);
+    cycle->nowstatus_Click();
+    if (!self || !forms.isLoaded(this)) return;
+    nowstatus->setEnabled(true);
+    startstatus->setEnabled(true);
+    cycle->single_poll_pending = false;
+    rearm(Timer4, PollCycle::kWatchdogMs);
+    Text1->setVisible(false);
+}
+
+// ---------------------------------------------------------------- polling and the reply
+
+void frmmultiprobes::nowstatus_Click() { cycle->nowstatus_Click(); }
+void frmmultiprobes::startstatus_Click() { cycle->startstatus_Click(); }
+void frmmultiprobes::stopstatus_Click() { cycle->stopstatus_Click(); }
+void frmmultiprobes::send_status_poll() { cycle->send_status_poll(); }
+
+void frmmultiprobes::UpDown1_MouseUp() {
+    if (info) cycle->storeSeconds(*info, window_loading);
+}
+
+void frmmultiprobes::status_do() {
+    cycle->replyBegins();
+    const ccForm1* selection = forms.find<ccForm1>();
+    datain = selection ? selection->test3 : QString();
+    Text10[2]->setText(datain.left(19));
+    if (!info) return;
+    bool complete = true;
+    for (int p = 0; p < kPanels && complete; ++p) {
+        const int r = panelRoom(p);
+        if (r == 0) continue;
+        for (int j = 0; j < kProbes; ++j) {
+            const int c = probe(r, j + 1);
+            if (c == 0) continue;
+            const auto v = reply::whole(datain, tempstatus::readingAt(c), 6);
+            if (!v) {
+                complete = false;
+                break;
+            }
+            Temp[kProbes * p + j]->setText(tempstatus::readingText(*v));
+        }
+    }
+    info->MoveFirst();
+    cycle->replyEnds(complete);
+    // A late reply does not wake the watchdog in the middle of a set-up.
+    if (setup_mode) Timer4->setEnabled(false);
+}

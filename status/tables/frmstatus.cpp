@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
 #include "platform/Ui.h"
+#include "status/tables/StatusCells.h"
 
 #include <QGridLayout>
 #include <QToolButton>
@@ -125,6 +126,20 @@ frmstatus::frmstatus(Forms& f) : Form(f) {
         if (!UpDown1->upArrow()->isDown() && !UpDown1->downArrow()->isDown()) UpDown1_MouseUp();
     };
     UpDown1->onReleased = [this](platform::UpDown::Direction) { UpDown1_MouseUp(); };
+
+    for (const auto& [c, button] : Command1) {
+        const int channel = c;
+        connect(button, &QPushButton::clicked, this, [this, channel] { Command1_Click(channel); });
+    }
+    for (const auto& [r, box] : Temp) {
+        const int row = r;
+        connect(box, &ColourBox::clicked, this, [this, row] { Temp_Click(row); });
+    }
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Cmdselchan, &QPushButton::clicked, this, [this] { Cmdselchan_Click(); });
+    connect(Cmdseldis, &QPushButton::clicked, this, [this] { Cmdseldis_Click(); });
+    connect(printgraph, &QPushButton::clicked, this, [this] { printgraph_Click(); });
+    // dbaseload and dbaseclear have no action.
 }
 
 // ---------------------------------------------------------------- layout
@@ -282,15 +297,18 @@ void frmstatus::Form_Load() {
             info->Update();
         }
         show_descriptions = platform::ToNumber(info->Fields(kCaptionModeColumn)) != 0;
+        selected_colour = colours::kGreen;
+        normal_colour = colours::buttonFace();
+        Changechannels();
         setpoints->MoveFirst();
         cycle->setConnected(link().port_open);
+        layout_rows();
         window_loading = false;
         setpoints->MoveFirst();
         info->MoveFirst();
         for (int i = 0; i < kRows; ++i) {
             const int c = rowChannel(i);
-            chanframe[i]->setVisible(c != 0);
-            if (c != 0) Command1[c]->setBackColor(colours::kGreen);
+            if (c != 0) Command1[c]->setChosen(true, selected_colour, normal_colour);
             for (auto* a : {&Temp, &assoc1, &assoc2, &assoc3}) (*a)[i]->setText(QStringLiteral("????"));
             for (auto* a : {&alarm, &suction, &defrost, &fans, &liquid, &pid}) (*a)[i]->setBackColor(colours::buttonFace());
         }
@@ -304,20 +322,14 @@ void frmstatus::Form_Load() {
     QPointer<frmstatus> self(this);
     cycle->startFirstPoll();
     if (!self || !forms.isLoaded(this)) return;
-    for (int i = 0; i < kRows; ++i) {
-        pid[i]->setText(QStringLiteral("PID"));
-        fans[i]->setText(QStringLiteral("Fan"));
-    }
+    reset_pid_fan_text();
 }
 
 void frmstatus::Form_Unload() { runWindowUnload(forms, objectName()); }
 
 int frmstatus::rowChannel(int i) {
     info->setAbsolutePosition(i);
-    bool ok = false;
-    const double c = platform::ToNumber(info->Fields(kRowChannelColumn), &ok);
-    if (!ok || c < 1 || c > kChannels || c != double(qint64(c))) return 0;
-    return int(c);
+    return status_cells::channel(info->Fields(kRowChannelColumn), kChannels);
 }
 
 void frmstatus::paintLastUpdate(const QColor& c) { Text10[2]->setBackColor(c); }

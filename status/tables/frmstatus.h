@@ -37,6 +37,21 @@ public:
     void status_do();
     void Timer2_Timer();  // alarm flash
 
+    // ---- channel choice, captions, banks, set point sheet (frmstatus_rows.cpp) ----
+    void Command1_Click(int c);  // choose or drop channel c
+    void Command2_Click();       // clear the choice
+    void Cmdselchan_Click();     // captions: the unit's labels
+    void Cmdseldis_Click();      // captions: the user's descriptions
+    void Temp_Click(int r);      // the set point sheet of row r
+    // Captions of the 200 channel buttons and of the used rows, by the caption mode.
+    void Changechannels();
+    // Bank of each row and the bank grid's columns for the unit's banks; the channel window
+    // calls it after a change of the channels per bank.
+    void chanBanks();
+
+    // ---- report (frmstatus_print.cpp) ----
+    void printgraph_Click();
+
     // ---- controls (made from tables in frmstatus.cpp) ----
     static constexpr int kRows = 20;
     platform::ControlArray<QGroupBox> chanframe;
@@ -63,6 +78,7 @@ public:
     bool show_descriptions = false;
     bool window_loading = false;
     bool single_poll_pending() const { return cycle->single_poll_pending; }
+    QColor selected_colour, normal_colour;
     // Handed to the set point sheet: the channel of the row last clicked and the row.
     qint16 sheet_channel = 0;
     qint16 sheet_index = 0;
@@ -76,6 +92,12 @@ private:
     // Steps of the load after the database is open; false when the load ended.
     bool openDatabase();
     void paintLastUpdate(const QColor& c);
+    void layout_rows();
+    void reset_pid_fan_text();
+    void storeRowChannel(int row, int c);
+    // The caption column by the caption mode.
+    int captionColumn() const;
+    void setCaptionMode(bool descriptions);
     // The channel of display row i (0 for an empty or unusable cell).
     int rowChannel(int i);
 };

@@ -1,0 +1,70 @@
+// The multi-probe rooms' printed report: every shown panel as a caption line and a value line.
+#include "platform/Printer.h"
+#include "platform/Ui.h"
+#include "status/tables/frmmultiprobes.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr int kBankTab = 13;
+constexpr int kFirstProbeTab = 26;  // then every 13
+constexpr int kProbeTabStep = 13;
+
+}  // namespace
+
+void frmmultiprobes::printgraph_Click() {
+    platform::Printer& p = forms.printer();
+    try {
+        p.NewLine();
+        p.setFont(QStringLiteral("Arial"), 8);
+        const QDateTime now = clock().now();
+        const QLocale locale;
+        const QString heading[] = {
+            QStringLiteral("Orbel Instruments Frostrel Current Temperature Status"),
+            QStringLiteral("Frostrel ID   ") + Text10[0]->text(),
+            QStringLiteral("Printed at (Computer Time)  ") + locale.toString(now.date(), QLocale::ShortFormat) +
+                QStringLiteral("   ") + locale.toString(now.time(), QLocale::ShortFormat),
+            QStringLiteral("Frostrel Date and Time    ") + Text10[2]->text(),
+        };
+        for (const QString& line : heading) {
+            p.Print(line);
+            p.NewLine();
+        }
+        p.NewLine();
+        p.NewLine();
+
+        // A hidden box prints two blanks.
+        auto shown = [](const ColourBox* b) { return b->isHidden() ? QStringLiteral("  ") : b->text(); };
+        for (int panel = 0; panel < kPanels; ++panel) {
+            if (chanframe[panel]->isHidden()) continue;
+            const int base = kProbes * panel;
+            p.Print(QStringLiteral("Room No."));
+            p.Tab(kBankTab);
+            p.Print(QStringLiteral("Bank No."));
+            for (int j = 0; j < kProbes; ++j) {
+                p.Tab(kFirstProbeTab + kProbeTabStep * j);
+                p.Print(shown(chan[base + j]));
+            }
+            p.NewLine();
+            p.Print(chanframe[panel]->title());
+            p.Tab(kBankTab);
+            p.Print(bank[panel]->text());
+            for (int j = 0; j < kProbes; ++j) {
+                p.Tab(kFirstProbeTab + kProbeTabStep * j);
+                p.Print(shown(Temp[base + j]));
+            }
+            p.NewLine();
+            p.NewLine();
+            p.NewLine();
+        }
+        p.EndDoc();
+    } catch (const std::exception&) {
+        // Nothing of a job that failed part-way is left for the next one.
+        p.KillDoc();
+        ui().MsgBox(QStringLiteral("Printer Fail"),
+                    {QStringLiteral("Their was a problem sending to the printer."),
+                     QStringLiteral("Check printer setup and if turned on.")},
+                    platform::Icon::Exclamation);
+    }
+}
