@@ -1,12 +1,14 @@
 // Taking a full version-14 temperature status reply apart and showing it: 20 rows of PID
 // channels (types 4 and 5) with every flag on, then the repaint of the table. On the line the
-// reply takes about 2.8 s at 9600 baud; the goal is under 1 % of that (28 ms).
+// reply takes about 2.8 s at 9600 baud; the goal is under 1 % of that (28 ms). The same goal
+// holds for the multi-probe rooms' refresh of 20 panels of 10 probes.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "sim/StatusReply.h"
 #include "status/tables/TemperatureStatus.h"
+#include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
 #include "tests/support/Harness.h"
 
@@ -67,6 +69,50 @@ void StatusDoWithRepaint(benchmark::State& state) {
     if (t.w->Temp[0]->text() != "-25.0" || t.w->pid[1]->text() != "PID 33 %") state.SkipWithError("reply not shown");
 }
 BENCHMARK(StatusDoWithRepaint)->Unit(benchmark::kMillisecond);
+
+// The multi-probe rooms with every panel in use: 20 rooms of 10 probes each.
+struct Rooms {
+    Rooms() {
+        folder.addUnit("1", "Bench Unit");
+        for (int p = 0; p < 20; ++p) {
+            folder.setInfo("1", p, 11, p + 1);
+            for (int k = 0; k < 10; ++k) folder.setInfo("1", p, 12 + k, 1 + (10 * p + k) % 200);
+        }
+        program = std::make_unique<testing_support::Program>(folder.path());
+        program->forms->Load<frmSplash>();
+        sel = program->forms->find<ccForm1>();
+        program->forms->find<MDIForm1>()->mnumultiprobeson_Click();
+        w = program->forms->find<frmmultiprobes>();
+        QApplication::processEvents();
+        reply = QString::fromLatin1(fullModel().record(14) + "status");
+    }
+    testing_support::ProgramFolder folder;
+    std::unique_ptr<testing_support::Program> program;
+    ccForm1* sel = nullptr;
+    frmmultiprobes* w = nullptr;
+    QString reply;
+};
+
+// Two replies in turn, so that every probe box changes and is painted again; Arg 1 also
+// repaints the whole window each time (the worst case), Arg 0 leaves painting to the event loop.
+void ProbesRefreshWithRepaint(benchmark::State& state) {
+    Rooms t;
+    unitsim::StatusModel other = fullModel();
+    for (int& r : other.reading) r += 1;
+    const QString replies[] = {t.reply, QString::fromLatin1(other.record(14) + "status")};
+    if (!t.w->isVisible()) state.SkipWithError("window not shown");
+    int n = 0;
+    for (auto _ : state) {
+        t.sel->test3 = replies[n++ % 2];
+        t.w->status_do();
+        if (state.range(0)) t.w->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(t.w->Temp[199]->text());
+    }
+    const QString last = t.w->Temp[0]->text();
+    if (last != "-25.0" && last != "-24.9") state.SkipWithError("reply not shown");
+}
+BENCHMARK(ProbesRefreshWithRepaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void DecodeOnly(benchmark::State& state) {
     const QString reply = QString::fromLatin1(fullModel().record(14) + "status");

@@ -242,9 +242,11 @@ int frmmultiprobes::panelRoom(int p) {
     return status_cells::channel(info->Fields(kRoomColumn), kRooms);
 }
 
-int frmmultiprobes::probe(int room, int slot) {
+std::array<int, frmmultiprobes::kProbes> frmmultiprobes::probeList(int room) {
     info->setAbsolutePosition(room - 1);
-    return status_cells::channel(info->Fields(kFirstProbeColumn + slot - 1), kChannels);
+    std::array<int, kProbes> out{};
+    for (int j = 0; j < kProbes; ++j) out[size_t(j)] = status_cells::channel(info->Fields(kFirstProbeColumn + j), kChannels);
+    return out;
 }
 
 void frmmultiprobes::storeCell(int row, int column, int value) {
@@ -366,9 +368,10 @@ void frmmultiprobes::show_panel_channels() {
         const int r = panelRoom(p);
         // A panel without a room keeps its boxes; its frame is hidden.
         if (r == 0) continue;
+        const auto list = probeList(r);
         for (int j = 0; j < kProbes; ++j) {
             const int k = kProbes * p + j;
-            const int c = probe(r, j + 1);
+            const int c = list[size_t(j)];
             if (c != 0) chan[k]->setText(captionOf(c));
             chan[k]->setVisible(c != 0);
             Temp[k]->setVisible(c != 0);
@@ -456,21 +459,22 @@ void frmmultiprobes::Command1_Click(int i) {
         show_finish_button();
         show_upper_channel_buttons();
         setup_room = qint16(i);
-        for (int slot = 1; slot <= kProbes; ++slot)
-            if (const int c = probe(i, slot)) setChosen(c, true);
+        for (int c : probeList(i))
+            if (c != 0) setChosen(c, true);
         info->MoveFirst();
         return;
     }
 
     const int row = setup_room - 1;
+    const auto list = probeList(setup_room);
     if (Command1[i]->chosen()) {
         setChosen(i, false);
         for (int slot = 1; slot <= kProbes; ++slot)
-            if (probe(setup_room, slot) == i) storeCell(row, kFirstProbeColumn + slot - 1, 0);
+            if (list[size_t(slot - 1)] == i) storeCell(row, kFirstProbeColumn + slot - 1, 0);
     } else {
         int free = 0;
         for (int slot = 1; slot <= kProbes && free == 0; ++slot)
-            if (probe(setup_room, slot) == 0) free = slot;
+            if (list[size_t(slot - 1)] == 0) free = slot;
         if (free == 0) {
             showFull(false);
             if (gone()) return;
@@ -549,8 +553,9 @@ void frmmultiprobes::status_do() {
     for (int p = 0; p < kPanels && complete; ++p) {
         const int r = panelRoom(p);
         if (r == 0) continue;
+        const auto list = probeList(r);
         for (int j = 0; j < kProbes; ++j) {
-            const int c = probe(r, j + 1);
+            const int c = list[size_t(j)];
             if (c == 0) continue;
             const auto v = reply::whole(datain, tempstatus::readingAt(c), 6);
             if (!v) {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QTabWidget>
+#include <array>
 
 namespace platform {
 class UpDown;
@@ -97,7 +98,8 @@ private:
     void markRooms();
     // Cells read with the reading rule: empty or out of range is 0.
     int panelRoom(int p);            // room of panel row p (0-19)
-    int probe(int room, int slot);   // channel in probe slot 1-10 of a room
+    // Channels in probe slots 1-10 of a room (index 0 = slot 1).
+    std::array<int, kProbes> probeList(int room);
     void storeCell(int row, int column, int value);
     QString captionOf(int c);
     void setCaptionMode(bool descriptions);
