@@ -129,17 +129,16 @@ TEST_F(Coilmark, ReportHeadingWithTheUnitTime) {
     c->printgraph->click();
     ASSERT_EQ(program->printer.jobs.size(), 1u);
     const platform::PrintDocument& doc = program->printer.jobs[0];
-    ASSERT_EQ(doc.lines.size(), 2u);
-    EXPECT_TRUE(doc.lines[0].runs.empty());
+    ASSERT_FALSE(doc.lines.empty());
     EXPECT_EQ(doc.lines[0].font, platform::PrintFont{});
-    ASSERT_EQ(doc.lines[1].runs.size(), 1u);
     const QDateTime now = program->clock.now();
     const QLocale l = QLocale::system();
-    const QString expected = "Orbel Instruments Frostrel Current Temperature Status\r\n\r\nFrostrel ID  1\r\n\r\nPrinted at  " +
-                             l.toString(now.date(), QLocale::ShortFormat) + "   " + l.toString(now.time(), QLocale::LongFormat) +
-                             "\r\n\r\nFrostrel Date and Time  ????\r\n\r\n";
-    EXPECT_EQ(doc.lines[1].runs[0].text, expected);
-    EXPECT_EQ(doc.lines[1].runs[0].font, (platform::PrintFont{"Arial", 8}));
+    // Each CR LF of the heading ends a line.
+    const std::vector<QString> expected = {
+        "", "[Arial 8]", "Orbel Instruments Frostrel Current Temperature Status", "", "Frostrel ID  1", "",
+        "Printed at  " + l.toString(now.date(), QLocale::ShortFormat) + "   " + l.toString(now.time(), QLocale::LongFormat),
+        "", "Frostrel Date and Time  ????", ""};
+    EXPECT_EQ(platform::RecordingPrinter::text(doc), expected);
 
     program->printer.noPrinter = true;
     c->printgraph->click();
@@ -148,7 +147,7 @@ TEST_F(Coilmark, ReportHeadingWithTheUnitTime) {
     program->printer.noPrinter = false;
     c->printgraph->click();
     ASSERT_EQ(program->printer.jobs.size(), 2u);
-    EXPECT_EQ(program->printer.jobs[1].lines.size(), 2u) << "nothing of the failed job is left over";
+    EXPECT_EQ(platform::RecordingPrinter::text(program->printer.jobs[1]), expected) << "nothing of the failed job is left over";
 }
 
 // ---------------------------------------------------------------- the exchange
