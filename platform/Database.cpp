@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -290,6 +291,19 @@ QVariant Recordset::Fields(int ordinal) const {
     if (mode_ != Mode::None) return buffer_.value(ordinal);
     fetch();
     return row_.value(ordinal);
+}
+
+QVariantList Recordset::Column(int ordinal) const {
+    if (ordinal < 0 || ordinal >= columns_.size())
+        throw DbError(DbError::NotFound, QStringLiteral("Item not found in this collection."));
+    QHash<qint64, QVariant> byKey;
+    for (const QVariantList& r : db_->select(QStringLiteral("SELECT rowid, ") + Database::quote(columns_[ordinal]) +
+                                             QStringLiteral(" FROM ") + Database::quote(table_)))
+        byKey.insert(r.value(0).toLongLong(), r.value(1));
+    QVariantList out;
+    out.reserve(keys_.size());
+    for (qint64 key : keys_) out << byKey.value(key);
+    return out;
 }
 
 void Recordset::Edit() {

@@ -113,6 +113,10 @@ public:
     bool editing() const { return mode_ != Mode::None; }
     void Delete();
 
+    // One column of every row, in this recordset's order, read at once (a walk that looks at one
+    // column of many rows); a row deleted meanwhile reads as null. The position is not moved.
+    QVariantList Column(int ordinal) const;
+
     // First row in this recordset's order whose column equals value; NoMatch tells.
     void FindFirst(const QString& column, const QVariant& value);
     bool NoMatch() const { return noMatch_; }

@@ -175,6 +175,22 @@ TEST_F(DatabaseTest, OrderPositionAndEnds) {
     EXPECT_TRUE(byId.Fields(2).isNull());
 }
 
+// A column read at once follows the recordset's order; a row deleted by another connection
+// reads as null, and the position stays.
+TEST_F(DatabaseTest, ColumnInRecordsetOrder) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset byId(db, QStringLiteral("Table1"), QStringLiteral("ID"));
+    byId.setAbsolutePosition(1);
+    EXPECT_EQ(byId.Column(1), (QVariantList{QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Carol")}));
+    db->exec(QStringLiteral("DELETE FROM Table1 WHERE Name = 'Bob'"));
+    const QVariantList after = byId.Column(1);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_TRUE(after[1].isNull());
+    EXPECT_EQ(after[2].toString(), QStringLiteral("Carol"));
+    EXPECT_EQ(byId.AbsolutePosition(), 1);
+    EXPECT_THROW(byId.Column(9), DbError);
+}
+
 TEST_F(DatabaseTest, EditAddDeleteAndFind) {
     auto db = platform::Database::Open(path);
     platform::Recordset rs(db, QStringLiteral("Table1"));

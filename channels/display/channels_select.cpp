@@ -188,6 +188,8 @@ void channels::UpDown2_Change() {
     channel_list_quiet = true;
     const bool forward = UpDown2->Value() == 1;
     const int start = setpoints->AbsolutePosition();
+    // The connected flags of every row in one read: the walk may pass all 200.
+    const QVariantList connected = setpoints->Column(kConnectedColumn);
     int row = start;
     // One pass over rows 0-199 at most: with none connected the window stays where it is.
     int pagedVisited = 0;
@@ -202,8 +204,7 @@ void channels::UpDown2_Change() {
             setpoints->setAbsolutePosition(start);
             return;
         }
-        setpoints->setAbsolutePosition(row);
-        if (!isNumberValue(setpoints->Fields(kConnectedColumn), 0)) break;
+        if (!isNumberValue(connected.value(row), 0)) break;
     }
     Command1_Click(row + 1);
     chan_page_select(row + 1);
