@@ -75,6 +75,11 @@ protected:
     }
 
     void choose(int channel) { w->Command1[channel]->click(); }
+    // What a value box holds on screen, put there without its change rule.
+    void onScreen(int box, const QString& text) {
+        const QSignalBlocker quiet(w->Text1[box]);
+        w->Text1[box]->setText(text);
+    }
     void clickTab(QTabWidget* strip, int page) {
         QTabBar* bar = strip->tabBar();
         if (!bar->isVisible()) {
@@ -458,7 +463,7 @@ TEST_F(ChannelViews, BankCountChanged) {
     open();
     clickTab(w->SSTab1, 1);
     clickTab(w->SSTab3, 4);
-    w->Text1[72]->setText(QStringLiteral("2"));
+    onScreen(72, QStringLiteral("2"));
     w->bank_change_index = 72;
     w->chan_bank_counts();
     w->comp_tab_select();
@@ -469,11 +474,11 @@ TEST_F(ChannelViews, BankCountChanged) {
     EXPECT_EQ(w->SSTab3->currentIndex(), 4);  // the selected tab stays
     // Halves go to the even count; a count that is no number changes nothing.
     for (const char* text : {"2.5", "x", "0", "6"}) {
-        w->Text1[72]->setText(QLatin1String(text));
+        onScreen(72, QLatin1String(text));
         w->comp_tab_select();
         EXPECT_FALSE(w->SSTab3->isTabEnabled(2)) << text;
     }
-    w->Text1[72]->setText(QStringLiteral("3.5"));
+    onScreen(72, QStringLiteral("3.5"));
     w->comp_tab_select();
     EXPECT_TRUE(w->SSTab7->isTabEnabled(3));
     EXPECT_FALSE(w->SSTab7->isTabEnabled(4));
@@ -502,7 +507,7 @@ TEST_F(ChannelViews, CountEditsKeepTheirTotals) {
         SCOPED_TRACE(c.what);
         open();
         for (int b = 1; b < 5; ++b) w->UpDwn1[c.first + b]->setMax(c.first == 67 ? 100 : c.first == 141 ? 27 : 12);
-        for (int b = 0; b < 5; ++b) w->Text1[c.first + b]->setText(QLatin1String(c.before[b]));
+        for (int b = 0; b < 5; ++b) onScreen(c.first + b, QLatin1String(c.before[b]));
         w->bank_change_index = c.changed;
         if (c.first == 141) w->comp_bank_counts();
         if (c.first == 146) w->cond_bank_counts();
