@@ -1,14 +1,52 @@
 #include "logs/LogWindow.h"
 
+#include "link/UnitDatabase.h"
+#include "link/ccForm1.h"
+#include "logs/frmupload.h"
 #include "mainwindow/WindowFlags.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <cmath>
 
+using platform::Database;
 using platform::DbError;
+using platform::Recordset;
+
+namespace {
+
+// Chart labels both log charts carry: numbers, design texts and places (chart pixels).
+struct LabelDesign {
+    int number;
+    const char* text;  // null: the zoom start label
+    int x, y;
+    bool visible;
+};
+const LabelDesign kLabels[] = {
+    {1, "Maximum & Minimum", 70, 34, true},
+    {2, "Date/Time & Temperature", 330, 34, true},
+    {3, nullptr, 0, 0, false},
+    {4, "Frostrel ID", 8, 4, true},
+};
+const QString kStartZoom =
+    QStringLiteral("Start Zoom\r\n \r\n") + QStringList(12, QStringLiteral("l")).join(QStringLiteral("\r\n"));
+
+}  // namespace
+
+bool isBlank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+
+int wholeOf(const QVariant& v) {
+    if (v.isNull()) throw DbError(DbError::Other, QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok || std::abs(n) > 2147483647.0) throw DbError(DbError::Other, QStringLiteral("Type mismatch"));
+    return int(platform::RoundHalfEven(n));
+}
 
 QDateTime readLogDate(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -81,15 +119,167 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     Timer1 = new platform::Timer(clock(), this, 1000, false);
     Timer1->onTimer = [this] { Timer1_Timer(); };
     Timer3 = new platform::Timer(clock(), this, 5000, false);
+    Timer3->onTimer = [this] { Timer3_Timer(); };
+    for (const LabelDesign& l : kLabels) {
+        platform::ChartLabel& cl = Chart->label(l.number);
+        cl.text = l.text ? QString::fromUtf8(l.text) : kStartZoom;
+        cl.pos = QPoint(l.x, l.y);
+        cl.visible = l.visible;
+    }
+    Chart->setFooter(QStringLiteral("Orbel Instruments Frostrel"));
 
     connect(Check1, &QCheckBox::clicked, this, [this] { guarded([&] { Check1_Click(); }); });
     connect(Check3, &QCheckBox::clicked, this, [this] { guarded([&] { Check3_Click(); }); });
     connect(scrGraph, &QScrollBar::valueChanged, this, [this] { guarded([&] { scrGraph_Change(); }); });
     connect(cmdResetZoom, &QPushButton::clicked, this, [this] { guarded([&] { cmdResetZoom_Click(); }); });
+    connect(printgraph, &QPushButton::clicked, this, [this] { guarded([&] { printgraph_Click(); }); });
+    connect(upload, &QPushButton::clicked, this, [this] { guarded([&] { upload_Click(); }); });
+    connect(uploadnew, &QPushButton::clicked, this, [this] { guarded([&] { uploadnew_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { guarded([&] { Command3_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { Command2_Click(); }); });
     setFocusPolicy(Qt::StrongFocus);
 }
 
 LogWindow::~LogWindow() = default;
+
+void LogWindow::applyTexts(std::span<const ControlText> texts) {
+    for (const ControlText& t : texts) {
+        QWidget* w = findChild<QWidget*>(QLatin1String(t.name));
+        if (!w) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && t.caption) b->setText(QString::fromUtf8(t.caption));
+        if (auto* l = qobject_cast<QLabel*>(w); l && t.caption) l->setText(QString::fromUtf8(t.caption));
+        if (t.tip) w->setToolTip(QString::fromUtf8(t.tip));
+    }
+}
+
+void LogWindow::placeControls(std::span<const ControlPlace> places) {
+    auto* grid = new QGridLayout(controls_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (const ControlPlace& p : places)
+        if (QWidget* w = controls_->findChild<QWidget*>(QLatin1String(p.name)))
+            grid->addWidget(w, p.row, p.column, 1, p.columns);
+}
+
+bool LogWindow::openDatabases(const QString& id) {
+    QString path = unitDatabasePath(forms);
+    const QString fileName = QStringLiteral("t-") + id + QStringLiteral(".mdb");
+    bool located = false;
+    for (;;) {
+        try {
+            if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("File not found: ") + fileName);
+            Data1->setDatabaseName(path);
+            current_database = shown_database = path;
+            logDb_ = Database::Open(path);
+            logRs_ = std::make_unique<Recordset>(logDb_, table_);
+            infoDb_ = Database::Open(path);
+            infoRs_ = std::make_unique<Recordset>(infoDb_, QStringLiteral("info"));
+            if (logRs_->BOF() && logRs_->EOF_()) {
+                logRs_->AddNew();
+                logRs_->Update();
+            }
+            for (Recordset* rs : {logRs_.get(), infoRs_.get()}) {
+                rs->MoveFirst();
+                rs->MoveLast();
+                rs->MoveFirst();
+            }
+            Data1->Refresh();
+            Data1->MoveFirst();
+            Data1->MoveLast();
+            Data1->MoveFirst();
+            return true;
+        } catch (const DbError& e) {
+            logRs_.reset();
+            infoRs_.reset();
+            logDb_.reset();
+            infoDb_.reset();
+            if (located) {
+                ui().MsgBox(QStringLiteral("No DataBase"),
+                            {QStringLiteral("There must be a database for this Frostrel ID number,"),
+                             QStringLiteral("preferably in the same directory as the program."),
+                             QStringLiteral("Go to the start up window and add a new Frostrel."),
+                             QStringLiteral("This program will end")});
+                ui().EndProgram();
+                return false;
+            }
+            if (e.kind != DbError::NotFound) {
+                ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+                ui().EndProgram();
+                return false;
+            }
+        }
+        // Asked again until the unit's own file is chosen or the dialog is cancelled.
+        platform::FileDialog d{QStringLiteral("Unable to find the t-") + id + QStringLiteral(".mdb file location"),
+                               QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, fileName, true};
+        for (;;) {
+            const QString chosen = ui().OpenFile(d);
+            if (!forms.isLoaded(this)) return false;
+            if (chosen.isEmpty()) {
+                forms.Unload(this);
+                return false;
+            }
+            if (QFileInfo(chosen).fileName().compare(fileName, Qt::CaseInsensitive) == 0) {
+                path = chosen;
+                break;
+            }
+        }
+        located = true;
+    }
+}
+
+void LogWindow::loadOptionBoxes() {
+    QCheckBox* boxes[] = {Check1, Check3, Check2[0], Check2[1]};
+    for (int i = 0; i < 4; ++i) {
+        const InfoCell c{cells::kShowPointsRow + i, optionColumn()};
+        const QVariant v = cell(c);
+        if (isBlank(v)) throw DbError(DbError::Other, QStringLiteral("Invalid use of Null"));
+        bool ok = false;
+        const double n = platform::ToNumber(v, &ok);
+        const bool on = !ok || n != 0;
+        if (!ok || (n != 0 && n != 1)) setCell(c, 1);
+        boxes[i]->setChecked(on);
+        switch (i) {
+        case 0: Check1_Click(); break;
+        case 1: Check3_Click(); break;
+        default: Check2_Click(i - 2); break;
+        }
+    }
+    infoRs_->MoveFirst();
+}
+
+void LogWindow::loadFailed() {
+    ui().setHourglass(false);
+    showDataBaseInvalid(ui());
+    if (ccForm1* sel = forms.find<ccForm1>()) sel->dbase_error->setEnabled(true);
+    Chart->setBatched(false);
+}
+
+void LogWindow::data_span_show() {
+    logRs_->MoveFirst();
+    QString start;
+    if (!isBlank(logRs_->Fields(0)) && !isBlank(logRs_->Fields(1))) {
+        start = logRs_->Fields(0).toString();
+        logRs_->MoveLast();
+        if (!isBlank(logRs_->Fields(1))) full_end = wholeOf(logRs_->Fields(1));
+    } else {
+        start = QStringLiteral("No Data");
+    }
+    Chart->setLabelText(2, QStringLiteral("Number of Data Points = %1\r\nFrom ").arg(logRs_->RecordCount()) + start +
+                               QStringLiteral("\r\nTo ") + logRs_->Fields(0).toString());
+    logRs_->MoveFirst();
+}
+
+void LogWindow::printgraph_Click() {
+    logRs_->MoveFirst();
+    if (!isBlank(logRs_->Fields(0))) {
+        // The print window takes the chart from here.
+        ui().setHourglass(true);
+        ui().setHourglass(false);
+        return;
+    }
+    ui().MsgBox(QStringLiteral("No Data"),
+                {QStringLiteral("There is no data to print,"), QStringLiteral("This opperation will cease.")});
+}
 
 void LogWindow::guarded(const std::function<void()>& body) {
     try {

@@ -1,11 +1,14 @@
 #pragma once
 // What the data log and power log windows share: the window state their handlers and the chart
 // zoom read and write, the chart with its scroll bar, read-out and four option boxes, the
-// info cells behind the boxes, the key and zoom handlers, the scroll set-up and Reset Zoom.
-// Each window adds its own table, cells column, read-out and buttons.
+// info cells behind the boxes, the key and zoom handlers, the scroll set-up and Reset Zoom,
+// opening the unit database, the log upload (LogUpload.cpp) and the clearing and re-timing of
+// the log table (LogTables.cpp). Each window adds its own table, cells column, read-out, record
+// layout and buttons.
 #include "common/Forms.h"
 #include "logs/ChartZoom.h"
 #include "logs/LogCells.h"
+#include "logs/LogRecords.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
@@ -20,11 +23,40 @@
 #include <QScrollBar>
 #include <functional>
 #include <memory>
+#include <span>
 
 // Date texts of the log tables: "dd/MM/yyyy HH:mm:ss", C locale, naive time.
 // Throws DbError ("Type mismatch") for a text that is no such date.
 QDateTime readLogDate(const QString& text);
 QString logDateText(const QDateTime& d);
+// A cell that holds nothing: null or an empty text.
+bool isBlank(const QVariant& v);
+// A cell read as a whole number, as the toolkit converts it; throws DbError.
+int wholeOf(const QVariant& v);
+
+// How one log travels: its requests, texts and the points where the logs differ.
+struct UploadProfile {
+    QByteArray all, fresh, clear;  // the requests of all records, new records, and the clear
+    QString confirmTitle;          // confirmation of a request of all records
+    QString confirmLine;
+    QString stageAll, stageNew;    // stage texts of the progress box
+    bool uncountedPhase;           // counts past the bar's maximum as uncounted records
+    bool zeroCountKeepsMaximum;    // a count of 0 leaves the bar's maximum as it was
+    bool checkPass;                // rows left with an empty column are removed at the end
+    bool sortRemovesUndated;       // Sort Data removes undated rows (else tests the first row)
+};
+
+// Captions and tool tips of a window's controls, by object name.
+struct ControlText {
+    const char* name;
+    const char* caption;  // null: none
+    const char* tip;      // null: none
+};
+// Where a control sits under the chart: (row, column) of a grid.
+struct ControlPlace {
+    const char* name;
+    int row, column, columns = 1;
+};
 
 class LogWindow : public Form {
     Q_OBJECT
@@ -45,6 +77,10 @@ public:
     int zoom_state = 0;
     bool log_upload_running = false;
     bool reopen_current = false, quiet_back = false;
+    // ---- upload state ----
+    bool first_record = false, upload_new = false, uncounted = false;
+    qint64 record_count = 0, records_done = 0;
+    QString datain;  // the record being stored
 
     // ---- controls both windows have ----
     platform::Chart* Chart;
@@ -71,6 +107,22 @@ public:
     void Form_KeyDown(int keyCode, int shift);
     void Form_KeyUp(int keyCode, int shift);
     virtual void point_symbols() = 0;
+    // Rebuilds the chart from the table; leaves the chart in batch mode.
+    virtual void set_his_graph() = 0;
+    void data_span_show();
+    void printgraph_Click();
+
+    // ---- log upload ----
+    void upload_Click();
+    void uploadnew_Click();
+    void Command3_Click();
+    void Timer3_Timer();
+    // One reply of the log (a record or "no data log"): the whole receive buffer.
+    void receiveRecord(const QString& reply);
+
+    // ---- the log table ----
+    void Command1_Click();  // Clear Data Base
+    void Command2_Click();  // Sort Data
 
     // Settings cells on the window's own info recordset; the recordset returns to row 0.
     QVariant cell(InfoCell c);
@@ -83,6 +135,20 @@ public:
     virtual void readoutOutside() = 0;
 
 protected:
+    virtual const UploadProfile& profile() const = 0;
+    virtual logrecords::Record decode(const QString& reply, bool first) const = 0;
+
+    // Control texts and places of the window, and the design of the chart labels both share.
+    void applyTexts(std::span<const ControlText> texts);
+    void placeControls(std::span<const ControlPlace> places);
+    // Opening steps of the load, the locate dialog included; false when the window closed or
+    // the program ended.
+    bool openDatabases(const QString& id);
+    // The four option boxes from rows 30-33 of the window's column, each box's click applied.
+    void loadOptionBoxes();
+    // The load's failure after the database is open: "Data Base Invalid", back to selection.
+    void loadFailed();
+
     // A handler without an error handler of its own: a database or chart failure shows
     // "Unexpected Error: " and the window stays.
     void guarded(const std::function<void()>& body);
@@ -96,4 +162,15 @@ protected:
     platform::DatabasePtr logDb_, infoDb_;
     std::unique_ptr<platform::Recordset> logRs_, infoRs_;
     QWidget* controls_;  // the command area under the chart
+
+private:
+    void sendRequest(bool fresh);
+    void firstRecord();
+    void storeRecord(const logrecords::Record& r);
+    void lastRecord();
+    // Every ending of an upload: the window back to idle, the progress box closed.
+    void endUpload();
+    void failUpload();
+    void deleteFromCurrentRow(bool withBar);
+    bool sortRows();
 };

@@ -18,12 +18,6 @@ using platform::Recordset;
 
 namespace {
 
-struct ControlText {
-    const char* name;
-    const char* caption;  // null: none
-    const char* tip;      // null: none
-};
-
 const ControlText kControlTexts[] = {
     {"chanselect", "&Select Channels to Display", nullptr},
     {"Check1", "Data Points", nullptr},
@@ -44,47 +38,18 @@ const ControlText kControlTexts[] = {
     {"Text10_0", nullptr, "The currently selected suppliers ID number"},
 };
 
-// Where the controls sit under the chart: (row, column) of a grid.
-struct Place {
-    const char* name;
-    int row, column;
-};
-const Place kPlaces[] = {
+const ControlPlace kPlaces[] = {
     {"Check1", 0, 0},   {"Check3", 0, 1},       {"Check2_0", 0, 2},  {"Check2_1", 0, 3},   {"chanselect", 0, 4},
     {"cmdResetZoom", 0, 5}, {"printgraph", 0, 6}, {"upload", 1, 0},    {"uploadnew", 1, 1},  {"Command3", 1, 2},
     {"Command1", 1, 3}, {"Command2", 1, 4},     {"savedb", 1, 5},    {"Command4", 1, 6},   {"Command5", 2, 6},
-    {"Text10_0", 2, 0}, {"Text1", 2, 1},        {"Text3", 2, 5},
+    {"Text10_0", 2, 0}, {"Text1", 2, 1, 4},     {"Text3", 2, 5},
 };
 
-// Chart design: numbered labels with their design texts and places (chart pixels).
-struct LabelDesign {
-    int number;
-    const char* text;
-    int x, y;
-    bool visible;
-};
-const QString kStartZoom = QStringLiteral("Start Zoom\r\n \r\n") + QStringList(12, QStringLiteral("l")).join(QStringLiteral("\r\n"));
-const LabelDesign kLabels[] = {
-    {1, "Maximum & Minimum", 70, 34, true},
-    {2, "Date/Time & Temperature", 330, 34, true},
-    {3, nullptr, 0, 0, false},
-    {4, "Frostrel ID", 8, 4, true},
-    {5, "Channel", 150, 4, true},
-};
+// The data log chart's own label: the pointer channel's caption.
+constexpr int kPointerLabel = 5;
 
 const QChar kDegree(0x00B0);
 const QString kDateTime = QStringLiteral("  Date & Time  = ");
-
-bool isEmpty(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
-
-// A cell read as a whole number, as the toolkit converts it.
-int whole(const QVariant& v) {
-    if (v.isNull()) throw DbError(DbError::Other, QStringLiteral("Invalid use of Null"));
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 2147483647.0) throw DbError(DbError::Other, QStringLiteral("Type mismatch"));
-    return int(platform::RoundHalfEven(n));
-}
 
 // A stored reading: a gap when empty or not a number.
 double reading(const QVariant& v, double none) {
@@ -109,102 +74,18 @@ frmhistory::frmhistory(Forms& f)
     setCaption(QStringLiteral("History"));
     chanselect = new QPushButton(controls_);
     chanselect->setObjectName(QStringLiteral("chanselect"));
-    for (const ControlText& t : kControlTexts) {
-        QWidget* w = findChild<QWidget*>(QLatin1String(t.name));
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && t.caption) b->setText(QString::fromUtf8(t.caption));
-        if (t.tip) w->setToolTip(QString::fromUtf8(t.tip));
-    }
-    layoutControls();
+    applyTexts(kControlTexts);
+    placeControls(kPlaces);
 
     Chart->setHeader(QStringLiteral("Temp/Press Data Logged"));
-    Chart->setFooter(QStringLiteral("Orbel Instruments Frostrel"));
     Chart->group(1).axisTitle = QStringLiteral("Celsius");
     Chart->group(2).axisTitle = QStringLiteral("KPA");
-    for (const LabelDesign& l : kLabels) {
-        platform::ChartLabel& cl = Chart->label(l.number);
-        cl.text = l.text ? QString::fromUtf8(l.text) : kStartZoom;
-        cl.pos = QPoint(l.x, l.y);
-        cl.visible = l.visible;
-    }
+    Chart->label(kPointerLabel) = {QStringLiteral("Channel"), QPoint(150, 4), true};
 
     connect(chanselect, &QPushButton::clicked, this, [this] { guarded([&] { chanselect_Click(); }); });
-    connect(printgraph, &QPushButton::clicked, this, [this] { guarded([&] { printgraph_Click(); }); });
-}
-
-void frmhistory::layoutControls() {
-    auto* grid = new QGridLayout(controls_);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (const Place& p : kPlaces) grid->addWidget(controls_->findChild<QWidget*>(QLatin1String(p.name)), p.row, p.column);
-    grid->addWidget(Text1, 2, 1, 1, 4);
 }
 
 // ---- loading ----
-
-bool frmhistory::openDatabases(const QString& id) {
-    QString path = unitDatabasePath(forms);
-    const QString fileName = QStringLiteral("t-") + id + QStringLiteral(".mdb");
-    bool located = false;
-    for (;;) {
-        try {
-            if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("File not found: ") + fileName);
-            Data1->setDatabaseName(path);
-            current_database = shown_database = path;
-            logDb_ = Database::Open(path);
-            logRs_ = std::make_unique<Recordset>(logDb_, table_);
-            infoDb_ = Database::Open(path);
-            infoRs_ = std::make_unique<Recordset>(infoDb_, QStringLiteral("info"));
-            if (logRs_->BOF() && logRs_->EOF_()) {
-                logRs_->AddNew();
-                logRs_->Update();
-            }
-            for (Recordset* rs : {logRs_.get(), infoRs_.get()}) {
-                rs->MoveFirst();
-                rs->MoveLast();
-                rs->MoveFirst();
-            }
-            Data1->Refresh();
-            Data1->MoveFirst();
-            Data1->MoveLast();
-            Data1->MoveFirst();
-            return true;
-        } catch (const DbError& e) {
-            logRs_.reset();
-            infoRs_.reset();
-            logDb_.reset();
-            infoDb_.reset();
-            if (located) {
-                ui().MsgBox(QStringLiteral("No DataBase"),
-                            {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                             QStringLiteral("preferably in the same directory as the program."),
-                             QStringLiteral("Go to the start up window and add a new Frostrel."),
-                             QStringLiteral("This program will end")});
-                ui().EndProgram();
-                return false;
-            }
-            if (e.kind != DbError::NotFound) {
-                ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-                ui().EndProgram();
-                return false;
-            }
-        }
-        // Asked again until the unit's own file is chosen or the dialog is cancelled.
-        platform::FileDialog d{QStringLiteral("Unable to find the t-") + id + QStringLiteral(".mdb file location"),
-                               QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, fileName, true};
-        for (;;) {
-            const QString chosen = ui().OpenFile(d);
-            if (!forms.isLoaded(this)) return false;
-            if (chosen.isEmpty()) {
-                forms.Unload(this);
-                return false;
-            }
-            if (QFileInfo(chosen).fileName().compare(fileName, Qt::CaseInsensitive) == 0) {
-                path = chosen;
-                break;
-            }
-        }
-        located = true;
-    }
-}
 
 void frmhistory::Form_Load() {
     reopen_current = quiet_back = false;
@@ -219,31 +100,13 @@ void frmhistory::Form_Load() {
         Chart->setBatched(true);
         logRs_->MoveFirst();
         const QVariant first = logRs_->Fields(0);
-        if (!isEmpty(first)) Chart->setTimeBase(readLogDate(first.toString()));
+        if (!isBlank(first)) Chart->setTimeBase(readLogDate(first.toString()));
         Chart->setLabelText(4, QStringLiteral("Frostrel ID = ") + id);
         Chart->setLegendVisible(true);
         data_span_show();
         data_closed = false;
 
-        QCheckBox* boxes[] = {Check1, Check3, Check2[0], Check2[1]};
-        for (int i = 0; i < 4; ++i) {
-            const InfoCell c{cells::kShowPointsRow + i, optionColumn()};
-            const QVariant v = cell(c);
-            if (isEmpty(v)) throw DbError(DbError::Other, QStringLiteral("Invalid use of Null"));
-            bool ok = false;
-            int n = int(platform::ToNumber(v, &ok));
-            if (!ok || (platform::ToNumber(v) != 0 && platform::ToNumber(v) != 1)) {
-                setCell(c, 1);
-                n = 1;
-            }
-            boxes[i]->setChecked(n == 1);
-            switch (i) {
-            case 0: Check1_Click(); break;
-            case 1: Check3_Click(); break;
-            default: Check2_Click(i - 2); break;
-            }
-        }
-        infoRs_->MoveFirst();
+        loadOptionBoxes();
         // The value marker starts hidden whatever its box shows.
         Chart->setMarkerVisible(QStringLiteral("Y"), false);
 
@@ -255,10 +118,7 @@ void frmhistory::Form_Load() {
         uploadnew->setEnabled(link().port_open);
         Timer1->setEnabled(true);
     } catch (const std::exception&) {
-        ui().setHourglass(false);
-        showDataBaseInvalid(ui());
-        if (ccForm1* sel = forms.find<ccForm1>()) sel->dbase_error->setEnabled(true);
-        Chart->setBatched(false);
+        loadFailed();
     }
 }
 
@@ -282,12 +142,12 @@ void frmhistory::set_his_graph() {
     for (int g = 1; g <= 2; ++g)
         while (!Chart->group(g).fields.isEmpty()) Chart->removeFirstField(g);
 
-    const int p = whole(cell(cells::datalog_pointer_channel));
+    const int p = wholeOf(cell(cells::datalog_pointer_channel));
     infoRs_->MoveFirst();
     int counter[2] = {0, 0};
     bool met = false;
     for (int slot = 0; slot < cells::kSlots; ++slot) {
-        const int c = whole(cell(cells::datalog_slot_channel(slot)));
+        const int c = wholeOf(cell(cells::datalog_slot_channel(slot)));
         if (c == 0) continue;
         const int g = c < 201 ? 1 : 2;
         Chart->bindField(g, QStringLiteral("Ch %1").arg(c));
@@ -303,7 +163,7 @@ void frmhistory::set_his_graph() {
     infoRs_->MoveFirst();
     if (Chart->group(1).fields.isEmpty()) Chart->bindField(1, QStringLiteral("1"));
 
-    if (isEmpty(cell(cells::datalog_pointer_caption)))
+    if (isBlank(cell(cells::datalog_pointer_caption)))
         setCell(cells::datalog_pointer_caption, QString::fromLatin1(kNoChannelSelected));
     pointer_caption = cell(cells::datalog_pointer_caption).toString();
     pointer_group = p < 201 ? 1 : 2;
@@ -361,7 +221,7 @@ void frmhistory::set_his_graph() {
     setCell(cells::datalog_chart_min, minimum);
 
     const QString caption = cell(cells::datalog_pointer_caption).toString();
-    Chart->setLabelText(5, caption);
+    Chart->setLabelText(kPointerLabel, caption);
     infoRs_->MoveFirst();
 
     const QString maxText = maximum == platform::kChartGap ? QStringLiteral("No Data") : platform::NumText(maximum);
@@ -393,21 +253,6 @@ void frmhistory::set_his_graph() {
     ui().setHourglass(false);
 }
 
-void frmhistory::data_span_show() {
-    logRs_->MoveFirst();
-    QString start;
-    if (!isEmpty(logRs_->Fields(0)) && !isEmpty(logRs_->Fields(1))) {
-        start = logRs_->Fields(0).toString();
-        logRs_->MoveLast();
-        if (!isEmpty(logRs_->Fields(1))) full_end = whole(logRs_->Fields(1));
-    } else {
-        start = QStringLiteral("No Data");
-    }
-    Chart->setLabelText(2, QStringLiteral("Number of Data Points = %1\r\nFrom ").arg(logRs_->RecordCount()) + start +
-                               QStringLiteral("\r\nTo ") + logRs_->Fields(0).toString());
-    logRs_->MoveFirst();
-}
-
 void frmhistory::point_symbols() {
     Chart->setBatched(true);
     const bool on = Check1->isChecked();
@@ -424,19 +269,28 @@ void frmhistory::chanselect_Click() {
     ui().setHourglass(false);
 }
 
-void frmhistory::printgraph_Click() {
-    logRs_->MoveFirst();
-    if (!isEmpty(logRs_->Fields(0))) {
-        // The print window takes the chart from here.
-        ui().setHourglass(true);
-        ui().setHourglass(false);
-        return;
-    }
-    ui().MsgBox(QStringLiteral("No Data"),
-                {QStringLiteral("There is no data to print,"), QStringLiteral("This opperation will cease.")});
+void frmhistory::history_do() {
+    if (ccForm1* sel = forms.find<ccForm1>()) receiveRecord(sel->test3);
 }
 
-void frmhistory::history_do() {}
+const UploadProfile& frmhistory::profile() const {
+    static const UploadProfile p{
+        "S",
+        "U",
+        QByteArray("Q") + char(4),
+        QStringLiteral("Load all Data Logged"),
+        QStringLiteral("This will reload all temperatures/pressures logged from the Frostrel and delete excess records."),
+        QStringLiteral("Uploading all Data Logged"),
+        QStringLiteral("Uploading New Data Logged"),
+        true,
+        false,
+        false,
+        true,
+    };
+    return p;
+}
+
+logrecords::Record frmhistory::decode(const QString& reply, bool first) const { return logrecords::dataLog(reply, first); }
 
 // ---- read-out ----
 

@@ -13,25 +13,21 @@ public:
     void Form_Unload() override;
 
     // Rebuilds the series from the stored channel choice; leaves the chart in batch mode.
-    void set_his_graph();
-    void data_span_show();
+    void set_his_graph() override;
     void point_symbols() override;
 
     void chanselect_Click();
-    void printgraph_Click();
 
-    // One data-log record.
+    // One data-log reply, from the receive buffer.
     void history_do();
 
     QPushButton* chanselect;
-    QString datain;  // the record being stored
 
     int locateGroup() const override;
     void showReadout(const QDateTime& d, double v) override;
     void readoutOutside() override {}
 
-private:
-    // Opening steps of the load; false when the window closed or the program ended.
-    bool openDatabases(const QString& id);
-    void layoutControls();
+protected:
+    const UploadProfile& profile() const override;
+    logrecords::Record decode(const QString& reply, bool first) const override;
 };

@@ -1,16 +1,317 @@
 #include "logs/frmpower.h"
 
+#include "link/ccForm1.h"
 #include "logs/frmhistory.h"
 #include "mainwindow/WindowFlags.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
 
-frmpower::frmpower(Forms& f) : Form(f) {
-    setObjectName(QStringLiteral("frmpower"));
+#include <QValidator>
+#include <cmath>
+
+using platform::DbError;
+
+namespace {
+
+const ControlText kControlTexts[] = {
+    {"Check1", "Data Points", nullptr},
+    {"Check3", "Legend", "Show or not show the graph legend"},
+    {"Check2_0", "Date && Time Marker", "Turn the  X marker on and off"},
+    {"Check2_1", "Power  Marker", "Turn the  Y marker on and off"},
+    {"Option1_0", "Bar", nullptr},
+    {"Option1_1", "Plot", nullptr},
+    {"Option1_2", "Area", nullptr},
+    {"Label1", "Bar Cluster Width", nullptr},
+    {"Text2", nullptr, "Alters the cluster value of a BAR type graph display."},
+    {"UpDown1", nullptr, "Alters the cluster value of a BAR type graph display."},
+    {"cmdResetZoom", "Reset &Zoom", "Reset the zoom level to all data points shown"},
+    {"printgraph", "Print Data", "Print or Save graph in selected format"},
+    {"upload", "Reload Data from Frostrel", "Reloads all data from the Frostrel data log deleting records not used"},
+    {"uploadnew", "Upload New Data From Frostrel", "Loads all new data logged from the Frostrel's memory"},
+    {"Command3", "Clear Frostrel Logged Data", "Clear the data logged in the Frostrel"},
+    {"Command1", "Clear Data Base", "Clears the data base of all data."},
+    {"Command2", "Sort Data", "Re Sort data in time base order"},
+    {"savedb", "Save Data Base", "Save the power used data base to an Access file"},
+    {"Command4", "Open a Saved Data Base", "Click this button to select a previously saved data base to display/print"},
+    {"Command5", "Go Back to Current Data Base", "Click this button to display the current (first opened) data base."},
+    {"Text1", nullptr, "Displays the Frostrel ID or the data base that is opened/displayed."},
+    {"Text10_0", nullptr, "The currently selected suppliers ID number"},
+};
+
+const ControlPlace kPlaces[] = {
+    {"Check1", 0, 0},    {"Check3", 0, 1},     {"Check2_0", 0, 2},     {"Check2_1", 0, 3},  {"Option1_0", 0, 4},
+    {"Option1_1", 0, 5}, {"Option1_2", 0, 6},  {"Label1", 0, 7},       {"Text2", 0, 8},     {"UpDown1", 0, 9},
+    {"cmdResetZoom", 0, 10}, {"printgraph", 0, 11}, {"upload", 1, 0, 2}, {"uploadnew", 1, 2, 2}, {"Command3", 1, 4, 2},
+    {"Command1", 1, 6, 2}, {"Command2", 1, 8, 2}, {"savedb", 1, 10},   {"Command4", 1, 11}, {"Command5", 2, 11},
+    {"Text10_0", 2, 0},  {"Text1", 2, 1, 6},   {"Text3", 2, 8, 2},
+};
+
+constexpr InfoCell kChartType{10, 41};
+constexpr InfoCell kBarWidth{11, 41};
+constexpr int kDefaultWidth = 50;
+constexpr int kMaxWidth = 100;
+const platform::ChartType kTypes[] = {platform::ChartType::Bar, platform::ChartType::Plot, platform::ChartType::Area};
+const QString kDateTime = QStringLiteral("  Date & Time  = ");
+
+// "#00": whole, a half away from zero, at least two digits.
+QString twoDigits(double v) {
+    const double r = std::round(v);
+    const QString digits = QString::number(std::abs(r), 'f', 0).rightJustified(2, QLatin1Char('0'));
+    return r < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// A width as the box holds it: a whole number 0-100.
+std::optional<int> widthOf(const QString& text) {
+    bool ok = false;
+    const int w = text.trimmed().toInt(&ok);
+    if (!ok || w < 0 || w > kMaxWidth) return std::nullopt;
+    return w;
+}
+
+// Lets the box hold only what may become a width.
+class WidthValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty()) return Intermediate;
+        for (QChar c : input)
+            if (!c.isDigit()) return Invalid;
+        return widthOf(input) ? Acceptable : Invalid;
+    }
+};
+
+double reading(const QVariant& v, double none) {
+    if (v.isNull()) return none;
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    return ok ? n : none;
+}
+
+}  // namespace
+
+frmpower::frmpower(Forms& f)
+    : LogWindow(f, QStringLiteral("frmpower"), QStringLiteral("Power"), cells::kPowerOptionColumn) {
     setCaption(QStringLiteral("Power Used History"));
-    Timer3 = new platform::Timer(clock(), this, 0, false);
+    for (int i = 0; i < 3; ++i) {
+        auto* o = new QRadioButton(controls_);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1.add(i, o);
+        connect(o, &QRadioButton::clicked, this, [this, i] { guarded([&] { Option1_Click(i); }); });
+    }
+    Label1 = new QLabel(controls_);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Text2 = new QLineEdit(controls_);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setValidator(new WidthValidator(Text2));
+    Text2->setMaximumWidth(60);
+    UpDown1 = new platform::UpDown(controls_);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setMin(0);
+    UpDown1->setMax(kMaxWidth);
+    UpDown1->setIncrement(1);
+    UpDown1->setBuddy(Text2);
+    applyTexts(kControlTexts);
+    placeControls(kPlaces);
+
+    Chart->setHeader(QStringLiteral("Power Used Data Logged"));
+    Chart->group(1).axisTitle = QStringLiteral("Watts");
+    connect(Text2, &QLineEdit::textChanged, this, [this] { guarded([&] { Text2_Change(); }); });
+}
+
+void frmpower::Form_Load() {
+    reopen_current = quiet_back = false;
+    ccForm1* selection = forms.find<ccForm1>();
+    const QString id = selection ? selection->Text1[0]->text() : QString();
+    Text10[0]->setText(id);
+    start_folder = forms.programFolder;
+    Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + id + QStringLiteral(" (Current)"));
+    if (!openDatabases(id)) return;
+    pointer_series = 1;
+    Label4->setText(QStringLiteral("No Point Selected"));
+
+    try {
+        Chart->setBatched(true);
+        logRs_->MoveFirst();
+        const QVariant first = logRs_->Fields(0);
+        if (!isBlank(first)) Chart->setTimeBase(readLogDate(first.toString()));
+        Chart->setLabelText(4, QStringLiteral("Frostrel ID = ") + id);
+        data_closed = false;
+        data_span_show();
+        loadOptionBoxes();
+        loadChartType();
+        loadBarWidth();
+        infoRs_->MoveFirst();
+        point_symbols();
+        set_his_graph();
+        Chart->setBatched(false);
+        Chart->Redraw();
+        upload->setEnabled(link().port_open);
+        uploadnew->setEnabled(link().port_open);
+        Timer1->setEnabled(true);
+    } catch (const std::exception&) {
+        loadFailed();
+    }
+}
+
+void frmpower::loadChartType() {
+    const QVariant v = cell(kChartType);
+    if (isBlank(v)) setCell(kChartType, 0);
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    int index = 0;
+    if (ok && (n == 0 || n == 1 || n == 2))
+        index = int(n);
+    else
+        setCell(kChartType, 0);
+    Option1[index]->setChecked(true);
+    Option1_Click(index);
+}
+
+void frmpower::loadBarWidth() {
+    // A width the box could not hold is stored afresh, so cell, box and chart agree.
+    std::optional<int> width = widthOf(cell(kBarWidth).toString());
+    if (!width) {
+        setCell(kBarWidth, kDefaultWidth);
+        width = kDefaultWidth;
+    }
+    UpDown1->setValue(*width);
+    {
+        const QSignalBlocker quiet(Text2);
+        Text2->setText(QString::number(*width));
+    }
+    Text2_Change();
+    Chart->setBatched(true);
+    Chart->setBarWidth(*width);
+    Chart->setBatched(false);
 }
 
 void frmpower::Form_Unload() {
     runWindowUnload(forms, objectName(), [this] { forms.Unload<frmhistory>(); });
 }
 
-void frmpower::power_do() {}
+// ---- options ----
+
+void frmpower::Option1_Click(int index) {
+    Chart->setBatched(true);
+    Chart->setType(1, kTypes[index]);
+    setCell(kChartType, index);
+    Chart->setBatched(false);
+}
+
+void frmpower::Text2_Change() {
+    // While the operator edits, the box may be empty: the cell and the chart keep the width.
+    const std::optional<int> width = widthOf(Text2->text());
+    if (!width) return;
+    setCell(kBarWidth, Text2->text());
+    UpDown1->setValue(*width);
+    Chart->setBatched(true);
+    Chart->setBarWidth(*width);
+    Chart->setBatched(false);
+    Chart->Redraw();
+}
+
+void frmpower::point_symbols() {
+    Chart->setBatched(true);
+    Chart->setSymbol(1, 1, Check1->isChecked() ? 2 : 1);
+}
+
+// ---- chart ----
+
+void frmpower::set_his_graph() {
+    ui().setHourglass(true);
+    Chart->setBatched(true);
+    if (!data_closed) {
+        bound_database = Data1->DatabaseName();
+        Data1->Close();
+    }
+    data_closed = false;
+    pointer_group = 1;
+
+    const QStringList columns = logDb_->columns(table_);
+    while (!Chart->group(1).fields.isEmpty()) Chart->removeFirstField(1);
+    Chart->clearLabels(1);
+    Chart->bindField(1, columns.value(3));
+    Chart->addLabel(1, columns.value(3));
+
+    const QList<QVariantList> rows =
+        logDb_->select(QStringLiteral("SELECT ") + platform::Database::quote(columns.value(1)) + QLatin1Char(',') +
+                       platform::Database::quote(columns.value(3)) + QStringLiteral(" FROM ") +
+                       platform::Database::quote(table_) + QStringLiteral(" ORDER BY rowid"));
+    double maximum = platform::kChartGap, minimum = platform::kChartGap;
+    bool found = false;
+    std::vector<double> x, y;
+    x.reserve(size_t(rows.size()));
+    y.reserve(size_t(rows.size()));
+    for (const QVariantList& r : rows) {
+        x.push_back(reading(r[0], platform::kChartHole));
+        const double v = reading(r[1], platform::kChartGap);
+        y.push_back(v);
+        if (v == platform::kChartGap) continue;
+        if (!found) {
+            maximum = minimum = v;
+            found = true;
+            continue;
+        }
+        if (maximum < v) maximum = v;
+        if (minimum > v) minimum = v;
+    }
+    logRs_->MoveFirst();
+
+    const QString maxText = maximum == platform::kChartGap ? QStringLiteral("No Data") : platform::NumText(maximum);
+    const QString minText = minimum == platform::kChartGap ? QStringLiteral("No Data") : platform::NumText(minimum);
+    const QString crlf = QStringLiteral("\r\n");
+    Chart->setLabelText(1, QStringLiteral("   Maximum  =  ") + maxText + QStringLiteral("  Watts") + crlf +
+                               QStringLiteral("   Minimum   =  ") + minText + QStringLiteral("  Watts") + crlf +
+                               QStringLiteral("   Span           =   ") + twoDigits(maximum - minimum) +
+                               QStringLiteral("  Watts"));
+
+    Data1->setDatabaseName(bound_database);
+    Data1->Refresh();
+    if (platform::Recordset* rs = Data1->recordset(); rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        rs->MoveLast();
+        rs->MoveFirst();
+    }
+    std::vector<std::vector<double>> series;
+    series.push_back(std::move(y));
+    Chart->setData(1, std::move(x), std::move(series));
+    Chart->Redraw();
+    ui().setHourglass(false);
+}
+
+// ---- read-out ----
+
+void frmpower::showReadout(const QDateTime& d, double v) {
+    const QString head = kDateTime + logDateText(d);
+    if (v == platform::kChartGap)
+        Label4->setText(head + QStringLiteral(" (No Data)"));
+    else
+        Label4->setText(head + QStringLiteral(" = ") + twoDigits(v) + QStringLiteral("  Watts"));
+}
+
+void frmpower::readoutOutside() { Label4->setText(QStringLiteral("No Point Selected")); }
+
+// ---- upload ----
+
+void frmpower::power_do() {
+    if (ccForm1* sel = forms.find<ccForm1>()) receiveRecord(sel->test3);
+}
+
+const UploadProfile& frmpower::profile() const {
+    static const UploadProfile p{
+        "s",
+        "u",
+        QByteArray("q") + char(4),
+        QStringLiteral("Load all Power Used Data Logged"),
+        QStringLiteral("This will reload all power used logged from the Frostrel and delete excess records."),
+        QStringLiteral("Uploading all Power Used Data Logged"),
+        QStringLiteral("Uploading New Power Used Data Logged"),
+        false,
+        true,
+        true,
+        false,
+    };
+    return p;
+}
+
+logrecords::Record frmpower::decode(const QString& reply, bool first) const { return logrecords::powerLog(reply, first); }

@@ -1,18 +1,40 @@
 #pragma once
-// The power-used log: upload of the unit's power log into the unit database and its chart.
-#include "common/Forms.h"
-#include "platform/Clock.h"
+// The power log window: the unit's Power table as a chart of watts over time, drawn as bars, a
+// line or a filled area, with its read-outs, option boxes, zoom and the power log commands.
+#include "logs/LogWindow.h"
+#include "platform/SpinControl.h"
 
-class frmpower : public Form {
+#include <QRadioButton>
+
+class frmpower : public LogWindow {
     Q_OBJECT
 public:
     explicit frmpower(Forms& forms);
-    bool isMdiChild() const override { return true; }
+    void Form_Load() override;
     // Takes the data log window with it.
     void Form_Unload() override;
 
-    // One power-used record.
+    void set_his_graph() override;
+    void point_symbols() override;
+    void Option1_Click(int index);
+    void Text2_Change();
+
+    // One power-used reply, from the receive buffer.
     void power_do();
 
-    platform::Timer* Timer3;  // upload watchdog
+    platform::ControlArray<QRadioButton> Option1;  // Bar, Plot, Area
+    QLabel* Label1;
+    QLineEdit* Text2;  // bar cluster width
+    platform::UpDown* UpDown1;
+
+    void showReadout(const QDateTime& d, double v) override;
+    void readoutOutside() override;
+
+protected:
+    const UploadProfile& profile() const override;
+    logrecords::Record decode(const QString& reply, bool first) const override;
+
+private:
+    void loadChartType();
+    void loadBarWidth();
 };

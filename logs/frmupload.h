@@ -1,5 +1,6 @@
 #pragma once
-// Progress of a log upload and of the log maintenance; no behaviour of its own.
+// Progress of a log upload and of the log maintenance; no behaviour of its own beyond a bar
+// that, like the control it stands for, holds at most 32767.
 #include "common/Forms.h"
 
 #include <QLabel>
@@ -9,6 +10,12 @@ class frmupload : public Form {
     Q_OBJECT
 public:
     explicit frmupload(Forms& forms);
+
+    static constexpr int kMaximum = 32767;
+    // The bar's maximum, capped at kMaximum.
+    void setMaximum(qint64 m);
+    // The bar's value; a value past the maximum leaves the bar full.
+    void setValue(qint64 v);
 
     QLabel* progresslabel;  // the stage
     QLabel* Label1;         // the count

@@ -86,6 +86,16 @@ void Database::exec(const QString& sql, const QVariantList& binds) {
     if (!q.exec()) fail(q.lastError());
 }
 
+void Database::execEach(const QString& sql, const QList<QVariantList>& binds) {
+    if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
+    QSqlQuery q(db_);
+    if (!q.prepare(sql)) fail(q.lastError());
+    for (const QVariantList& row : binds) {
+        for (int i = 0; i < row.size(); ++i) q.bindValue(i, row[i]);
+        if (!q.exec()) fail(q.lastError());
+    }
+}
+
 void Database::BeginTrans() {
     if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
     if (!db_.transaction()) fail(db_.lastError());
@@ -378,6 +388,20 @@ void Recordset::Delete() {
     keys_.removeAt(pos_);
     deleted_ = true;
     fetched_ = false;
+}
+
+int Recordset::DeleteFromCurrent() {
+    if (bof_ || eof_ || pos_ < 0 || pos_ >= keys_.size()) return 0;
+    CancelUpdate();
+    const int from = pos_;
+    QList<QVariantList> binds;
+    binds.reserve(keys_.size() - from);
+    for (int i = from; i < keys_.size(); ++i) binds.push_back({keys_[i]});
+    db_->execEach(QStringLiteral("DELETE FROM ") + Database::quote(table_) + QStringLiteral(" WHERE rowid=?"), binds);
+    const int n = int(keys_.size()) - from;
+    keys_.resize(from);
+    moveTo(int(keys_.size()));
+    return n;
 }
 
 void Recordset::FindFirst(const QString& column, const QVariant& value) {

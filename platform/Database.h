@@ -31,6 +31,8 @@ public:
 
     QString path() const { return path_; }
     void exec(const QString& sql, const QVariantList& binds = {});
+    // One statement prepared once and run for each set of bound values.
+    void execEach(const QString& sql, const QList<QVariantList>& binds);
     QList<QVariantList> select(const QString& sql, const QVariantList& binds = {});
     QStringList columns(const QString& table);
     bool hasTable(const QString& table);
@@ -112,6 +114,9 @@ public:
     void CancelUpdate();
     bool editing() const { return mode_ != Mode::None; }
     void Delete();
+    // Deletes the current row and every row after it in this recordset's order; the recordset
+    // is then at its end. Returns the number of rows deleted (0 with no current row).
+    int DeleteFromCurrent();
 
     // One column of every row, in this recordset's order, read at once (a walk that looks at one
     // column of many rows); a row deleted meanwhile reads as null. The position is not moved.

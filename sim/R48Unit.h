@@ -3,6 +3,7 @@
 #include "sim/ChannelStore.h"
 #include "sim/EvaporatorReply.h"
 #include "sim/FrontPanel.h"
+#include "sim/LogReply.h"
 #include "sim/PlantReply.h"
 #include "sim/SimUnit.h"
 #include "sim/StatusReply.h"
@@ -76,6 +77,10 @@ public:
 
     // ---- front panel ----
     FrontPanel front;
+
+    // ---- logs ----
+    LogReply dataLog{LogReply::Data};
+    LogReply powerLog{LogReply::Power};
 
 protected:
     void onFrame(const Frame& frame) override;

@@ -1,0 +1,277 @@
+// The log upload both log windows run: requests, the record-by-record handshake, storage of
+// each record in the current row, the endings, and the clear of the unit's log.
+#include "link/ccForm1.h"
+#include "logs/LogWindow.h"
+#include "logs/frmupload.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Ui.h"
+
+#include <QPointer>
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+const QByteArray kNextRecord(1, char(4));
+constexpr int kAllBaseMs = 5000;
+constexpr int kNewBaseMs = 8000;
+const QLatin1String kNoDataLog("no data log");
+
+void noComms(platform::Ui& ui) {
+    ui.MsgBox(QStringLiteral("No Comm's"),
+              {QStringLiteral("The communications port is not open,"), QStringLiteral("This operation will cease.")},
+              Icon::None, Buttons::OKCancel);
+}
+
+frmupload& progressBox(Forms& forms) {
+    frmupload& box = forms.Load<frmupload>();
+    box.show();
+    return box;
+}
+
+}  // namespace
+
+void LogWindow::upload_Click() { sendRequest(false); }
+void LogWindow::uploadnew_Click() { sendRequest(true); }
+
+void LogWindow::sendRequest(bool fresh) {
+    if (!link().port_open) {
+        noComms(ui());
+        return;
+    }
+    if (!fresh) {
+        const QPointer<LogWindow> self(this);
+        const Answer a = ui().MsgBox(profile().confirmTitle, {QStringLiteral("Are you sure !,"), profile().confirmLine},
+                                     Icon::None, Buttons::OKCancel);
+        if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
+    }
+    ccForm1* sel = forms.find<ccForm1>();
+    if (!sel) return;
+    sel->MSComm1->Output(fresh ? profile().fresh : profile().all);
+    ui().setHourglass(true);
+    Timer3->setEnabled(false);
+    Timer3->setInterval(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
+    Timer3->setEnabled(true);
+    upload_new = fresh;
+    first_record = true;
+    uploadnew->setEnabled(false);
+    upload->setEnabled(false);
+    // Its answer stops the watchdog, which must guard the whole upload.
+    Command3->setEnabled(false);
+    log_upload_running = true;
+    uncounted = false;
+}
+
+void LogWindow::Command3_Click() {
+    const QPointer<LogWindow> self(this);
+    const Answer a = ui().MsgBox(QStringLiteral("Reset Data Logged logged"),
+                                 {QStringLiteral("Are you sure !,"),
+                                  QStringLiteral("This will clear all the logged data in the Frostrel.")},
+                                 Icon::None, Buttons::OKCancel);
+    if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
+    if (!link().port_open) {
+        noComms(ui());
+        return;
+    }
+    if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(profile().clear);
+    Timer3->setEnabled(false);
+    Timer3->setInterval(link().baud_factor * kAllBaseMs);
+    Timer3->setEnabled(true);
+}
+
+void LogWindow::Timer3_Timer() {
+    // Back to idle first: a record that comes while the box is up is not asked for.
+    endUpload();
+    ui().MsgBox(QStringLiteral("Communications Fail"),
+                {QStringLiteral("Communications from the Frostrel failed,"), QStringLiteral("Re do the last command.")},
+                Icon::Exclamation);
+}
+
+void LogWindow::endUpload() {
+    Timer3->setEnabled(false);
+    log_upload_running = false;
+    first_record = false;
+    uploadnew->setEnabled(true);
+    upload->setEnabled(true);
+    Command3->setEnabled(true);
+    ui().setHourglass(false);
+    forms.Unload<frmupload>();
+}
+
+void LogWindow::failUpload() {
+    endUpload();
+    ui().MsgBox(QStringLiteral("Data Logged Upload Fail"),
+                {QStringLiteral("Their was a problem uploading the data logged from the Frostrel,"),
+                 QStringLiteral("Check the data logged in the Frostrel and try again.")},
+                Icon::Exclamation);
+}
+
+void LogWindow::receiveRecord(const QString& reply) {
+    datain = reply;
+    // A record nobody asked for (a repeat, or one after a failed upload) would land on
+    // whatever row is current.
+    if (!log_upload_running) return;
+    Timer3->setEnabled(false);
+    if (reply.startsWith(kNoDataLog)) {
+        endUpload();
+        for (QPushButton* b : {printgraph, Command1}) b->setEnabled(true);
+        if (MDIForm1* frame = forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(true);
+        ui().MsgBox(QStringLiteral("No Data Logged"),
+                    {QStringLiteral("Their is no data logged in the Frostrel,"), QStringLiteral("This operation will cease.")},
+                    Icon::Exclamation);
+        return;
+    }
+    try {
+        const logrecords::Record r = decode(reply, first_record);
+        if (first_record) {
+            if (!r.count) {
+                failUpload();
+                return;
+            }
+            first_record = false;
+            record_count = *r.count;
+            firstRecord();
+        }
+        storeRecord(r);
+        if (r.failed) {
+            failUpload();
+            return;
+        }
+        if (!r.last) {
+            frmupload& box = progressBox(forms);
+            const qint64 k = records_done + 1;
+            records_done = k;
+            if (!profile().uncountedPhase) {
+                box.setValue(k);
+                box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(k).arg(record_count));
+            } else if (!uncounted) {
+                const int maximum = box.progressbar->maximum();
+                if (maximum <= k) {
+                    records_done = k - maximum;
+                    box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(records_done));
+                    uncounted = true;
+                } else {
+                    box.setValue(k);
+                    box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(k).arg(record_count));
+                }
+            } else {
+                box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(k));
+            }
+            box.repaint();
+            if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(kNextRecord);
+            ui().setHourglass(false);
+            // A unit that stops half-way must not leave the window waiting for good.
+            Timer3->setInterval(link().baud_factor * kAllBaseMs);
+            Timer3->setEnabled(true);
+            return;
+        }
+        lastRecord();
+    } catch (const std::exception&) {
+        failUpload();
+    }
+}
+
+void LogWindow::firstRecord() {
+    frmupload& box = progressBox(forms);
+    box.setCaption(QStringLiteral("Upload"));
+    box.Label1->setVisible(true);
+    box.progresslabel->setText(upload_new ? profile().stageNew : profile().stageAll);
+    const bool empty = logRs_->BOF() && logRs_->EOF_();
+    if (upload_new) {
+        if (!empty) logRs_->MoveLast();
+        if (empty || !isBlank(logRs_->Fields(0))) {
+            logRs_->AddNew();
+            logRs_->Update();
+            logRs_->MoveLast();
+        }
+    } else {
+        if (empty) {
+            logRs_->AddNew();
+            logRs_->Update();
+        }
+        logRs_->MoveFirst();
+    }
+    if (record_count != 0)
+        box.setMaximum(record_count);
+    else if (!profile().zeroCountKeepsMaximum)
+        box.setMaximum(1);
+    box.setValue(0);
+    records_done = 0;
+    box.Label1->setText(QStringLiteral("0 of %1 Done").arg(record_count));
+}
+
+void LogWindow::storeRecord(const logrecords::Record& r) {
+    // The columns read go in together, those before an unreadable field included; the row
+    // after them is made ready in the same transaction.
+    platform::Transaction t(logDb_);
+    if (!r.columns.empty()) {
+        logRs_->Edit();
+        for (const auto& [column, value] : r.columns) logRs_->setField(column, value);
+        logRs_->Update();
+    }
+    if (!r.failed) {
+        logRs_->MoveNext();
+        if (logRs_->EOF_()) {
+            logRs_->AddNew();
+            logRs_->Update();
+            logRs_->MoveLast();
+        }
+    }
+    t.commit();
+}
+
+void LogWindow::lastRecord() {
+    const QPointer<LogWindow> self(this);
+    deleteFromCurrentRow(!upload_new);
+    if (profile().checkPass) {
+        const QStringList columns = logDb_->columns(table_);
+        QStringList empty;
+        for (int c : {0, 2, 3}) {
+            const QString name = platform::Database::quote(columns.value(c));
+            empty << name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" = ''");
+        }
+        const QString where = QStringLiteral(" WHERE ") + empty.join(QStringLiteral(" OR "));
+        const QString table = platform::Database::quote(table_);
+        int count = 0;
+        {
+            platform::Transaction t(logDb_);
+            count = logDb_->select(QStringLiteral("SELECT count(*) FROM ") + table + where).value(0).value(0).toInt();
+            logDb_->exec(QStringLiteral("DELETE FROM ") + table + where);
+            t.commit();
+        }
+        logRs_->Requery();
+        if (count > 0) {
+            ui().MsgBox(QStringLiteral("Corrupt Data"),
+                        QStringLiteral("Some data was corrupt or invalid, %1 record(s) deleted.").arg(count),
+                        Icon::Exclamation);
+            if (!self || !forms.isLoaded(this)) return;
+        }
+    }
+    Command2_Click();
+    if (!self || !forms.isLoaded(this)) return;
+    endUpload();
+}
+
+void LogWindow::deleteFromCurrentRow(bool withBar) {
+    if (logRs_->EOF_() || logRs_->BOF()) return;
+    const int rows = logRs_->RecordCount() - logRs_->AbsolutePosition();
+    frmupload* box = nullptr;
+    if (withBar) {
+        box = &progressBox(forms);
+        box->setCaption(QStringLiteral("Deleting"));
+        box->progresslabel->setText(QStringLiteral("Deleting unused records"));
+        records_done = 0;
+        box->setValue(0);
+        box->setMaximum(rows);
+        box->Label1->setVisible(false);
+    }
+    {
+        platform::Transaction t(logDb_);
+        logRs_->DeleteFromCurrent();
+        t.commit();
+    }
+    if (box) box->setValue(rows);
+    if (withBar) logRs_->MoveFirst();
+}
