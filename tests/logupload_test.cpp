@@ -1,0 +1,462 @@
+// The data and power log uploads against the simulated unit over a pseudo-terminal on the
+// virtual clock: the handshake, the rows they leave, the progress texts, storage of the fields,
+// the watchdog, the clear of the unit's log, and Clear Data Base and Sort Data.
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "logs/frmupload.h"
+#include "platform/Ui.h"
+#include "tests/support/LinkedUnit.h"
+
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <gtest/gtest.h>
+
+using platform::Answer;
+using platform::Database;
+using testing_support::LinkedUnit;
+using testing_support::pumpUntil;
+using unitsim::LogEntry;
+using unitsim::LogReply;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+enum class Log { Data, Power };
+
+const QString kFail = QStringLiteral("Data Logged Upload Fail");
+
+// A stamp of the progress box each time its bar moves.
+struct Step {
+    QString stage;
+    int value, maximum;
+};
+
+struct Uploads : ::testing::Test {
+    LinkedUnit u;
+
+    void start(Log log, bool connect = true, const QString& speed = QStringLiteral("9600")) {
+        log_ = log;
+        u.beforeLoad = [speed](testing_support::ProgramFolder& f) {
+            f.setInfo(QStringLiteral("1"), 2, 41, speed + QStringLiteral(",n,8,1"));
+        };
+        ASSERT_NO_FATAL_FAILURE(u.start(QStringLiteral("14"), connect));
+    }
+    void open() {
+        if (log_ == Log::Data)
+            u.frame->mnuhistoryon_Click();
+        else
+            u.frame->mnupoweron_Click();
+        w = log_ == Log::Data ? static_cast<LogWindow*>(u.program->forms->find<frmhistory>())
+                              : static_cast<LogWindow*>(u.program->forms->find<frmpower>());
+        ASSERT_TRUE(w);
+    }
+    LogReply& unitLog() { return log_ == Log::Data ? u.unit->dataLog : u.unit->powerLog; }
+    QString table() const { return log_ == Log::Data ? QStringLiteral("History") : QStringLiteral("Power"); }
+    std::shared_ptr<Database> db() { return Database::Open(u.folder->file(QStringLiteral("t-1.mdb"))); }
+    QList<QVariantList> rows(const QString& columns = QStringLiteral("*")) {
+        return db()->select(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM \"") + table() +
+                            QStringLiteral("\" ORDER BY rowid"));
+    }
+    // Rows written before the window opens: dated (with minutes) or blank.
+    void addRows(const std::vector<QVariant>& dates) {
+        auto d = db();
+        for (const QVariant& date : dates) {
+            if (log_ == Log::Power)
+                d->exec(QStringLiteral("INSERT INTO Power(\"Date\", \"Period\", \"Watts\") VALUES(?, 900, 1)"), {date});
+            else
+                d->exec(QStringLiteral("INSERT INTO History(\"Date\") VALUES(?)"), {date});
+        }
+    }
+    static LogEntry entry(int minute) {
+        LogEntry e;
+        e.time = QStringLiteral("10:%1").arg(minute, 2, 10, QLatin1Char('0')).toLatin1();
+        e.values = {{1, "55"}};
+        e.watts = QByteArray::number(100 + minute);
+        return e;
+    }
+    void records(int n) {
+        for (int i = 0; i < n; ++i) unitLog().records.push_back(entry(i));
+    }
+    // The boxes shown, but the confirmation of a request of all records.
+    QStringList titles() const {
+        QStringList out = u.program->ui.titles();
+        out.removeAll(QStringLiteral("Load all Data Logged"));
+        out.removeAll(QStringLiteral("Load all Power Used Data Logged"));
+        return out;
+    }
+
+    // Clicks the button and lets the upload run to its end, record by record; the count text
+    // after each record and every move of the bar are kept.
+    void runUpload(QPushButton* button) {
+        unitLog().delayMs = 10;
+        button->click();
+        for (int i = 0; i < 400 && w && w->log_upload_running; ++i) {
+            const size_t seen = u.unit->frames().size();
+            u.run(10, 10);
+            // A unit that has fallen silent ends the run here; the watchdog is the test's.
+            const bool moved = pumpUntil([&] { return u.unit->frames().size() > seen || !w->log_upload_running; }, 300);
+            if (frmupload* box = u.program->forms->find<frmupload>()) {
+                if (watched != box) {
+                    watched = box;
+                    QObject::connect(box->progressbar, &QProgressBar::valueChanged, box, [this, box](int v) {
+                        steps.push_back({box->progresslabel->text(), v, box->progressbar->maximum()});
+                    });
+                }
+                if (w->log_upload_running && (counts.isEmpty() || counts.back() != box->Label1->text()))
+                    counts << box->Label1->text();
+                if (w->log_upload_running && barMaximum < 0) barMaximum = box->progressbar->maximum();
+            }
+            if (!moved) break;
+        }
+    }
+    int deletionMaximum() const {
+        int m = -1;
+        for (const Step& s : steps)
+            if (s.stage == QLatin1String("Deleting unused records")) m = s.maximum;
+        return m;
+    }
+
+
+    Log log_ = Log::Data;
+    LogWindow* w = nullptr;
+    QPointer<frmupload> watched;
+    std::vector<Step> steps;
+    QStringList counts;
+    int barMaximum = -1;  // while uploading
+};
+
+bool idle(LogWindow& w, testing_support::Program& p) {
+    return !w.log_upload_running && w.upload->isEnabled() && w.uploadnew->isEnabled() && w.Command3->isEnabled() &&
+           !p.ui.hourglass && !p.forms->find<frmupload>() && !w.Timer3->Enabled();
+}
+
+}  // namespace
+
+// ---- the handshake and the rows it leaves ----
+
+TEST_F(Uploads, RowsAfterAnUploadAndItsProgress) {
+    struct Case {
+        const char* name;
+        Log log;
+        bool fresh;
+        std::vector<QVariant> before;  // rows before the window opens
+        int records;
+        const char* count;  // sent in place of the number of records; null: the number
+        int rowsAfter;
+        int deletionMaximum;  // -1: no deletion stage
+        QStringList counts;   // texts of the count after each record but the last
+        int barMaximum;       // of the upload, -1 not checked
+    };
+    const QString d = QStringLiteral("01/01/2026 09:00:00");
+    const Case cases[] = {
+        {"3 into 10", Log::Data, false, std::vector<QVariant>(10, d), 3, nullptr, 3, 7,
+         {"1 of 3 Done", "2 of 3 Done"}, 3},
+        {"2 into 1", Log::Data, false, {d}, 2, nullptr, 2, 1, {"1 of 2 Done"}, -1},
+        {"new behind a dated row", Log::Data, true, {d, d}, 2, nullptr, 4, -1, {"1 of 2 Done"}, -1},
+        {"new into the blank row", Log::Data, true, {}, 2, nullptr, 2, -1, {"1 of 2 Done"}, -1},
+        {"count 2, four records", Log::Data, false, {}, 4, "2", 4, 1,
+         {"1 of 2 Done", "Adding new uncounted data 0 Done", "Adding new uncounted data 1 Done"}, 2},
+        {"count 0", Log::Data, false, {}, 2, "0", 2, 1, {"Adding new uncounted data 0 Done"}, 1},
+        {"count 40000", Log::Data, false, {}, 2, "40000", 2, 1, {"1 of 40000 Done"}, 32767},
+        {"power count 0", Log::Power, false, {}, 2, "0", 2, 1, {"1 of 0 Done"}, 100},
+        {"power 2 into the blank row", Log::Power, false, {}, 2, nullptr, 2, 1, {"1 of 2 Done"}, 2},
+        {"power, more than announced", Log::Power, true, {}, 4, "2", 4, -1,
+         {"1 of 2 Done", "2 of 2 Done", "3 of 2 Done"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        counts.clear();
+        watched = nullptr;
+        ASSERT_NO_FATAL_FAILURE(start(c.log));
+        addRows(c.before);
+        records(c.records);
+        if (c.count) unitLog().count = QByteArray(c.count);
+        ASSERT_NO_FATAL_FAILURE(open());
+        barMaximum = -1;
+        runUpload(c.fresh ? w->uploadnew : w->upload);
+        ASSERT_TRUE(w && idle(*w, *u.program)) << titles().join(',').toStdString();
+        EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+        const auto after = rows(QStringLiteral("\"Date\", \"Xposition\""));
+        ASSERT_EQ(after.size(), c.rowsAfter);
+        // The records sit behind the rows kept, re-timed against the first row.
+        const int kept = c.fresh ? int(c.before.size()) : 0;
+        for (int i = 0; i < c.records; ++i)
+            EXPECT_EQ(after[kept + i][0].toString(), QStringLiteral("12/01/2026 10:%1:00").arg(i, 2, 10, QLatin1Char('0')));
+        if (!c.fresh) EXPECT_EQ(after.back()[1].toInt(), c.records - 1);
+        EXPECT_EQ(deletionMaximum(), c.deletionMaximum);
+        EXPECT_EQ(counts, c.counts);
+        if (c.barMaximum >= 0) EXPECT_EQ(barMaximum, c.barMaximum);
+        // The unit has handed everything over: a request of new records finds nothing.
+        EXPECT_EQ(unitLog().newMark, unitLog().records.size());
+        u.stop();
+    }
+}
+
+// ---- storage of the fields ----
+
+TEST_F(Uploads, DataLogFieldsAsStored) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+    LogEntry e;
+    e.dayMonth = "12/01/";
+    e.year = "  2005";
+    e.time = "14:30";
+    e.values = {{5, "  -185"}, {7, "-1002"}, {8, "5"}, {205, "350"}, {216, "-1001"}};
+    unitLog().records = {e};
+    ASSERT_NO_FATAL_FAILURE(open());
+    runUpload(w->upload);
+    ASSERT_TRUE(idle(*w, *u.program));
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toString(), "12/01/2005 14:30:00");
+    EXPECT_EQ(r[0][1].toInt(), 0);
+    struct Cell {
+        int channel;
+        double value;
+    };
+    for (const Cell& c : {Cell{5, -18.5}, Cell{6, -1000}, Cell{7, -1000}, Cell{8, 0.5}, Cell{205, 350},
+                          Cell{216, -1000}, Cell{1, -1000}})
+        EXPECT_DOUBLE_EQ(r[0][c.channel + 1].toDouble(), c.value) << c.channel;
+}
+
+TEST_F(Uploads, BlankFlagEndsTheUploadKeepingEarlierColumns) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+    records(3);
+    unitLog().records[1].values = {{5, "-185"}, {150, "300"}};
+    unitLog().records[1].blankFlag = 100;
+    ASSERT_NO_FATAL_FAILURE(open());
+    runUpload(w->upload);
+    EXPECT_EQ(titles(), QStringList{kFail});
+    ASSERT_TRUE(idle(*w, *u.program));
+    const auto r = rows();
+    ASSERT_GE(r.size(), 2);
+    EXPECT_EQ(r[1][0].toString(), "12/01/2026 10:01:00");
+    EXPECT_DOUBLE_EQ(r[1][6].toDouble(), -18.5);
+    EXPECT_TRUE(r[1][151].isNull());  // behind the blank flag: never written
+    // No further record was asked for.
+    EXPECT_EQ(unitLog().nextRecords, 1);
+}
+
+TEST_F(Uploads, PowerRowWithUnreadableWattsIsRemovedAtTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Power));
+    addRows({QStringLiteral("01/01/2026 09:00:00")});
+    records(3);
+    unitLog().records[1].watts = "abc";
+    ASSERT_NO_FATAL_FAILURE(open());
+    runUpload(w->uploadnew);
+    ASSERT_EQ(titles(), QStringList{"Corrupt Data"});
+    EXPECT_EQ(u.program->ui.boxes[0].text(), "Some data was corrupt or invalid, 1 record(s) deleted.");
+    ASSERT_TRUE(idle(*w, *u.program));
+    const auto r = rows(QStringLiteral("\"Date\", \"Xposition\", \"Period\", \"Watts\""));
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[1][0].toString(), "12/01/2026 10:00:00");
+    EXPECT_EQ(r[2][0].toString(), "12/01/2026 10:02:00");
+    EXPECT_EQ(r[2][2].toInt(), 900);
+    EXPECT_DOUBLE_EQ(r[2][3].toDouble(), 102);
+}
+
+// ---- time-outs ----
+
+TEST_F(Uploads, WatchdogTimesByLineSpeed) {
+    struct Case {
+        bool fresh;
+        qint64 ms;
+    };
+    for (const Case c : {Case{false, 20000}, Case{true, 32000}}) {
+        SCOPED_TRACE(c.ms);
+        ASSERT_NO_FATAL_FAILURE(start(Log::Data, true, QStringLiteral("2400")));
+        ASSERT_EQ(u.program->forms->link.baud_factor, 4);
+        records(2);
+        unitLog().silentAfter = 0;
+        ASSERT_NO_FATAL_FAILURE(open());
+        (c.fresh ? w->uploadnew : w->upload)->click();
+        u.run(c.ms - 1, 1000);
+        EXPECT_TRUE(titles().isEmpty());
+        EXPECT_TRUE(w->log_upload_running);
+        u.run(1);
+        EXPECT_EQ(titles(), QStringList{"Communications Fail"});
+        EXPECT_TRUE(idle(*w, *u.program));
+        u.stop();
+    }
+}
+
+TEST_F(Uploads, UnitFallingSilentMidUploadTimesOut) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Power, true, QStringLiteral("2400")));
+    records(5);
+    unitLog().silentAfter = 2;
+    ASSERT_NO_FATAL_FAILURE(open());
+    runUpload(w->upload);
+    ASSERT_TRUE(w->log_upload_running);
+    ASSERT_EQ(unitLog().nextRecords, 2);
+    qint64 lastEot = 0;
+    for (const auto& f : u.unit->frames())
+        if (f.eot && f.body.isEmpty()) lastEot = f.at;
+    const qint64 due = lastEot + 4 * 5000;
+    u.run(due - u.program->clock.msecs() - 1, 500);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_FALSE(w->Command3->isEnabled());
+    u.run(1);
+    EXPECT_EQ(titles(), QStringList{"Communications Fail"});
+    EXPECT_TRUE(idle(*w, *u.program));
+}
+
+TEST_F(Uploads, UnitAnsweringAtOnceLosesNoRecord) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+    records(20);
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->upload->click();
+    ASSERT_TRUE(pumpUntil([&] { return !w->log_upload_running; }, 5000));
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_EQ(rows().size(), 20);
+}
+
+TEST_F(Uploads, NoDataLogEndsTheRequest) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Power));
+    ASSERT_NO_FATAL_FAILURE(open());
+    u.frame->Toolbar1->setEnabled(false);
+    w->uploadnew->click();
+    ASSERT_TRUE(pumpUntil([&] { return !w->log_upload_running; }));
+    EXPECT_EQ(titles(), QStringList{"No Data Logged"});
+    EXPECT_TRUE(idle(*w, *u.program));
+    EXPECT_TRUE(u.frame->Toolbar1->isEnabled());
+    EXPECT_EQ(rows().size(), 1);
+}
+
+// ---- requests refused, and the clear ----
+
+TEST_F(Uploads, RequestsAndClearWithoutAConnection) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data, false));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(w->upload->isEnabled());
+    w->upload_Click();
+    w->Command3->click();
+    EXPECT_EQ(titles(), (QStringList{"No Comm's", "Reset Data Logged logged", "No Comm's"}));
+    EXPECT_FALSE(w->log_upload_running);
+    EXPECT_FALSE(w->Timer3->Enabled());
+}
+
+TEST_F(Uploads, ClearOfTheUnitsLog) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+    records(3);
+    ASSERT_NO_FATAL_FAILURE(open());
+    u.program->ui.answers = {Answer::Cancel};
+    w->Command3->click();
+    u.run(100);
+    EXPECT_EQ(unitLog().clears, 0);
+    w->Command3->click();
+    ASSERT_TRUE(pumpUntil([&] { return titles().size() == 3; }));
+    EXPECT_EQ(titles(), (QStringList{"Reset Data Logged logged", "Reset Data Logged logged", "Data Log Reset"}));
+    EXPECT_EQ(u.program->ui.boxes[2].text(), "The Data Log has been reset");
+    EXPECT_TRUE(unitLog().records.empty());
+    u.run(30000, 1000);
+    EXPECT_EQ(titles().size(), 3);
+}
+
+// ---- records nobody asked for ----
+
+TEST_F(Uploads, StrayRecordWhileIdleIsDropped) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+    addRows({QStringLiteral("01/01/2026 09:00:00")});
+    ASSERT_NO_FATAL_FAILURE(open());
+    u.unit->send(unitLog().record(entry(5), "1", false));
+    ASSERT_TRUE(pumpUntil([&] { return u.sel->test3.isEmpty() && u.sel->MSComm1->InBufferCount() == 0 &&
+                                       u.unit->received().isEmpty(); }));
+    u.run(200);
+    const auto r = rows(QStringLiteral("\"Date\""));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toString(), "01/01/2026 09:00:00");
+    EXPECT_TRUE(u.unit->frames().empty());  // no request for more
+}
+
+TEST_F(Uploads, UnreadablePowerCountFailsAndTheNextUploadWorks) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Power));
+    records(2);
+    unitLog().count = QByteArray("x1");
+    ASSERT_NO_FATAL_FAILURE(open());
+    runUpload(w->upload);
+    EXPECT_EQ(titles(), QStringList{kFail});
+    EXPECT_TRUE(idle(*w, *u.program));
+    EXPECT_TRUE(u.sel->test3.isEmpty());
+    unitLog().count.reset();
+    runUpload(w->upload);
+    EXPECT_EQ(titles(), QStringList{kFail});
+    EXPECT_EQ(rows().size(), 2);
+}
+
+// ---- Clear Data Base and Sort Data ----
+
+TEST_F(Uploads, SortRetimesRows) {
+    struct Case {
+        const char* name;
+        Log log;
+        std::vector<QVariant> dates;
+        std::vector<QVariant> minutes;  // after Sort Data, in table order; empty: untouched
+        QStringList titles;
+    };
+    const QVariant null;
+    const Case cases[] = {
+        {"blank row removed, earlier row negative", Log::Data,
+         {"05/01/2026 10:00:00", "", "05/01/2026 09:45:00"}, {0, -15}, {}},
+        {"an hour and a half", Log::Data, {"05/01/2026 10:00:00", "05/01/2026 11:30:00"}, {0, 90}, {}},
+        {"seconds do not count", Log::Data, {"05/01/2026 10:00:59", "05/01/2026 10:01:00"}, {0, 1}, {}},
+        {"across a clock change: wall-clock minutes", Log::Data,
+         {"28/03/2026 23:00:00", "29/03/2026 04:00:00"}, {0, 300}, {}},
+        {"power: first row undated", Log::Power, {null, "05/01/2026 10:00:00"}, {}, {"No Data"}},
+        {"power: a later null date", Log::Power, {"05/01/2026 10:00:00", null, "05/01/2026 10:05:00"},
+         {0, null, 5}, {}},
+        {"power: a later empty date", Log::Power, {"05/01/2026 10:00:00", "", "05/01/2026 10:05:00"}, {0},
+         {"Data Base Corrupt"}},
+        {"power: not a date", Log::Power, {"05/01/2026 10:00:00", "soon"}, {0}, {"Data Base Corrupt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start(c.log, false));
+        addRows(c.dates);
+        ASSERT_NO_FATAL_FAILURE(open());
+        w->Command2->click();
+        EXPECT_EQ(titles(), c.titles);
+        EXPECT_FALSE(u.program->forms->find<frmupload>());
+        EXPECT_FALSE(w->Chart->isBatched());
+        const auto r = rows(QStringLiteral("\"Xposition\""));
+        if (c.minutes.empty()) {
+            ASSERT_EQ(r.size(), qsizetype(c.dates.size()));
+            for (const auto& row : r) EXPECT_TRUE(row[0].isNull());
+        } else {
+            if (c.titles.isEmpty()) ASSERT_EQ(r.size(), qsizetype(c.minutes.size()));
+            for (size_t i = 0; i < c.minutes.size(); ++i) {
+                EXPECT_EQ(r[qsizetype(i)][0].isNull(), c.minutes[i].isNull()) << i;
+                if (!c.minutes[i].isNull()) EXPECT_EQ(r[qsizetype(i)][0].toInt(), c.minutes[i].toInt()) << i;
+            }
+        }
+        if (c.titles.isEmpty()) {
+            EXPECT_EQ(w->full_end, c.minutes.back().toInt());
+            EXPECT_EQ(w->Chart->timeBase(), readLogDate(c.dates[0].toString()));
+        }
+        u.stop();
+    }
+}
+
+TEST_F(Uploads, ClearDataBaseThenSortKeepsOneBlankRow) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data, false));
+    addRows(std::vector<QVariant>(5, QStringLiteral("05/01/2026 10:00:00")));
+    ASSERT_NO_FATAL_FAILURE(open());
+    u.program->ui.answers = {Answer::Cancel};
+    w->Command1->click();
+    EXPECT_EQ(rows().size(), 5);
+    w->Command1->click();
+    auto r = rows();
+    ASSERT_EQ(r.size(), 1);
+    for (const QVariant& v : r[0]) EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(w->Chart->label(2).text, "Number of Data Points = 1\r\nFrom No Data\r\nTo ");
+    EXPECT_FALSE(u.program->forms->find<frmupload>());
+    w->Command2->click();
+    EXPECT_EQ(titles(), (QStringList{"Clear Data Base", "Clear Data Base", "No Data"}));
+    r = rows();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0][0].isNull());
+    // Print Data still finds its row.
+    w->printgraph->click();
+    EXPECT_EQ(titles().back(), "No Data");
+    EXPECT_EQ(u.program->ui.boxes.back().lines.value(0), "There is no data to print,");
+}
