@@ -11,6 +11,9 @@ mkdir -p "$corpus"
 printf '\x21\x00status' > "$corpus/status"
 printf '\x00\x08frosfront\xffdxstart\xffevapfrst' > "$corpus/kept"
 printf '\x00\x00ABC\x08\x08\x08\r\n\xff\x08x' > "$corpus/backspaces"
+# An evaporator add-on data record (model 2) for the window that waits for it.
+{ printf '\x00\x88DX     08:00:00 05/01/2026'; for k in $(seq 0 26); do
+    if [ "$k" = 24 ]; then printf '    2'; else printf ' -123'; fi; done; printf 'evapfrst'; } > "$corpus/evaporator"
 # Leaks are looked for by the test run; here every input would be checked against what the
 # windows allocate and keep between inputs.
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \

@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.loadWindows();
     // Bits 0-11: the window-open flags; 12: a modem call is up (its port box reads "Port Open",
     // the modem is connected); 13: the chunks go over the line through the receive loop;
-    // 14: a direct connection is being made.
+    // 14: a direct connection is being made; 15: the evaporator add-on window waits for a reply
+    // (and found its pictures), so its data replies are decoded.
     const unsigned flags = data[0] | (data[1] << 8);
     for (size_t i = 0; i < std::size(kFlags); ++i) frame->*kFlags[i] = (flags >> i) & 1;
     const bool modemCall = flags & (1u << 12), overTheLine = flags & (1u << 13);
@@ -103,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sel->modem_dialled = modemCall;
     world.program->forms->link.modem_connected = modemCall;
     sel->direct_connecting = flags & (1u << 14);
+    if (frmcoilmark* c = world.program->forms->find<frmcoilmark>())
+        c->request_pending = c->evap_picture_present = flags & (1u << 15);
     world.program->ui.boxes.clear();
     world.line->clearLog();
     // Byte 0xFF separates chunks.

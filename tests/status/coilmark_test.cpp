@@ -3,18 +3,30 @@
 #include "platform/Printer.h"
 #include "platform/SpinControl.h"
 #include "status/tables/frmcoilmark.h"
-#include "tests/status/StatusFixture.h"
+#include "status/tables/frmstatus.h"
+#include "mainwindow/frmsmarthlp.h"
+#include "tests/support/LinkedUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTest>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 const QColor kGreen(0, 255, 0), kPaleYellow(255, 255, 192), kYellow(255, 255, 0);
 constexpr int kControlType = 209, kLabel = 24, kDescription = 25;
 
-class Coilmark : public StatusTable {
+class Coilmark : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
+    void TearDown() override {
+        c = nullptr;
+        stop();
+    }
+    void setpoint(int channel, int column, const QVariant& v) { LinkedUnit::setpoint(channel - 1, column, v); }
+    QStringList titles() const { return program->ui.titles(); }
     void addons(std::initializer_list<int> channels) {
         for (int ch : channels) setpoint(ch, kControlType, 7);
     }
@@ -40,10 +52,19 @@ protected:
     }
     // Clicks a channel and lets the cycle run until its data reply has been handled.
     void ask(int channel) {
-        handled.clear();
+        const int before = int(handled.count(QStringLiteral("frmcoilmark.status_do")));
         c->Command1[channel]->click();
-        for (int i = 0; i < 50 && !handled.contains("frmcoilmark.status_do"); ++i) run(100);
-        ASSERT_TRUE(handled.contains("frmcoilmark.status_do"));
+        for (int i = 0; i < 50 && handled.count(QStringLiteral("frmcoilmark.status_do")) == before; ++i) run(100);
+        ASSERT_GT(handled.count(QStringLiteral("frmcoilmark.status_do")), before);
+    }
+    // Real I/O, virtual time standing still, until the unit has taken n requests, or the
+    // dispatcher has called the window's handler n times since the window opened.
+    void untilRequests(size_t n) {
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return requests().size() >= n; })) << requests().size();
+    }
+    void untilHandled(const char* handler, int n) {
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return handled.count(QString::fromLatin1(handler)) >= n; }))
+            << handled.join(',').toStdString();
     }
     bool visible(QWidget* w) const { return w->isVisibleTo(c); }
     // Which panels show: older table, QV table, both QV pictures, Q graphic.
@@ -55,6 +76,7 @@ protected:
 
     frmcoilmark* c = nullptr;
     QStringList handled;
+    qint64 t0 = 0;
 };
 
 // ---------------------------------------------------------------- the window
@@ -115,12 +137,51 @@ TEST_F(Coilmark, PicturesComeFromTheProgramFolderWhenThere) {
         SCOPED_TRACE(present);
         start();
         if (present) pictures();
+        // Only the exact names count.
+        for (const char* other : {"evap.bmp", "Evap.bmp.old", "EvapQ.BMP"})
+            ASSERT_TRUE(QFile::copy(testing_support::staged(QStringLiteral("Evap.bmp")), folder->file(QString::fromLatin1(other))));
         openWindow();
         EXPECT_EQ(c->evap_picture_present, present);
         EXPECT_EQ(c->q_picture_present, present);
         for (int i : {0, 1}) EXPECT_EQ(c->Picture1[i]->loadedFromFile, present);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(c->Picture5[i]->loadedFromFile, present);
     }
+}
+
+// A missing unit database may be located as in the other status windows: Cancel closes the
+// window without a box; a file whose settings cannot be read gives "Data Base Invalid" and
+// every window closes a second later.
+TEST_F(Coilmark, MissingOrDamagedDatabase) {
+    start(QStringLiteral("14"), false);
+    QDir(folder->path()).mkpath(QStringLiteral("elsewhere"));
+    const QString moved = folder->file(QStringLiteral("elsewhere/t-1.mdb"));
+    ASSERT_TRUE(QFile::rename(folder->file(QStringLiteral("t-1.mdb")), moved));
+    program->ui.openFiles = {QString()};
+    frame->mnucoilmarkon_Click();
+    ASSERT_EQ(program->ui.dialogs.size(), 1u);
+    EXPECT_EQ(program->ui.dialogs[0].title, "Unable to find the t-1.mdb file location");
+    testing_support::flushDeletes();
+    EXPECT_FALSE(program->forms->find<frmcoilmark>());
+    EXPECT_FALSE(frame->coilmark_open);
+    EXPECT_TRUE(titles().isEmpty());
+
+    platform::Database::Open(moved)->exec(QStringLiteral("DELETE FROM info"));
+    program->ui.openFiles = {moved};
+    frame->mnucoilmarkon_Click();
+    EXPECT_EQ(titles(), QStringList{"Data Base Invalid"});
+    run(1100);
+    testing_support::flushDeletes();
+    EXPECT_FALSE(program->forms->find<frmcoilmark>());
+}
+
+TEST_F(Coilmark, HelpButtonsNameTheirTopics) {
+    start();
+    openWindow();
+    EXPECT_FALSE(c->smarthelp.has(1));
+    c->smarthelp[2]->click();
+    auto* help = program->forms->find<frmsmarthlp>();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->SmartHelp2->Topic, "Channel Status Detail");
 }
 
 TEST_F(Coilmark, ReportHeadingWithTheUnitTime) {
@@ -209,14 +270,17 @@ TEST_F(Coilmark, NoDataGivesNoResponseAndTheRepeatStops) {
     evap().startDelayMs = 500;
     evap().startOnly = 1;
     c->Command1[7]->click();
-    run(5000);
+    ASSERT_NO_FATAL_FAILURE(untilRequests(1));
+    run(500);
+    ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
+    run(4500);
     EXPECT_TRUE(visible(c->ProgressBar1));
     EXPECT_TRUE(visible(c->Label2));
     EXPECT_EQ(c->ProgressBar1->maximum(), 14);
     EXPECT_EQ(c->ProgressBar1->value(), 4);
     run(9300);
     EXPECT_TRUE(titles().isEmpty()) << "not before 13.9 s after the start reply";
-    run(300);
+    run(100);
     EXPECT_EQ(titles(), QStringList{"No Response"});
     EXPECT_FALSE(visible(c->ProgressBar1));
     EXPECT_FALSE(visible(c->Label2));
@@ -224,9 +288,8 @@ TEST_F(Coilmark, NoDataGivesNoResponseAndTheRepeatStops) {
     EXPECT_EQ(requests().size(), 1u);
 
     // A data reply that comes after the time-out changes nothing, the unit's time included.
-    handled.clear();
     unit->send(evap().record(7));
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return handled.contains("frmcoilmark.status_do"); }));
+    ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.status_do", 1));
     EXPECT_EQ(c->Text10[2]->text(), "????");
     EXPECT_EQ(c->Text3[0]->text(), "????");
     EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, false}));
@@ -239,20 +302,65 @@ TEST_F(Coilmark, PromptRepliesRepeatFromEachStartReply) {
     evap().startDelayMs = 500;
     evap().dataDelayMs = 300;
     c->Command1[7]->click();
-    run(900);
-    EXPECT_EQ(c->Text10[2]->text(), "08:00:00 05/01/2026");
-    EXPECT_EQ(c->Text10[2]->BackColor(), kGreen);
-    run(500);
-    EXPECT_EQ(c->Text10[2]->BackColor(), kPaleYellow);
-    run(47000);
-    const auto r = requests();
-    ASSERT_EQ(r.size(), 4u);
-    for (size_t i = 1; i < r.size(); ++i) {
-        // 15 s from the start reply, which the unit sends 0.5 s after the request.
-        EXPECT_GE(r[i] - r[i - 1], 15500) << i;
-        EXPECT_LE(r[i] - r[i - 1], 15600) << i;
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(untilRequests(size_t(k)));
+        run(500);
+        ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", k));
+        run(300);
+        ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.status_do", k));
+        EXPECT_EQ(c->Text10[2]->text(), "08:00:00 05/01/2026");
+        EXPECT_EQ(c->Text10[2]->BackColor(), kGreen);
+        run(500);
+        EXPECT_EQ(c->Text10[2]->BackColor(), kPaleYellow);
+        // The repeat: 15 s from the start reply, which the unit sends 0.5 s after the request.
+        run(14200);
     }
+    ASSERT_NO_FATAL_FAILURE(untilRequests(4));
+    EXPECT_EQ(requests(), (std::vector<qint64>{0, 15500, 31000, 46500}));
     EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+}
+
+// The seconds box as the exchange reads it: held within 2-65, a text that is no number counts
+// as 15. It sets the progress bar's maximum, the data time-out and the repeat.
+TEST_F(Coilmark, SecondsBoxAsTheExchangeReadsIt) {
+    struct Case {
+        const char* typed;
+        int maximum;
+        qint64 noResponseAfter;  // the start reply
+    } cases[] = {{"abc", 14, 13900}, {"1", 1, 900}, {"2", 1, 900}, {"20", 19, 18900}, {"100", 64, 63900}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        start();
+        addons({7});
+        openWindow();
+        c->Text2->clear();
+        QTest::keyClicks(c->Text2, QString::fromLatin1(k.typed));
+        evap().startOnly = 1;
+        evap().startDelayMs = 100;
+        c->Command1[7]->click();
+        ASSERT_NO_FATAL_FAILURE(untilRequests(1));
+        run(100);
+        ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
+        run(k.noResponseAfter - 100);
+        EXPECT_TRUE(titles().isEmpty());
+        run(100);
+        EXPECT_EQ(titles(), QStringList{"No Response"});
+        EXPECT_EQ(c->ProgressBar1->maximum(), k.maximum);
+        EXPECT_EQ(folder->info("1", 0, 34).toString(), "15") << "typing stores nothing";
+    }
+    // Over 65 s the repeat waits 65 s.
+    start();
+    addons({7});
+    openWindow();
+    c->Text2->setText(QStringLiteral("100"));
+    c->Command1[7]->click();
+    ASSERT_NO_FATAL_FAILURE(untilRequests(1));
+    ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
+    run(64900);
+    EXPECT_EQ(requests().size(), 1u);
+    run(200);
+    ASSERT_NO_FATAL_FAILURE(untilRequests(2));
 }
 
 // Stop Updating while the request waits for its start reply ends that request for good.
@@ -267,9 +375,11 @@ TEST_F(Coilmark, StopWhileWaitingForTheStartReply) {
         else
             evap().silentRequests = 1;
         c->Command1[7]->click();
+        ASSERT_NO_FATAL_FAILURE(untilRequests(1));
         run(500);
         c->ComCancel->click();
-        run(1000);
+        run(500);
+        if (lateStart) ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
         EXPECT_FALSE(visible(c->ProgressBar1));
         run(20000);
         EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
@@ -395,7 +505,7 @@ TEST_F(Coilmark, UnreadableFieldMidWay) {
 TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     start();
     addons({7});
-    choose({{0, 1}});
+    folder->setInfo("1", 0, 7, 1);  // the temperature table's first row shows channel 1
     unit->status.reading[0] = -255;
     openWindow();
     evap().startDelayMs = 1000;
@@ -407,10 +517,11 @@ TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     testing_support::pumpUntil([] { return false; }, 200);
     EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
     EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
-    open();
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return !w->datain.isEmpty() && sel->test3.isEmpty(); }));
-    EXPECT_EQ(w->Temp[0]->text(), "-25.5");
+    frame->mnustatuson_Click();
+    frmstatus* table = program->forms->find<frmstatus>();
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && sel->test3.isEmpty(); }));
+    EXPECT_EQ(table->Temp[0]->text(), "-25.5");
 }
 
 }  // namespace
