@@ -12,6 +12,7 @@
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LinkedUnit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -117,12 +118,17 @@ void hover(QWidget* w, QPoint at = {}) {
     QApplication::sendEvent(w, &e);
 }
 
-frmMenu* menu(Site& s) { return s.forms().find<frmMenu>(); }
+template <class S>
+frmMenu* menu(S& s) {
+    return s.forms().template find<frmMenu>();
+}
 
-bool menuShown(Site& s) { return menu(s) && menu(s)->mnuPopup->isVisible(); }
+template <class S>
+bool menuShown(S& s) { return menu(s) && menu(s)->mnuPopup->isVisible(); }
 
 // Picks an item of the popup menu with the mouse.
-void choose(Site& s, QAction* item) {
+template <class S>
+void choose(S& s, QAction* item) {
     ASSERT_TRUE(menuShown(s));
     QMenu* m = menu(s)->mnuPopup;
     const QPoint at = m->actionGeometry(item).center();
@@ -132,12 +138,14 @@ void choose(Site& s, QAction* item) {
     QCoreApplication::processEvents();
 }
 
-void closeMenu(Site& s) {
+template <class S>
+void closeMenu(S& s) {
     if (menuShown(s)) menu(s)->mnuPopup->hide();
 }
 
 // Enabled states: split H, split V, remove, fill, delete.
-QString menuStates(Site& s) {
+template <class S>
+QString menuStates(S& s) {
     frmMenu* m = menu(s);
     QString out;
     for (QAction* a : {m->mnuSplitHT, m->mnuSplitVL, m->mnuRemovePane, m->mnuplaceroom, m->mnudeleteroom})
@@ -146,7 +154,8 @@ QString menuStates(Site& s) {
 }
 
 // Right press on pane k of the current tab, then the item.
-void paneCommand(Site& s, GraphicWindow& w, int k, QAction* frmMenu::*item) {
+template <class S>
+void paneCommand(S& s, GraphicWindow& w, int k, QAction* frmMenu::*item) {
     PaneSplitter* sp = w.SSSplitter1[w.current_tab];
     QWidget* target = sp->paneWidget(k);
     QPoint at(3, 3);
@@ -898,4 +907,103 @@ TEST(IndicatorColours, ACellThatIsNoNumberStopsTheReading) {
     EXPECT_EQ(platform::foreColour(w.lblAsoc1[1]), 16711680);
     EXPECT_EQ(platform::backColour(w.lblAsoc2[1]), 16777215);
     EXPECT_TRUE(s.cell(4, 50).isNull());
+}
+
+// ---------------------------------------------------------------- against the simulated unit
+
+namespace {
+
+struct Linked {
+    Linked() {
+        lu.start();
+        lu.frame->resize(1200, 900);
+    }
+    frmstatusg& room() {
+        lu.frame->mnustatusgon->trigger();
+        QCoreApplication::processEvents();
+        return *lu.program->forms->find<frmstatusg>();
+    }
+    // Temperature status polls the unit received since its log was cleared.
+    int polls() const {
+        int n = 0;
+        for (const auto& f : lu.unit->frames())
+            if (f.body == "F" && f.eot) ++n;
+        return n;
+    }
+    Forms& forms() { return *lu.program->forms; }
+    testing_support::LinkedUnit lu;
+};
+
+}  // namespace
+
+TEST(SetupModeOnTheLine, NoPollTimeOutOrWatchdogInSetupMode) {
+    // The first poll put off because another window polled moments before.
+    {
+        Linked l;
+        l.lu.frame->mnustatuson->trigger();
+        l.lu.run(1000);
+        l.lu.settle();
+        frmstatusg& w = l.room();
+        l.lu.unit->clearLog();
+        enterSetup(w);
+        l.lu.run(70000, 500);
+        EXPECT_EQ(l.polls(), 0);
+        EXPECT_TRUE(l.lu.program->ui.boxes.empty()) << l.lu.program->ui.titles().join(",").toStdString();
+        EXPECT_TRUE(w.Text1->isHidden());
+    }
+    // A refresh with Now still waiting for its reply.
+    {
+        Linked l;
+        frmstatusg& w = l.room();
+        l.lu.run(9000);
+        l.lu.settle();
+        l.lu.unit->status.silentPolls = 10;
+        QTest::mouseClick(w.nowstatus, Qt::LeftButton);
+        l.lu.run(500);
+        l.lu.unit->clearLog();
+        enterSetup(w);
+        l.lu.run(70000, 500);
+        EXPECT_EQ(l.polls(), 0);
+        EXPECT_TRUE(l.lu.program->ui.boxes.empty()) << l.lu.program->ui.titles().join(",").toStdString();
+    }
+}
+
+TEST(SetupModeOnTheLine, RoundTrip) {
+    Linked l;
+    l.lu.setpoint(11, 25, "Twelve");
+    ASSERT_TRUE(saveLayoutFile(l.lu.folder->file("s0-1.slf"), row(3)));
+    frmstatusg& w = l.room();
+    l.lu.run(1000);
+    l.lu.settle();
+    enterSetup(w);
+    EXPECT_TRUE(w.nowstatus->isHidden());
+    EXPECT_TRUE(w.stopstatus->isHidden());
+    l.lu.unit->clearLog();
+    l.lu.run(30000, 500);
+    EXPECT_EQ(l.polls(), 0);
+
+    paneCommand(l, w, 1, &frmMenu::mnuSplitHT);
+    EXPECT_EQ(names(w.SSSplitter1[0]), QStringList({"1", "2", "3", "4"}));
+    paneCommand(l, w, 2, &frmMenu::mnuplaceroom);
+    auto* d = l.forms().find<frmSptCont>();
+    ASSERT_NE(d, nullptr);
+    d->Option1[0]->click();
+    d->Text1->selectAll();
+    QTest::keyClicks(d->Text1, "12");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    l.lu.unit->clearLog();
+    QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    frmstatusg* again = l.forms().find<frmstatusg>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->setupMode());
+    EXPECT_FALSE(again->nowstatus->isHidden());
+    EXPECT_EQ(again->SSSplitter1[0]->control(2), again->SSPanel1[1]);
+    EXPECT_EQ(again->lblChan[1]->text(), "Twelve");
+    const auto saved = loadLayoutFile(l.lu.folder->file("s0-1.slf"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(paneCount(*saved), 4);
+    EXPECT_EQ(l.lu.folder->info("1", 2, room_pane_channel).toString(), "012");
+    EXPECT_TRUE(l.lu.program->ui.boxes.empty()) << l.lu.program->ui.titles().join(",").toStdString();
 }
