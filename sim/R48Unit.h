@@ -4,6 +4,7 @@
 #include "sim/EvaporatorReply.h"
 #include "sim/FrontPanel.h"
 #include "sim/LogReply.h"
+#include "sim/ParamEcho.h"
 #include "sim/PlantReply.h"
 #include "sim/SimUnit.h"
 #include "sim/StatusReply.h"
@@ -81,6 +82,8 @@ public:
     // ---- logs ----
     LogReply dataLog{LogReply::Data};
     LogReply powerLog{LogReply::Power};
+    // ---- set point writes ----
+    ParamEcho setpointWrites;
 
 protected:
     void onFrame(const Frame& frame) override;

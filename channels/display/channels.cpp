@@ -27,6 +27,7 @@ channels::channels(Forms& f) : Form(f) {
     buildLayout();
     wireTransfer();
     wireSelection();
+    wireEntry();
 }
 
 channels::~channels() = default;

@@ -94,8 +94,44 @@ public:
     // A channel button clicked while an order mode runs.
     void order_pick(int Index);
 
-    // Parameter echo (channels/entry/channels_entry.cpp)
+    // ---- set point writes (channels/entry/channels_write.cpp) ----
+    // Echo of the last write: the whole receive buffer against sent_to_frostrel.
     void ret_handel();
+    // Sends one write of this window while the port is open: every reply timer stops, the
+    // command goes out, its echo is expected and write_pending is set. False when offline.
+    bool param_write(int function, int element, int flag, const QString& value, int count, bool plant);
+    // The channel field of a write: "0" for a plant-wide value, else the shown row's channel - 1.
+    QString write_channel(bool plant) const;
+    // Stores a field's text in its column of the shown row, or of row 0 for a plant-wide value.
+    void store_field(int column, const QString& text, bool plant);
+    // A reply timer started afresh for a write of this window.
+    void arm_reply(platform::Timer* t);
+    // The entry controls a field can have; a field's value box, display box, list or toggle.
+    enum class FieldKind { Value, Display, List, Toggle };
+    // Puts the stored value back on a field whose change was not taken (neither stored nor
+    // sent): the value box from oldvalue, the box or list the operator sees derived from it.
+    void revert_field(FieldKind kind, int index);
+    // The status guard of this window; false when it stopped a polling window (the action is
+    // abandoned; after the temperature table, guard_stopped is set).
+    bool entry_guard();
+    // Reply time-outs and the defrost toggles put back.
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer4_Timer();
+    void TmrManDefrost_Timer();
+    void TmrDefCancel_Timer();
+    void Timer3_Timer();
+
+    // ---- value boxes (channels/entry/channels_text1.cpp, channels_validate.cpp) ----
+    void Text1_MouseMove(int Index);
+    void Text1_GotFocus(int Index);
+    void Text1_KeyPress(int Index, int KeyAscii);
+    void Text1_KeyUp(int Index, int KeyCode, int Shift);
+    void Text1_LostFocus(int Index);
+    void Text1_Change(int Index);
+    // Turn-on orders back to 1..27 (1..12) in row order, after a bank's count changed.
+    void reset_compressor_order();
+    void reset_condenser_order();
     // Channel record, download echo and stored confirmation (channels/transfer/channels_transfer.cpp)
     void sin_chan_up_load();
     void down_check();
@@ -134,6 +170,7 @@ public:
     int saved_position = 0;     // setpoints row kept while the current one is borrowed
     bool skip_field_commit = false;  // a transfer button was clicked: the next leave does nothing
     bool enter_committed = false;
+    QLineEdit* oldvalue;  // hidden: the text (or toggle value) of the field when it took the focus
 
     // ---- window state ----
     bool window_loading = false;
@@ -199,6 +236,11 @@ private:
     void order_list(const OrderKind& kind, platform::ControlArray<QLineEdit>& boxes);
     void comp_bank_captions();
     void buildLayout();
+    void wireEntry();
+    // Focus, keys and mouse-over of the entry controls; true when the event was taken.
+    bool entryEvent(QObject* watched, QEvent* e);
+    QWidget* focused_field_ = nullptr;  // the entry control whose focus handler ran last
+    void reply_timeout(platform::Timer* t);
     void wireTransfer();
     void wireSelection();
     void setGroupVisible(int firstBox, int firstLabel, bool on);

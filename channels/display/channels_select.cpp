@@ -114,6 +114,7 @@ void channels::wireSelection() {
 }
 
 bool channels::eventFilter(QObject* watched, QEvent* e) {
+    if (entryEvent(watched, e)) return true;
     if (e->type() == QEvent::MouseMove) {
         const QVariant index = watched->property("Command1");
         if (index.isValid()) Command1_MouseMove(index.toInt());

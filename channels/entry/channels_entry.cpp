@@ -1,5 +1,4 @@
-// Set point entry of the channel window: the parameter writes and their echo, the caption
-// mode buttons and the time text.
+// The caption mode buttons and the time text of the channel window.
 #include "channels/display/channels.h"
 #include "platform/Ui.h"
 
@@ -37,8 +36,6 @@ QString twoDigits(qint64 n) {
 }
 
 }  // namespace
-
-void channels::ret_handel() {}
 
 void channels::Cmdselchan_Click() { captionMode(*this, false); }
 void channels::Cmdseldis_Click() { captionMode(*this, true); }

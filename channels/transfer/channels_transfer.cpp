@@ -1,6 +1,7 @@
 // Channel transfers of the channel window: uploading channel records from the unit into the
 // unit database, downloading them back, and the buttons, timers and progress window around them.
 #include "channels/display/channels.h"
+#include "channels/entry/ParamWrite.h"
 #include "channels/transfer/ChannelRecord.h"
 #include "channels/transfer/upload.h"
 #include "common/CommandFrame.h"
@@ -161,13 +162,8 @@ QString standardDescription(int channel) {
 }
 
 // Text that would end the record early, shift its fields, or be taken for a reply keyword
-// when the unit echoes it back.
-bool unsafeDescription(const QString& d) {
-    if (d.contains(QLatin1String("BUSY")) || d.contains(QLatin1String("sret"))) return true;
-    for (QChar c : d)
-        if (c == QLatin1Char(',') || c.unicode() < 0x20 || c.unicode() > 0xFF) return true;
-    return false;
-}
+// when the unit echoes it back: the same rule as the description box's.
+bool unsafeDescription(const QString& d) { return paramwrite::descriptionUnsafe(d); }
 
 int shownChannelIndex(channels& w) {
     bool ok = false;

@@ -1,0 +1,79 @@
+#include "channels/entry/ParamWrite.h"
+
+#include "common/CommandFrame.h"
+#include "common/LinkState.h"
+#include "link/ccForm1.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <iterator>
+
+namespace paramwrite {
+
+namespace {
+
+const int kPlantWide[] = {1,  22, 24, 25, 26, 31, 38, 39, 43,  44,  45,  57,  58,  66,
+                          67, 68, 69, 85, 86, 88, 89, 101, 102, 103, 108, 110, 117, 118};
+
+QString fields(const Write& w) {
+    return QString::number(w.function) + QLatin1Char(',') + w.channel + QLatin1Char(',') + QString::number(w.element) +
+           QLatin1Char(',') + QString::number(w.flag) + QLatin1Char(',') + w.value + QLatin1Char(',') +
+           QString::number(w.count) + QLatin1Char(',');
+}
+
+}  // namespace
+
+QByteArray command(const QByteArray& preamble, const Write& w) {
+    return preamble + 'P' + fields(w).toLatin1() + frame::EOT;
+}
+
+QString echo(const Write& w) { return fields(w) + QStringLiteral("sret"); }
+
+bool plantWide(int function) {
+    return std::find(std::begin(kPlantWide), std::end(kPlantWide), function) != std::end(kPlantWide);
+}
+
+bool send(Forms& forms, const QByteArray& bytes) {
+    if (!forms.link.port_open) return false;
+    ccForm1* s = forms.find<ccForm1>();
+    return s && s->MSComm1->Output(bytes);
+}
+
+bool sendWrite(Forms& forms, const QByteArray& preamble, const Write& w, QLineEdit* expected) {
+    if (!send(forms, command(preamble, w))) return false;
+    expected->setText(echo(w));
+    return true;
+}
+
+void arm(platform::Timer* t, const LinkState& link, int baseMs) {
+    t->setEnabled(false);
+    t->setInterval(link.baud_factor * baseMs);
+    t->setEnabled(true);
+}
+
+bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected) {
+    const ccForm1* s = forms.find<ccForm1>();
+    received->setText(s ? s->test3 : QString());
+    return received->text() == expected->text();
+}
+
+void accept(Forms& forms) {
+    if (ccForm1* s = forms.find<ccForm1>()) s->MSComm1->Output(QByteArrayLiteral("X"));
+}
+
+void abandon(Forms& forms) { send(forms, QByteArrayLiteral("V")); }
+
+bool descriptionUnsafe(const QString& d) {
+    if (d.contains(QLatin1String("BUSY")) || d.contains(QLatin1String("sret"))) return true;
+    for (QChar c : d)
+        if (c == QLatin1Char(',') || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) ||
+            c.unicode() > 0xFF)
+            return true;
+    return false;
+}
+
+bool descriptionAllowed(const QString& d) { return !d.isEmpty() && d.size() <= 6 && !descriptionUnsafe(d); }
+
+}  // namespace paramwrite

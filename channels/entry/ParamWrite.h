@@ -1,0 +1,57 @@
+#pragma once
+// The set point write both set point windows send, the echo the unit must give back for it,
+// and the acknowledgements. One frame builder and one echo check for every writer.
+#include <QByteArray>
+#include <QString>
+
+class Forms;
+class QLineEdit;
+struct LinkState;
+namespace platform {
+class Timer;
+}
+
+namespace paramwrite {
+
+// One write: the fields after the command letter. Channel and value travel as text: the
+// channel field is "0" for a plant-wide value, the value is the box's text verbatim.
+struct Write {
+    int function = 0;
+    QString channel;
+    int element = 0;
+    int flag = 0;
+    QString value;
+    int count = 0;
+};
+
+// Preamble, "P", the six fields each followed by ",", EOT.
+QByteArray command(const QByteArray& preamble, const Write& w);
+// The six fields joined by "," and ",sret".
+QString echo(const Write& w);
+
+// Functions whose value lives in row 0 and travels as channel "0", whatever channel is shown.
+bool plantWide(int function);
+
+// Writes bytes on the selection window's port when it is open; false when nothing went out.
+bool send(Forms& forms, const QByteArray& bytes);
+// Sends the write when the port is open and puts its echo into `expected`; false when offline.
+bool sendWrite(Forms& forms, const QByteArray& preamble, const Write& w, QLineEdit* expected);
+
+// A reply timer started afresh: stopped, baud_factor x base, started.
+void arm(platform::Timer* t, const LinkState& link, int baseMs);
+
+// The unit's reply is the whole receive buffer: copied into `received`, then compared exactly
+// with the expected echo.
+bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected);
+// "X": the echo was right. Written whatever the port state says.
+void accept(Forms& forms);
+// "V": no right echo came in time. Only while the port is open.
+void abandon(Forms& forms);
+
+// A user's description the unit can carry: 1-6 printable characters without "," (a field
+// separator) and without "sret" or "BUSY" (taken for reply keywords when it comes back).
+bool descriptionAllowed(const QString& text);
+// The same test without the length (the download pads and cuts to six itself).
+bool descriptionUnsafe(const QString& text);
+
+}  // namespace paramwrite

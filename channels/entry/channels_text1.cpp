@@ -1,0 +1,293 @@
+// The value boxes Text1 of the channel window: focus by mouse-over, the ENTER commit, the
+// refused keys of the description and the leave that checks, stores and sends a field.
+#include "channels/display/FieldMap.h"
+#include "channels/display/channels.h"
+#include "channels/entry/ParamWrite.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Colors.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+#include "status/tables/frmstatus.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
+
+using platform::DbError;
+
+namespace {
+
+constexpr int kDescriptionBox = 81, kDescriptionFunction = 49, kDescriptionWidth = 6;
+constexpr int kCompressorOrderColumn = 207, kCondenserOrderColumn = 206;
+constexpr int kCompressors = 27, kCondensers = 12;
+
+enum class Group { PerChannel, Plant, Description, Compressor, Condenser, Pressure, Other };
+
+struct GroupRow {
+    Group group;
+    std::initializer_list<int> functions;
+    int channelLimit;  // highest channel the value exists for; 0: every channel
+    const char* refusal;
+};
+const GroupRow kGroups[] = {
+    {Group::PerChannel, {11, 12, 18, 23, 47}, 0, nullptr},
+    {Group::Description, {kDescriptionFunction}, 0, nullptr},
+    {Group::Compressor, {56, 70}, kCompressors, "Must only use channel (compressor) numbers 1 to 27 inclusive,"},
+    {Group::Condenser, {91}, kCondensers, "Must only use channel (condenser) numbers 1 to 12 inclusive,"},
+    {Group::Pressure, {13, 14, 15, 16}, 15, "Must only use channel (pressure channels) numbers 1 to 15 inclusive,"},
+};
+
+const GroupRow* groupOf(int function) {
+    for (const GroupRow& g : kGroups)
+        if (std::find(g.functions.begin(), g.functions.end(), function) != g.functions.end()) return &g;
+    return nullptr;
+}
+
+// A whole number as the operator types it: an optional "-" and digits.
+bool isNumber(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    return whole.match(text).hasMatch();
+}
+
+const char* const kKindProperty = "entryKind";
+const char* const kIndexProperty = "entryIndex";
+
+}  // namespace
+
+// ---------------------------------------------------------------- wiring
+
+void channels::wireEntry() {
+    oldvalue = new QLineEdit(this);
+    oldvalue->hide();
+    for (auto& [i, box] : Text1) {
+        const int index = i;
+        box->setProperty(kKindProperty, int(FieldKind::Value));
+        box->setProperty(kIndexProperty, index);
+        box->setMouseTracking(true);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, index] { Text1_Change(index); });
+    }
+    Text1[kDescriptionBox]->setMaxLength(kDescriptionWidth);
+    Timer1->onTimer = [this] { Timer1_Timer(); };
+    Timer2->onTimer = [this] { Timer2_Timer(); };
+    Timer4->onTimer = [this] { Timer4_Timer(); };
+    TmrManDefrost->onTimer = [this] { TmrManDefrost_Timer(); };
+    TmrDefCancel->onTimer = [this] { TmrDefCancel_Timer(); };
+    Timer3->onTimer = [this] { Timer3_Timer(); };
+}
+
+bool channels::entryEvent(QObject* watched, QEvent* e) {
+    const QVariant kind = watched->property(kKindProperty);
+    if (!kind.isValid()) return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    const int index = watched->property(kIndexProperty).toInt();
+    if (FieldKind(kind.toInt()) != FieldKind::Value) return false;
+    switch (e->type()) {
+    case QEvent::MouseMove: Text1_MouseMove(index); break;
+    case QEvent::FocusIn:
+        // Coming back from a box or a popup is no new visit of the field.
+        if (control == focused_field_) break;
+        focused_field_ = control;
+        Text1_GotFocus(index);
+        break;
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        // A message box or dialog taking the focus is no leave of the field.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (control != focused_field_) break;
+        focused_field_ = nullptr;
+        Text1_LostFocus(index);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const int ascii = enter ? 13 : k->text().isEmpty() ? 0 : k->text().at(0).unicode();
+        if (ascii) Text1_KeyPress(index, ascii);
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int code = k->key() == Qt::Key_Comma   ? 188
+                         : k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? 13
+                                                                                  : k->key();
+        Text1_KeyUp(index, code, k->modifiers() == Qt::ShiftModifier ? 1 : 0);
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- focus and keys
+
+void channels::Text1_MouseMove(int Index) {
+    if (link().help_showing || !Text1.has(Index)) return;
+    Text1[Index]->setFocus(Qt::OtherFocusReason);
+}
+
+void channels::Text1_GotFocus(int Index) {
+    if (!read_tag(Index)) return;
+    oldvalue->setText(Text1[Index]->text());
+}
+
+void channels::Text1_KeyPress(int Index, int KeyAscii) {
+    if (loading_channel || Index == kDescriptionBox) return;
+    if (KeyAscii != 13) {
+        enter_committed = false;
+        return;
+    }
+    const QPointer<channels> self(this);
+    Text1_Change(Index);
+    if (!self) return;
+    Text1_LostFocus(Index);
+    if (!self) return;
+    oldvalue->setText(Text1[Index]->text());
+    enter_committed = true;
+}
+
+void channels::Text1_KeyUp(int Index, int KeyCode, int Shift) {
+    if (tag_function != kDescriptionFunction || Shift == 1) return;
+    if (KeyCode != 188 && KeyCode != 13) return;
+    const QPointer<channels> self(this);
+    ui().MsgBox(QStringLiteral("Invalid Character"),
+                {QStringLiteral("Not a valid entry,"), QStringLiteral("You cannot use the \",\" character or the ENTER key")},
+                platform::Icon::Exclamation);
+    if (!self) return;
+    Text1[Index]->setText(oldvalue->text());
+    Text1[Index]->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- leave
+
+void channels::Text1_LostFocus(int Index) {
+    if (list_has_focus || !Text1.has(Index)) return;
+    QLineEdit* box = Text1[Index];
+    // A change that is not taken is put back: the screen shows only what is stored.
+    bool* marks[] = {&enter_committed, &skip_field_commit, &guard_stopped, &write_pending};
+    for (bool* mark : marks)
+        if (*mark) {
+            *mark = false;
+            revert_field(FieldKind::Value, Index);
+            return;
+        }
+    const QPointer<channels> self(this);
+    if (!entry_guard()) {
+        if (self) revert_field(FieldKind::Value, Index);
+        return;
+    }
+    if (!self) return;
+    if (channel_refused) {
+        channel_refused = false;
+        revert_field(FieldKind::Value, Index);
+        return;
+    }
+    if (!read_tag(Index)) return;
+    const bool plant = paramwrite::plantWide(tag_function);
+    const GroupRow* group = groupOf(tag_function);
+    if (!plant && !group) return;
+    const Group kind = plant ? Group::Plant : group->group;
+
+    if (kind == Group::Description) {
+        if (box->text().isEmpty()) box->setText(Text19->text());
+    } else {
+        if (!isNumber(box->text())) {
+            box->setText(oldvalue->text());
+            box->setFocus(Qt::OtherFocusReason);
+            ui().MsgBox(QStringLiteral("Invalid Value"),
+                        {QStringLiteral("Not a valid number, Enter a valid number"), QStringLiteral("The old value will be used.")},
+                        platform::Icon::Exclamation);
+            return;
+        }
+        if (group && group->channelLimit && selected_channel > group->channelLimit) {
+            if (box->text() == oldvalue->text()) return;
+            channel_refused = true;
+            ui().MsgBox(QStringLiteral("Invalid Channel No."),
+                        {QLatin1String(group->refusal), QStringLiteral("No change was made to set points")},
+                        platform::Icon::Exclamation);
+            if (!self) return;
+            QString old = oldvalue->text();
+            bool ok = false;
+            if (kind == Group::Pressure) {
+                const double n = platform::ToNumber(old, &ok);
+                if (ok) old = platform::NumText(n);
+            }
+            box->setText(old);
+            return;
+        }
+    }
+    if (box->text() == oldvalue->text()) return;
+    // The unit echoes the description back: it must not cut the echo's fields or read as a reply.
+    if (kind == Group::Description && !paramwrite::descriptionAllowed(box->text())) {
+        box->setText(oldvalue->text());
+        box->setFocus(Qt::OtherFocusReason);
+        ui().MsgBox(QStringLiteral("Invalid Character"),
+                    {QStringLiteral("Not a valid entry,"), QStringLiteral("You cannot use the \",\" character or the ENTER key")},
+                    platform::Icon::Exclamation);
+        return;
+    }
+    if (kind == Group::Description && box->text().size() < kDescriptionWidth)
+        box->setText(box->text().leftJustified(kDescriptionWidth, QLatin1Char(' ')));
+
+    // Store, then send while connected.
+    const QString text = box->text();
+    try {
+        store_field(tag_column, text, plant);
+    } catch (const DbError& e) {
+        revert_field(FieldKind::Value, Index);
+        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+        return;
+    }
+    platform::setBackColour(box, pending_colour);
+    const int function = tag_function;
+    const bool sent = param_write(tag_function, tag_element, tag_flag, text, tag_count, plant);
+    reply_field = Index;
+    reply_code = function == 22 ? 104 : function == 25 ? 107 : 101;
+    if (sent) arm_reply(Timer4);
+
+    // Follow-ups, connected or not.
+    switch (function) {
+    case 22: reset_compressor_order(); break;
+    case 25: reset_condenser_order(); break;
+    case 1:
+        if (const MDIForm1* f = forms.find<MDIForm1>(); f && f->status_open)
+            if (frmstatus* s = forms.find<frmstatus>()) s->chanBanks();
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- order resets
+
+namespace {
+
+void renumber(channels& w, int column, int rows) {
+    if (!w.setpoints) return;
+    w.saved_position = w.setpoints->AbsolutePosition();
+    try {
+        for (int r = 0; r < rows && r < w.setpoints->RecordCount(); ++r) {
+            w.setpoints->setAbsolutePosition(r);
+            w.setpoints->Edit();
+            w.setpoints->setField(column, r + 1);
+            w.setpoints->Update();
+        }
+    } catch (const DbError&) {
+        if (w.setpoints->editing()) w.setpoints->CancelUpdate();
+    }
+    w.setpoints->setAbsolutePosition(w.saved_position);
+}
+
+}  // namespace
+
+void channels::reset_compressor_order() {
+    renumber(*this, kCompressorOrderColumn, kCompressors);
+    comp_order_list();
+}
+
+void channels::reset_condenser_order() {
+    renumber(*this, kCondenserOrderColumn, kCondensers);
+    cond_order_list();
+}

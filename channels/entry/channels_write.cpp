@@ -1,0 +1,268 @@
+// The channel window's set point writes: the write of one field and the state of the write
+// awaiting its echo, the echo check, the reply time-outs and the defrost toggles put back.
+#include "channels/display/FieldMap.h"
+#include "channels/display/channels.h"
+#include "channels/entry/ParamWrite.h"
+#include "platform/Colors.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+#include "status/tables/StatusGuard.h"
+
+#include <QPointer>
+
+using platform::DbError;
+
+namespace {
+
+constexpr int kReplyBaseMs = 1000;
+constexpr std::int32_t kRed = 0xFF;
+constexpr std::int32_t kListColour = platform::bgr(0xC0FFFF);  // the lists' light yellow
+constexpr int kManualDefrost = 5, kCancelDefrost = 10;
+constexpr int kPrintTypeList = 76, kDatalogTypeList = 77, kTimesADayEntry = 5;
+constexpr int kFirstTimeSpin = 12, kLastTimeSpin = 31;
+constexpr int kChannelColumn = 0;
+
+// What the window does once the unit has echoed a write right.
+enum Code {
+    ToggleWrite = 0,
+    ManualDefrostWrite = 8,
+    CancelDefrostWrite = 10,
+    DisplayWrite = 100,
+    ValueWrite = 101,
+    ListWrite = 102,
+    CompressorCountWrite = 104,
+    CompressorOrderWrite = 105,
+    CondenserOrderWrite = 106,
+    CondenserCountWrite = 107,
+};
+
+struct ResetBox {
+    Code code;
+    const char* title;
+    const char* kind;
+};
+const ResetBox kResetBoxes[] = {
+    {CompressorCountWrite, "Compressor Reset", "compressor"},
+    {CondenserCountWrite, "Condenser Reset", "condenser"},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- one write
+
+QString channels::write_channel(bool plant) const {
+    if (plant || !setpoints) return QStringLiteral("0");
+    bool ok = false;
+    const double channel = platform::ToNumber(setpoints->Fields(kChannelColumn), &ok);
+    return ok ? platform::NumText(channel - 1) : QStringLiteral("0");
+}
+
+void channels::store_field(int column, const QString& text, bool plant) {
+    if (!setpoints) return;
+    if (plant) {
+        saved_position = setpoints->AbsolutePosition();
+        setpoints->setAbsolutePosition(0);
+    }
+    try {
+        setpoints->Edit();
+        setpoints->setField(column, text);
+        setpoints->Update();
+    } catch (const DbError&) {
+        if (setpoints->editing()) setpoints->CancelUpdate();
+        if (plant) setpoints->setAbsolutePosition(saved_position);
+        throw;
+    }
+    if (plant) setpoints->setAbsolutePosition(saved_position);
+}
+
+bool channels::param_write(int function, int element, int flag, const QString& value, int count, bool plant) {
+    if (!link().port_open) return false;
+    paramwrite::Write w{function, write_channel(plant), element, flag, value, count};
+    // An earlier write's timer must not report on this one.
+    for (platform::Timer* t : {Timer1, Timer2, Timer4}) t->setEnabled(false);
+    if (!paramwrite::sendWrite(forms, Preamble, w, sent_to_frostrel)) return false;
+    write_pending = true;
+    return true;
+}
+
+void channels::arm_reply(platform::Timer* t) { paramwrite::arm(t, link(), kReplyBaseMs); }
+
+bool channels::entry_guard() {
+    QString stopped;
+    if (stop_status_polling(forms, GuardCaller::Channels, &stopped)) return true;
+    if (stopped == QLatin1String("frmstatus")) guard_stopped = true;
+    return false;
+}
+
+// ---------------------------------------------------------------- putting a field back
+
+namespace {
+
+constexpr int kDxControlEntry = 7, kControlTypeList = 191;
+
+// The display box's text for a stored value, as the display shows it.
+QString displayText(channels& w, int index, const QString& stored) {
+    const fieldmap::Field& f = fieldmap::field(index);
+    bool ok = false;
+    const double n = platform::ToNumber(stored, &ok);
+    if (!ok) return stored;
+    const auto tenths = [](double v) { return QString::number(v / 10.0, 'f', 1); };
+    switch (f.function) {
+    case 17: case 19: case 30: case 53: return w.hhmm(qint32(platform::RoundHalfEven(n)));
+    case 113: return w.Combo1[kControlTypeList]->currentIndex() == kDxControlEntry ? tenths(n) : stored;
+    case 59: case 60: case 61: case 62:
+        // a bank's value is whole KPA on pressure control, tenths of a degree on temperature
+        return w.bank_pressure_control[size_t(f.element)] ? stored : tenths(n);
+    default: return tenths(n);
+    }
+}
+
+}  // namespace
+
+void channels::revert_field(FieldKind kind, int index) {
+    const QString old = oldvalue->text();
+    switch (kind) {
+    case FieldKind::Value:
+    case FieldKind::Display:
+        if (Text1.has(index) && Text1[index]->text() != old) Text1[index]->setText(old);
+        if (Text2.has(index)) Text2[index]->setText(displayText(*this, index, old));
+        break;
+    case FieldKind::List: {
+        if (Text1.has(index) && Text1[index]->text() != old) Text1[index]->setText(old);
+        bool ok = false;
+        const double n = platform::ToNumber(old, &ok);
+        if (Combo1.has(index) && ok && n >= -1 && n < Combo1[index]->count()) {
+            const QSignalBlocker quiet(Combo1[index]);
+            Combo1[index]->setCurrentIndex(int(n));
+        }
+        break;
+    }
+    case FieldKind::Toggle: {
+        bool ok = false;
+        const double n = platform::ToNumber(old, &ok);
+        if (Check1.has(index) && ok && n >= 0 && n <= 2) {
+            const QSignalBlocker quiet(Check1[index]);
+            Check1[index]->setCheckState(n == 0 ? Qt::Unchecked : n == 1 ? Qt::Checked : Qt::PartiallyChecked);
+        }
+        break;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- the echo
+
+void channels::ret_handel() {
+    const QPointer<channels> self(this);
+    if (paramwrite::echoAccepted(forms, return_string, sent_to_frostrel)) {
+        paramwrite::accept(forms);
+        // The wait is over before anything is shown: no time-out may report on an accepted write.
+        for (platform::Timer* t : {Timer1, Timer2, Timer4}) t->setEnabled(false);
+        write_pending = false;
+        switch (reply_code) {
+        case ToggleWrite:
+        case ManualDefrostWrite:
+        case CancelDefrostWrite:
+            if (!Check1.has(reply_field)) break;
+            platform::setBackColour(Check1[reply_field], platform::kButtonFace);
+            if (reply_code == ToggleWrite) break;
+            Check1[reply_field]->setText(reply_code == ManualDefrostWrite ? QStringLiteral("Defrost Started")
+                                                                          : QStringLiteral("Done"));
+            platform::setForeColour(Check1[reply_field], kRed);
+            for (platform::Timer* t : {reply_code == ManualDefrostWrite ? TmrManDefrost : TmrDefCancel}) {
+                t->setEnabled(false);
+                t->setEnabled(true);
+            }
+            break;
+        case DisplayWrite:
+            if (Text2.has(reply_field)) platform::setBackColour(Text2[reply_field], normal_colour);
+            break;
+        case ValueWrite:
+        case CompressorCountWrite:
+        case CondenserCountWrite:
+            if (Text1.has(reply_field)) platform::setBackColour(Text1[reply_field], normal_colour);
+            break;
+        case ListWrite: {
+            if (!Combo1.has(reply_field)) break;
+            platform::setBackColour(Combo1[reply_field], kListColour);
+            if (reply_field != kPrintTypeList && reply_field != kDatalogTypeList) break;
+            bool ok = false;
+            const bool times = platform::ToNumber(Text1[reply_field]->text(), &ok) == kTimesADayEntry && ok;
+            if (reply_field == kPrintTypeList) times ? fn52_group_show() : fn52_group_hide();
+            else times ? fn29_group_show() : fn29_group_hide();
+            break;
+        }
+        case CompressorOrderWrite: platform::setBackColour(compupdate, platform::kButtonFace); break;
+        case CondenserOrderWrite: platform::setBackColour(condupdate, platform::kButtonFace); break;
+        default: break;
+        }
+        for (const ResetBox& r : kResetBoxes) {
+            if (r.code != reply_code) continue;
+            const QString kind = QLatin1String(r.kind);
+            ui().MsgBox(QLatin1String(r.title),
+                        {QStringLiteral("The %1 order of all banks have been reset,").arg(kind),
+                         QStringLiteral("Re do %1 order for required banks,").arg(kind),
+                         QStringLiteral("and update to the Frostrel when finished.")},
+                        platform::Icon::Exclamation);
+            if (!self) return;
+        }
+        return;
+    }
+    // A wrong reply: the wait goes on under Timer1, whichever timer the write started.
+    arm_reply(Timer1);
+    Timer2->setEnabled(false);
+    Timer4->setEnabled(false);
+    write_pending = false;
+}
+
+// ---------------------------------------------------------------- time-outs
+
+void channels::reply_timeout(platform::Timer* t) {
+    t->setEnabled(false);
+    paramwrite::abandon(forms);
+    const QPointer<channels> self(this);
+    ui().MsgBox(QStringLiteral("Update Not Completed"),
+                {QStringLiteral("The value was not updated to the Frostrel,"), QStringLiteral("Re do the last set point")},
+                platform::Icon::Exclamation);
+    if (!self) return;
+    // The control of the write's kind takes the focus, where there is one that can.
+    QWidget* target = nullptr;
+    switch (reply_code) {
+    case ToggleWrite:
+    case ManualDefrostWrite:
+    case CancelDefrostWrite: target = Check1.has(reply_field) ? Check1[reply_field] : nullptr; break;
+    case DisplayWrite: target = Text2.has(reply_field) ? Text2[reply_field] : nullptr; break;
+    case ValueWrite:
+    case CompressorCountWrite:
+    case CondenserCountWrite: target = Text1.has(reply_field) ? Text1[reply_field] : nullptr; break;
+    case ListWrite: target = Combo1.has(reply_field) ? Combo1[reply_field] : nullptr; break;
+    default: break;
+    }
+    if (target && target->isVisibleTo(this) && target->isEnabled()) target->setFocus(Qt::OtherFocusReason);
+    if (!self) return;
+    write_pending = false;
+}
+
+void channels::Timer1_Timer() { reply_timeout(Timer1); }
+void channels::Timer2_Timer() { reply_timeout(Timer2); }
+void channels::Timer4_Timer() { reply_timeout(Timer4); }
+
+namespace {
+
+void toggleBack(channels& w, platform::Timer* t, int index, const char* caption) {
+    t->setEnabled(false);
+    if (!w.Check1.has(index)) return;
+    w.Check1[index]->setText(QLatin1String(caption));
+    platform::setForeColour(w.Check1[index], platform::kButtonText);
+    w.Check1[index]->setCheckState(Qt::Unchecked);
+}
+
+}  // namespace
+
+void channels::TmrManDefrost_Timer() { toggleBack(*this, TmrManDefrost, kManualDefrost, "Manual Defrost"); }
+void channels::TmrDefCancel_Timer() { toggleBack(*this, TmrDefCancel, kCancelDefrost, "Cancel Defrost"); }
+
+void channels::Timer3_Timer() {
+    Timer3->setEnabled(false);
+    for (int k = kFirstTimeSpin; k <= kLastTimeSpin; ++k)
+        if (UpDwn1.has(k)) UpDwn1[k]->setIncrement(10);
+}

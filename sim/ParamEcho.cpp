@@ -1,0 +1,43 @@
+#include "sim/ParamEcho.h"
+
+#include "sim/SimUnit.h"
+
+namespace unitsim {
+
+bool ParamEcho::isWrite(const Frame& frame) {
+    return (frame.preamble == 61 || frame.preamble == 105) && frame.eot && frame.body.startsWith('P');
+}
+
+bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
+    if (frame.preamble == 0 && !frame.eot && (frame.body == "X" || frame.body == "V")) {
+        acks.push_back({frame.at, frame.body.at(0)});
+        if (state == State::Awaiting) state = frame.body == "X" ? State::Accepted : State::Abandoned;
+        return true;
+    }
+    if (!isWrite(frame)) return false;
+    Write w{frame.at, frame.preamble, frame.body, {}};
+    // The fields each end with a ",", so the last split part is empty.
+    w.fields = frame.body.mid(1).split(',');
+    if (!w.fields.isEmpty() && w.fields.last().isEmpty()) w.fields.removeLast();
+    writes.push_back(w);
+    state = State::Awaiting;
+
+    Echo how = standing;
+    if (!next.empty()) {
+        how = next.front();
+        next.pop_front();
+    }
+    if (how.silent) return true;
+    QByteArray echo = frame.body.mid(1) + "sret";
+    if (how.changeAt >= 0 && how.changeAt < echo.size()) echo[how.changeAt] = echo[how.changeAt] == '9' ? '8' : '9';
+    echo = how.before + echo + how.after;
+    if (how.chunk <= 0) {
+        unit.send(echo, how.delayMs);
+        return true;
+    }
+    for (qsizetype i = 0; i < echo.size(); i += how.chunk)
+        unit.send(echo.mid(i, how.chunk), i == 0 ? how.delayMs : std::max<qint64>(how.chunkGapMs, 1));
+    return true;
+}
+
+}  // namespace unitsim

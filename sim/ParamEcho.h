@@ -1,0 +1,56 @@
+#pragma once
+// The unit's side of a set point write: a "P" command after a run of 61 or 105 "Z", ended by
+// EOT, is echoed back as its fields (the command without the "Z" run and the "P") followed by
+// "sret"; the unit then waits for "X" (its echo was right) or "V" (the program gave up).
+#include "sim/Frame.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <deque>
+#include <vector>
+
+namespace unitsim {
+
+class SimUnit;
+
+class ParamEcho {
+public:
+    // How the echo of one write goes out.
+    struct Echo {
+        qint64 delayMs = 0;    // on the unit's clock (the test's, when it has a scheduler)
+        int chunk = 0;         // bytes per write; 0: whole
+        qint64 chunkGapMs = 1; // between chunks
+        int changeAt = -1;     // index of one character sent changed; -1: none
+        QByteArray before;     // stray bytes ahead of the echo
+        QByteArray after;      // bytes after "sret" (a line end, say)
+        bool silent = false;   // no echo at all
+    };
+    // Echoes of the next writes, one each, in order; then `standing`.
+    std::deque<Echo> next;
+    Echo standing;
+
+    struct Write {
+        qint64 at = 0;
+        int preamble = 0;
+        QByteArray body;           // "P" and the fields, without EOT
+        QList<QByteArray> fields;  // function, channel, element, flag, value, count
+    };
+    enum class State { None, Awaiting, Accepted, Abandoned };
+
+    std::vector<Write> writes;
+    // Each "X" and "V" with the time it came.
+    struct Ack {
+        qint64 at = 0;
+        char letter = 0;
+    };
+    std::vector<Ack> acks;
+    State state = State::None;  // of the last write
+
+    // True when the frame was a set point write or an acknowledgement, and was dealt with.
+    bool answer(SimUnit& unit, const Frame& frame);
+
+    static bool isWrite(const Frame& frame);
+};
+
+}  // namespace unitsim

@@ -1,0 +1,174 @@
+// Set point writes from the value boxes of the channel window against the simulated unit:
+// the command on the line, the store, the echo and its acknowledgement, the time-outs.
+#include "tests/entry/EntryFixture.h"
+
+namespace {
+
+constexpr std::int32_t kGreen = 0xFF00;
+constexpr int kHighAlarmDelay = 43, kLowAlarmDelay = 44;  // channel values, columns 18 and 23
+constexpr int kBankCount = 72;                              // plant-wide, column 83
+
+}  // namespace
+
+TEST_F(SetpointEntry, ChannelValueIsStoredSentAndAcceptedOnItsEcho) {
+    start();
+    open();
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    EXPECT_EQ(setpoint(4, 18).toInt(), 45);
+    ASSERT_TRUE(writesSeen(1));
+    const auto& write = unit->setpointWrites.writes.at(0);
+    EXPECT_EQ(write.preamble, 61);
+    EXPECT_EQ(write.body, QByteArray("P11,4,0,0,45,1,"));
+    EXPECT_EQ(w->sent_to_frostrel->text(), QStringLiteral("11,4,0,0,45,1,sret"));
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
+    EXPECT_EQ(unit->setpointWrites.state, unitsim::ParamEcho::State::Accepted);
+    EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), w->normal_colour);
+    EXPECT_FALSE(w->Timer4->Enabled() || w->Timer1->Enabled() || w->write_pending);
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+TEST_F(SetpointEntry, PlantWideValueGoesToRowZeroAsChannelZero) {
+    start();
+    open();
+    w->Command1[37]->click();
+    w->SSTab1->setCurrentIndex(1);
+    change(kBankCount, QStringLiteral("3"), w->Text1[67]);
+    EXPECT_EQ(setpoint(0, 83).toInt(), 3);
+    EXPECT_EQ(w->setpoints->AbsolutePosition(), 36);
+    ASSERT_TRUE(writesSeen(1));
+    EXPECT_EQ(unit->setpointWrites.writes.at(0).body, QByteArray("P86,0,0,0,3,1,"));
+    EXPECT_EQ(w->bank_change_index, kBankCount);
+}
+
+// The wait for the echo, at each line speed: how the echo comes back, and what the unit hears.
+struct EchoCase {
+    const char* name;
+    unitsim::ParamEcho::Echo echo;
+    bool accepted;
+};
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+class EchoWait : public SetpointEntry, public ::testing::WithParamInterface<std::tuple<int, EchoCase>> {};
+
+TEST_P(EchoWait, AcceptsOnlyTheExactEchoElseAbandonsAfterTheTimeOut) {
+    const auto [factor, c] = GetParam();
+    start();
+    program->forms->link.baud_factor = factor;
+    open();
+    unit->setpointWrites.next.push_back(c.echo);
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    const qint64 sentAt = unit->setpointWrites.writes.at(0).at;
+    if (c.accepted) {
+        run(60);
+        ASSERT_TRUE(acksSeen(1));
+        EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
+        EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), w->normal_colour);
+        run(factor * 1000 + 500);
+        EXPECT_EQ(unit->setpointWrites.acks.size(), 1u);
+        EXPECT_TRUE(titles().isEmpty());
+        return;
+    }
+    run(100);
+    settle();
+    const qint64 replyAt = c.echo.silent ? sentAt : program->clock.msecs();
+    run(factor * 1000 - 150);
+    EXPECT_TRUE(unit->setpointWrites.acks.empty());
+    EXPECT_TRUE(titles().isEmpty());
+    run(300);
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'V');
+    EXPECT_NEAR(double(unit->setpointWrites.acks.at(0).at - replyAt), factor * 1000.0, 260.0);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
+    EXPECT_EQ(program->ui.boxes.at(0).lines,
+              (QStringList{QStringLiteral("The value was not updated to the Frostrel,"),
+                           QStringLiteral("Re do the last set point")}));
+    EXPECT_EQ(setpoint(4, 18).toInt(), 45);  // the store stays
+    EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), kGreen);
+    EXPECT_FALSE(w->write_pending);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[kHighAlarmDelay]);
+}
+
+unitsim::ParamEcho::Echo echo(int chunk = 0, QByteArray before = {}, QByteArray after = {}, bool silent = false,
+                              int changeAt = -1) {
+    unitsim::ParamEcho::Echo e;
+    e.chunk = chunk;
+    e.chunkGapMs = 10;
+    e.before = before;
+    e.after = after;
+    e.silent = silent;
+    e.changeAt = changeAt;
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EchoWait,
+    ::testing::Combine(::testing::Values(4, 2, 1),
+                       ::testing::Values(EchoCase{"exact", echo(), true}, EchoCase{"inThreeChunks", echo(7), true},
+                                         EchoCase{"strayByteBefore", echo(0, "?"), false},
+                                         EchoCase{"carriageReturnAfter", echo(0, {}, "\r"), false},
+                                         EchoCase{"oneCharacterChanged", echo(0, {}, {}, false, 3), false},
+                                         EchoCase{"silence", echo(0, {}, {}, true), false})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + "At" + std::to_string(std::get<0>(info.param));
+    });
+
+TEST_F(SetpointEntry, OfflineChangesAreStoredOnlyAndNothingWaits) {
+    start(false);
+    open();
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    change(kLowAlarmDelay, QStringLiteral("46"), w->Text1[kHighAlarmDelay]);
+    EXPECT_EQ(setpoint(4, 18).toInt(), 45);
+    EXPECT_EQ(setpoint(4, 23).toInt(), 46);
+    EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), w->normal_colour);
+    EXPECT_FALSE(w->write_pending || w->Timer4->Enabled());
+    run(5000);
+    EXPECT_TRUE(unit->frames().empty());
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+TEST_F(SetpointEntry, ALaterWriteIsNotReportedForAnEarlierMismatch) {
+    start();
+    open();
+    unit->setpointWrites.next.push_back(echo(0, "?"));
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    run(100);
+    settle();
+    EXPECT_TRUE(w->Timer1->Enabled());  // the wait goes on under Timer1
+    run(500);
+    // The second write is silent: only its own time-out may report, once.
+    unit->setpointWrites.next.push_back(echo(0, {}, {}, true));
+    change(kLowAlarmDelay, QStringLiteral("46"), w->Text1[kHighAlarmDelay]);
+    ASSERT_TRUE(writesSeen(2));
+    const qint64 secondAt = unit->setpointWrites.writes.at(1).at;
+    run(3000);
+    ASSERT_TRUE(acksSeen(1));
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 1u);
+    EXPECT_GE(unit->setpointWrites.acks.at(0).at - secondAt, 950);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[kLowAlarmDelay]);
+}
+
+TEST_F(SetpointEntry, ALateEchoAfterTheAbandonIsStillAccepted) {
+    start();
+    open();
+    unitsim::ParamEcho::Echo late;
+    late.delayMs = 1500;
+    unit->setpointWrites.next.push_back(late);
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    run(1200);
+    ASSERT_TRUE(acksSeen(1));
+    run(600);
+    ASSERT_TRUE(acksSeen(2));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'V');
+    EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
+    EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), w->normal_colour);
+}
