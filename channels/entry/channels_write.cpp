@@ -1,5 +1,6 @@
 // The channel window's set point writes: the write of one field and the state of the write
 // awaiting its echo, the echo check, the reply time-outs and the defrost toggles put back.
+#include "channels/display/DisplayText.h"
 #include "channels/display/FieldMap.h"
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
@@ -106,7 +107,7 @@ QString displayText(channels& w, int index, const QString& stored) {
     bool ok = false;
     const double n = platform::ToNumber(stored, &ok);
     if (!ok) return stored;
-    const auto tenths = [](double v) { return QString::number(v / 10.0, 'f', 1); };
+    using display::tenths;
     switch (f.function) {
     case 17: case 19: case 30: case 53: return w.hhmm(qint32(platform::RoundHalfEven(n)));
     case 113: return w.Combo1[kControlTypeList]->currentIndex() == kDxControlEntry ? tenths(n) : stored;
