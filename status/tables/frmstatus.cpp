@@ -333,36 +333,3 @@ int frmstatus::rowChannel(int i) {
 }
 
 void frmstatus::paintLastUpdate(const QColor& c) { Text10[2]->setBackColor(c); }
-
-void frmstatus::chanBanks() {
-    if (!setpoints || !info) return;
-    constexpr int kBankChannelsColumn = 78, kBankCountColumn = 83, kLevelBox = 15;
-    const int keptRow = info->AbsolutePosition();
-    const auto whole = [](const QVariant& v) {
-        bool ok = false;
-        const double n = platform::ToNumber(v, &ok);
-        return ok ? qint64(platform::RoundHalfEven(n)) : 0;
-    };
-    setpoints->MoveFirst();
-    qint64 limits[5] = {};
-    qint64 sum = 0;
-    for (int b = 0; b < 5; ++b) limits[b] = sum += whole(setpoints->Fields(kBankChannelsColumn + b));
-    const qint64 banks = whole(setpoints->Fields(kBankCountColumn));
-    for (int r = 0; r < kRows; ++r) {
-        const int c = rowChannel(r);
-        QString text = QStringLiteral("None");
-        for (int b = 0; c != 0 && b < 5; ++b)
-            if (c <= limits[b]) {
-                text = QStringLiteral("Bank %1").arg(b + 1);
-                break;
-            }
-        bank[r]->setText(text);
-    }
-    if (keptRow >= 0) info->setAbsolutePosition(keptRow);
-    for (int k = 0; k < 5; ++k) {
-        Label2[k]->setVisible(k < banks);
-        TempP[k]->setVisible(k < banks);
-    }
-    for (int k = 0; k < kLevelBox; ++k) suc[k]->setVisible(k < 3 * banks);
-    suc[kLevelBox]->setVisible(true);
-}

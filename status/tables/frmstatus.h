@@ -36,8 +36,6 @@ public:
     // Temperature status reply: reads the selection window's receive buffer.
     void status_do();
     void Timer2_Timer();  // alarm flash
-    // The bank of each row and the bank grid's columns, from the bank sizes stored in row 0.
-    void chanBanks();
 
     // ---- channel choice, captions, banks, set point sheet (frmstatus_rows.cpp) ----
     void Command1_Click(int c);  // choose or drop channel c
