@@ -1,12 +1,14 @@
 #include "platform/Database.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 
 namespace platform {
@@ -281,6 +283,34 @@ void Recordset::fetch() const {
     if (rows.isEmpty()) throw DbError(DbError::NoCurrentRecord, QStringLiteral("Record is deleted."));
     row_ = rows.first();
     fetched_ = true;
+}
+
+QList<QVariantList> Recordset::Rows(int first, int count, const QList<int>& ordinals) const {
+    QList<QVariantList> out;
+    first = std::max(first, 0);
+    const int last = std::min<qsizetype>(qsizetype(first) + count, keys_.size()) - 1;
+    if (last < first) return out;
+    QString sql = QStringLiteral("SELECT rowid");
+    for (int o : ordinals) {
+        if (o < 0 || o >= columns_.size())
+            throw DbError(DbError::NotFound, QStringLiteral("Item not found in this collection."));
+        sql += QLatin1Char(',') + Database::quote(columns_[o]);
+    }
+    qint64 low = keys_[first], high = low;
+    for (int i = first; i <= last; ++i) low = std::min(low, keys_[i]), high = std::max(high, keys_[i]);
+    sql += QStringLiteral(" FROM ") + Database::quote(table_) + QStringLiteral(" WHERE rowid BETWEEN ? AND ?");
+    QHash<qint64, QVariantList> byKey;
+    for (QVariantList& r : db_->select(sql, {low, high})) {
+        const qint64 key = r.takeFirst().toLongLong();
+        byKey.insert(key, std::move(r));
+    }
+    out.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i) {
+        const auto it = byKey.constFind(keys_[i]);
+        if (it == byKey.constEnd()) throw DbError(DbError::NoCurrentRecord, QStringLiteral("Record is deleted."));
+        out << *it;
+    }
+    return out;
 }
 
 int Recordset::ordinal(const QString& name) const {

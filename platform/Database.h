@@ -105,6 +105,9 @@ public:
     int ordinal(const QString& name) const;  // -1 when absent
     QVariant Fields(int ordinal) const;      // null-aware; the edit buffer while editing
     QVariant Fields(const QString& name) const { return Fields(checkedOrdinal(name)); }
+    // Columns of the rows at positions first..first+count-1 (fewer at the end), read in one go
+    // without moving: for a window that walks many rows on every reply. Stored values only.
+    QList<QVariantList> Rows(int first, int count, const QList<int>& ordinals) const;
 
     void Edit();
     void AddNew();

@@ -191,6 +191,20 @@ TEST_F(DatabaseTest, ColumnInRecordsetOrder) {
     EXPECT_THROW(byId.Column(9), DbError);
 }
 
+// Many rows read at once by position, in the recordset's own order, without moving it.
+TEST_F(DatabaseTest, RowsByPosition) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset byId(db, QStringLiteral("Table1"), QStringLiteral("ID"));
+    byId.setAbsolutePosition(2);
+    using Rows = QList<QVariantList>;
+    EXPECT_EQ(byId.Rows(0, 3, {1}), (Rows{{"Alice"}, {"Bob"}, {"Carol"}}));
+    EXPECT_EQ(byId.Rows(1, 10, {1, 0}), (Rows{{"Bob", "2"}, {"Carol", "9"}}));
+    EXPECT_TRUE(byId.Rows(3, 2, {0}).isEmpty());
+    EXPECT_TRUE(byId.Rows(0, 1, {2}).value(0).value(0).isNull());
+    EXPECT_EQ(byId.AbsolutePosition(), 2);
+    EXPECT_THROW(byId.Rows(0, 1, {3}), DbError);
+}
+
 TEST_F(DatabaseTest, EditAddDeleteAndFind) {
     auto db = platform::Database::Open(path);
     platform::Recordset rs(db, QStringLiteral("Table1"));

@@ -72,7 +72,7 @@ void GraphicWindow::cmdSetup_Click() {
         // time-out of a poll now, no reply awaited.
         Timer3->setEnabled(false);
         Timer20->setEnabled(false);
-        now_pending = false;
+        cycle->single_poll_pending = false;
         Text1->hide();
         cmdTimeBase->setText(QString());
         Label1[0]->show();

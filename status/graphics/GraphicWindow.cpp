@@ -24,7 +24,6 @@ namespace {
 const char* const kDesignTabCaptions[kTabs] = {"Rooms 1 to 20", "Rooms 21 to 40", "Rooms 41 to 60", "Rooms 61 to 80",
                                                "Rooms 81 to 100"};
 
-constexpr int kFirstPollDelayMs = 8000;
 constexpr int kDefaultBarWidth = 5;
 constexpr int kMinBarWidth = 1, kMaxBarWidth = 20;
 // Panel indexes the toolkit's control arrays allowed; 0 is the template.
@@ -160,7 +159,7 @@ void GraphicWindow::buildControls() {
         if (b.member != &GraphicWindow::cmdTimeBase) grid->addWidget(button, 0, column++);
         if (b.member == &GraphicWindow::startstatus) ++column;  // the Stop button's place
     }
-    setBack(cmdTimeBase, kTimeBaseColor);
+    platform::setBackColour(cmdTimeBase, kTimeBaseColor);
     grid->addWidget(cmdTimeBase, 1, 0, 1, 2);
 
     Text1 = new QLineEdit(QStringLiteral("COMMUNICATIONS HAVE CEASED"), strip_);
@@ -200,20 +199,31 @@ void GraphicWindow::buildControls() {
     Text3 = new QLineEdit(this);
     Text3->hide();
 
-    Timer1 = new platform::Timer(clock(), this, 0, false);
     Timer2 = new platform::Timer(clock(), this, 1000, true);
-    Timer3 = new platform::Timer(clock(), this, 0, false);
-    Timer4 = new platform::Timer(clock(), this, 0, false);
-    Timer5 = new platform::Timer(clock(), this, 500, false);
-    Timer6 = new platform::Timer(clock(), this, 0, false);
-    Timer20 = new platform::Timer(clock(), this, 0, false);
-    Timer20->onTimer = [this] { Timer20_Timer(); };
 }
 
-void GraphicWindow::placeStopButton(QPushButton* stop) {
+void GraphicWindow::placeStopButton(QPushButton* stop, const PollProfile& profile) {
     stop->setToolTip(QStringLiteral("Stops loading current data from the Frostrel"));
     setBack(stop, design_.buttonColor);
     grid_->addWidget(stop, 0, 2);
+
+    PollCycle::Controls c;
+    c.now = nowstatus;
+    c.start = startstatus;
+    c.stop = stop;
+    c.seconds = Text10[1];
+    c.lastUpdate = nullptr;
+    c.showCeased = [this](bool on) { Text1->setVisible(on); };
+    c.paintLastUpdate = [this](const QColor& colour) { platform::setBackColour(cmdTimeBase, platform::colorValue(colour)); };
+    cycle = new PollCycle(*this, profile, c);
+    Timer1 = cycle->period;
+    Timer3 = cycle->timeout;
+    Timer4 = cycle->watchdog;
+    Timer5 = cycle->highlight;
+    Timer6 = cycle->resend;
+    Timer20 = cycle->firstPoll;
+    connect(nowstatus, &QPushButton::clicked, this, [this] { nowstatus_Click(); });
+    connect(startstatus, &QPushButton::clicked, this, [this] { startstatus_Click(); });
 }
 
 // ---- geometry ----
@@ -277,14 +287,7 @@ void GraphicWindow::Form_Load() {
     try {
         info->MoveFirst();
         setPollingButtons();
-        if (link().port_open) {
-            if (link().poll_pending) {
-                Timer20->setInterval(kFirstPollDelayMs);
-                Timer20->setEnabled(true);
-            } else {
-                Timer20_Timer();
-            }
-        }
+        cycle->startFirstPoll();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
         if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
@@ -359,8 +362,6 @@ void GraphicWindow::setPollingButtons() {
     for (QPushButton* b : {stop, startstatus, nowstatus}) b->setEnabled(open);
     if (!design_.stopDisabledFirst) stop->setEnabled(false);
 }
-
-void GraphicWindow::Timer20_Timer() { Timer20->setEnabled(false); }
 
 void GraphicWindow::Form_Unload() {
     closeSetup();

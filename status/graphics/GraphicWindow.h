@@ -12,6 +12,7 @@
 #include "status/graphics/PaneSplitter.h"
 #include "status/graphics/SSPanel.h"
 #include "status/graphics/TabControl.h"
+#include "status/tables/PollCycle.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -70,7 +71,10 @@ public:
     platform::ControlArray<QLineEdit> Text10;  // 0 unit ID, 1 refresh seconds
     QLineEdit* Text3;                        // name of the pane under the mouse
     QString datain;                          // the reply being painted
-    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5, *Timer6, *Timer20;
+    // Period, (unused), reply time-out of a poll now, watchdog, end of the green flash, resend,
+    // delayed first poll: all but Timer2 are the polling cycle's.
+    platform::Timer *Timer1 = nullptr, *Timer2, *Timer3 = nullptr, *Timer4 = nullptr, *Timer5 = nullptr,
+                    *Timer6 = nullptr, *Timer20 = nullptr;
 
     // ---- public variables ----
     qint16 sheet_channel = 0;
@@ -104,7 +108,14 @@ public:
     void read_pane_under_mouse(int index, double x, double y);
 
     void sliBarWidth_Change();
-    void Timer20_Timer();
+
+    // ---- polling ----
+    void nowstatus_Click();
+    void startstatus_Click();
+    void send_status_poll();
+    // A refresh started with Now awaits its reply.
+    bool now_pending() const { return cycle && cycle->single_poll_pending; }
+    bool setupMode() const { return setup_mode; }
 
     // Where the panes of a tab lie in the maximised window (pixels of the tab's page).
     QSize pageSize() const { return pageSize_; }
@@ -155,9 +166,11 @@ protected:
     // Takes out and deletes what was made for panel i (its labels too, through forget).
     virtual void dropPanel(int i);
 
-    // The window's Stop button, placed between Start and Print with its design look.
+    // The window's Stop button, placed between Start and Print with its design look; the
+    // polling cycle is made with it, and the timers become the cycle's.
     virtual QPushButton* stopButton() const = 0;
-    void placeStopButton(QPushButton* stop);
+    void placeStopButton(QPushButton* stop, const PollProfile& profile);
+    PollCycle* cycle = nullptr;
 
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -176,7 +189,6 @@ protected:
 
     const GraphicWindowDesign& design_;
     bool setup_mode = false;
-    bool now_pending = false;
     int pendingPanel_ = 0;  // placed by the pane menu, waiting for its set-up dialog
     QPoint popupAt_;        // where the last press on a splitter was, on the screen
 
@@ -198,6 +210,10 @@ private:
     QSize pageSize_;
     bool loadingSlider_ = false;
 };
+
+// The polling of a graphic window: its request letter; the room window resends and reports an
+// unanswered refresh, the plant-room window does neither.
+PollProfile graphicProfile(GuardCaller guard, char request, bool resend);
 
 // A hidden label of the design; new elements are made from it.
 QLabel* copyLabel(const QLabel* templ, QWidget* parent);

@@ -30,13 +30,8 @@ frmstatusg::frmstatusg(Forms& f) : GraphicWindow(f, kDesign) {
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);
     connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
-    placeStopButton(stopstatus);
+    placeStopButton(stopstatus, graphicProfile(GuardCaller::Statusg, 'F', true));
     buildTemplates();
 }
 
-void frmstatusg::stopstatus_Click() {
-    if (!stop_status_polling(forms, GuardCaller::Statusg)) return;
-    stopstatus->setEnabled(false);
-}
-
-void frmstatusg::status_do() {}
+void frmstatusg::stopstatus_Click() { cycle->stopstatus_Click(); }

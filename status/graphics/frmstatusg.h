@@ -1,6 +1,7 @@
 #pragma once
 // The room status graphic: one room panel or text-only panel per filled pane.
 #include "status/graphics/GraphicWindow.h"
+#include "status/tables/TemperatureStatus.h"
 
 class frmstatusg : public graphics::GraphicWindow {
     Q_OBJECT
@@ -10,8 +11,10 @@ public:
     // Stops periodic polling; other windows' status-polling guards call it too.
     void stopstatus_Click();
 
-    // Temperature status reply.
+    // Temperature status reply: every room panel painted from it.
     void status_do();
+    // Shows what the reply gave one room panel; false when the panel has no labels.
+    bool paint_room(const tempstatus::PanelState& state);
 
     // A press on a room's name outside set-up mode: the left button opens the room's set
     // point sheet (PaneMouse.cpp).
@@ -34,4 +37,6 @@ private:
     void buildTemplates();
     void build_room_panel(int i);
     void load_room_names();
+    // The rooms the pane records show, with their associated channels, in row order.
+    std::vector<tempstatus::PaneInput> room_panes(bool& failed);
 };

@@ -42,15 +42,10 @@ frmstatuspg::frmstatuspg(Forms& f) : GraphicWindow(f, kDesign) {
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);
     connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
-    placeStopButton(stopstatus);
+    placeStopButton(stopstatus, graphicProfile(GuardCaller::Statuspg, 'T', false));
 }
 
-void frmstatuspg::stopstatus_Click() {
-    if (!stop_status_polling(forms, GuardCaller::Statuspg)) return;
-    stopstatus->setEnabled(false);
-}
-
-void frmstatuspg::statuspg_do() {}
+void frmstatuspg::stopstatus_Click() { cycle->stopstatus_Click(); }
 
 void frmstatuspg::load_panes() {
     const int saved = info->AbsolutePosition();

@@ -54,7 +54,7 @@ int PollCycle::loadSeconds(platform::Recordset& info) {
     }
     const double seconds = platform::ToNumber(info.Fields(kSecondsColumn));
     c_.seconds->setText(platform::NumText(seconds));
-    lastPeriodMs_ = int(std::min<qint64>(platform::RoundHalfEven(seconds * 1000), kMaxStartPeriodMs));
+    lastPeriodMs_ = int(std::min<qint64>(platform::RoundHalfEven(seconds * 1000), profile_.startPeriodCapMs));
     return int(platform::RoundHalfEven(seconds));
 }
 
@@ -151,9 +151,9 @@ std::optional<int> PollCycle::secondsMs(bool cap) const {
     if (!platform::IsNumeric(text)) return std::nullopt;
     const double ms = platform::ToNumber(text) * 1000;
     if (!std::isfinite(ms) || ms < 1000) return std::nullopt;
-    if (ms >= double(INT_MAX)) return cap ? kMaxStartPeriodMs : INT_MAX;
-    const int whole = int(platform::RoundHalfEven(ms));
-    return cap ? std::min(whole, kMaxStartPeriodMs) : whole;
+    const int limit = cap ? profile_.startPeriodCapMs : INT_MAX;
+    if (ms >= double(INT_MAX)) return limit;
+    return std::min(int(platform::RoundHalfEven(ms)), limit);
 }
 
 int PollCycle::periodFromSeconds() const { return secondsMs(true).value_or(lastPeriodMs_); }
@@ -204,10 +204,12 @@ void PollCycle::tickTimeout() {
         return;
     }
     timeout->setEnabled(false);
-    QPointer<PollCycle> self(this);
-    w_.ui().MsgBox(QStringLiteral("No Response"),
-                   {QStringLiteral("The Frostrel failed to respond,"), QStringLiteral("Re do the last command.")});
-    if (!self || !w_.forms.isLoaded(&w_)) return;
+    if (profile_.timeoutBox) {
+        QPointer<PollCycle> self(this);
+        w_.ui().MsgBox(QStringLiteral("No Response"),
+                       {QStringLiteral("The Frostrel failed to respond,"), QStringLiteral("Re do the last command.")});
+        if (!self || !w_.forms.isLoaded(&w_)) return;
+    }
     c_.now->setEnabled(true);
     single_poll_pending = false;
 }

@@ -27,6 +27,8 @@ struct PollProfile {
     bool stopEndsWatchdog = true;      // stop also ends the watchdog and hides the banner
     bool nowHidesBanners = true;       // a poll now hides the banner
     bool startWritesSeconds = true;    // start shows the period it uses in the seconds box
+    int startPeriodCapMs = 65000;      // longest period a start arms
+    bool timeoutBox = true;            // an unanswered poll now says "No Response"; else it just ends
     int secondsRow = 29;               // info row of the refresh seconds (column 7)
 };
 

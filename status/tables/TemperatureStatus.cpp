@@ -124,6 +124,50 @@ QString readingText(qint64 v) {
     }
 }
 
+QString controlText(qint64 v) {
+    switch (v) {
+    case NotConnected: return QStringLiteral("NotCon");
+    case OverRange: return QStringLiteral("OvrRge");
+    default: return readingText(v);
+    }
+}
+
+RoomRecord decodeRooms(QStringView reply, const std::vector<PaneInput>& panes) {
+    RoomRecord rec;
+    rec.date = reply.left(kDateWidth).toString();
+    int unreadableAt = 0;
+    Reader r{reply, unreadableAt};
+    rec.panels.reserve(panes.size());
+    for (const PaneInput& in : panes) {
+        const int c = in.channel;
+        PanelState& out = rec.panels.emplace_back();
+        out.panel = in.panel;
+        const auto reading = r.whole(readingAt(c));
+        if (!reading) break;
+        out.user = controlText(*reading);
+        out.alarm = r.flag(alarmAt(c));
+        if (!out.alarm) break;
+        for (size_t k = 0; k < 3 && !r.stopped(); ++k) {
+            if (!in.assoc[k]) {
+                rec.failed = true;
+                return rec;
+            }
+            const int a = *in.assoc[k];
+            if (a == kNoChannel || a < 0) {
+                out.assoc[k] = Assoc{false, {}};
+            } else if (a > 199) {
+                out.assoc[k] = Assoc{true, QStringLiteral("Press")};
+            } else if (const auto v = r.whole(readingAt(a + 1))) {
+                out.assoc[k] = Assoc{true, readingText(*v)};
+            }
+        }
+        for (size_t f = 0; f < 4 && !r.stopped(); ++f) out.marks[f] = r.flag(outputAt(c, int(f)));
+        if (r.stopped()) break;
+    }
+    rec.failed = rec.failed || r.stopped();
+    return rec;
+}
+
 Record decode(QStringView reply, const std::array<RowInput, kRows>& rows, double version) {
     Record rec;
     rec.date = reply.left(kDateWidth).toString();

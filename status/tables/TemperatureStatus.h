@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tempstatus {
 
@@ -59,5 +60,37 @@ int fanType5At(int c);  // channels 1-32
 
 // A channel reading as the rows show it: "Not Con", "Ovr Rge", "No Sen", "Ld Shd", or tenths.
 QString readingText(qint64 v);
+// The same on a room panel's control temperature, where the box is narrower: "NotCon", "OvrRge".
+QString controlText(qint64 v);
+
+// ---- room panels of the graphic status ----
+
+// One pane row that shows a room, as the window reads it from its pane record and the room's
+// set point row.
+struct PaneInput {
+    int panel = 0;    // index of the panel's labels
+    int channel = 0;  // room channel
+    // Associated channels, 0-based; unset when the cell could not be read.
+    std::array<std::optional<int>, 3> assoc;
+};
+
+// What one room panel shows; unset members keep what the panel showed.
+struct PanelState {
+    int panel = 0;
+    std::optional<QString> user;  // control temperature
+    std::optional<bool> alarm;
+    std::array<std::optional<Assoc>, 3> assoc;
+    std::array<std::optional<bool>, 4> marks;  // liquid solenoid, fans, defrost, suction solenoid
+};
+
+struct RoomRecord {
+    QString date;                     // the unit's date and time, first 19 characters
+    std::vector<PanelState> panels;   // in row order, up to the first failure
+    bool failed = false;              // a field or a cell could not be read
+    bool complete() const { return !failed; }
+};
+
+// Reads the panes in order; the first field or cell that cannot be read ends the reading.
+RoomRecord decodeRooms(QStringView reply, const std::vector<PaneInput>& panes);
 
 }  // namespace tempstatus

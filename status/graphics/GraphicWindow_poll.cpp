@@ -1,0 +1,27 @@
+// Polling of the graphic windows: the buttons lead to the shared polling cycle, which runs
+// each window's profile.
+#include "status/graphics/GraphicWindow.h"
+
+namespace graphics {
+
+void GraphicWindow::nowstatus_Click() { cycle->nowstatus_Click(); }
+void GraphicWindow::startstatus_Click() { cycle->startstatus_Click(); }
+void GraphicWindow::send_status_poll() { cycle->send_status_poll(); }
+
+PollProfile graphicProfile(GuardCaller guard, char request, bool resend) {
+    PollProfile p;
+    p.guard = guard;
+    p.poll = QByteArray(1, request) + char(4);
+    p.replyTimeoutMs = 4000;
+    p.resend = resend;
+    // An unanswered refresh of the plant-room window just ends: Now can be pressed again.
+    p.timeoutBox = resend;
+    p.stopEndsWatchdog = true;
+    p.nowHidesBanners = true;
+    // The seconds stay as the load left them; a period is taken from them whole.
+    p.startWritesSeconds = false;
+    p.startPeriodCapMs = kMaxRefreshSeconds * 1000;
+    return p;
+}
+
+}  // namespace graphics

@@ -1,0 +1,99 @@
+// The temperature status reply painted on the room panels.
+#include "link/ccForm1.h"
+#include "platform/Numbers.h"
+#include "status/graphics/frmstatusg.h"
+
+#include <cmath>
+
+using namespace graphics;
+
+namespace {
+
+constexpr int kAssocColumn = 26;  // 26-28
+constexpr int kSetpointRows = 216;
+
+// A cell as a number; Null, "" and text read as 0.
+double number(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    return ok && std::isfinite(n) ? n : 0;
+}
+
+std::optional<int> whole(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok || std::abs(n) > 32767.5) return std::nullopt;
+    return int(platform::RoundHalfEven(n));
+}
+
+}  // namespace
+
+std::vector<tempstatus::PaneInput> frmstatusg::room_panes(bool& failed) {
+    std::vector<tempstatus::PaneInput> panes;
+    try {
+        // Every reply walks all the pane rows: read them, and the rooms' set point rows, at once.
+        const QList<QVariantList> rows = info->Rows(0, kPaneRecordRows, {room_pane_used, room_pane_channel, room_pane_panel});
+        QList<QVariantList> assoc;
+        for (const QVariantList& row : rows) {
+            if (number(row[0]) == 0) continue;
+            const double c = number(row[1]);
+            if (c == 0) continue;
+            tempstatus::PaneInput in;
+            in.channel = int(platform::RoundHalfEven(std::clamp(c, -32768.0, 32767.0)));
+            // An index that is not a number names no panel: the painting stops there.
+            in.panel = whole(row[2]).value_or(-1);
+            // A room without a set point row leaves its associated channels unread: the
+            // painting stops after its temperature and alarm.
+            if (in.channel >= 1 && in.channel <= kSetpointRows) {
+                if (assoc.isEmpty()) assoc = setpoints->Rows(0, kSetpointRows, {kAssocColumn, kAssocColumn + 1, kAssocColumn + 2});
+                if (in.channel <= assoc.size())
+                    for (int k = 0; k < 3; ++k) in.assoc[size_t(k)] = whole(assoc[in.channel - 1][k]);
+            }
+            panes.push_back(in);
+            if (!in.assoc[0] || !in.assoc[1] || !in.assoc[2]) break;  // nothing after it is painted
+        }
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    return panes;
+}
+
+bool frmstatusg::paint_room(const tempstatus::PanelState& s) {
+    const int i = s.panel;
+    if (!lblUser.has(i)) return false;
+    if (s.user) lblUser[i]->setText(*s.user);
+    if (s.alarm) lblAlm[i]->setVisible(*s.alarm);
+    QLabel* assoc[] = {lblAsoc1[i], lblAsoc2[i], lblAsoc3[i]};
+    for (size_t k = 0; k < 3; ++k) {
+        if (!s.assoc[k]) continue;
+        if (s.assoc[k]->visible) assoc[k]->setText(s.assoc[k]->text);
+        assoc[k]->setVisible(s.assoc[k]->visible);
+    }
+    QLabel* marks[] = {lblLiq[i], lblFan[i], lblDef[i], lblSuc[i]};
+    for (size_t f = 0; f < 4; ++f)
+        if (s.marks[f]) marks[f]->setVisible(*s.marks[f]);
+    return true;
+}
+
+void frmstatusg::status_do() {
+    if (setup_mode) return;
+    cycle->replyBegins();
+    bool complete = false;
+    try {
+        const ccForm1* selection = forms.find<ccForm1>();
+        datain = selection ? selection->test3 : QString();
+        cmdTimeBase->setText(datain.left(19));
+        bool failed = false;
+        const std::vector<tempstatus::PaneInput> panes = room_panes(failed);
+        const tempstatus::RoomRecord rec = tempstatus::decodeRooms(datain, panes);
+        complete = rec.complete() && !failed;
+        for (const tempstatus::PanelState& s : rec.panels)
+            if (!paint_room(s)) {
+                complete = false;
+                break;
+            }
+    } catch (const std::exception&) {
+        complete = false;
+    }
+    cycle->replyEnds(complete);
+}
