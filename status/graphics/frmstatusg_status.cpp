@@ -3,6 +3,7 @@
 #include "platform/Numbers.h"
 #include "status/graphics/frmstatusg.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace graphics;
