@@ -135,7 +135,6 @@ public:
     void SSSplitter1_MouseMove(int index, int button, int shift, double x, double y);
     void SSSplitter1_ResizeStart(int index);
     void SSSplitter1_ResizeEnd(int index);
-    bool setupMode() const { return setup_mode; }
     // The colour dialog; it starts from the colour last chosen through it.
     ColorDialog CommonDialog1;
     // The window's set-up dialog while it is loaded.
