@@ -43,6 +43,7 @@ frmstatuspg::frmstatuspg(Forms& f) : GraphicWindow(f, kDesign) {
     stopstatus->setEnabled(false);
     connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
     placeStopButton(stopstatus, graphicProfile(GuardCaller::Statuspg, 'T', false));
+    buildTemplates();
 }
 
 void frmstatuspg::stopstatus_Click() { cycle->stopstatus_Click(); }
@@ -81,11 +82,4 @@ void frmstatuspg::load_panes() {
     });
     transaction.commit();
     if (saved >= 0) info->setAbsolutePosition(saved);
-}
-
-void frmstatuspg::build_indicator(int i) {
-    // The pane's own panel shows no text: everything is in the indicator.
-    SSPanel* panel = SSPanel1[i];
-    panel->setCaption(QString());
-    panel->setToolTip(QString());
 }

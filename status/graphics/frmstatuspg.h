@@ -2,6 +2,8 @@
 // The plant-room status graphic: one compressor, condenser or bank pressure indicator, or a
 // text-only panel, per filled pane.
 #include "status/graphics/GraphicWindow.h"
+#include "status/graphics/PlantIndicator.h"
+#include "status/tables/PlantStatus.h"
 
 class frmstatuspg : public graphics::GraphicWindow {
     Q_OBJECT
@@ -11,15 +13,30 @@ public:
     // Stops periodic polling; other windows' status-polling guards call it too.
     void stopstatus_Click();
 
-    // Plant status reply.
+    // Plant status reply: every indicator painted from it.
     void statuspg_do();
 
     QPushButton* stopstatus;  // enabled while the window polls periodically
 
+    // Label arrays of the indicators; element 0 of each is its template.
+    platform::ControlArray<QLabel> lblComp, lblCompSe, lblCompS, lblCompS2, lblCompS3, lblCompS4, lblCompS5, lblCompS6,
+        lblCompS7, lblCompS8, lblCond, lblCondS, lblCondS2, lblCondS3, lblCondS4, lblbnk, lblSucP, lblDisP, lblLiqP,
+        lblLiq;
+    // Inner panels: 1 compressor, 2 condenser, 3 bank pressures.
+    platform::ControlArray<graphics::SSPanel> sspnlStatus1, sspnlStatus2, sspnlStatus3;
+
+    // Element i of a label array; null when the indicator has none.
+    QLabel* label(graphics::plant::Label l, int i) const;
+
 protected:
     QPushButton* stopButton() const override { return stopstatus; }
     void load_panes() override;
+    void dropPanel(int i) override;
 
 private:
+    void buildTemplates();
     void build_indicator(int i);
+    // The filled panes in row order, with their compressor or condenser set points.
+    std::vector<plantstatus::PaneInput> plant_panes();
+    void paint_plant(const plantstatus::PanelState& state);
 };

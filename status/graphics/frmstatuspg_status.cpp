@@ -1,6 +1,77 @@
 // The plant status reply painted on the plant-room indicators.
 #include "link/ccForm1.h"
+#include "platform/Numbers.h"
 #include "status/graphics/frmstatuspg.h"
+
+#include <cmath>
+
+using namespace graphics;
+
+namespace {
+
+constexpr int compressor_type = 165, equalizer_time = 167, condenser_type = 169;
+constexpr int kSetpointRows = 216;
+
+// A cell as a number; Null, "" and text read as 0.
+double number(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    return ok && std::isfinite(n) ? n : 0;
+}
+
+std::optional<int> whole(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok || std::abs(n) > 32767.5) return std::nullopt;
+    return int(platform::RoundHalfEven(n));
+}
+
+int clampedWhole(double n) { return int(platform::RoundHalfEven(std::clamp(n, -32768.0, 32767.0))); }
+
+}  // namespace
+
+std::vector<plantstatus::PaneInput> frmstatuspg::plant_panes() {
+    std::vector<plantstatus::PaneInput> panes;
+    const QList<QVariantList> rows = info->Rows(
+        0, kPaneRecordRows,
+        {plant_pane_kind, plant_pane_number, plant_pane_panel, plant_pane_options, plant_pane_options + 1,
+         plant_pane_options + 2, plant_pane_options + 3});
+    QList<QVariantList> types;
+    for (const QVariantList& row : rows) {
+        plantstatus::PaneInput in;
+        in.kind = clampedWhole(number(row[0]));
+        in.number = clampedWhole(number(row[1]));
+        if (in.kind == 0 || in.number == 0) continue;
+        in.panel = whole(row[2]).value_or(-1);
+        in.bank = whole(row[3]).value_or(0);
+        for (int k = 0; k < 3; ++k) in.options[size_t(k)] = !row[4 + k].isNull() && row[4 + k].toString() == QLatin1String("1");
+        if ((in.kind == 1 || in.kind == 2) && in.number >= 1 && in.number <= kSetpointRows) {
+            if (types.isEmpty()) types = setpoints->Rows(0, kSetpointRows, {compressor_type, equalizer_time, condenser_type});
+            if (in.number <= types.size()) {
+                const QVariantList& t = types[in.number - 1];
+                if (in.kind == 1) {
+                    in.type = whole(t[0]);
+                    in.equalizer = whole(t[1]);
+                } else {
+                    in.type = whole(t[2]);
+                }
+            }
+        }
+        panes.push_back(in);
+    }
+    return panes;
+}
+
+void frmstatuspg::paint_plant(const plantstatus::PanelState& s) {
+    for (const plantstatus::LabelState& l : s.labels) {
+        // A label the pane's indicator was not built with is left out.
+        QLabel* label = this->label(l.label, s.panel);
+        if (!label) continue;
+        if (l.caption) label->setText(*l.caption);
+        if (label->property("AutoSize").toBool()) label->adjustSize();
+        if (l.visible) label->setVisible(*l.visible);
+    }
+}
 
 void frmstatuspg::statuspg_do() {
     if (setup_mode) return;
@@ -8,5 +79,13 @@ void frmstatuspg::statuspg_do() {
     const ccForm1* selection = forms.find<ccForm1>();
     datain = selection ? selection->test3 : QString();
     cmdTimeBase->setText(datain.left(19));
+    try {
+        const plantstatus::PaneRecord rec = plantstatus::decodePanes(datain, plant_panes());
+        for (const plantstatus::PanelState& s : rec.panels) paint_plant(s);
+        // A field that does not read ends it: not green, and the watchdog runs on.
+        if (!rec.complete()) return;
+    } catch (const std::exception&) {
+        return;
+    }
     cycle->replyEnds(true);
 }

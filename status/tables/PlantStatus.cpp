@@ -3,6 +3,7 @@
 #include "common/ReplyFields.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plantstatus {
@@ -137,6 +138,169 @@ Record decode(QStringView reply, const std::array<bool, kCondensers>& variable) 
     for (int c = 0; c < kCondensers; ++c)
         if (!hours(1152 + 6 * c, r.hoursRawC[size_t(c)], r.hoursC[size_t(c)])) return fail(1152 + 6 * c);
     return r;
+}
+
+// ---------------------------------------------------------------- plant-room indicators
+
+namespace {
+
+using graphics::plant::Label;
+
+constexpr int kRecordsAt = 143, kRecordWidth = 27;
+
+QString pressureCaption(const char* name, qint64 v) {
+    const QString head = QString::fromLatin1(name) + QStringLiteral(" = ");
+    if (v == -1000) return head + QStringLiteral("Not Con");
+    if (v == -1001) return head + QStringLiteral("Over Rge");
+    return head + QString::number(v) + QStringLiteral(" KPA");
+}
+
+// The first unreadable field ends every pass.
+struct PaneReader {
+    QStringView text;
+    int& unreadableAt;
+    std::optional<qint64> whole(int position) {
+        auto v = reply::whole(text, position, 6);
+        if (!v) unreadableAt = position;
+        return v;
+    }
+    std::optional<int> digit(int position) {
+        auto v = reply::digit(text, position);
+        if (!v) unreadableAt = position;
+        return v;
+    }
+};
+
+bool bankPane(PaneReader& r, const PaneInput& in, PanelState& out) {
+    const int b = in.bank;
+    struct Field {
+        Label label;
+        const char* name;
+        int at;
+    };
+    const Field fields[] = {{graphics::plant::SucP, "Suction", 20}, {graphics::plant::DisP, "Discharge", 26},
+                            {graphics::plant::LiqP, "Liquid", 32}};
+    for (int k = 0; k < 3; ++k) {
+        if (!in.options[size_t(k)]) continue;
+        const auto v = r.whole(fields[k].at + 18 * (b - 1));
+        if (!v) return false;
+        out.labels.push_back({fields[k].label, pressureCaption(fields[k].name, *v), std::nullopt});
+        if (k == 2) {
+            const auto pump = r.digit(919 + b);
+            if (!pump) return false;
+            out.labels.push_back({graphics::plant::Liq,
+                                  *pump == 0 ? QStringLiteral("Liquid Pump = OFF") : QStringLiteral("Liquid Pump = ON"),
+                                  std::nullopt});
+        }
+    }
+    return true;
+}
+
+// False when a field did not read; a pane without its record is left alone.
+bool compressorPane(PaneReader& r, const PaneInput& in, PanelState& out) {
+    const int c = in.number;
+    const int t = *in.type;
+    int record = 0;
+    for (int k = 1; k <= 27 && record == 0; ++k) {
+        const auto n = r.whole(kRecordsAt + kRecordWidth * (k - 1));
+        if (!n) return false;
+        if (*n == c) record = k;
+    }
+    if (record == 0) return true;
+    if (*in.equalizer != 0) {
+        const auto e = r.digit(115 + c);
+        if (!e) return false;
+        out.labels.push_back({graphics::plant::CompSe, std::nullopt, *e != 0});
+    }
+    const int p = kRecordsAt + kRecordWidth * (record - 1);
+    const auto running = r.digit(p + 25);
+    if (!running) return false;
+    const auto mode = r.whole(p + 19);
+    if (!mode) return false;
+    const auto fully = r.digit(p + 26);
+    if (!fully) return false;
+    const auto value = r.whole(1217 + 6 * c);
+    if (!value) return false;
+    const qint64 v = *value + 1;
+    auto show = [&out](Label l, const QString& caption) { out.labels.push_back({l, caption, true}); };
+    auto stage = [&out](int k, bool on) { out.labels.push_back({graphics::plant::compStage(k), std::nullopt, on}); };
+    if (*mode == 2 || *mode == 3) {
+        show(graphics::plant::CompS2, *running == 0 ? QStringLiteral("OFF") : QStringLiteral("ON"));
+        QString third;
+        if (*mode == 2)
+            third = *running != 0 && *fully == 1 ? QStringLiteral("Full ON") : QStringLiteral("Not Full");
+        else
+            third = *running == 0 ? QStringLiteral("0 %") : percentText(int(std::clamp<qint64>(v, -1000000, 1000000)));
+        show(graphics::plant::CompS3, third);
+        return true;
+    }
+    if (*running == 0) {
+        for (int k = 0; k <= 6; ++k)
+            if (t >= k) stage(k + 1, false);
+        if (t >= 7) stage(8, false);
+        return true;
+    }
+    const auto s = r.whole(p + 12);
+    if (!s) return false;
+    for (int k = 0; k <= 6; ++k)
+        if (t >= k) stage(k + 1, *s >= k);
+    if (t == 7) stage(8, *s == 7);
+    return true;
+}
+
+bool condenserPane(PaneReader& r, const PaneInput& in, PanelState& out) {
+    const int n = in.number;
+    const int c = *in.type;
+    for (int s = 1; s <= 4; ++s) {
+        if (s == 4 ? c != 3 : c < s - 1) continue;
+        const auto d = r.digit(871 + 4 * (n - 1) + s);
+        if (!d) return false;
+        out.labels.push_back({graphics::plant::condStage(s), std::nullopt, *d != 0});
+    }
+    if (c != 4) return true;
+    const auto value = r.whole(1313 + 6 * (n - 1));
+    if (!value) return false;
+    const qint64 x = *value + 1;
+    QString captions[4];  // stage 4 first
+    if (x == 65 || x == 1) {
+        captions[0] = QStringLiteral("0%"), captions[2] = QStringLiteral("Step 0");
+        captions[3] = x == 65 ? QStringLiteral("Var ON") : QStringLiteral("Var OFF");
+    } else {
+        captions[0] = percentText(int(std::clamp<qint64>(x - 64, -1000000, 1000000)));
+        captions[2] = QStringLiteral("Step ") + QString::number(x - 64);
+        captions[3] = QStringLiteral("Var ON");
+    }
+    captions[1] = QStringLiteral("Loaded");
+    for (int k = 0; k < 4; ++k) out.labels.push_back({graphics::plant::condStage(4 - k), captions[k], true});
+    return true;
+}
+
+}  // namespace
+
+PaneRecord decodePanes(QStringView reply, const std::vector<PaneInput>& panes) {
+    PaneRecord rec;
+    rec.date = reply.left(19).toString();
+    PaneReader r{reply, rec.unreadableAt};
+    auto pass = [&](auto wanted, auto paint) {
+        for (const PaneInput& in : panes) {
+            if (!wanted(in)) continue;
+            PanelState state;
+            state.panel = in.panel;
+            const bool ok = paint(in, state);
+            if (!state.labels.empty()) rec.panels.push_back(std::move(state));
+            if (!ok) return false;
+        }
+        return true;
+    };
+    const bool done =
+        pass([](const PaneInput& in) { return in.kind != 0 && in.number == 100 && in.bank >= 1 && in.bank <= 5; },
+             [&r](const PaneInput& in, PanelState& s) { return bankPane(r, in, s); }) &&
+        pass([](const PaneInput& in) { return in.kind == 1 && in.number != 0 && in.type && in.equalizer; },
+             [&r](const PaneInput& in, PanelState& s) { return compressorPane(r, in, s); }) &&
+        pass([](const PaneInput& in) { return in.kind == 2 && in.number != 0 && in.type; },
+             [&r](const PaneInput& in, PanelState& s) { return condenserPane(r, in, s); });
+    (void)done;
+    return rec;
 }
 
 }  // namespace plantstatus

@@ -3,6 +3,8 @@
 // condensers, pumps and hours run. A pure function: the window paints what it returns. Fields
 // are read in the order the table shows them; the first unreadable one ends the reading, and
 // what comes after it stays unset.
+#include "status/graphics/PlantIndicator.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -59,5 +61,43 @@ Record decode(QStringView reply, const std::array<bool, kCondensers>& variable);
 QString pressureText(double v);
 // A step count as a percentage: count x 1.5625, halves up, then " %".
 QString percentText(int count);
+
+// ---- plant-room indicators of the graphic status ----
+
+// One filled pane of the plant-room window as the window reads it from its pane record and the
+// set point row of its compressor or condenser.
+struct PaneInput {
+    int kind = 0;    // 1 compressor, 2 condenser, 3 bank pressures
+    int number = 0;  // compressor 1-27, condenser 1-12, 100 bank pressures
+    int panel = 0;
+    int bank = 0;                   // bank pressures: 1-5
+    std::array<bool, 3> options{};  // suction, discharge, liquid shown (the cell is "1")
+    // Compressor type and equalizer time, or condenser type; unset when the cell is no number
+    // or the row does not exist: such a pane is not painted.
+    std::optional<int> type, equalizer;
+};
+
+struct LabelState {
+    graphics::plant::Label label;
+    std::optional<QString> caption;
+    std::optional<bool> visible;
+};
+
+struct PanelState {
+    int panel = 0;
+    std::vector<LabelState> labels;
+};
+
+struct PaneRecord {
+    QString date;
+    std::vector<PanelState> panels;  // banks, then compressors, then condensers, as painted
+    int unreadableAt = 0;            // the reply field that ended the reading; 0 when none did
+    bool complete() const { return unreadableAt == 0; }
+};
+
+// Paints the panes in three passes (banks, compressors, condensers). A pane that cannot be
+// painted (no record carries its compressor, its set point cells are no numbers, its bank is
+// none of 1-5) is left as it is; a reply field that does not read ends the reading.
+PaneRecord decodePanes(QStringView reply, const std::vector<PaneInput>& panes);
 
 }  // namespace plantstatus

@@ -1,0 +1,158 @@
+// Plant-room indicators: built in the panes from the pane records and the set points.
+#include "platform/Numbers.h"
+#include "platform/Twips.h"
+#include "status/graphics/frmstatuspg.h"
+
+#include <QFont>
+#include <stdexcept>
+
+using namespace graphics;
+
+namespace {
+
+using Labels = platform::ControlArray<QLabel> frmstatuspg::*;
+using Inners = platform::ControlArray<SSPanel> frmstatuspg::*;
+
+constexpr int compressor_type = 165, equalizer_time = 167, condenser_type = 169;
+const char* const kHelpContext = "WhatsThisHelpID";
+
+struct LabelDesign {
+    plant::Label label;
+    Labels array;
+    const char* name;
+    const char* caption;
+    bool sized;  // sized to its text and left-aligned; else 735 wide and centred
+    const char* tip;
+    int helpContext;  // 0: none
+};
+
+// The label templates of the window's design, one per array, in the order of plant::Label.
+const LabelDesign kLabels[] = {
+    {plant::Comp, &frmstatuspg::lblComp, "lblComp", "Comp ", false, "The compressor number.", 0},
+    {plant::CompSe, &frmstatuspg::lblCompSe, "lblCompSe", "Equal", false, "If displayed, the equalizer solenoid is ON.", 18555},
+    {plant::CompS, &frmstatuspg::lblCompS, "lblCompS", "Stage 1", false, "If displayed, stage 1 is ON.", 18537},
+    {plant::CompS2, &frmstatuspg::lblCompS2, "lblCompS2", "Stage 2", false, "If displayed, stage 2 is ON.", 18556},
+    {plant::CompS3, &frmstatuspg::lblCompS3, "lblCompS3", "Stage 3", false, "If displayed, stage 3 is ON.", 18557},
+    {plant::CompS4, &frmstatuspg::lblCompS4, "lblCompS4", "Stage 4", false, "If displayed, stage 4 is ON.", 18558},
+    {plant::CompS5, &frmstatuspg::lblCompS5, "lblCompS5", "Stage 5", false, "If displayed, stage 5 is ON.", 18559},
+    {plant::CompS6, &frmstatuspg::lblCompS6, "lblCompS6", "Stage 6", false, "If displayed, stage 6 is ON.", 18560},
+    {plant::CompS7, &frmstatuspg::lblCompS7, "lblCompS7", "Stage 7", false, "If displayed, stage 7 is ON.", 18561},
+    {plant::CompS8, &frmstatuspg::lblCompS8, "lblCompS8", "Stage 8", false, "If displayed, stage 8 is ON.", 18562},
+    {plant::Cond, &frmstatuspg::lblCond, "lblCond", "Cond ", false, "The condenser number.", 0},
+    {plant::CondS, &frmstatuspg::lblCondS, "lblCondS", "Stage 1", false, "If displayed, stage 1 is ON.", 18539},
+    {plant::CondS2, &frmstatuspg::lblCondS2, "lblCondS2", "Stage 2", false, "If displayed, stage 2 is ON.", 18553},
+    {plant::CondS3, &frmstatuspg::lblCondS3, "lblCondS3", "Stage 3", false, "If displayed, stage 3 is ON.", 18552},
+    {plant::CondS4, &frmstatuspg::lblCondS4, "lblCondS4", "Stage 4", false, "If displayed, stage 4 is ON.", 18554},
+    {plant::Bnk, &frmstatuspg::lblbnk, "lblbnk", "Bank ", true, "The bank number these pressures belong to.", 0},
+    {plant::SucP, &frmstatuspg::lblSucP, "lblSucP", "????", true, "The suction pressure.", 0},
+    {plant::DisP, &frmstatuspg::lblDisP, "lblDisP", "????", true, "The discharge pressure.", 0},
+    {plant::LiqP, &frmstatuspg::lblLiqP, "lblLiqP", "????", true, "The liquid pump pressure.", 0},
+    {plant::Liq, &frmstatuspg::lblLiq, "lblLiq", "Liquid ", true, "Displays if the liquid pump is ON or OFF.", 0},
+};
+static_assert(std::size(kLabels) == plant::kLabels);
+
+const Inners kInners[] = {&frmstatuspg::sspnlStatus1, &frmstatuspg::sspnlStatus2, &frmstatuspg::sspnlStatus3};
+
+constexpr double kLabelWidth = 735, kLabelHeight = 210;
+
+int wholeNumber(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok || std::abs(n) > 32767.5) throw std::invalid_argument("Type mismatch");
+    return int(platform::RoundHalfEven(n));
+}
+
+}  // namespace
+
+void frmstatuspg::buildTemplates() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    for (const LabelDesign& d : kLabels) {
+        auto* l = new QLabel(QString::fromLatin1(d.caption), this);
+        l->setObjectName(QString::fromLatin1(d.name));
+        l->hide();
+        l->setFont(font);
+        l->setAlignment(d.sized ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        l->setToolTip(QString::fromLatin1(d.tip));
+        if (d.helpContext) l->setProperty(kHelpContext, d.helpContext);
+        l->setProperty("AutoSize", d.sized);
+        if (d.sized)
+            l->adjustSize();
+        else
+            l->resize(platform::pixels(kLabelWidth), platform::pixels(kLabelHeight));
+        (this->*d.array).add(0, l);
+    }
+    const char* const names[] = {"sspnlStatus1", "sspnlStatus2", "sspnlStatus3"};
+    for (int k = 0; k < 3; ++k) {
+        auto* p = new SSPanel(this);
+        p->setObjectName(QString::fromLatin1(names[k]));
+        p->hide();
+        (this->*kInners[k]).add(0, p);
+    }
+}
+
+QLabel* frmstatuspg::label(plant::Label l, int i) const {
+    const auto& array = this->*kLabels[l].array;
+    return array.has(i) ? array[i] : nullptr;
+}
+
+void frmstatuspg::build_indicator(int i) {
+    // The pane's own panel shows no text: everything is in the indicator.
+    SSPanel* panel = SSPanel1[i];
+    panel->setCaption(QString());
+    panel->setToolTip(QString());
+
+    const int kind = wholeNumber(info->Fields(plant_pane_kind));
+    const int number = wholeNumber(info->Fields(plant_pane_number));
+    const double H = panel->Height();
+    plant::Indicator ind;
+    switch (kind) {
+    case 1:
+        setpoints->setAbsolutePosition(number - 1);
+        ind = plant::compressor(number, wholeNumber(setpoints->Fields(compressor_type)),
+                                wholeNumber(setpoints->Fields(equalizer_time)) != 0, H);
+        break;
+    case 2:
+        setpoints->setAbsolutePosition(number - 1);
+        ind = plant::condenser(number, wholeNumber(setpoints->Fields(condenser_type)), H);
+        break;
+    case 3: {
+        int flags[3];
+        for (int k = 0; k < 3; ++k) flags[k] = wholeNumber(info->Fields(plant_pane_options + 1 + k));
+        ind = plant::bank(wholeNumber(info->Fields(plant_pane_options)), flags[0], flags[1], flags[2], H);
+        break;
+    }
+    default: return;
+    }
+
+    auto& inners = this->*kInners[ind.inner - 1];
+    SSPanel* box = inners[0]->copy(panel);
+    box->Index = i;
+    const QSizeF size(std::max(0.0, ind.width), std::max(0.0, ind.height));
+    box->setSizeTwips(size);
+    box->resize(platform::pixels(size.width()), platform::pixels(size.height()));
+    inners.add(i, box);
+    for (const plant::Place& p : ind.labels) {
+        const LabelDesign& d = kLabels[p.label];
+        auto& array = this->*d.array;
+        QLabel* l = copyLabel(array[0], box);
+        array.add(i, l);
+        if (d.helpContext) l->setProperty(kHelpContext, d.helpContext);
+        if (p.caption) l->setText(*p.caption);
+        if (p.tip) l->setToolTip(*p.tip);
+        l->setProperty("AutoSize", d.sized);
+        if (d.sized) l->adjustSize();
+        l->move(platform::pixels(p.left), platform::pixels(p.top));
+        l->setVisible(p.visible);
+    }
+    box->show();
+    box->move(platform::pixels(plant::centred(panel->Width(), ind.width)),
+              platform::pixels(plant::centred(H, ind.height)));
+}
+
+void frmstatuspg::dropPanel(int i) {
+    for (const LabelDesign& d : kLabels) delete (this->*d.array).remove(i);
+    for (Inners a : kInners) delete (this->*a).remove(i);
+    GraphicWindow::dropPanel(i);
+}
