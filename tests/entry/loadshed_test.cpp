@@ -346,17 +346,24 @@ TEST_F(LoadShed, EnterSendsOnceAndASecondBoxBeforeTheEchoIsDropped) {
     entry::enter(ls->Text1[kTime]);
     ASSERT_TRUE(writesSeen(1));
     EXPECT_EQ(setpoint(0, 96).toInt(), 45);
-    // The leave after ENTER does nothing more; the next box changed before the echo is dropped.
-    changeBox(kRate, QStringLiteral("500"), ls->Text1[kDelay]);
-    changeBox(kDelay, QStringLiteral("9"), ls->Text1[kRate]);
-    EXPECT_NE(setpoint(0, 99).toInt(), 9);
+    // The leave after ENTER does nothing more.
+    entry::leaveTo(ls->Text1[kRate]);
     run(400);
     ASSERT_TRUE(acksSeen(1));
     EXPECT_EQ(unit->setpointWrites.writes.size(), 1u);
+    // A box changed while a write awaits its echo is neither stored nor sent.
+    changeBox(kWatts, QStringLiteral("251"), ls->Text1[kRate]);
+    ASSERT_TRUE(writesSeen(2));
+    changeBox(kRate, QStringLiteral("500"), ls->Text1[kDelay]);
+    EXPECT_NE(setpoint(0, 208).toInt(), 500);
+    run(400);
+    ASSERT_TRUE(acksSeen(2));
+    EXPECT_EQ(unit->setpointWrites.writes.size(), 2u);
+    // After the echo the next change goes through.
     changeBox(kDelay, QStringLiteral("11"), ls->Text1[kRate]);
     EXPECT_EQ(setpoint(0, 99).toInt(), 11);
-    ASSERT_TRUE(writesSeen(2));
-    EXPECT_EQ(unit->setpointWrites.writes.at(1).body, QByteArray("P110,0,0,1,11,1,"));
+    ASSERT_TRUE(writesSeen(3));
+    EXPECT_EQ(unit->setpointWrites.writes.at(2).body, QByteArray("P110,0,0,1,11,1,"));
 }
 
 TEST_F(LoadShed, OfflineValuesAreOnlyStored) {

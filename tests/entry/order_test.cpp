@@ -5,13 +5,14 @@
 namespace {
 
 constexpr int kCompressorPage = 2, kCondenserPage = 3;
-constexpr int kCompOrder = 207, kCondOrder = 206;
+constexpr int kCompOrder = 207, kCondOrder = 206, kBankCountColumn = 83;
 constexpr std::int32_t kGreen = 0xFF00;
 
 class Order : public SetpointEntry {
 protected:
     // Compressor (condenser) bank sizes in row 0 and the order 1..27 (1..12) in the rows.
     void banks(int firstColumn, std::initializer_list<int> sizes) {
+        setpoint(0, kBankCountColumn, 5);  // every bank tab open
         int c = firstColumn;
         for (int s : sizes) setpoint(0, c++, s);
     }
