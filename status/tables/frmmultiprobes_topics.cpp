@@ -14,15 +14,19 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, stopstatus, "Stop Updating Current Status: stops asking the unit."),
     HELP_TOPIC(W, printgraph, "Print Current Status: prints the rooms and their probes as they stand."),
     HELP_TOPIC(W, dbaseload,
-               "Set Up Channels to Display For a Chan/Room: choose up to 10 channels (probes) for each room panel; "
-               "the choice is stored with the unit. Click it again to finish."),
-    HELP_TOPIC(W, Command2, "Clear all Selected: drops every probe of the room being set up; the choice is stored."),
+               "Set Up Channels to Display For a Chan/Room: starts choosing up to 10 channels (probes) for a room "
+               "panel; the choice is stored with the unit."),
+    HELP_TOPIC(W, Command2,
+               "Finish Selecting Channels: ends choosing the room's channels when fewer than 10 are wanted; the "
+               "choice is stored."),
     HELP_TOPIC(W, Cmdselchan, "Frostrel Numbers: the channel buttons and probes show the unit's channel labels."),
     HELP_TOPIC(W, Cmdseldis, "Channel Discriptions: the channel buttons and probes show your channel descriptions."),
-    HELP_TOPIC(W, Command1, "A channel button: while a room is set up, a click adds the channel to the room or drops it."),
+    HELP_TOPIC(W, Command1,
+               "A channel button: picks the room to show or, while a room is set up, adds the channel to the room's "
+               "probes."),
     HELP_TOPIC(W, SSTab1, "The first or second ten rooms."),
     HELP_TOPIC(W, SSTab2, "The pages of channel buttons, 40 channels each."),
-    HELP_TOPIC(W, chan, "A probe's channel. While setting up, a click chooses the room panel to set up."),
+    HELP_TOPIC(W, chan, "A probe's channel."),
     HELP_TOPIC(W, Temp, "A probe's temperature from the last status reply."),
     HELP_TOPIC(W, bank, "The room's bank."),
     HELP_TOPIC_AT(W, Text10, 0, "Shows the ID of the unit."),
