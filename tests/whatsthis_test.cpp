@@ -40,6 +40,13 @@ void copyHelp(ProgramFolder& folder) {
     }
 }
 
+// The window a widget belongs to: the nearest window class above it.
+Form* ownerOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(w)) return f;
+    return nullptr;
+}
+
 class WhatsThisHelp : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
     void SetUp() override { beforeLoad = copyHelp; }
@@ -134,9 +141,12 @@ TEST_F(WhatsThisHelp, OpenWindowsShowTheTopicOfAClickedControlAndSendNothing) {
         QTest::mouseClick(toolButton(c.toolbarKey), Qt::LeftButton);
         QWidget* control = c.control(*program->forms);
         ASSERT_NE(control, nullptr);
+        // Whatever the window asks when it opens is answered first.
+        pumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(settle());
         unit->clearLog();
         ASSERT_NO_FATAL_FAILURE(whatsThis());
-        EXPECT_EQ(frame->whats_this_windows.size(), 2);
+        EXPECT_TRUE(frame->whats_this_windows.contains(ownerOf(control)));
         QTest::mouseClick(control, Qt::LeftButton);
         ASSERT_NE(topic(), nullptr);
         EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>%1</b>").arg(QLatin1String(c.name)));
@@ -164,13 +174,6 @@ bool takesClick(const QWidget* w) {
            qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QTabBar*>(w) ||
            qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QMenuBar*>(w) ||
            qobject_cast<const platform::UpDown*>(w);
-}
-
-// The window a widget belongs to: the nearest window class above it.
-const Form* ownerOf(const QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* f = qobject_cast<const Form*>(w)) return f;
-    return nullptr;
 }
 
 // The windows with their way of opening.

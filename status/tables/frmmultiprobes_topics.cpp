@@ -29,6 +29,7 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, chan, "A probe's channel."),
     HELP_TOPIC(W, Temp, "A probe's temperature from the last status reply."),
     HELP_TOPIC(W, bank, "The room's bank."),
+    HELP_TOPIC_AT(W, chanframe, 20, "The key to the room panels: channel number, temperature and bank number."),
     HELP_TOPIC_AT(W, Text10, 0, "Shows the ID of the unit."),
     HELP_TOPIC_AT(W, Text10, 1, "The time in seconds between updates; set it with the arrows beside it."),
     HELP_TOPIC_AT(W, Text10, 2, "The (Frostrel) time of the last update from the Frostrel."),

@@ -2,10 +2,20 @@
 #include "common/HelpTopics.h"
 #include "status/tables/frmstatusp.h"
 
+#include <QAbstractScrollArea>
+
 namespace help {
 namespace {
 
 using W = frmstatusp;
+
+// The plant table scrolls inside an area of its own; the operator clicks its bars.
+QList<QWidget*> tableArea(const QWidget& window) {
+    for (QWidget* p = static_cast<const W&>(window).table; p; p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(p)) return {p};
+    return {};
+}
+
 const Topic kTopics[] = {
     HELP_TOPIC(W, nowstatus, "Get Current Status Now: asks the unit once for the plant's current status."),
     HELP_TOPIC(W, startstatus,
@@ -22,6 +32,9 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, UpDown1, "Sets the seconds between updates; released, it stores the new time."),
     HELP_TOPIC(W, Text1, "Shows COMMUNICATIONS HAVE CEASED when the unit stops answering."),
     HELP_TOPIC(W, Text2, "Shows COMMUNICATIONS HAVE CEASED when the unit stops answering."),
+    Topic{"table", -1, &tableArea,
+          "The plant table: the compressors and condensers with their stages, and each bank's temperatures, "
+          "pressures and liquid level, from the last plant status reply."},
     HELP_TOPIC(W, bank, "A compressor's bank."),
     HELP_TOPIC(W, equal, "Whether the compressor's equalizer is on."),
     HELP_TOPIC(W, hours_run, "The compressor's hours run."),
