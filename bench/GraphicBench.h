@@ -2,6 +2,8 @@
 // Set-up shared by the graphic window benchmarks: unit 1 with 40 panes on each of a window's
 // five tabs (200 in all) and its pane rows as the caller fills them.
 #include "link/ccForm1.h"
+#include "link/frmSplash.h"
+#include "mainwindow/MDIForm1.h"
 #include "platform/Colors.h"
 #include "platform/Database.h"
 #include "status/graphics/GraphicWindow.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace graphic_bench {
@@ -46,6 +49,22 @@ inline void prepare(testing_support::ProgramFolder& folder, int firstFile,
     fill(info, setpoints);
     db->CommitTrans();
 }
+
+// A program on unit 1 of a folder its caller prepared, the frame at 1280 x 1000.
+struct Bench {
+    template <class Prepare>
+    explicit Bench(Prepare prepare) {
+        prepare(folder);
+        program = std::make_unique<testing_support::Program>(folder.path());
+        program->forms->Load<frmSplash>();
+        frame().resize(1280, 1000);
+    }
+    MDIForm1& frame() const { return *program->forms->find<MDIForm1>(); }
+    ccForm1& selection() const { return *program->forms->find<ccForm1>(); }
+
+    testing_support::ProgramFolder folder;
+    std::unique_ptr<testing_support::Program> program;
+};
 
 // Sets cells of one row of a recordset.
 inline void setRow(platform::Recordset& rs, int row, std::initializer_list<std::pair<int, QVariant>> cells) {

@@ -78,11 +78,8 @@ double plainWidget(frmstatusg& templates, const QSize& size) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing_support::ProgramFolder folder;
-    prepare(folder);
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    program.forms->find<MDIForm1>()->resize(1280, 1000);
+    graphic_bench::Bench run(prepare);
+    testing_support::Program& program = *run.program;
 
     // Templates for the baseline, from a window opened once and kept off the clock.
     testing_support::ProgramFolder spare;

@@ -3,8 +3,6 @@
 // against the reply's time on the wire at 9600 baud (about 1,390 characters, 1.45 s). Goal:
 // under 1 %. Prints its own figures.
 #include "bench/GraphicBench.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
 #include "sim/PlantReply.h"
 #include "status/graphics/frmstatuspg.h"
 
@@ -45,14 +43,9 @@ void prepare(testing_support::ProgramFolder& folder) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing_support::ProgramFolder folder;
-    prepare(folder);
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    program.forms->find<MDIForm1>()->resize(1280, 1000);
-    program.forms->find<MDIForm1>()->mnustatuspgon_Click();
-    ccForm1* sel = program.forms->find<ccForm1>();
-    frmstatuspg* w = program.forms->find<frmstatuspg>();
+    graphic_bench::Bench run(prepare);
+    run.frame().mnustatuspgon_Click();
+    frmstatuspg* w = run.program->forms->find<frmstatuspg>();
     if (!w || w->sspnlStatus1.count() + w->sspnlStatus2.count() + w->sspnlStatus3.count() != kPaneRecordRows + 3) {
         std::printf("indicators missing\n");
         return 1;
@@ -72,5 +65,5 @@ int main(int argc, char** argv) {
     for (int b = 0; b < 5; ++b) m.suction[size_t(b)] = 100 * b - 1000, m.discharge[size_t(b)] = 1200, m.liquid[size_t(b)] = 300 + b;
     const QString reply = QString::fromLatin1(m.record() + "presss");
 
-    return graphic_bench::timeReplies("plant-room graphic reply", *w, *sel, reply, [w] { w->statuspg_do(); }) ? 0 : 1;
+    return graphic_bench::timeReplies("plant-room graphic reply", *w, run.selection(), reply, [w] { w->statuspg_do(); }) ? 0 : 1;
 }

@@ -2,9 +2,6 @@
 // over five tabs), against the reply's time on the wire at 9600 baud (a version-14 reply of
 // about 2,700 characters, 2.8 s). Goal: under 1 %. Prints its own figures.
 #include "bench/GraphicBench.h"
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
 #include "sim/StatusReply.h"
 #include "status/graphics/frmstatusg.h"
 #include "tests/support/Harness.h"
@@ -30,14 +27,9 @@ void prepare(testing_support::ProgramFolder& folder) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing_support::ProgramFolder folder;
-    prepare(folder);
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    program.forms->find<MDIForm1>()->resize(1280, 1000);
-    program.forms->find<MDIForm1>()->mnustatusgon_Click();
-    ccForm1* sel = program.forms->find<ccForm1>();
-    frmstatusg* w = program.forms->find<frmstatusg>();
+    graphic_bench::Bench run(prepare);
+    run.frame().mnustatusgon_Click();
+    frmstatusg* w = run.program->forms->find<frmstatusg>();
     if (!w || w->lblUser.count() != kPaneRecordRows + 1) {
         std::printf("panels missing\n");
         return 1;
@@ -52,5 +44,5 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 100; ++r) m.outputs[size_t(r)] = {r % 2 == 0, r % 3 == 0, r % 4 == 0, r % 5 == 0};
     const QString reply = QString::fromLatin1(m.record(14) + "status");
 
-    return graphic_bench::timeReplies("room graphic reply", *w, *sel, reply, [w] { w->status_do(); }) ? 0 : 1;
+    return graphic_bench::timeReplies("room graphic reply", *w, run.selection(), reply, [w] { w->status_do(); }) ? 0 : 1;
 }

@@ -65,6 +65,27 @@ struct Graphic {
         ASSERT_TRUE(saveLayoutFile(folder.file(QStringLiteral("s%1-%2.slf").arg(file).arg(id)), root));
     }
 
+    // Lays out the window's first tab so that its first pane is width x height twips, from the
+    // page size of the window opened once for it.
+    void firstPaneAt(bool plantWindow, double width, double height) {
+        QSizeF page;
+        if (plantWindow) {
+            page = QSizeF(plant().pageSize());
+            frame().mnustatuspgoff_Click();
+        } else {
+            page = QSizeF(room().pageSize());
+            frame().mnustatusgoff_Click();
+        }
+        const double bar = 5;
+        const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
+        writeLayout(plantWindow ? 5 : 0,
+                    PaneNode::split(SplitKind::Rows,
+                                    {PaneNode::split(SplitKind::Columns, {PaneNode::pane("1"), PaneNode::pane("2")},
+                                                     {width, across - width}),
+                                     PaneNode::pane("3")},
+                                    {height, down - height}));
+    }
+
     ProgramFolder folder;
     Program program;
     QString id;
@@ -577,20 +598,7 @@ TEST(RoomPanels, LayoutByHeightAndCentredInThePane) {
         SCOPED_TRACE(c.height);
         Graphic run;
         run.setRows({{0, roomRecord("001", 1)}});
-        // Find the page size first, then lay out the first pane at exactly the height wanted.
-        QSizeF page;
-        {
-            frmstatusg& probe = run.room();
-            page = QSizeF(probe.pageSize());
-            run.frame().mnustatusgoff_Click();
-        }
-        const double bar = 5;
-        const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
-        run.writeLayout(0, PaneNode::split(SplitKind::Rows,
-                                           {PaneNode::split(SplitKind::Columns, {PaneNode::pane("1"), PaneNode::pane("2")},
-                                                            {c.width, across - c.width}),
-                                            PaneNode::pane("3")},
-                                           {c.height, down - c.height}));
+        run.firstPaneAt(false, c.width, c.height);
         frmstatusg& w = run.room();
         ASSERT_TRUE(w.SSPanel1.has(1));
         SSPanel* panel = w.SSPanel1[1];
@@ -738,19 +746,7 @@ TEST(PlantPanels, CompressorLaidOutByThePaneItFills) {
         }
         run.setRows({{0, {{plant_pane_kind, "1"}, {plant_pane_number, "001"}, {plant_pane_panel, "1"},
                           {plant_pane_backcolor, "12632256"}, {plant_pane_caption, "Blank"}}}});
-        QSizeF page;
-        {
-            frmstatuspg& probe = run.plant();
-            page = QSizeF(probe.pageSize());
-            run.frame().mnustatuspgoff_Click();
-        }
-        const double bar = 5;
-        const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
-        run.writeLayout(5, PaneNode::split(SplitKind::Rows,
-                                           {PaneNode::split(SplitKind::Columns, {PaneNode::pane("1"), PaneNode::pane("2")},
-                                                            {width, across - width}),
-                                            PaneNode::pane("3")},
-                                           {c.height, down - c.height}));
+        run.firstPaneAt(true, width, c.height);
         frmstatuspg& w = run.plant();
         ASSERT_TRUE(w.sspnlStatus1.has(1));
         SSPanel* panel = w.SSPanel1[1];

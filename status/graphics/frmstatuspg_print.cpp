@@ -2,6 +2,7 @@
 // bank of pressures, as their indicators stand.
 #include "status/graphics/frmstatuspg.h"
 
+#include <functional>
 #include <stdexcept>
 
 using namespace graphics;
@@ -19,6 +20,17 @@ QString onOff(const QLabel* l) { return shown(l) ? QStringLiteral("ON ") : QStri
 QLabel* need(QLabel* l) {
     if (!l) throw std::out_of_range("no indicator label");
     return l;
+}
+
+// "Stage k ON " or "Stage k OFF" for stages 1 to count, one blank between them: stage k when
+// type >= k - 1 and the indicator has its label (the others leave their blank in place).
+QString stageParts(int count, int type, const std::function<QLabel*(int stage)>& labelOf) {
+    QStringList parts;
+    for (int k = 1; k <= count; ++k) {
+        QLabel* l = type >= k - 1 ? labelOf(k) : nullptr;
+        parts << (l ? QStringLiteral("Stage %1 ").arg(k) + onOff(l) : QString());
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 bool isScrew(int type) { return type >= 8 && type <= 10; }
@@ -47,12 +59,7 @@ void frmstatuspg::printgraph_Click() {
                 for (int k = 1; k <= 3; ++k)
                     if (QLabel* l = label(plant::compStage(k), i)) line += QLatin1Char(' ') + l->text();
             } else {
-                // Only the stages the indicator was built with; the others keep their blank.
-                for (int k = 0; k < 8; ++k) {
-                    line += QLatin1Char(' ');
-                    QLabel* l = T >= k ? label(plant::compStage(k + 1), i) : nullptr;
-                    if (l) line += QStringLiteral("Stage %1 ").arg(k + 1) + onOff(l);
-                }
+                line += QLatin1Char(' ') + stageParts(8, T, [&](int k) { return label(plant::compStage(k), i); });
             }
             p.Print(line);
             p.NewLine();
@@ -64,11 +71,7 @@ void frmstatuspg::printgraph_Click() {
             if (!in.type) throw std::invalid_argument("Type mismatch");
             const int i = in.panel, C = *in.type;
             QString line = QStringLiteral("Condenser No. ") + QString::number(in.number) + QStringLiteral("    ");
-            for (int k = 0; k < 4; ++k) {
-                if (k > 0) line += QLatin1Char(' ');
-                QLabel* l = C >= k ? label(plant::condStage(k + 1), i) : nullptr;
-                if (l) line += QStringLiteral("Stage %1 ").arg(k + 1) + onOff(l);
-            }
+            line += stageParts(4, C, [&](int k) { return label(plant::condStage(k), i); });
             p.Print(line);
             p.NewLine();
         }
