@@ -4,6 +4,10 @@
 
 namespace unitsim {
 
+namespace {
+constexpr qint64 kDuplicateGapMs = 100;
+}
+
 bool ParamEcho::isWrite(const Frame& frame) {
     return (frame.preamble == 61 || frame.preamble == 105) && frame.eot && frame.body.startsWith('P');
 }
@@ -31,6 +35,7 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
     QByteArray echo = frame.body.mid(1) + "sret";
     if (how.changeAt >= 0 && how.changeAt < echo.size()) echo[how.changeAt] = echo[how.changeAt] == '9' ? '8' : '9';
     echo = how.before + echo + how.after;
+    if (how.duplicate) unit.send(echo, how.delayMs + kDuplicateGapMs);
     if (how.chunk <= 0) {
         unit.send(echo, how.delayMs);
         return true;
