@@ -35,13 +35,13 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
     QByteArray echo = frame.body.mid(1) + "sret";
     if (how.changeAt >= 0 && how.changeAt < echo.size()) echo[how.changeAt] = echo[how.changeAt] == '9' ? '8' : '9';
     echo = how.before + echo + how.after;
-    if (how.duplicate) unit.send(echo, how.delayMs + kDuplicateGapMs);
     if (how.chunk <= 0) {
         unit.send(echo, how.delayMs);
-        return true;
+    } else {
+        for (qsizetype i = 0; i < echo.size(); i += how.chunk)
+            unit.send(echo.mid(i, how.chunk), i == 0 ? how.delayMs : std::max<qint64>(how.chunkGapMs, 1));
     }
-    for (qsizetype i = 0; i < echo.size(); i += how.chunk)
-        unit.send(echo.mid(i, how.chunk), i == 0 ? how.delayMs : std::max<qint64>(how.chunkGapMs, 1));
+    if (how.duplicate) unit.send(echo, kDuplicateGapMs);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QPointer>
 #include <algorithm>
@@ -71,7 +72,7 @@ const char* const kListIndexProperty = "listIndex";
 
 void channels::wireLists() {
     auto* hook = new FocusHook(this, [this](QObject* watched, QEvent* e) {
-        auto* list = qobject_cast<QWidget*>(watched);
+        auto* list = qobject_cast<QComboBox*>(watched);
         const int index = watched->property(kListIndexProperty).toInt();
         if (e->type() == QEvent::FocusIn) {
             // Back from a box or from the list's own popup: no new visit.
@@ -81,6 +82,8 @@ void channels::wireLists() {
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+            // The focus passing into the list's own popup is no leave either.
+            if (list->view()->isVisible()) return;
             if (list != focused_field_) return;
             focused_field_ = nullptr;
             Combo1_LostFocus(index);

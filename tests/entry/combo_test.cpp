@@ -11,7 +11,7 @@ enum Page { TempPage = 0, DefrostPage = 1, CompressorPage = 2 };
 constexpr int kPrintType = 76, kAssoc1 = 78, kCompressorType = 151, kOrderTypeBank2 = 158;
 constexpr int kControlType = 191, kCycleBox = 192;
 constexpr int kPrintTypeColumn = 85, kAssoc1Column = 26, kOrderTypeBank2Column = 172, kCompressorTypeColumn = 165;
-constexpr int kControlTypeColumn = 209, kCycleColumn = 210;
+constexpr int kControlTypeColumn = 209, kCycleColumn = 210, kBankCountColumn = 83;
 // Plain boxes the pointer can pass to: power-on delay (page 1), high alarm delay (page 0),
 // compressor minimum run time (page 2).
 constexpr int kPowerDelay = 50, kPowerDelayColumn = 53, kHighAlarmDelay = 43, kCompressorBox = 152;
@@ -81,6 +81,7 @@ TEST_P(ListWrite, StoresSendsAndTakesTheEcho) {
     start(connected);
     setpoint(r.storedRow, r.column, 0);
     setpoint(r.channel - 1, kPowerDelayColumn, 7);
+    setpoint(0, kBankCountColumn, 2);  // bank 2's tab is usable
     open();
     show(r.channel, r.page);
     if (r.bankTab >= 0) w->SSTab6[0]->setCurrentIndex(r.bankTab);
@@ -256,7 +257,8 @@ TEST_F(ChoiceList, ThePollingPlantTableIsStoppedAndTheChoiceIsPutBack) {
     EXPECT_EQ(program->ui.boxes.at(0).lines.value(0), QStringLiteral("Current Pressure Status is active,"));
     EXPECT_EQ(w->Combo1[kPrintType]->currentIndex(), 0);
     EXPECT_EQ(setpoint(2, kPrintTypeColumn).toInt(), 0);
-    EXPECT_TRUE(quiet());
+    testing_support::pumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(unit->setpointWrites.writes.empty());
 }
 
 TEST_F(ChoiceList, AnIdleTemperatureTableLetsTheWriteGoWhileThePlantTablePolls) {

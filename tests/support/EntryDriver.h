@@ -47,11 +47,14 @@ inline void choose(QComboBox* list, int row) {
     QAbstractItemView* items = list->view();
     if (row < 0) {
         QTest::keyClick(items, Qt::Key_Escape);
-        return;
+    } else {
+        QTest::keyClick(items, Qt::Key_Home);
+        for (int k = 0; k < row; ++k) QTest::keyClick(items, Qt::Key_Down);
+        QTest::keyClick(items, Qt::Key_Return);
     }
-    QTest::keyClick(items, Qt::Key_Home);
-    for (int k = 0; k < row; ++k) QTest::keyClick(items, Qt::Key_Down);
-    QTest::keyClick(items, Qt::Key_Return);
+    // The closed popup hands the activation back to the window, as the desktop does.
+    QApplication::processEvents();
+    activate(list);
 }
 
 // The pointer passes to another control: the focus moves there.
