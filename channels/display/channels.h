@@ -250,6 +250,7 @@ private:
     // Focus, keys and mouse-over of the entry controls; true when the event was taken.
     bool entryEvent(QObject* watched, QEvent* e);
     QWidget* focused_field_ = nullptr;  // the entry control whose focus handler ran last
+    std::unique_ptr<QObject> list_focus_hook_;  // gone before the lists: no leave while the window dies
     void reply_timeout(platform::Timer* t);
     void wireTransfer();
     void wireSelection();

@@ -54,7 +54,7 @@ const DeviceList kDeviceLists[] = {
 // Sees a list's focus events for the window; a list keeps the events themselves.
 class FocusHook : public QObject {
 public:
-    FocusHook(QObject* parent, std::function<void(QObject*, QEvent*)> fn) : QObject(parent), fn_(std::move(fn)) {}
+    explicit FocusHook(std::function<void(QObject*, QEvent*)> fn) : fn_(std::move(fn)) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         fn_(watched, e);
         return false;
@@ -71,7 +71,9 @@ const char* const kListIndexProperty = "listIndex";
 // ---------------------------------------------------------------- wiring
 
 void channels::wireLists() {
-    auto* hook = new FocusHook(this, [this](QObject* watched, QEvent* e) {
+    list_focus_hook_ = std::make_unique<FocusHook>([this](QObject* watched, QEvent* e) {
+        // A window being unloaded hides its lists: that is no leave.
+        if (!forms.isLoaded(this)) return;
         auto* list = qobject_cast<QComboBox*>(watched);
         const int index = watched->property(kListIndexProperty).toInt();
         if (e->type() == QEvent::FocusIn) {
@@ -92,7 +94,7 @@ void channels::wireLists() {
     for (auto& [i, list] : Combo1) {
         const int index = i;
         list->setProperty(kListIndexProperty, index);
-        list->installEventFilter(hook);
+        list->installEventFilter(list_focus_hook_.get());
         // The operator's choice, also of the item already shown; never a change by the program.
         connect(list, &QComboBox::activated, this, [this, index] { Combo1_Click(index); });
         list->onDropDown = [this, index] { Combo1_DropDown(index); };

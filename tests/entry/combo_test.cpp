@@ -413,3 +413,18 @@ TEST_F(ChoiceList, ALateEchoAfterTheWindowClosedLeavesTheNextStatusReplyReadable
     EXPECT_EQ(table->Temp[0]->text(), QStringLiteral("-18.5"));
     EXPECT_TRUE(unit->setpointWrites.acks.empty());
 }
+
+// The window's unload hides the list that has the focus: no leave, nothing stored or sent.
+TEST_F(ChoiceList, ClosingTheWindowOnAChangedListTakesNothing) {
+    start();
+    setpoint(2, kPrintTypeColumn, 0);
+    open();
+    show(3, DefrostPage);
+    entry::choose(w->Combo1[kPrintType], 2);
+    w = nullptr;
+    frame->mnuchannelsoff_Click();
+    testing_support::pumpUntil([] { return false; }, 100);
+    EXPECT_FALSE(program->forms->find<channels>());
+    EXPECT_TRUE(unit->setpointWrites.writes.empty());
+    EXPECT_EQ(setpoint(2, kPrintTypeColumn).toInt(), 0);
+}
