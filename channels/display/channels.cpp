@@ -29,6 +29,7 @@ channels::channels(Forms& f) : Form(f) {
     wireSelection();
     wireEntry();
     wireLists();
+    wireOrder();
 }
 
 channels::~channels() = default;
