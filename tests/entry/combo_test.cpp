@@ -8,9 +8,9 @@ namespace {
 
 constexpr std::int32_t kGreen = 0xFF00, kListYellow = 0xC0FFFF;
 enum Page { TempPage = 0, DefrostPage = 1, CompressorPage = 2 };
-constexpr int kPrintType = 76, kAssoc1 = 78, kCompressorType = 151, kOrderTypeBank2 = 158;
+constexpr int kPrintType = 76, kDatalogType = 77, kAssoc1 = 78, kCompressorType = 151, kOrderTypeBank2 = 158;
 constexpr int kControlType = 191, kCycleBox = 192;
-constexpr int kPrintTypeColumn = 85, kAssoc1Column = 26, kOrderTypeBank2Column = 172, kCompressorTypeColumn = 165;
+constexpr int kPrintTypeColumn = 85, kDatalogTypeColumn = 90, kAssoc1Column = 26, kOrderTypeBank2Column = 172, kCompressorTypeColumn = 165;
 constexpr int kControlTypeColumn = 209, kCycleColumn = 210, kBankCountColumn = 83;
 // Plain boxes the pointer can pass to: power-on delay (page 1), high alarm delay (page 0),
 // compressor minimum run time (page 2).
@@ -291,7 +291,8 @@ struct EchoRow {
     unitsim::ParamEcho::Echo echo;
     int stored, chosen;
     int accepts;  // "X" sent
-    bool printTimesShown;
+    bool timesShown;  // the list's four time boxes
+    int list = kPrintType;
 };
 void PrintTo(const EchoRow& r, std::ostream* os) { *os << r.name; }
 
@@ -301,11 +302,13 @@ TEST_P(ListEcho, OnlyTheWholeEchoIsAccepted) {
     const EchoRow& r = GetParam();
     start();
     program->forms->link.baud_factor = 4;
-    setpoint(2, kPrintTypeColumn, r.stored);
+    const bool logging = r.list == kDatalogType;
+    setpoint(2, logging ? kDatalogTypeColumn : kPrintTypeColumn, r.stored);
     open();
     show(3, DefrostPage);
+    if (logging) w->SSTab5->setCurrentIndex(1);
     unit->setpointWrites.next.push_back(r.echo);
-    pick(kPrintType, r.chosen, w->Text1[kPowerDelay]);
+    pick(r.list, r.chosen, w->Text1[kPowerDelay]);
     ASSERT_TRUE(writesSeen(1));
     run(300);
     settle();
@@ -314,8 +317,8 @@ TEST_P(ListEcho, OnlyTheWholeEchoIsAccepted) {
     EXPECT_FALSE(w->Timer2->Enabled() || w->Timer4->Enabled() || w->write_pending);
     EXPECT_EQ(w->Timer1->Enabled(), r.accepts == 0);
     if (!r.accepts) EXPECT_EQ(w->Timer1->Interval(), 4000);
-    EXPECT_EQ(platform::backColour(w->Combo1[kPrintType]), r.accepts ? kListYellow : kGreen);
-    EXPECT_EQ(w->Text2[24]->isVisibleTo(w), r.printTimesShown);
+    EXPECT_EQ(platform::backColour(w->Combo1[r.list]), r.accepts ? kListYellow : kGreen);
+    EXPECT_EQ(w->Text2[logging ? 28 : 24]->isVisibleTo(w), r.timesShown);
     EXPECT_TRUE(titles().isEmpty());
 }
 
@@ -325,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(, ListEcho,
                                            EchoRow{"strayByteBefore", echo("?"), 0, 5, 0, false},
                                            EchoRow{"lineEndAfter", echo({}, "\r\n"), 5, 4, 0, true},
                                            EchoRow{"fieldChanged", echo({}, {}, 9), 0, 2, 0, false},
-                                           EchoRow{"duplicate", twice(), 0, 2, 2, false}),
+                                           EchoRow{"duplicate", twice(), 0, 2, 2, false},
+                                           EchoRow{"loggingToTimesADay", echo(), 0, 5, 1, true, kDatalogType},
+                                           EchoRow{"loggingFromTimesADay", echo(), 5, 4, 1, false, kDatalogType}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChoiceList, NoEchoAbandonsAfterFourSecondsAt2400AndKeepsTheStore) {
