@@ -1,11 +1,9 @@
 // The load shedding window's report: the four values and the 100 slots as the window shows
 // them, two slots a line.
 #include "channels/entry/frmloadshed.h"
+#include "common/ReportText.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
-#include "platform/Ui.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -35,12 +33,9 @@ void frmloadshed::printloadshed_Click() {
     try {
         p.NewLine();
         p.setFont(QStringLiteral("Arial"), 7);
-        const QDateTime now = clock().now();
-        const QLocale locale;
         p.Print(QStringLiteral("Orbel Instruments Frostrel Load Shed Set Points Report    Page 1") + crlf + crlf +
                 QStringLiteral("Frostrel ID  ") + Text10->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                locale.toString(now.time(), QLocale::ShortFormat) + crlf);
+                report::printedAt(clock().now()) + crlf);
         p.NewLine();
         for (const ValueLine& v : kValueLines) {
             p.Print(QLatin1String(v.caption));
@@ -65,11 +60,6 @@ void frmloadshed::printloadshed_Click() {
         }
         p.EndDoc();
     } catch (const std::exception&) {
-        // Nothing of a job that failed part-way is left for the next one.
-        p.KillDoc();
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    platform::Icon::Exclamation);
+        report::printerFail(p, ui());
     }
 }
