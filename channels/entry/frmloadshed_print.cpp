@@ -1,9 +1,10 @@
 // The load shedding window's report: the four values and the 100 slots as the window shows
 // them, two slots a line.
 #include "channels/entry/frmloadshed.h"
-#include "common/ReportText.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -30,12 +31,13 @@ const int kSlotTabs[2][3] = {{5, 25, 40}, {79, 100, 122}};
 void frmloadshed::printloadshed_Click() {
     platform::Printer& p = forms.printer();
     const QString crlf = QStringLiteral("\r\n");
-    try {
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 7);
+    platform::PrintReport(p, ui(), 7, [&] {
+        const QDateTime now = clock().now();
+        const QLocale locale;
         p.Print(QStringLiteral("Orbel Instruments Frostrel Load Shed Set Points Report    Page 1") + crlf + crlf +
                 QStringLiteral("Frostrel ID  ") + Text10->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                report::printedAt(clock().now()) + crlf);
+                locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
+                locale.toString(now.time(), QLocale::ShortFormat) + crlf);
         p.NewLine();
         for (const ValueLine& v : kValueLines) {
             p.Print(QLatin1String(v.caption));
@@ -58,8 +60,5 @@ void frmloadshed::printloadshed_Click() {
             }
             p.NewLine();
         }
-        p.EndDoc();
-    } catch (const std::exception&) {
-        report::printerFail(p, ui());
-    }
+    });
 }
