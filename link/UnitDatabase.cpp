@@ -62,16 +62,16 @@ UnitTables openUnitTables(const QString& path) {
     return t;
 }
 
+void showDataBaseInvalid(platform::Ui& ui) {
+    ui.MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
+                                                    QStringLiteral("Verify the data base to correct any errors.")});
+}
+
 void showNoDataBase(platform::Ui& ui) {
     ui.MsgBox(QStringLiteral("No DataBase"), {QStringLiteral("There must be a database for this Frostrel ID number,"),
                                               QStringLiteral("preferably in the same directory as the program."),
                                               QStringLiteral("Go to the start up window and add a new Frostrel."),
                                               QStringLiteral("This program will end")});
-}
-
-void showDataBaseInvalid(platform::Ui& ui) {
-    ui.MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
-                                                    QStringLiteral("Verify the data base to correct any errors.")});
 }
 
 QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted) {
