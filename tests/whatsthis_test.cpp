@@ -185,6 +185,7 @@ const Window kWindows[] = {
     {"MDIForm1", nullptr},
     {"ccForm1", nullptr},
     {"channels", &MDIForm1::mnuchannelson_Click},
+    {"frmloadshed", &MDIForm1::mnuloadshedon_Click},
     {"frmstatus", &MDIForm1::mnustatuson_Click},
     {"frmmultiprobes", &MDIForm1::mnumultiprobeson_Click},
     {"frmstatusp", &MDIForm1::mnustatuspon_Click},
