@@ -193,6 +193,7 @@ const Window kWindows[] = {
     {"frmfront", &MDIForm1::mnufronton_Click},
     {"frmhistory", &MDIForm1::mnuhistoryon_Click},
     {"frmpower", &MDIForm1::mnupoweron_Click},
+    {"frmalarm", &MDIForm1::mnualarmon_Click},
     {"frmstatusg", &MDIForm1::mnustatusgon_Click},
     {"frmstatuspg", &MDIForm1::mnustatuspgon_Click},
 };
@@ -208,6 +209,9 @@ QStringList anchorsOf(const QString& page) {
 }
 
 TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl) {
+    // The frame, the selection window and the twelve function windows, each with its table.
+    ASSERT_EQ(std::size(kWindows), 14u);
+    ASSERT_EQ(help::topicTables().size(), std::size(kWindows));
     for (const Window& win : kWindows) {
         SCOPED_TRACE(win.name);
         ASSERT_NO_FATAL_FAILURE(start());
