@@ -185,6 +185,7 @@ const Window kWindows[] = {
     {"MDIForm1", nullptr},
     {"ccForm1", nullptr},
     {"channels", &MDIForm1::mnuchannelson_Click},
+    {"frmloadshed", &MDIForm1::mnuloadshedon_Click},
     {"frmstatus", &MDIForm1::mnustatuson_Click},
     {"frmmultiprobes", &MDIForm1::mnumultiprobeson_Click},
     {"frmstatusp", &MDIForm1::mnustatuspon_Click},
@@ -192,6 +193,7 @@ const Window kWindows[] = {
     {"frmfront", &MDIForm1::mnufronton_Click},
     {"frmhistory", &MDIForm1::mnuhistoryon_Click},
     {"frmpower", &MDIForm1::mnupoweron_Click},
+    {"frmalarm", &MDIForm1::mnualarmon_Click},
     {"frmstatusg", &MDIForm1::mnustatusgon_Click},
     {"frmstatuspg", &MDIForm1::mnustatuspgon_Click},
 };
@@ -207,6 +209,9 @@ QStringList anchorsOf(const QString& page) {
 }
 
 TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl) {
+    // The frame, the selection window and the twelve function windows, each with its table.
+    ASSERT_EQ(std::size(kWindows), 14u);
+    ASSERT_EQ(help::topicTables().size(), std::size(kWindows));
     for (const Window& win : kWindows) {
         SCOPED_TRACE(win.name);
         ASSERT_NO_FATAL_FAILURE(start());
