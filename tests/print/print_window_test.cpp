@@ -83,6 +83,14 @@ TEST(PrintWindow, OpensWithItsDefaultsAndTheDataLogReport) {
     EXPECT_EQ(p.Preview->zoom(), platform::PrintPreview::Zoom::WholePage);
     p.Command5->click();
     EXPECT_EQ(p.Preview->zoom(), platform::PrintPreview::Zoom::PageWidth);
+
+    // The busy pointer is a count: a second release restores again and leaves it at -1.
+    p.ShowHourGlass();
+    EXPECT_TRUE(r.ui().hourglass);
+    p.ReleaseHourGlass();
+    p.ReleaseHourGlass();
+    EXPECT_FALSE(r.ui().hourglass);
+    EXPECT_EQ(p.hourglassCount(), -1);
 }
 
 TEST(PrintWindow, CreatePdfWritesTheReportAndCancelSaysNothing) {

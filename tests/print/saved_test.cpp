@@ -229,3 +229,21 @@ TEST(SavedDatabases, HeadingLinesTypedWhileACopyIsShownGoIntoTheCopy) {
     EXPECT_EQ(cellOf(copy, 0, 39).toString(), "Copy Co");
     EXPECT_NE(r.folder.info("1", 0, 39).toString(), "Copy Co");
 }
+
+TEST(SavedDatabases, OpenDialogTitleJoinsTheUnitIdWithoutBlanks) {
+    testing_support::ProgramFolder folder;
+    folder.addUnit("42", "Unit 42");
+    testing_support::Program program(folder.path());
+    program.forms->Load<frmSplash>();
+    for (QAction* a : program.forms->find<MDIForm1>()->Toolbar1->actions())
+        if (a->objectName() == QLatin1String("tlbhistoryon")) a->trigger();
+    frmhistory* w = program.forms->find<frmhistory>();
+    ASSERT_TRUE(w);
+    program.ui.openFiles = {""};
+    w->Command4->click();
+    ASSERT_EQ(program.ui.dialogs.size(), 1u);
+    EXPECT_EQ(program.ui.dialogs[0].title, "Select the data base file to open42.mdb file location");
+    EXPECT_EQ(program.ui.dialogs[0].folder, w->start_folder);
+    EXPECT_TRUE(program.ui.boxes.empty());
+    EXPECT_EQ(w->shown_database, folder.file("t-42.mdb"));
+}
