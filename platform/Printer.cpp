@@ -184,14 +184,6 @@ double lineHeight(const PrintLine& line, QPaintDevice& device) {
     return height;
 }
 
-Qt::Alignment qalign(PrintAlign a) {
-    switch (a) {
-    case PrintAlign::Centre: return Qt::AlignHCenter;
-    case PrintAlign::Right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
-    }
-}
-
 }  // namespace
 
 PrintLayout::PrintLayout(const PrintDocument& doc, QPaintDevice& device) : doc_(doc), device_(device) {
@@ -259,6 +251,8 @@ void PrintLayout::paintRow(QPainter& p, const Item& it, bool lastOfTable) const 
     const bool header = it.kind == Item::Header;
     const QFont font = header ? boldOf(qfont(t.font)) : qfont(t.font);
     p.setFont(font);
+    const QFontMetricsF metrics(font, &device_);
+    const double baseline = it.y + (it.height - metrics.height()) / 2 + metrics.ascent();
     const double pad = 2 * scale_;
     double x = left_;
     const double x0 = x;
@@ -272,12 +266,22 @@ void PrintLayout::paintRow(QPainter& p, const Item& it, bool lastOfTable) const 
             const QColor bg = t.background(it.row, column);
             if (bg.isValid()) p.fillRect(cell, bg);
         }
-        const QString text = header ? t.header.value(qsizetype(c)) : t.cell(it.row, column);
-        const Qt::Alignment a = header && col.centredHeader ? Qt::AlignHCenter : qalign(col.align);
-        p.save();
-        p.setClipRect(cell);
-        p.drawText(cell.adjusted(pad, 0, -pad, 0), int(a | Qt::AlignVCenter | Qt::TextSingleLine), text);
-        p.restore();
+        QString text = header ? t.header.value(qsizetype(c)) : t.cell(it.row, column);
+        if (!text.isEmpty()) {
+            // Placed by measure and cut to the column rather than clipped: a clip on every cell
+            // makes a long report much slower to write as a PDF.
+            const double room = cell.width() - 2 * pad;
+            double w = metrics.horizontalAdvance(text);
+            if (w > room) {
+                text = metrics.elidedText(text, Qt::ElideRight, room);
+                w = metrics.horizontalAdvance(text);
+            }
+            const PrintAlign a = header && col.centredHeader ? PrintAlign::Centre : col.align;
+            const double tx = a == PrintAlign::Left ? cell.left() + pad
+                              : a == PrintAlign::Right ? cell.right() - pad - w
+                                                       : cell.left() + (cell.width() - w) / 2;
+            p.drawText(QPointF(tx, baseline), text);
+        }
         if (c > 0 && t.borders != PrintBorders::None && t.borders != PrintBorders::TopBottom &&
             t.borders != PrintBorders::TopBottomHeader)
             p.drawLine(QPointF(x, it.y), QPointF(x, it.y + it.height));
