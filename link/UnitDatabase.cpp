@@ -62,6 +62,13 @@ UnitTables openUnitTables(const QString& path) {
     return t;
 }
 
+bool isUnitDatabaseName(const QString& fileName, const QString& id) {
+    if (id.isEmpty()) return false;
+    const QString own = id + QStringLiteral(".mdb");
+    return fileName.compare(own, Qt::CaseInsensitive) == 0 ||
+           fileName.endsWith(QLatin1Char('-') + own, Qt::CaseInsensitive);
+}
+
 void showDataBaseInvalid(platform::Ui& ui) {
     ui.MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
                                                     QStringLiteral("Verify the data base to correct any errors.")});

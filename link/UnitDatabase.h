@@ -32,6 +32,10 @@ UnitTables openUnitTables(const Forms& forms);
 // The same for a file the operator located.
 UnitTables openUnitTables(const QString& path);
 
+// Whether a file the operator located is this unit's database: ID & ".mdb", or a name ending
+// in "-" & ID & ".mdb", in any case. Another unit's file ("t-142.mdb" for unit 42) is not.
+bool isUnitDatabaseName(const QString& fileName, const QString& id);
+
 // How a status window's opening of the unit database ended.
 enum class StatusOpen { Opened, Cancelled, Ended };
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +15,8 @@ class QPaintDevice;
 class QPainter;
 
 namespace platform {
+
+class Ui;
 
 // An empty name is the printer's own font.
 struct PrintFont {
@@ -176,6 +179,10 @@ private:
     bool tabbed_ = false;
     bool started_ = false;
 };
+
+// The frame of a printed report: an empty line in the printer's own font, the body in Arial
+// of that size, the job ended. Any error drops the job and shows "Printer Fail"; false then.
+bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void()>& body);
 
 // The system's default printer.
 class DefaultPrinter : public Printer {

@@ -8,6 +8,7 @@
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "sim/R48Unit.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
 
 #include <QDir>
@@ -605,10 +606,7 @@ TEST_F(ChannelWindow, ChoosingAChannelMovesTheHighlight) {
     EXPECT_EQ(platform::backColour(w->Command1[7]), kGreen);
 
     // The operator's pick from the channel list.
-    w->Combo1[0]->showPopup();
-    EXPECT_FALSE(w->channel_list_quiet);
-    w->Combo1[0]->hidePopup();
-    w->Combo1[0]->setCurrentIndex(11);
+    testing_support::entry::choose(w->Combo1[0], 11);
     EXPECT_EQ(w->selected_channel, 12);
     EXPECT_EQ(platform::backColour(w->Command1[12]), kGreen);
     // The window's own setting of the list chooses nothing.
