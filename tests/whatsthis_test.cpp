@@ -180,6 +180,7 @@ bool takesClick(const QWidget* w) {
 struct Window {
     const char* name;
     void (MDIForm1::*view)();  // null: loaded from the start
+    void (*then)(Forms&) = nullptr;  // a window opened from that one
 };
 const Window kWindows[] = {
     {"MDIForm1", nullptr},
@@ -216,6 +217,7 @@ TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl
         SCOPED_TRACE(win.name);
         ASSERT_NO_FATAL_FAILURE(start());
         if (win.view) (frame->*(win.view))();
+        if (win.then) win.then(*program->forms);
         Form* window = nullptr;
         for (Form* f : program->forms->loaded())
             if (f->objectName() == QLatin1String(win.name)) window = f;
