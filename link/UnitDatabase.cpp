@@ -74,6 +74,13 @@ void showDataBaseInvalid(platform::Ui& ui) {
                                                     QStringLiteral("Verify the data base to correct any errors.")});
 }
 
+void showNoDataBase(platform::Ui& ui) {
+    ui.MsgBox(QStringLiteral("No DataBase"), {QStringLiteral("There must be a database for this Frostrel ID number,"),
+                                              QStringLiteral("preferably in the same directory as the program."),
+                                              QStringLiteral("Go to the start up window and add a new Frostrel."),
+                                              QStringLiteral("This program will end")});
+}
+
 QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted) {
     const QString name = QStringLiteral("t-") + id + QStringLiteral(".mdb");
     const platform::FileDialog d{QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location"),
@@ -116,11 +123,7 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
         open(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name);
         return StatusOpen::Opened;
     } catch (const std::exception&) {
-        forms.ui.MsgBox(QStringLiteral("No DataBase"),
-                        {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                         QStringLiteral("preferably in the same directory as the program."),
-                         QStringLiteral("Go to the start up window and add a new Frostrel."),
-                         QStringLiteral("This program will end")});
+        showNoDataBase(forms.ui);
         forms.ui.EndProgram();
         return StatusOpen::Ended;
     }

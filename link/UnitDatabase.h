@@ -51,5 +51,8 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
 // the asking window is gone (the dialog lets replies and timers run).
 QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted);
 
+// "No DataBase": there must be a database for this unit; the caller ends the program.
+void showNoDataBase(platform::Ui& ui);
+
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QPointer>
 
 namespace platform {
 
@@ -33,7 +34,7 @@ public:
     }
 
     QString text(int row, int column) const {
-        Recordset* rs = data_->recordset();
+        Recordset* rs = data_ ? data_->recordset() : nullptr;
         if (!rs || row < 0 || row >= rows_ || column < 0 || column >= int(columns.size())) return {};
         if (row < blockStart_ || row >= blockStart_ + int(block_.size())) {
             // A screenful at a time: a table of many rows is never read whole for the view.
@@ -53,7 +54,7 @@ public:
 
     void reload() {
         beginResetModel();
-        Recordset* rs = data_->recordset();
+        Recordset* rs = data_ ? data_->recordset() : nullptr;
         rows_ = rs ? rs->RecordCount() : 0;
         block_.clear();
         blockStart_ = 0;
@@ -72,7 +73,8 @@ private:
         return out;
     }
 
-    DataControl* data_;
+    // The window's own control, which may go before the grid when the window is deleted.
+    QPointer<DataControl> data_;
     int rows_ = 0;
     mutable int blockStart_ = 0;
     mutable QList<QVariantList> block_;
@@ -87,7 +89,7 @@ DataGrid::DataGrid(DataControl* data, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) data_->MoveTo(index.row());
+        if (index.isValid() && data_) data_->MoveTo(index.row());
     });
 }
 
@@ -103,7 +105,7 @@ QString DataGrid::columnCaption(int column) const {
 
 void DataGrid::Refresh() {
     model_->reload();
-    Recordset* rs = data_->recordset();
+    Recordset* rs = data_ ? data_->recordset() : nullptr;
     const int current = rs ? rs->AbsolutePosition() : -1;
     if (current >= 0 && current < model_->rowCount()) {
         selectRow(current);

@@ -4,6 +4,7 @@
 // makes it the data control's current row.
 #include "platform/DataControl.h"
 
+#include <QPointer>
 #include <QTableView>
 
 namespace platform {
@@ -23,7 +24,7 @@ public:
     QString text(int row, int column) const;
 
 private:
-    DataControl* data_;
+    QPointer<DataControl> data_;
     DataGridModel* model_;
 };
 

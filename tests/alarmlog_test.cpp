@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -707,4 +708,28 @@ TEST_F(AlarmLog, ClosedDuringAnUploadGivesTheToolbarBack) {
     EXPECT_TRUE(frame->Toolbar1->isEnabled());
     EXPECT_FALSE(program->ui.hourglass);
     EXPECT_EQ(program->forms->find<frmupload>(), nullptr);
+}
+
+// The grid is read-only; a click on a row shows that row in the bound boxes.
+TEST_F(AlarmLog, GridRowClickedShowsItsAlarm) {
+    ASSERT_NO_FATAL_FAILURE(startAt());
+    {
+        auto d = db();
+        for (const char* ch : {"Ch 8", "Ch 203"})
+            d->exec(QStringLiteral("INSERT INTO \"Alarm Log\"(time, channelnumber) VALUES('May 1   3:5', ?)"),
+                    {QString::fromLatin1(ch)});
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->resize(900, 600);
+    w->show();
+    platform::DataGrid& grid = *w->DBGrid1;
+    EXPECT_EQ(w->Text1[1]->text(), "Ch 8");
+    const QModelIndex second = grid.model()->index(1, 1);
+    EXPECT_EQ(grid.model()->data(second).toString(), "Ch 203");
+    EXPECT_FALSE(grid.model()->flags(second) & Qt::ItemIsEditable);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(second).center());
+    EXPECT_EQ(w->Text1[1]->text(), "Ch 203");
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(second).center());
+    EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(rows()[1][1], "Ch 203");
 }
