@@ -100,8 +100,12 @@ QString QtUi::OpenFile(const FileDialog& d) {
 }
 
 QString QtUi::SaveFile(const FileDialog& d) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title,
-                                        d.folder + QLatin1Char('/') + d.fileName, qtFilter(d.filter));
+    QFileDialog dialog(QApplication::activeWindow(), d.title, d.folder, qtFilter(d.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(d.fileName);
+    if (d.defaultExt.size() > 1) dialog.setDefaultSuffix(d.defaultExt.mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QColor> QtUi::PickColor(const QColor& initial) {

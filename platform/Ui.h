@@ -25,6 +25,7 @@ struct FileDialog {
     QString folder;
     QString fileName;
     bool mustExist = true;
+    QString defaultExt;  // ".pdf": added to a name typed without one (save dialogs)
 };
 
 class Ui {
