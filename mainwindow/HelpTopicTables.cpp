@@ -6,7 +6,7 @@ namespace help {
 extern const TopicTable MDIForm1_topics, ccForm1_topics, channels_topics, frmstatus_topics,
     frmstatusp_topics, frmmultiprobes_topics, frmcoilmark_topics, frmfront_topics,
     frmhistory_topics, frmpower_topics, frmstatusg_topics, frmstatuspg_topics,
-    frmloadshed_topics, frmalarm_topics;
+    frmloadshed_topics, frmalarm_topics, frmPrint_topics;
 
 std::span<const TopicTable* const> topicTables() {
     static const TopicTable* const kTables[] = {
@@ -24,6 +24,7 @@ std::span<const TopicTable* const> topicTables() {
         &frmhistory_topics,
         &frmpower_topics,
         &frmalarm_topics,
+        &frmPrint_topics,
     };
     return kTables;
 }

@@ -3,6 +3,7 @@
 #include "channels/display/channels.h"
 #include "common/HelpTopics.h"
 #include "link/ccForm1.h"
+#include "logs/frmPrint.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/WhatsThis.h"
@@ -195,6 +196,8 @@ const Window kWindows[] = {
     {"frmhistory", &MDIForm1::mnuhistoryon_Click},
     {"frmpower", &MDIForm1::mnupoweron_Click},
     {"frmalarm", &MDIForm1::mnualarmon_Click},
+    {"frmPrint", &MDIForm1::mnuhistoryon_Click,
+     [](Forms& f) { f.Load<frmPrint>().show(); }},
     {"frmstatusg", &MDIForm1::mnustatusgon_Click},
     {"frmstatuspg", &MDIForm1::mnustatuspgon_Click},
 };
@@ -210,8 +213,9 @@ QStringList anchorsOf(const QString& page) {
 }
 
 TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl) {
-    // The frame, the selection window and the twelve function windows, each with its table.
-    ASSERT_EQ(std::size(kWindows), 14u);
+    // The frame, the selection window, the twelve function windows and the print window, each
+    // with its table.
+    ASSERT_EQ(std::size(kWindows), 15u);
     ASSERT_EQ(help::topicTables().size(), std::size(kWindows));
     for (const Window& win : kWindows) {
         SCOPED_TRACE(win.name);
