@@ -1,15 +1,14 @@
 // Opening the room graphic with 200 room panels (2,000 labels), against a baseline measured in
 // the same run: the same panels and labels placed in a plain widget, without database or
 // splitters. Goal: under 1.5 x the baseline. Prints the medians of a few rounds.
+#include "bench/GraphicBench.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
-#include "platform/Database.h"
 #include "status/graphics/frmstatusg.h"
 #include "tests/support/Harness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -18,41 +17,14 @@ using namespace graphics;
 namespace {
 
 constexpr int kRounds = 7;
-constexpr int kRows = 8, kColumns = 5;  // 40 panes a tab, 200 over five tabs
-
-PaneNode tabLayout() {
-    std::vector<PaneNode> rows;
-    int n = 0;
-    for (int r = 0; r < kRows; ++r) {
-        std::vector<PaneNode> cells;
-        for (int c = 0; c < kColumns; ++c) cells.push_back(PaneNode::pane(QString::number(++n)));
-        rows.push_back(PaneNode::split(SplitKind::Columns, std::move(cells)));
-    }
-    return PaneNode::split(SplitKind::Rows, std::move(rows));
-}
+using graphic_bench::kColumns;
+using graphic_bench::kRows;
+using graphic_bench::median;
 
 void prepare(testing_support::ProgramFolder& folder) {
-    folder.addUnit("1", "Bench Unit");
-    for (int t = 0; t < kTabs; ++t) saveLayoutFile(folder.file(QStringLiteral("s%1-1.slf").arg(t)), tabLayout());
-    auto db = platform::Database::Open(folder.file("t-1.mdb"));
-    platform::Recordset info(db, QStringLiteral("info"));
-    db->BeginTrans();
-    for (int row = 0; row < kPaneRecordRows; ++row) {
-        info.setAbsolutePosition(row);
-        info.Edit();
-        info.setField(room_pane_used, "1");
-        info.setField(room_pane_channel, QStringLiteral("%1").arg(row % 100 + 1, 3, 10, QChar('0')));
-        info.setField(room_pane_panel, QString::number(row + 1));
-        info.setField(room_pane_backcolor, "12632256");
-        info.setField(room_pane_caption, "Blank");
-        info.Update();
-    }
-    db->CommitTrans();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    graphic_bench::prepare(folder, 0, [](platform::Recordset& info, platform::Recordset&) {
+        graphic_bench::roomPanes(info);
+    });
 }
 
 // The window as the operator opens it, until it has been laid out.
@@ -106,11 +78,8 @@ double plainWidget(frmstatusg& templates, const QSize& size) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing_support::ProgramFolder folder;
-    prepare(folder);
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    program.forms->find<MDIForm1>()->resize(1280, 1000);
+    graphic_bench::Bench run(prepare);
+    testing_support::Program& program = *run.program;
 
     // Templates for the baseline, from a window opened once and kept off the clock.
     testing_support::ProgramFolder spare;

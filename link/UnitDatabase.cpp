@@ -67,6 +67,17 @@ void showDataBaseInvalid(platform::Ui& ui) {
                                                     QStringLiteral("Verify the data base to correct any errors.")});
 }
 
+QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted) {
+    const QString name = QStringLiteral("t-") + id + QStringLiteral(".mdb");
+    const platform::FileDialog d{QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location"),
+                                 QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, name, true};
+    for (;;) {
+        const QString chosen = forms.ui.OpenFile(d);
+        if (chosen.isEmpty() || !stillWanted()) return {};
+        if (QFileInfo(chosen).fileName().compare(name, Qt::CaseInsensitive) == 0) return chosen;
+    }
+}
+
 StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QString&)>& open) {
     const ccForm1* selection = forms.find<ccForm1>();
     const QString id = selection ? selection->Text1[0]->text() : QString();

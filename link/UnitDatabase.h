@@ -42,5 +42,10 @@ enum class StatusOpen { Opened, Cancelled, Ended };
 // "Unexpected Error: " and the program ends.
 StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QString& path)>& open);
 
+// The locate dialog for a missing unit database, asked again until a file named "t-<ID>.mdb"
+// (any case, any folder) is chosen: its path; empty when cancelled or when `stillWanted` says
+// the asking window is gone (the dialog lets replies and timers run).
+QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted);
+
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);

@@ -17,22 +17,25 @@ HelpViewer::HelpViewer(Forms& f) : Form(f) {
     resize(640, 520);
 }
 
-bool HelpViewer::showPage(const QString& path) {
+bool HelpViewer::showPage(const QString& path, const QString& at) {
+    anchor = at;
     if (!QFileInfo(path).isFile()) {
         page.clear();
         browser->setPlainText(QStringLiteral("Help is not available: %1 was not found.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     page = path;
-    browser->setSource(QUrl::fromLocalFile(path));
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!at.isEmpty()) url.setFragment(at);
+    browser->setSource(url);
     return true;
 }
 
 QString helpFolder(const Forms& forms) { return forms.programFolder + QStringLiteral("/help"); }
 
-bool ShowHtmlHelp(Forms& forms, const QString& path) {
+bool ShowHtmlHelp(Forms& forms, const QString& path, const QString& anchor) {
     HelpViewer& v = forms.Load<HelpViewer>();
-    const bool shown = v.showPage(path);
+    const bool shown = v.showPage(path, anchor);
     v.show();
     v.raise();
     v.activateWindow();

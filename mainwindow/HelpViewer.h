@@ -10,11 +10,13 @@ class HelpViewer : public Form {
 public:
     explicit HelpViewer(Forms& forms);
 
-    // Shows a page; when the file is not there the window says so instead. False then.
-    bool showPage(const QString& path);
+    // Shows a page (at an anchor when given); when the file is not there the window says so
+    // instead. False then.
+    bool showPage(const QString& path, const QString& anchor = {});
 
     QTextBrowser* browser;
     QString page;  // the file shown; empty when none was found
+    QString anchor;  // the place on it
 };
 
 // The help folder of the program folder.
@@ -22,4 +24,4 @@ QString helpFolder(const Forms& forms);
 
 // Opens the help window (or brings it forward) at a page; false when the page is missing.
 // Nothing else is reported: the window itself tells the operator.
-bool ShowHtmlHelp(Forms& forms, const QString& path);
+bool ShowHtmlHelp(Forms& forms, const QString& path, const QString& anchor = {});

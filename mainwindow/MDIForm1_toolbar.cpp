@@ -4,10 +4,10 @@
 
 #include "link/ccForm1.h"
 #include "mainwindow/ToolbarIcons.h"
+#include "mainwindow/WhatsThis.h"
 #include "mainwindow/WindowFlags.h"
 
 #include <QMdiSubWindow>
-#include <QWhatsThis>
 
 namespace {
 
@@ -107,5 +107,7 @@ void MDIForm1::WhatsThisMode() {
         for (Form* f : forms.loaded())
             if (f->objectName() == QLatin1String(w.window) && whatsThisHelpOn(f)) whats_this_windows << f;
     }
-    if (!whats_this_windows.isEmpty() && !QWhatsThis::inWhatsThisMode()) QWhatsThis::enterWhatsThisMode();
+    WhatsThis* mode = whatsThisOf(*this);
+    if (!mode) mode = new WhatsThis(forms, this);
+    mode->enter(whats_this_windows);
 }

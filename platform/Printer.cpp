@@ -1,5 +1,7 @@
 #include "platform/Printer.h"
 
+#include "platform/Ui.h"
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -115,6 +117,24 @@ void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
         y += height;
     }
     if (!p.end()) throw PrinterError("the printer did not take the job");
+}
+
+bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void()>& body) {
+    try {
+        p.NewLine();
+        p.setFont(QStringLiteral("Arial"), arialSize);
+        body();
+        p.EndDoc();
+        return true;
+    } catch (const std::exception&) {
+        // Nothing of a job that failed part-way goes out or into the next one.
+        p.KillDoc();
+        ui.MsgBox(QStringLiteral("Printer Fail"),
+                  {QStringLiteral("Their was a problem sending to the printer."),
+                   QStringLiteral("Check printer setup and if turned on.")},
+                  Icon::Exclamation);
+        return false;
+    }
 }
 
 void DefaultPrinter::begin() {

@@ -3,12 +3,15 @@
 // columns, line by line, and ends the job; the job is kept as a document that one renderer
 // draws on any paged device (the default printer, a PDF file, a preview).
 #include <QString>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
 class QPagedPaintDevice;
 
 namespace platform {
+
+class Ui;
 
 // An empty name is the printer's own font.
 struct PrintFont {
@@ -78,6 +81,10 @@ private:
     bool tabbed_ = false;
     bool started_ = false;
 };
+
+// The frame of a printed report: an empty line in the printer's own font, the body in Arial
+// of that size, the job ended. Any error drops the job and shows "Printer Fail"; false then.
+bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void()>& body);
 
 // The system's default printer.
 class DefaultPrinter : public Printer {

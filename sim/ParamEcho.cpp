@@ -15,10 +15,13 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
         return true;
     }
     if (!isWrite(frame)) return false;
-    Write w{frame.at, frame.preamble, frame.body, {}};
+    Write w{frame.at, frame.preamble, frame.body, {}, false, {}};
     // The fields each end with a ",", so the last split part is empty.
     w.fields = frame.body.mid(1).split(',');
     if (!w.fields.isEmpty() && w.fields.last().isEmpty()) w.fields.removeLast();
+    const QByteArray function = w.fields.value(0);
+    w.order = function == "65" || function == "90" || function == "100";
+    if (w.order) w.values = w.fields.mid(1);
     writes.push_back(w);
     state = State::Awaiting;
 

@@ -35,6 +35,10 @@ public:
         int preamble = 0;
         QByteArray body;           // "P" and the fields, without EOT
         QList<QByteArray> fields;  // function, channel, element, flag, value, count
+        // An order write (a whole list: 65 compressors, 90 condensers, 100 load shedding)
+        // carries only its function and the list's values.
+        bool order = false;
+        QList<QByteArray> values;
     };
     enum class State { None, Awaiting, Accepted, Abandoned };
 

@@ -63,14 +63,15 @@ struct Site {
         }
         db->CommitTrans();
     }
-    void setDescription(int channel, const QString& text) {
+    void setSetpoint(int channel, int column, const QVariant& value) {
         auto db = platform::Database::Open(unitFile());
         platform::Recordset rs(db, QStringLiteral("setpoints"));
         rs.setAbsolutePosition(channel - 1);
         rs.Edit();
-        rs.setField(25, text);
+        rs.setField(column, value);
         rs.Update();
     }
+    void setDescription(int channel, const QString& text) { setSetpoint(channel, 25, text); }
     QVariant cell(int row, int column) { return folder.info(QStringLiteral("1"), row, column); }
     void writeLayout(int file, const PaneNode& root) {
         ASSERT_TRUE(saveLayoutFile(folder.file(QStringLiteral("s%1-1.slf").arg(file)), root));
@@ -89,12 +90,34 @@ Cells roomRecord(const QString& channel, int panel, const QString& caption = "Bl
             {room_pane_backcolor, color}, {room_pane_caption, caption}};
 }
 
+// A plant-room indicator: kind 1 compressor, 2 condenser, 3 bank (options: bank, suction,
+// discharge, liquid pump).
+Cells plantRecord(const QString& kind, const QString& number, int panel,
+                  const QStringList& options = {"0", "0", "0", "0"}) {
+    Cells c{{plant_pane_kind, kind}, {plant_pane_number, number}, {plant_pane_panel, QString::number(panel)},
+            {plant_pane_backcolor, "12632256"}, {plant_pane_caption, "Blank"}};
+    for (int k = 0; k < 4; ++k) c[plant_pane_options + k] = options[k];
+    return c;
+}
+
 // n panes side by side named "1" to n.
 PaneNode row(int n) {
     std::vector<PaneNode> parts;
     for (int i = 1; i <= n; ++i) parts.push_back(PaneNode::pane(QString::number(i)));
     if (n == 1) return parts.front();
     return PaneNode::split(SplitKind::Columns, parts);
+}
+
+// The plant-room window's first tab of `panes` panes: compressor 1 of `compressorType` with an
+// equalizer (panel 1), condenser 1 of four stages (2), bank 1 with every pressure (3).
+void threeIndicators(Site& s, int compressorType, int panes) {
+    s.setSetpoint(1, 165, compressorType);
+    s.setSetpoint(1, 167, 5);
+    s.setSetpoint(1, 169, 3);
+    s.writeLayout(5, row(panes));
+    s.setRows({{0, plantRecord("1", "001", 1)},
+               {1, plantRecord("2", "001", 2)},
+               {2, plantRecord("3", "100", 3, {"1", "1", "1", "1"})}});
 }
 
 QStringList names(const PaneSplitter* s) {
@@ -278,6 +301,73 @@ TEST(PaneMenu, MouseTableOfTheRoomWindow) {
         press(c.widget, Qt::RightButton);
         ASSERT_TRUE(menuShown(s));
         EXPECT_EQ(menuStates(s), c.setupRight);
+        closeMenu(s);
+    }
+    EXPECT_TRUE(s.titles().isEmpty());
+}
+
+TEST(PaneMenu, MouseTableOfThePlantRoomWindow) {
+    Site s;
+    threeIndicators(s, 2, 4);
+    auto& w = static_cast<frmstatuspg&>(s.open(true));
+    struct Case {
+        const char* control;
+        QWidget* widget;
+        const char* setupRight;  // menu states after a right press in set-up mode, "" for no menu
+        const char* pane;        // pane tracked by a move over it, "" when a move runs nothing
+        int panel;
+    };
+    const auto at = [&w](plant::Label l, int i) -> QWidget* { return w.label(l, i); };
+    const Case cases[] = {
+        {"SSPanel1", w.SSPanel1[1], "00001", "1", 1},
+        {"sspnlStatus1", w.sspnlStatus1[1], "00001", "1", 1},
+        {"sspnlStatus2", w.sspnlStatus2[2], "00001", "2", 2},
+        {"sspnlStatus3", w.sspnlStatus3[3], "00001", "3", 3},
+        {"lblComp", at(plant::Comp, 1), "11010", "1", 1},
+        {"lblCompS", at(plant::CompS, 1), "", "1", 1},
+        {"lblCompS2", at(plant::CompS2, 1), "", "", 1},
+        {"lblCompS3", at(plant::CompS3, 1), "", "", 1},
+        {"lblCompSe", at(plant::CompSe, 1), "", "", 1},
+        {"lblCond", at(plant::Cond, 2), "00001", "", 2},
+        {"lblCondS", at(plant::CondS, 2), "", "2", 2},
+        {"lblCondS2", at(plant::CondS2, 2), "", "", 2},
+        {"lblCondS4", at(plant::CondS4, 2), "", "", 2},
+        {"lblbnk", at(plant::Bnk, 3), "", "", 3},
+        {"lblSucP", at(plant::SucP, 3), "00001", "3", 3},
+        {"lblDisP", at(plant::DisP, 3), "00001", "3", 3},
+        {"lblLiqP", at(plant::LiqP, 3), "00001", "3", 3},
+        {"lblLiq", at(plant::Liq, 3), "00001", "3", 3},
+    };
+    for (const Case& c : cases) ASSERT_TRUE(c.widget && c.widget->isVisible()) << c.control;
+    // A move over the empty fourth pane first, so a move that runs nothing leaves it standing.
+    const auto track = [&](const Case& c) {
+        hover(w.SSSplitter1[0]->paneWidget(3));
+        ASSERT_EQ(w.Text3->text(), "4");
+        w.panel_under_mouse = 0;
+        hover(c.widget);
+        const bool tracked = *c.pane != 0;
+        EXPECT_EQ(w.Text3->text(), tracked ? QString::fromLatin1(c.pane) : QStringLiteral("4"));
+        EXPECT_EQ(w.panel_under_mouse, tracked ? c.panel : 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        track(c);
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            press(c.widget, b);
+            EXPECT_FALSE(menuShown(s)) << int(b);
+        }
+    }
+    enterSetup(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        track(c);
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::MiddleButton}) {
+            press(c.widget, b);
+            EXPECT_FALSE(menuShown(s));
+        }
+        press(c.widget, Qt::RightButton);
+        EXPECT_EQ(menuShown(s), *c.setupRight != 0);
+        if (menuShown(s)) EXPECT_EQ(menuStates(s), c.setupRight);
         closeMenu(s);
     }
     EXPECT_TRUE(s.titles().isEmpty());
@@ -894,6 +984,52 @@ TEST(IndicatorColours, ChosenStoredAndShownAtTheNextOpening) {
     EXPECT_EQ(platform::foreColour(again.lblUser[1]), -2147483647);
 }
 
+TEST(IndicatorColours, PlantGroupsAndTheBankNumber) {
+    Site s;
+    threeIndicators(s, 7, 3);
+    const auto colours = [](QWidget* l) { return std::pair{platform::foreColour(l), platform::backColour(l)}; };
+    const auto group = [](plant::Label first, plant::Label last, std::initializer_list<plant::Label> more = {}) {
+        std::vector<plant::Label> out(more);
+        for (int l = first; l <= last; ++l) out.push_back(plant::Label(l));
+        return out;
+    };
+    const auto compressorStages = group(plant::CompS, plant::CompS8, {plant::CompSe});
+    const auto condenserStages = group(plant::CondS, plant::CondS4);
+    // Each group of labels of panels 1 to 3 and the colours it shows.
+    const auto expectColours = [&](frmstatuspg& w, std::pair<int, int> comp, std::pair<int, int> cond,
+                                   std::pair<int, int> pump) {
+        for (plant::Label l : compressorStages) EXPECT_EQ(colours(w.label(l, 1)), comp) << l;
+        for (plant::Label l : condenserStages) EXPECT_EQ(colours(w.label(l, 2)), cond) << l;
+        for (plant::Label l : {plant::Liq, plant::Bnk}) EXPECT_EQ(colours(w.label(l, 3)), pump) << l;
+    };
+    auto* w = &static_cast<frmstatuspg&>(s.open(true));
+    for (plant::Label l : compressorStages) ASSERT_NE(w->label(l, 1), nullptr) << l;
+    for (plant::Label l : condenserStages) ASSERT_NE(w->label(l, 2), nullptr) << l;
+    expectColours(*w, {-2147483647, 16777215}, {16711680, 16777215}, {16711680, 16777215});
+
+    enterSetup(*w);
+    QTest::mouseClick(w->colorSet, Qt::LeftButton);
+    SetupDialog* d = w->setupDialog();
+    ASSERT_NE(d, nullptr);
+    s.program.ui.colors = {QColor(1, 0, 0), QColor(2, 0, 0), QColor(3, 0, 0)};
+    QTest::mouseClick(d->forGround[1], Qt::LeftButton);
+    QTest::mouseClick(d->backGround[3], Qt::LeftButton);
+    QTest::mouseClick(d->forGround[4], Qt::LeftButton);
+    QTest::mouseClick(d->Command4, Qt::LeftButton);
+    EXPECT_EQ(s.cell(1, 60).toInt(), 1);
+    EXPECT_EQ(s.cell(3, 61).toInt(), 2);
+    EXPECT_EQ(s.cell(4, 60).toInt(), 3);
+    // The open indicators keep their colours until the window is opened again.
+    expectColours(*w, {-2147483647, 16777215}, {16711680, 16777215}, {16711680, 16777215});
+    QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    s.frame().mnustatuspgoff->trigger();
+    testing_support::flushDeletes();
+    w = &static_cast<frmstatuspg&>(s.open(true));
+    expectColours(*w, {1, 16777215}, {16711680, 2}, {3, 16777215});
+    EXPECT_TRUE(s.titles().isEmpty());
+}
+
 TEST(IndicatorColours, ACellThatIsNoNumberStopsTheReading) {
     Site s;
     s.setRows({{0, roomRecord("001", 1)}});
@@ -1005,5 +1141,9 @@ TEST(SetupModeOnTheLine, RoundTrip) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(paneCount(*saved), 4);
     EXPECT_EQ(l.lu.folder->info("1", 2, room_pane_channel).toString(), "012");
+    // Nothing polled for half a minute: the reopened window's first poll goes out at once.
+    const qint64 reopened = l.lu.program->clock.msecs();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return l.polls() == 1; }));
+    EXPECT_EQ(l.lu.unit->frames().back().at, reopened);
     EXPECT_TRUE(l.lu.program->ui.boxes.empty()) << l.lu.program->ui.titles().join(",").toStdString();
 }

@@ -65,6 +65,27 @@ struct Graphic {
         ASSERT_TRUE(saveLayoutFile(folder.file(QStringLiteral("s%1-%2.slf").arg(file).arg(id)), root));
     }
 
+    // Lays out the window's first tab so that its first pane is width x height twips, from the
+    // page size of the window opened once for it.
+    void firstPaneAt(bool plantWindow, double width, double height) {
+        QSizeF page;
+        if (plantWindow) {
+            page = QSizeF(plant().pageSize());
+            frame().mnustatuspgoff_Click();
+        } else {
+            page = QSizeF(room().pageSize());
+            frame().mnustatusgoff_Click();
+        }
+        const double bar = 5;
+        const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
+        writeLayout(plantWindow ? 5 : 0,
+                    PaneNode::split(SplitKind::Rows,
+                                    {PaneNode::split(SplitKind::Columns, {PaneNode::pane("1"), PaneNode::pane("2")},
+                                                     {width, across - width}),
+                                     PaneNode::pane("3")},
+                                    {height, down - height}));
+    }
+
     ProgramFolder folder;
     Program program;
     QString id;
@@ -577,20 +598,7 @@ TEST(RoomPanels, LayoutByHeightAndCentredInThePane) {
         SCOPED_TRACE(c.height);
         Graphic run;
         run.setRows({{0, roomRecord("001", 1)}});
-        // Find the page size first, then lay out the first pane at exactly the height wanted.
-        QSizeF page;
-        {
-            frmstatusg& probe = run.room();
-            page = QSizeF(probe.pageSize());
-            run.frame().mnustatusgoff_Click();
-        }
-        const double bar = 5;
-        const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
-        run.writeLayout(0, PaneNode::split(SplitKind::Rows,
-                                           {PaneNode::split(SplitKind::Columns, {PaneNode::pane("1"), PaneNode::pane("2")},
-                                                            {c.width, across - c.width}),
-                                            PaneNode::pane("3")},
-                                           {c.height, down - c.height}));
+        run.firstPaneAt(false, c.width, c.height);
         frmstatusg& w = run.room();
         ASSERT_TRUE(w.SSPanel1.has(1));
         SSPanel* panel = w.SSPanel1[1];
@@ -706,4 +714,55 @@ TEST(RoomPanels, APaneThatCannotBeBuiltStaysEmptyAndTheRestAreBuilt) {
     w.temp_panel_setup();
     EXPECT_EQ(run.cell(1, room_pane_used).toString(), "0");
     EXPECT_EQ(run.cell(5, room_pane_channel).toString(), "008");
+}
+
+// ---------------------------------------------------------------- plant-room indicators
+
+// Two of the layouts through the window: the pane laid out at the height wanted, the indicator
+// built in it from the set points and centred.
+TEST(PlantPanels, CompressorLaidOutByThePaneItFills) {
+    struct Case {
+        int type, equalizer;
+        double height;
+        QSizeF box;                     // twips of the inner panel
+        std::map<int, QPointF> stages;  // twips inside it
+    };
+    const Case cases[] = {
+        {7, 5, 1500, {1500, 1070}, {{8, {0, 254}}, {5, {0, 866}}, {4, {780, 254}}, {1, {780, 866}}}},
+        {2, 0, 815, {2196, 458}, {{3, {0, 254}}, {1, {1464, 254}}}},
+    };
+    const double width = 6000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Graphic run;
+        {
+            auto db = platform::Database::Open(run.unitFile());
+            platform::Recordset rs(db, QStringLiteral("setpoints"));
+            rs.MoveFirst();
+            rs.Edit();
+            rs.setField(165, c.type);
+            rs.setField(167, c.equalizer);
+            rs.Update();
+        }
+        run.setRows({{0, {{plant_pane_kind, "1"}, {plant_pane_number, "001"}, {plant_pane_panel, "1"},
+                          {plant_pane_backcolor, "12632256"}, {plant_pane_caption, "Blank"}}}});
+        run.firstPaneAt(true, width, c.height);
+        frmstatuspg& w = run.plant();
+        ASSERT_TRUE(w.sspnlStatus1.has(1));
+        SSPanel* panel = w.SSPanel1[1];
+        EXPECT_EQ(panel->Height(), c.height);
+        SSPanel* box = w.sspnlStatus1[1];
+        EXPECT_EQ(box->parentWidget(), panel);
+        EXPECT_EQ(box->size(), QSize(platform::pixels(c.box.width()), platform::pixels(c.box.height())));
+        EXPECT_EQ(box->pos(), QPoint(platform::pixels(plant::centred(width, c.box.width())),
+                                     platform::pixels(plant::centred(c.height, c.box.height()))));
+        for (const auto& [stage, at] : c.stages) {
+            QLabel* l = w.label(plant::compStage(stage), 1);
+            ASSERT_TRUE(l) << stage;
+            EXPECT_EQ(l->parentWidget(), box);
+            EXPECT_EQ(l->pos(), QPoint(platform::pixels(at.x()), platform::pixels(at.y()))) << stage;
+        }
+        EXPECT_EQ(w.label(plant::CompSe, 1) != nullptr, c.equalizer != 0);
+        if (c.type < 7) EXPECT_EQ(w.label(plant::compStage(c.type + 2), 1), nullptr);
+    }
 }

@@ -12,6 +12,7 @@
 #include "logs/selectchannels.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/MDIForm1.h"
+#include "mainwindow/WhatsThis.h"
 #include "mainwindow/WindowFlags.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmsmarthlp.h"
@@ -33,7 +34,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
-#include <QWhatsThis>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -549,8 +549,8 @@ TEST(Toolbar, WhatsThisTakesTheSelectionWindowAndTheOpenWindows) {
         QStringList entered;
         for (Form* f : frame.whats_this_windows) entered << f->objectName();
         EXPECT_EQ(entered, c.expected);
-        EXPECT_EQ(QWhatsThis::inWhatsThisMode(), !c.expected.isEmpty());
-        QWhatsThis::leaveWhatsThisMode();
+        EXPECT_EQ(whatsThisOf(frame) && whatsThisOf(frame)->active(), !c.expected.isEmpty());
+        if (whatsThisOf(frame)) whatsThisOf(frame)->leave();
     }
 }
 

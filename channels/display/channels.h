@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace paramwrite {
 struct Write;
@@ -93,10 +94,16 @@ public:
     void bank_range_captions();
     void pid_layout();
     void Label18_Click(int Index);
+    // ---- compressor and condenser turn-on orders (channels/entry/channels_order.cpp) ----
     void comp_order_unfinished();
     void cond_order_unfinished();
     // A channel button clicked while an order mode runs.
     void order_pick(int Index);
+    void comporderset_Click(int Index);
+    void condorderset_Click(int Index);
+    void order_button_captions();
+    void compupdate_Click();
+    void condupdate_Click();
 
     // ---- set point writes (channels/entry/channels_write.cpp) ----
     // Echo of the last write: the whole receive buffer against sent_to_frostrel.
@@ -227,6 +234,7 @@ public:
     // Back colours of the schedule grid Text8(0-14) as the schedule worked them out.
     std::array<std::int32_t, 15> schedule_colours{};
     qint32 order_bank = 0, order_first_row = 0, order_remaining = 0, order_picks = 0, saved_channel_tab = 0;
+    std::vector<int> order_chosen;  // the mode's picks so far, written to the bank's rows at its last
 
     // ---- controls ----
     platform::ControlArray<QLineEdit> Text10;      // 0: the unit ID
@@ -258,6 +266,8 @@ public:
     // One kind of bank count (channels, compressors, condensers) and one kind of order list.
     struct BankKind;
     struct OrderKind;
+    // What the compressor and condenser turn-on orders differ in.
+    struct OrderMode;
 
     // A frame by its caption (the frames the Parts name only by caption).
     QGroupBox* frame(const QString& caption) const;
@@ -292,6 +302,9 @@ private:
     void reply_timeout(platform::Timer* t);
     void wireTransfer();
     void wireSelection();
+    void wireOrder();
+    void order_set(const OrderMode& mode);
+    void order_update(const OrderMode& mode);
     void setGroupVisible(int firstBox, int firstLabel, bool on);
     bool openDatabase();
     void mainPageRestore();

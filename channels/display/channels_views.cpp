@@ -639,8 +639,3 @@ void channels::pid_layout() {
     for (int i : {39, 40, 41, 192}) UpDwn1[i]->setFixedWidth(platform::pixels(kPidSpinWidthTwips));
 }
 
-// ---------------------------------------------------------------- order modes (not yet built)
-
-void channels::comp_order_unfinished() {}
-void channels::cond_order_unfinished() {}
-void channels::order_pick(int) {}

@@ -4,6 +4,8 @@
 #include "common/LinkState.h"
 #include "link/ccForm1.h"
 #include "platform/Clock.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
 #include "platform/SerialPort.h"
 
 #include <QLineEdit>
@@ -47,6 +49,35 @@ bool send(Forms& forms, const QByteArray& bytes) {
 bool sendWrite(Forms& forms, const QByteArray& preamble, const Write& w, QLineEdit* expected) {
     if (!send(forms, command(preamble, w))) return false;
     expected->setText(echo(w));
+    return true;
+}
+
+QByteArray orderCommand(const QByteArray& preamble, int function, const QStringList& values) {
+    return preamble + 'P' + orderEcho(function, values).chopped(4).toLatin1() + frame::EOT;
+}
+
+QString orderEcho(int function, const QStringList& values) {
+    QString s = QString::number(function) + QLatin1Char(',');
+    for (const QString& v : values) s += v + QLatin1Char(',');
+    return s + QStringLiteral("sret");
+}
+
+QStringList orderValues(const platform::Recordset& rs, int column, int rows) {
+    QStringList values;
+    for (const QVariantList& row : rs.Rows(0, rows, {column})) {
+        const QVariant v = row.value(0);
+        bool ok = false;
+        const double n = platform::ToNumber(v, &ok);
+        if (ok) values << platform::NumText(n);
+        else if (v.isNull() || v.toString().isEmpty()) values << QStringLiteral("0");
+        else values << v.toString();
+    }
+    return values;
+}
+
+bool sendOrder(Forms& forms, const QByteArray& preamble, int function, const QStringList& values, QLineEdit* expected) {
+    if (!send(forms, orderCommand(preamble, function, values))) return false;
+    expected->setText(orderEcho(function, values));
     return true;
 }
 

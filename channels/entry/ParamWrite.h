@@ -10,7 +10,8 @@ class QLineEdit;
 struct LinkState;
 namespace platform {
 class Timer;
-}
+class Recordset;
+}  // namespace platform
 
 namespace paramwrite {
 
@@ -42,6 +43,15 @@ bool plantWide(int function);
 bool send(Forms& forms, const QByteArray& bytes);
 // Sends the write when the port is open and puts its echo into `expected`; false when offline.
 bool sendWrite(Forms& forms, const QByteArray& preamble, const Write& w, QLineEdit* expected);
+
+// An order write: a whole list in one command. Preamble, "P", the function, ",", each value
+// followed by ",", EOT; its echo is the function, ",", the same values with their commas, "sret".
+QByteArray orderCommand(const QByteArray& preamble, int function, const QStringList& values);
+QString orderEcho(int function, const QStringList& values);
+// A column of rows 0 .. rows-1 as an order write carries it: an empty cell goes as "0".
+QStringList orderValues(const platform::Recordset& rs, int column, int rows);
+// Sends the order write when the port is open and then expects its echo; false when offline.
+bool sendOrder(Forms& forms, const QByteArray& preamble, int function, const QStringList& values, QLineEdit* expected);
 
 // A reply timer started afresh: stopped, baud_factor x base, started.
 void arm(platform::Timer* t, const LinkState& link, int baseMs);

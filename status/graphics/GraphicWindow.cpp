@@ -224,6 +224,7 @@ void GraphicWindow::placeStopButton(QPushButton* stop, const PollProfile& profil
     Timer20 = cycle->firstPoll;
     connect(nowstatus, &QPushButton::clicked, this, [this] { nowstatus_Click(); });
     connect(startstatus, &QPushButton::clicked, this, [this] { startstatus_Click(); });
+    connect(printgraph, &QPushButton::clicked, this, [this] { printgraph_Click(); });
 }
 
 // ---- geometry ----

@@ -8,6 +8,7 @@
 #include "status/graphics/IndicatorColors.h"
 #include "platform/ControlArray.h"
 #include "platform/Database.h"
+#include "platform/Printer.h"
 #include "status/graphics/PaneRecords.h"
 #include "status/graphics/PaneSplitter.h"
 #include "status/graphics/SSPanel.h"
@@ -113,6 +114,9 @@ public:
     void nowstatus_Click();
     void startstatus_Click();
     void send_status_poll();
+
+    // ---- printing (GraphicWindow_print.cpp, and each window's own report) ----
+    virtual void printgraph_Click() = 0;
     // A refresh started with Now awaits its reply.
     bool now_pending() const { return cycle && cycle->single_poll_pending; }
     bool setupMode() const { return setup_mode; }
@@ -169,6 +173,11 @@ protected:
     // polling cycle is made with it, and the timers become the cycle's.
     virtual QPushButton* stopButton() const = 0;
     void placeStopButton(QPushButton* stop, const PollProfile& profile);
+
+    // Prints an empty line, then in Arial 8 the body, which gets the heading both reports
+    // open with ("Orbel Instruments Frostrel Current <what> Status", unit ID, time of
+    // printing). Any error drops the job and shows "Printer Fail".
+    void printReport(const QString& what, const std::function<void(platform::Printer&, const QString& heading)>& body);
     PollCycle* cycle = nullptr;
 
     void resizeEvent(QResizeEvent* e) override;

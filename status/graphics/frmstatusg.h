@@ -13,6 +13,9 @@ public:
 
     // Temperature status reply: every room panel painted from it.
     void status_do();
+
+    // Prints a report of what the window shows to the printer.
+    void printgraph_Click() override;
     // Shows what the reply gave one room panel; false when the panel has no labels.
     bool paint_room(const tempstatus::PanelState& state);
 

@@ -16,6 +16,9 @@ public:
     // Plant status reply: every indicator painted from it.
     void statuspg_do();
 
+    // Prints a report of what the window shows to the printer.
+    void printgraph_Click() override;
+
     QPushButton* stopstatus;  // enabled while the window polls periodically
 
     // Label arrays of the indicators; element 0 of each is its template.

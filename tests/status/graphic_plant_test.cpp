@@ -1,9 +1,15 @@
 // Plant-room indicators: their layout by type, options and pane height, and their painting
 // from a plant status reply that the simulated unit sends and the dispatcher routes.
 #include "platform/Colors.h"
+#include "platform/Printer.h"
 #include "platform/Twips.h"
 #include "status/graphics/PlantIndicator.h"
 #include "tests/status/GraphicFixture.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -262,6 +268,147 @@ TEST_F(PlantPainting, AnUnreadableFieldEndsThePainting) {
     EXPECT_FALSE(w->Text1->isVisibleTo(w));
     lu.run(1500);
     EXPECT_TRUE(w->Text1->isVisibleTo(w));
+}
+
+// A variable compressor's percentage by its steps (halves go up), one that is off, and an
+// eight-stage compressor at its last step but one.
+TEST_F(PlantPainting, VariablePercentagesAndTheLastStage) {
+    ASSERT_NO_FATAL_FAILURE(lu.start());
+    for (int c = 0; c < 5; ++c) lu.setpoint(c, 165, 9);
+    lu.setpoint(5, 165, 7);
+    panes({{0, "1", "001"}, {1, "1", "002"}, {2, "1", "003"}, {3, "1", "004"}, {4, "1", "005"}, {5, "1", "006"}});
+    auto& m = lu.unit->plant;
+    m.monitors = 0;
+    const int steps[] = {1, 8, 32, 64};
+    for (int c = 1; c <= 4; ++c) {
+        m.records[size_t(c - 1)] = {c, 0, 3, '1', '0'};
+        m.slot[size_t(c - 1)] = steps[c - 1] - 1;
+    }
+    m.records[4] = {5, 0, 3, '0', '0'};
+    m.slot[4] = 40;
+    m.records[5] = {6, 6, 0, '1', '0'};
+    open(true);
+    lu.run(1000);
+    ASSERT_NO_FATAL_FAILURE(refresh());
+    const char* percent[] = {"2 %", "13 %", "50 %", "100 %"};
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(text(plant::CompS3, c), percent[c - 1]) << c;
+    EXPECT_EQ((QStringList{text(plant::CompS2, 5), text(plant::CompS3, 5)}), (QStringList{"OFF", "0 %"}));
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(text(plant::compStage(k), 6), k < 8 ? "Stage " + QString::number(k) : "-") << k;
+}
+
+// ---------------------------------------------------------------- printed report
+
+std::vector<QString> heading(const char* what, const QDateTime& printed) {
+    const QLocale locale = QLocale::system();
+    return {"",
+            "[Arial 8]",
+            QStringLiteral("Orbel Instruments Frostrel Current %1 Status").arg(what),
+            "",
+            "Frostrel ID  1",
+            "",
+            "Printed at  " + locale.toString(printed.date(), QLocale::ShortFormat) + "   " +
+                locale.toString(printed.time(), QLocale::LongFormat),
+            ""};
+}
+
+TEST_F(PlantPainting, ReportPrintsTheIndicatorsAsTheyStand) {
+    ASSERT_NO_FATAL_FAILURE(lu.start());
+    lu.setpoint(0, 165, 2);  // compressor 1: three stages and an equalizer
+    lu.setpoint(0, 167, 5);
+    lu.setpoint(2, 165, 8);  // compressor 3: a screw with an equalizer
+    lu.setpoint(2, 167, 5);
+    lu.setpoint(0, 169, 1);  // condenser 1: two stages
+    panes({{0, "1", "001"}, {1, "2", "001"}, {2, "3", "100", {"2", "0", "0", "1"}}, {3, "1", "003"}});
+    auto& m = lu.unit->plant;
+    m.monitors = 0;
+    m.records[0] = {1, 1, 0, '1', '0'};  // stages 1 and 2 on
+    m.records[2] = {3, 0, 2, '0', '0'};  // the screw stopped
+    m.equal[0] = '1';
+    m.condenser[0] = {'1', '0', '0', '0'};
+    m.liquid[1] = 250, m.pump[1] = '1';
+    open(true);
+    lu.run(1000);
+    ASSERT_NO_FATAL_FAILURE(refresh());
+
+    w->printgraph->click();
+    EXPECT_TRUE(ui().boxes.empty());
+    ASSERT_EQ(lu.program->printer.jobs.size(), 1u);
+    std::vector<QString> expected = heading("Pressure", lu.program->clock.now());
+    const std::vector<QString> body = {
+        "",
+        // Two blanks between "ON " and the next stage; the five stages it has not got stay blank.
+        "Compressor No. 1    Equalizer ON  Stage 1 ON  Stage 2 ON  Stage 3 OFF     ",
+        // A screw prints what its labels say.
+        "Compressor No. 3    Equalizer OFF ScrewSA OFF Not Full",
+        "", "", "",
+        "Condenser No. 1    Stage 1 ON  Stage 2 OFF  ",
+        "", "", "",
+        "Bank 2 Pressures",
+        "",
+        "Liquid = 250 KPA",
+        "Liquid Pump = ON",
+        "", "", "",
+    };
+    expected.insert(expected.end(), body.begin(), body.end());
+    EXPECT_EQ(platform::RecordingPrinter::text(lu.program->printer.jobs[0]), expected);
+
+    // The same job drawn by the renderer into a PDF file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("status.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        platform::RenderDocument(lu.program->printer.jobs[0], writer);
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_GT(file.size(), 500);
+}
+
+// No printer, or one that fails part-way: "Printer Fail" and nothing of the job goes out. A room
+// graphic of text panes prints its heading and column titles; a plant graphic without panes its
+// heading and the section breaks.
+TEST_F(PlantPainting, ReportFailuresAndEmptyWindows) {
+    for (bool plantWindow : {false, true}) {
+        SCOPED_TRACE(plantWindow ? "plant" : "room");
+        ASSERT_NO_FATAL_FAILURE(lu.start());
+        if (!plantWindow) {
+            lu.folder->setInfo("1", 0, room_pane_used, "1");
+            lu.folder->setInfo("1", 0, room_pane_channel, "000");
+            lu.folder->setInfo("1", 0, room_pane_panel, "1");
+            lu.folder->setInfo("1", 0, room_pane_backcolor, "12632256");
+            lu.folder->setInfo("1", 0, room_pane_caption, "Isle");
+        }
+        open(plantWindow);
+        auto& printer = lu.program->printer;
+        printer.noPrinter = true;
+        w->printgraph->click();
+        printer.noPrinter = false;
+        printer.failAtLine = 4;
+        w->printgraph->click();
+        ASSERT_EQ(ui().boxes.size(), 2u);
+        for (const auto& box : ui().boxes) {
+            EXPECT_EQ(box.title, "Printer Fail");
+            EXPECT_EQ(box.text(), "Their was a problem sending to the printer.\r\nCheck printer setup and if turned on.");
+            EXPECT_EQ(box.icon, platform::Icon::Exclamation);
+        }
+        EXPECT_TRUE(printer.jobs.empty());
+
+        w->printgraph->click();
+        ASSERT_EQ(printer.jobs.size(), 1u);
+        std::vector<QString> expected = heading(plantWindow ? "Pressure" : "Temperature", lu.program->clock.now());
+        if (plantWindow) {
+            expected.insert(expected.end(), {"", "", "", "", "", "", ""});
+        } else {
+            QString titles = QStringLiteral("Chan No.");
+            const std::pair<int, const char*> columns[] = {{13, "Channels Temp"}, {33, "Chan Assoc 1"}, {49, "Chan Assoc 2"},
+                {65, "Chan Assoc 3"}, {81, "Liquid Sol"}, {95, "Fans Contactor"}, {113, "Defrost Sol"},
+                {128, "Suction Sol"}, {143, "Alarm"}};
+            for (auto [column, title] : columns) titles = titles.leftJustified(column - 1, ' ') + title;
+            expected.insert(expected.end(), {"Frostrel Date and Time  " + w->cmdTimeBase->text(), "", titles, "", ""});
+        }
+        EXPECT_EQ(platform::RecordingPrinter::text(printer.jobs[0]), expected);
+    }
 }
 
 }  // namespace

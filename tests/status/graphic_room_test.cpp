@@ -4,6 +4,8 @@
 #include "status/tables/TemperatureStatus.h"
 #include "tests/status/GraphicFixture.h"
 
+#include <QLocale>
+
 namespace {
 
 using namespace graphics;
@@ -220,6 +222,70 @@ TEST_F(RoomPainting, StaleRowPointingAtATextPanelEndsThePaintingThere) {
     EXPECT_EQ(shown(1), (QStringList{"1.0", "-", "-", "-"}));
     EXPECT_EQ(shown(3), (QStringList{"3.0", "-", "-", "-"}));
     EXPECT_EQ(platform::backColour(w->cmdTimeBase), kTimeBase);
+}
+
+// ---------------------------------------------------------------- printed report
+
+// A printed line: each text from its column.
+QString at(std::initializer_list<std::pair<int, QString>> items) {
+    QString s;
+    for (const auto& [column, text] : items) s = s.leftJustified(column - 1, ' ') + text;
+    return s;
+}
+
+TEST_F(RoomPainting, ReportPrintsEachRoomAsItsPanelShowsIt) {
+    ASSERT_NO_FATAL_FAILURE(lu.start());
+    panes({{0, "001"}, {1, "000"}, {2, "002"}});
+    assoc(1, 1, 215, 215);
+    assoc(2, 215, 215, 215);
+    lu.setpoint(0, 25, QStringLiteral("Dairy"));
+    lu.setpoint(1, 25, QStringLiteral("Freezer"));
+    auto& model = lu.unit->status;
+    model.reading[0] = 235;
+    model.reading[1] = -12;
+    model.alarm[0] = true;
+    model.outputs[1] = {true, false, true, false};  // liquid and defrost
+    model.date = QStringLiteral("14:05:09 13/12/2026");
+    model.silentPolls = 1;
+    open();
+    lu.run(1000);
+    ASSERT_NO_FATAL_FAILURE(now());
+
+    w->printgraph->click();
+    EXPECT_TRUE(ui().boxes.empty());
+    ASSERT_EQ(lu.program->printer.jobs.size(), 1u);
+    const QDateTime printed = lu.program->clock.now();
+    const QLocale locale = QLocale::system();
+    auto row = [](const QString& name, const QString& temps, const char* outputs, const char* alarm) {
+        const QStringList t = temps.split(',');
+        const char* words[] = {"OFF", "ON"};
+        return at({{1, name}, {13, t[0]}, {33, t[1]}, {49, t[2]}, {65, t[3]},
+                   {81, words[outputs[0] - '0']}, {95, words[outputs[1] - '0']}, {113, words[outputs[2] - '0']},
+                   {128, words[outputs[3] - '0']}, {143, alarm}});
+    };
+    const std::vector<QString> expected = {
+        "",
+        "[Arial 8]",
+        "Orbel Instruments Frostrel Current Temperature Status",
+        "",
+        "Frostrel ID  1",
+        "",
+        "Printed at  " + locale.toString(printed.date(), QLocale::ShortFormat) + "   " +
+            locale.toString(printed.time(), QLocale::LongFormat),
+        "",
+        "Frostrel Date and Time  14:05:09 13/12/2026",
+        "",
+        at({{1, "Chan No."}, {13, "Channels Temp"}, {33, "Chan Assoc 1"}, {49, "Chan Assoc 2"}, {65, "Chan Assoc 3"},
+            {81, "Liquid Sol"}, {95, "Fans Contactor"}, {113, "Defrost Sol"}, {128, "Suction Sol"}, {143, "Alarm"}}),
+        "",
+        "",
+        // Hidden associated channels print what their labels last said.
+        row("Dairy", "23.5,-1.2,????,????", "0000", "YES"),
+        "",
+        row("Freezer", "-1.2,????,????,????", "1010", "NO"),
+        "",
+    };
+    EXPECT_EQ(platform::RecordingPrinter::text(lu.program->printer.jobs[0]), expected);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// What's This topics of the data log and power log windows: the controls they share, then
+// each window's own.
+#include "common/HelpTopics.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+
+namespace help {
+namespace {
+
+using L = LogWindow;
+const Topic kShared[] = {
+    HELP_TOPIC(L, Chart,
+               "The chart of the log. Drag over it to zoom in on a stretch of time; click a point to read its time "
+               "and value below."),
+    HELP_TOPIC(L, scrGraph, "Moves the zoomed chart along the time of the log."),
+    HELP_TOPIC(L, Check1, "Data Points: marks every logged point on the lines. The choice is stored."),
+    HELP_TOPIC(L, Check3, "Legend: shows or hides the chart's legend. The choice is stored."),
+    HELP_TOPIC_AT(L, Check2, 0, "Date & Time Marker: turns the X marker on and off. The choice is stored."),
+    HELP_TOPIC_AT(L, Check2, 1, "Turns the Y (value) marker on and off. The choice is stored."),
+    HELP_TOPIC(L, cmdResetZoom, "Reset Zoom: shows all data points again."),
+    HELP_TOPIC(L, printgraph, "Print Data: prints the chart or the log's data, or saves it in the format chosen."),
+    HELP_TOPIC(L, upload,
+               "Reload Data from Frostrel: asks the unit for its whole log and stores it in the data base, "
+               "deleting the records no longer used."),
+    HELP_TOPIC(L, uploadnew, "Upload New Data From Frostrel: asks the unit for the records logged since the last upload and adds them."),
+    HELP_TOPIC(L, Command3, "Clear Frostrel Logged Data: after asking, tells the unit to clear its log."),
+    HELP_TOPIC(L, Command1, "Clear Data Base: after asking, deletes all data of this log from the data base."),
+    HELP_TOPIC(L, Command2, "Sort Data: sorts the stored records in time order."),
+    HELP_TOPIC(L, savedb, "Save Data Base: saves this log's data base to a file of your choice."),
+    HELP_TOPIC(L, Command4, "Open a Saved Data Base: shows and prints a data base saved before."),
+    HELP_TOPIC(L, Command5, "Go Back to Current Data Base: shows the unit's own data base again."),
+    HELP_TOPIC(L, Text1, "Displays the Frostrel ID or the data base that is opened and displayed."),
+    HELP_TOPIC(L, Text3, "Shows the time span of the data shown."),
+    HELP_TOPIC_AT(L, Text10, 0, "The currently selected unit's ID number."),
+    HELP_TOPIC(L, Data1, "Moves through the records of the log."),
+};
+
+using H = frmhistory;
+const Topic kHistory[] = {
+    HELP_TOPIC(H, chanselect,
+               "Select Channels to Display: opens the channel picker; the chosen channels are drawn on the chart "
+               "and the choice is stored."),
+};
+
+using P = frmpower;
+const Topic kPower[] = {
+    HELP_TOPIC(P, Option1, "Bar, Plot or Area: how the power used is drawn. The choice is stored."),
+    HELP_TOPIC(P, Text2, "The cluster width of the bars (0-100) when the power is drawn as bars. The value is stored."),
+    HELP_TOPIC(P, UpDown1, "Steps the bars' cluster width; the value is stored."),
+};
+
+}  // namespace
+
+extern const TopicTable frmhistory_topics{"frmhistory", "Temperature/pressure data log window", kHistory, kShared};
+extern const TopicTable frmpower_topics{"frmpower", "Power used data log window", kPower, kShared};
+
+}  // namespace help

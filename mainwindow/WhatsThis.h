@@ -1,0 +1,54 @@
+#pragma once
+// What's This help: after the toolbar's button the next click on a control of a window that
+// entered the mode shows that control's topic instead of acting; Escape, or a click anywhere
+// else, leaves the mode and nothing acts.
+#include "common/Forms.h"
+#include "common/HelpTopics.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+class WhatsThis : public QObject {
+    Q_OBJECT
+public:
+    explicit WhatsThis(Forms& forms, QObject* parent);
+    ~WhatsThis() override;
+
+    void enter(const QList<Form*>& windows);
+    void leave();
+    bool active() const { return active_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void pressed(QWidget* target);
+    void stopWatching();
+
+    Forms& forms_;
+    QList<QPointer<Form>> windows_;
+    bool active_ = false;
+    bool watching_ = false;
+    bool swallowRelease_ = false;  // the press that left the mode owns its release too
+};
+
+// The main frame's mode; null until the toolbar first started it.
+WhatsThis* whatsThisOf(const QObject& frame);
+
+// The topic of a control: its name, its sentences and the way to the window's help page.
+class WhatsThisTopic : public Form {
+    Q_OBJECT
+public:
+    explicit WhatsThisTopic(Forms& forms);
+
+    void showTopic(const help::TopicTable& table, const help::Topic& topic);
+    // Opens the window's help page at the control.
+    void More_Click();
+
+    QLabel* Label1;      // the control
+    QLabel* Label2;      // the topic
+    QPushButton* More;   // "Help page ..."
+    QString page;        // the help page of the window
+    QString anchor;      // the control's place on it
+};

@@ -1,0 +1,240 @@
+// What's This help: the toolbar's mode on the selection window and the open windows, the
+// topics of every window's controls and the help pages written from them.
+#include "channels/display/channels.h"
+#include "common/HelpTopics.h"
+#include "link/ccForm1.h"
+#include "mainwindow/HelpViewer.h"
+#include "mainwindow/MDIForm1.h"
+#include "mainwindow/WhatsThis.h"
+#include "platform/SpinControl.h"
+#include "status/tables/frmstatus.h"
+#include "tests/support/Harness.h"
+#include "tests/support/LinkedUnit.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+using testing_support::pumpUntil;
+
+namespace {
+
+void copyHelp(ProgramFolder& folder) {
+    const QString from = testing_support::staged(QStringLiteral("help"));
+    QDir().mkpath(folder.path() + QStringLiteral("/help"));
+    QDirIterator it(from, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        QFile::copy(it.filePath(), folder.path() + QStringLiteral("/help/") + it.fileName());
+    }
+}
+
+// The window a widget belongs to: the nearest window class above it.
+Form* ownerOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(w)) return f;
+    return nullptr;
+}
+
+class WhatsThisHelp : public ::testing::Test, protected testing_support::LinkedUnit {
+protected:
+    void SetUp() override { beforeLoad = copyHelp; }
+    void TearDown() override { stop(); }
+
+    QToolButton* toolButton(const char* key) {
+        QAction* a = frame->Toolbar1->findChild<QAction*>(QLatin1String(key));
+        return a ? qobject_cast<QToolButton*>(frame->Toolbar1->widgetForAction(a)) : nullptr;
+    }
+    void whatsThis() {
+        QTest::mouseClick(toolButton("tlbwth"), Qt::LeftButton);
+        ASSERT_TRUE(whatsThisOf(*frame) && whatsThisOf(*frame)->active());
+    }
+    bool inMode() const { return whatsThisOf(*frame) && whatsThisOf(*frame)->active(); }
+    WhatsThisTopic* topic() const { return program->forms->find<WhatsThisTopic>(); }
+    // Nothing reaches the unit while the line is read for a moment.
+    bool lineQuiet() {
+        return !pumpUntil([&] { return !unit->frames().empty(); }, 300);
+    }
+};
+
+TEST_F(WhatsThisHelp, ClickOnConnectShowsItsTopicSendsNothingAndLeadsToItsPage) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    ASSERT_TRUE(sel->subWindow()->isMaximized());
+    ASSERT_NO_FATAL_FAILURE(whatsThis());
+
+    QTest::mouseClick(sel->Command3, Qt::LeftButton);
+    ASSERT_NE(topic(), nullptr);
+    EXPECT_TRUE(topic()->isVisible());
+    EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>Command3</b>"));
+    EXPECT_TRUE(topic()->Label2->text().startsWith(QStringLiteral("Connect: opens the port")));
+    EXPECT_FALSE(inMode());
+    EXPECT_TRUE(lineQuiet());
+    EXPECT_EQ(sel->Text3[2]->text(), QStringLiteral("Port Closed"));
+
+    // From the topic to the window's help page, at that control.
+    QTest::mouseClick(topic()->More, Qt::LeftButton);
+    HelpViewer* viewer = program->forms->find<HelpViewer>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(QFileInfo(viewer->page).fileName(), QStringLiteral("ccForm1.html"));
+    EXPECT_EQ(viewer->anchor, QStringLiteral("Command3"));
+    EXPECT_EQ(viewer->browser->source().fragment(), QStringLiteral("Command3"));
+    EXPECT_TRUE(viewer->browser->toPlainText().contains(QStringLiteral("Connect: opens the port")));
+
+    // The mode is over: the next click connects.
+    QTest::mouseClick(sel->Command3, Qt::LeftButton);
+    EXPECT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == QStringLiteral("Connected To"); }));
+}
+
+TEST_F(WhatsThisHelp, EscapeOrAClickOutsideTheControlsLeavesTheModeWithNothingLost) {
+    struct Way {
+        const char* what;
+        std::function<void(ccForm1&)> leave;
+    };
+    const Way ways[] = {
+        {"Escape", [](ccForm1& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
+        {"click on the window itself", [](ccForm1& s) { QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(2, 2)); }},
+        {"click on a label", [](ccForm1& s) { QTest::mouseClick(s.Label1[2], Qt::LeftButton); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        const QString text = sel->Text1[8]->text();
+        ASSERT_NO_FATAL_FAILURE(whatsThis());
+        way.leave(*sel);
+        EXPECT_FALSE(inMode());
+        EXPECT_EQ(topic(), nullptr);
+        EXPECT_EQ(sel->Text1[8]->text(), text);
+        EXPECT_TRUE(lineQuiet());
+        QTest::mouseClick(sel->Command3, Qt::LeftButton);
+        EXPECT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == QStringLiteral("Connected To"); }));
+    }
+}
+
+// In an open window, from the toolbar: the topic, nothing on the line; then the same click acts.
+TEST_F(WhatsThisHelp, OpenWindowsShowTheTopicOfAClickedControlAndSendNothing) {
+    struct Case {
+        const char* toolbarKey;
+        std::function<QWidget*(Forms&)> control;
+        const char* name;
+        int preamble;  // what the click sends when it acts: its run of "Z" and first letter
+        char command;
+    };
+    const Case cases[] = {
+        {"tlbchannelson", [](Forms& f) { return static_cast<QWidget*>(f.find<channels>()->uploadchan); }, "uploadchan", 61,
+         'a'},
+        {"tlbstatuson", [](Forms& f) { return static_cast<QWidget*>(f.find<frmstatus>()->nowstatus); }, "nowstatus", 0, 'F'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolbarKey);
+        ASSERT_NO_FATAL_FAILURE(start());
+        QTest::mouseClick(toolButton(c.toolbarKey), Qt::LeftButton);
+        QWidget* control = c.control(*program->forms);
+        ASSERT_NE(control, nullptr);
+        // Whatever the window asks when it opens is answered first.
+        pumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(settle());
+        unit->clearLog();
+        ASSERT_NO_FATAL_FAILURE(whatsThis());
+        EXPECT_TRUE(frame->whats_this_windows.contains(ownerOf(control)));
+        QTest::mouseClick(control, Qt::LeftButton);
+        ASSERT_NE(topic(), nullptr);
+        EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>%1</b>").arg(QLatin1String(c.name)));
+        EXPECT_FALSE(inMode());
+        EXPECT_TRUE(lineQuiet());
+
+        // Escape on a fresh start of the mode leaves it; the next click acts.
+        ASSERT_NO_FATAL_FAILURE(whatsThis());
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(inMode());
+        EXPECT_TRUE(lineQuiet());
+        QTest::mouseClick(control, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return !unit->frames().empty(); }));
+        EXPECT_EQ(unit->frames().front().preamble, c.preamble);
+        EXPECT_TRUE(unit->frames().front().body.startsWith(c.command)) << unit->frames().front().body.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- every window's topics
+
+// Controls an operator clicks to make something happen or to type into.
+bool takesClick(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QMenuBar*>(w) ||
+           qobject_cast<const platform::UpDown*>(w);
+}
+
+// The windows with their way of opening.
+struct Window {
+    const char* name;
+    void (MDIForm1::*view)();  // null: loaded from the start
+};
+const Window kWindows[] = {
+    {"MDIForm1", nullptr},
+    {"ccForm1", nullptr},
+    {"channels", &MDIForm1::mnuchannelson_Click},
+    {"frmstatus", &MDIForm1::mnustatuson_Click},
+    {"frmmultiprobes", &MDIForm1::mnumultiprobeson_Click},
+    {"frmstatusp", &MDIForm1::mnustatuspon_Click},
+    {"frmcoilmark", &MDIForm1::mnucoilmarkon_Click},
+    {"frmfront", &MDIForm1::mnufronton_Click},
+    {"frmhistory", &MDIForm1::mnuhistoryon_Click},
+    {"frmpower", &MDIForm1::mnupoweron_Click},
+    {"frmstatusg", &MDIForm1::mnustatusgon_Click},
+    {"frmstatuspg", &MDIForm1::mnustatuspgon_Click},
+};
+
+// Anchors of a help page written by the build.
+QStringList anchorsOf(const QString& page) {
+    QFile f(page);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression id(QStringLiteral("id=\"([^\"]+)\""));
+    QStringList out;
+    for (auto it = id.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();) out << it.next().captured(1);
+    return out;
+}
+
+TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl) {
+    for (const Window& win : kWindows) {
+        SCOPED_TRACE(win.name);
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (win.view) (frame->*(win.view))();
+        Form* window = nullptr;
+        for (Form* f : program->forms->loaded())
+            if (f->objectName() == QLatin1String(win.name)) window = f;
+        ASSERT_NE(window, nullptr);
+        const help::TopicTable* table = help::topicTable(window->objectName());
+        ASSERT_NE(table, nullptr);
+
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!takesClick(w) || ownerOf(w) != window || !w->isVisibleTo(window)) continue;
+            EXPECT_NE(help::topicOf(*table, *window, w), nullptr)
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << " "
+                << w->toolTip().toStdString();
+        }
+
+        const QStringList anchors = anchorsOf(testing_support::staged(QStringLiteral("help/") + help::pageName(*table)));
+        EXPECT_EQ(anchors.size(), help::topicsOf(*table).size());
+        for (const QString& a : anchors) {
+            const help::Topic* named = nullptr;
+            for (const help::Topic* t : help::topicsOf(*table))
+                if (help::anchor(*t) == a) named = t;
+            ASSERT_NE(named, nullptr) << a.toStdString();
+            EXPECT_FALSE(help::widgetsOf(*named, *window).isEmpty()) << a.toStdString();
+        }
+    }
+}
+
+}  // namespace
