@@ -36,8 +36,9 @@ QString helpPage(const TopicTable& table) {
                        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                        "</head>\n<body>\n<h1>%1</h1>\n<p><a href=\"index.html\">Frostrel Help</a></p>\n")
                        .arg(title);
+    // The name anchor is the one the help window scrolls to; the id serves other browsers.
     for (const Topic* t : topicsOf(table))
-        html += QStringLiteral("<h3 id=\"%1\">%2</h3>\n<p>%3</p>\n")
+        html += QStringLiteral("<h3 id=\"%1\"><a name=\"%1\"></a>%2</h3>\n<p>%3</p>\n")
                     .arg(anchor(*t), controlName(*t), QString::fromUtf8(t->text).toHtmlEscaped());
     html += QStringLiteral("</body>\n</html>\n");
     return html;

@@ -427,9 +427,7 @@ void frmfront::CmdSetpointShow_Click() {
 
 void frmfront::printset_Click() {
     platform::Printer& p = forms.printer();
-    try {
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 8);
+    platform::PrintReport(p, ui(), 8, [&] {
         p.Print(QStringLiteral("Orbel Instruments Frostrel Set Point Numbers"));
         for (int i = 0; i < 3; ++i) p.NewLine();
         constexpr int kRows = 60, kSecondColumn = 50;
@@ -440,11 +438,5 @@ void frmfront::printset_Click() {
             p.NewLine();
         }
         p.NewLine();
-        p.EndDoc();
-    } catch (const platform::PrinterError&) {
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    Icon::Exclamation);
-    }
+    });
 }

@@ -62,9 +62,23 @@ UnitTables openUnitTables(const QString& path) {
     return t;
 }
 
+bool isUnitDatabaseName(const QString& fileName, const QString& id) {
+    if (id.isEmpty()) return false;
+    const QString own = id + QStringLiteral(".mdb");
+    return fileName.compare(own, Qt::CaseInsensitive) == 0 ||
+           fileName.endsWith(QLatin1Char('-') + own, Qt::CaseInsensitive);
+}
+
 void showDataBaseInvalid(platform::Ui& ui) {
     ui.MsgBox(QStringLiteral("Data Base Invalid"), {QStringLiteral("There was an error in this Frostrels data base,"),
                                                     QStringLiteral("Verify the data base to correct any errors.")});
+}
+
+void showNoDataBase(platform::Ui& ui) {
+    ui.MsgBox(QStringLiteral("No DataBase"), {QStringLiteral("There must be a database for this Frostrel ID number,"),
+                                              QStringLiteral("preferably in the same directory as the program."),
+                                              QStringLiteral("Go to the start up window and add a new Frostrel."),
+                                              QStringLiteral("This program will end")});
 }
 
 QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted) {
@@ -109,11 +123,7 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
         open(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name);
         return StatusOpen::Opened;
     } catch (const std::exception&) {
-        forms.ui.MsgBox(QStringLiteral("No DataBase"),
-                        {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                         QStringLiteral("preferably in the same directory as the program."),
-                         QStringLiteral("Go to the start up window and add a new Frostrel."),
-                         QStringLiteral("This program will end")});
+        showNoDataBase(forms.ui);
         forms.ui.EndProgram();
         return StatusOpen::Ended;
     }

@@ -32,6 +32,10 @@ UnitTables openUnitTables(const Forms& forms);
 // The same for a file the operator located.
 UnitTables openUnitTables(const QString& path);
 
+// Whether a file the operator located is this unit's database: ID & ".mdb", or a name ending
+// in "-" & ID & ".mdb", in any case. Another unit's file ("t-142.mdb" for unit 42) is not.
+bool isUnitDatabaseName(const QString& fileName, const QString& id);
+
 // How a status window's opening of the unit database ended.
 enum class StatusOpen { Opened, Cancelled, Ended };
 
@@ -46,6 +50,9 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
 // (any case, any folder) is chosen: its path; empty when cancelled or when `stillWanted` says
 // the asking window is gone (the dialog lets replies and timers run).
 QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted);
+
+// "No DataBase": there must be a database for this unit; the caller ends the program.
+void showNoDataBase(platform::Ui& ui);
 
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);

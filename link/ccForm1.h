@@ -168,6 +168,12 @@ private:
     void selectCombo(QComboBox* box, const QString& text, void (ccForm1::*onChange)() = nullptr);
     void selectOption(platform::ControlArray<QRadioButton>& group, int index, void (ccForm1::*onClick)(int));
     QString registryPath_;
+
+public:
+    // The registry file in use (the saved-database commands never write over it).
+    QString registryPath() const { return registryPath_; }
+
+private:
     int comboPosition_ = -1;  // position the unit list last showed
 
     // registry editing

@@ -138,6 +138,8 @@ Outcome identity(ccForm1& w) {
     return Outcome::Handled;
 }
 
+Outcome dropThrough(ccForm1& w, QLatin1String word);
+
 Outcome paramEcho(ccForm1& w) {
     if (flag(w.forms, &MDIForm1::channels_open)) {
         begin(w);
@@ -149,7 +151,8 @@ Outcome paramEcho(ccForm1& w) {
         withWindow<frmloadshed>(w, "frmloadshed.ret_handel", [](frmloadshed& l) { l.ret_handel(); });
         return Outcome::Handled;
     }
-    return Outcome::Refused;
+    // An echo for a window that has closed would shift every reply read after it.
+    return dropThrough(w, QLatin1String("sret"));
 }
 
 // Transfer replies go to the channel window when it is there; one is never made for them.

@@ -38,9 +38,11 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, Command1, "Add Frostrel: empties the boxes for a new unit; Update stores it, Cancel drops it."),
     HELP_TOPIC(W, Command4,
                "Update: stores the new unit in the list (its ID must be a number and neither ID nor name may be "
-               "in use) and makes its database."),
+               "in use) and makes its database and layout files."),
     HELP_TOPIC(W, Command5, "Cancel: drops the new unit being entered; nothing is stored."),
-    HELP_TOPIC(W, Command2, "Delete Frostrel: removes the shown unit from the list, with its database, after asking."),
+    HELP_TOPIC(W, Command2,
+               "Delete Frostrel: after asking, removes the shown unit from the list with its database and layout "
+               "files. The last unit cannot be deleted."),
     HELP_TOPIC(W, verify, "Verify Data Base: checks the shown unit's database and puts right any value that is invalid."),
     HELP_TOPIC(W, Command8, "Compact: repairs the list of units and repairs and compacts the shown unit's database."),
     HELP_TOPIC_AT(W, Option1, 0, "Sort by Frostrel ID: lists the units in the order of their ID numbers."),

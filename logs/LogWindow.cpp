@@ -2,6 +2,7 @@
 
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
+#include "logs/frmPrint.h"
 #include "logs/frmupload.h"
 #include "mainwindow/WindowFlags.h"
 #include "platform/Numbers.h"
@@ -138,6 +139,9 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([&] { Command3_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { Command2_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { guarded([&] { Command4_Click(); }); });
+    connect(Command5, &QPushButton::clicked, this, [this] { guarded([&] { Command5_Click(); }); });
+    connect(savedb, &QPushButton::clicked, this, [this] { guarded([&] { savedb_Click(); }); });
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -272,8 +276,13 @@ void LogWindow::data_span_show() {
 void LogWindow::printgraph_Click() {
     logRs_->MoveFirst();
     if (!isBlank(logRs_->Fields(0))) {
-        // The print window takes the chart from here.
         ui().setHourglass(true);
+        Held<LogWindow> self(*this);
+        frmPrint& print = forms.Load<frmPrint>();
+        if (forms.isLoaded(&print)) {
+            print.show();
+            if (self) print.setGraphWindow(this);
+        }
         ui().setHourglass(false);
         return;
     }

@@ -124,6 +124,11 @@ public:
     void Command1_Click();  // Clear Data Base
     void Command2_Click();  // Sort Data
 
+    // ---- saved databases (LogWindow_saved.cpp) ----
+    void Command4_Click();  // Open a Saved Data Base
+    void Command5_Click();  // Go Back to Current Data Base
+    void savedb_Click();    // Save Data Base
+
     // Settings cells on the window's own info recordset; the recordset returns to row 0.
     QVariant cell(InfoCell c);
     void setCell(InfoCell c, const QVariant& v);
@@ -148,6 +153,8 @@ protected:
     void loadOptionBoxes();
     // The load's failure after the database is open: "Data Base Invalid", back to selection.
     void loadFailed();
+    // The chart option cells read and applied as at load, with their repairs.
+    virtual void reloadOptions() { loadOptionBoxes(); }
 
     // A handler without an error handler of its own: a database or chart failure shows
     // "Unexpected Error: " and the window stays.
@@ -164,6 +171,11 @@ protected:
     QWidget* controls_;  // the command area under the chart
 
 private:
+    // The other-window test of the saved-database commands: true (after its box) when one is open.
+    bool otherWindowsOpen();
+    void openFile(const QString& path);
+    void reopenUnitDatabase();
+    void Reload();
     void sendRequest(bool fresh);
     void firstRecord();
     void storeRecord(const logrecords::Record& r);

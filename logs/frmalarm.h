@@ -1,24 +1,71 @@
 #pragma once
-// The alarm log: upload of the unit's alarms into the unit database.
+// The alarm log: the unit's alarms uploaded into `Alarm Log` of the unit database, listed,
+// cleared in the unit, emptied and printed. frmalarm.cpp holds the controls, the load, Clear
+// Data Base and the print; frmalarm_upload.cpp the requests, the records and the watchdog.
 #include "common/Forms.h"
+#include "logs/AlarmRecords.h"
 #include "platform/Clock.h"
+#include "platform/ControlArray.h"
+#include "platform/DataControl.h"
+#include "platform/DataGrid.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+
+class frmupload;
 
 class frmalarm : public Form {
     Q_OBJECT
 public:
     explicit frmalarm(Forms& forms);
     bool isMdiChild() const override { return true; }
+    void Form_Load() override;
     void Form_Unload() override;
 
-    // One alarm record; reads datain.
-    void alarm_do();
-    // Asks the unit for the alarms not yet uploaded.
+    // ---- handlers ----
+    void upload_Click();
+    // Asks the unit for the alarms not yet uploaded; the new-alarm notice calls it too.
     void uploadnew_Click();
+    // One reply of the alarm log (a record or "no data log"); reads datain.
+    void alarm_do();
+    void Command3_Click();  // clears the unit's alarm log
+    void Command1_Click();  // Clear Data Base
+    void printgraph_Click();
+    void Timer2_Timer();
 
-    QString datain;  // the record being stored
-    QPushButton* uploadnew;
+    // ---- window state ----
+    bool upload_new = false;
+    qint32 start_row = 0;
+    QString preamble;
+    bool alarm_upload_running = false;
+    // A new-alarm notice that came during an upload: its request goes out when the upload ends.
+    bool new_alarm_waiting = false;
+
+    // ---- controls ----
+    platform::DataControl* Data1;
+    platform::DataGrid* DBGrid1;
+    QPushButton *upload, *uploadnew, *Command3, *Command1, *printgraph;
+    QLabel *Label1, *Label2;
+    platform::ControlArray<QLineEdit> Text1, Text10;
+    QLineEdit *Text2, *num_alarms;
+    QString datain;  // the reply being stored
     platform::Timer* Timer2;  // upload watchdog
+
+private:
+    // Opening steps 1-3 of the load with the locate dialog; false when the window closed or
+    // the program ended.
+    bool openDatabase(const QString& id);
+    void setButtonsIdle();
+    void setBusy();
+    // The window back to idle after an upload: buttons, pointer, toolbar, progress box.
+    void endUpload();
+    // The watchdog's ending: "V", the message, idle, the receive buffer emptied.
+    void communicationsFail();
+    // A notice held during the upload now asks for the new alarms.
+    void runHeldNotice();
+    void send(const QByteArray& bytes);
+    void storeAlarm(const alarmrecords::Alarm& a);
+    frmupload& progressBox();
 };

@@ -153,6 +153,12 @@ void frmpower::Form_Load() {
     }
 }
 
+void frmpower::reloadOptions() {
+    loadOptionBoxes();
+    loadChartType();
+    loadBarWidth();
+}
+
 void frmpower::loadChartType() {
     const QVariant v = cell(kChartType);
     if (isBlank(v)) setCell(kChartType, 0);

@@ -33,6 +33,7 @@ public:
 protected:
     const UploadProfile& profile() const override;
     logrecords::Record decode(const QString& reply, bool first) const override;
+    void reloadOptions() override;
 
 private:
     void loadChartType();

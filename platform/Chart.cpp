@@ -484,7 +484,7 @@ void Chart::paintOverlay(QPainter& p, QSize size) {
         for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
         const QRect box(l.pos, QSize(w + 6, fm.height() * int(lines.size()) + 4));
         p.setPen(Qt::black);
-        p.setBrush(QColor(255, 255, 255, 200));
+        p.setBrush(l.background.isValid() ? l.background : QColor(255, 255, 255, 200));
         if (n != 3) p.drawRect(box);
         for (int i = 0; i < lines.size(); ++i) p.drawText(box.left() + 3, box.top() + 2 + fm.ascent() + i * fm.height(), lines[i]);
     }

@@ -4,6 +4,8 @@
 // picture is rebuilt from the model when batch mode ends or, outside batch mode, on each change.
 // A value of kChartGap is not drawn: the line breaks there (each unbroken run is a series of
 // its own in QtCharts, sharing one legend entry).
+#include "platform/Printer.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QPixmap>
@@ -54,7 +56,14 @@ struct ChartLabel {
     QString text;
     QPoint pos;  // top left, chart pixels
     bool visible = true;
+    QColor background;  // invalid: the labels' own see-through white
 };
+
+// The picture formats of the chart's copy, save and print. The two metafile formats are
+// written as SVG: there is no metafile writer.
+enum class PictureFormat { Bitmap, MetaFile, EnhMetaFile };
+// How a printed chart is sized on the page.
+enum class PictureScaling { None, ToFit, ToMax, ToHeight, ToWidth };
 
 struct ChartMarker {
     double value = 0;
@@ -157,6 +166,19 @@ public:
     // Draws the chart as it stands onto a painter (image, printer, SVG).
     void render(QPainter& painter, const QRectF& target);
     void renderTo(QPaintDevice& device);
+
+    // ---- pictures (ChartPicture.cpp) ----
+    QColor plotBackground() const;
+    QImage picture() const;  // the chart as it stands, at its size on screen
+    QByteArray svg() const;
+    // A bitmap on the clipboard; for the metafile formats SVG data beside it.
+    void CopyPicture(PictureFormat f);
+    // Throws std::runtime_error when the file cannot be written.
+    void SavePicture(const QString& path, PictureFormat f);
+    // A one-page document with the chart placed by the scaling and the four numbers (twips; a
+    // width or height of 0 takes the page's).
+    PrintDocument printDocument(PictureFormat f, PictureScaling s, double left, double top, double width,
+                                double height) const;
 
     // Mouse notifications in chart pixels: button (1 left, 2 right, 4 middle; a press or a
     // release gives its own button, a move the buttons held), shift (1 Shift, 2 Ctrl, 4 Alt).

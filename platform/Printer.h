@@ -1,13 +1,18 @@
 #pragma once
 // The printer object every report prints through. A report writes text in fonts at print
 // columns, line by line, and ends the job; the job is kept as a document that one renderer
-// draws on any paged device (the default printer, a PDF file, a preview).
+// draws on any paged device (the default printer, a PDF file, a preview). A document may also
+// carry tables defined by column format strings and pictures placed on a page.
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
 
 namespace platform {
 
@@ -17,8 +22,11 @@ class Ui;
 struct PrintFont {
     QString name;
     double size = 0;
+    bool bold = false, italic = false;
     bool operator==(const PrintFont&) const = default;
 };
+
+enum class PrintAlign { Left, Centre, Right };
 
 // Text starting at a print column: column n >= 1 counts n - 1 average character widths of
 // the run's font from the left margin; 0 continues where the line's text ends.
@@ -29,13 +37,99 @@ struct PrintRun {
 };
 
 // A line ended with the font current at its end (an empty line takes its height from it).
+// An aligned line places its text as a whole within the margins.
 struct PrintLine {
     std::vector<PrintRun> runs;
     PrintFont font;
+    PrintAlign align = PrintAlign::Left;
+};
+
+// One column of a table: width in points, where its text sits, whether its header is centred.
+struct PrintColumn {
+    double width = 0;
+    PrintAlign align = PrintAlign::Left;
+    bool centredHeader = false;
+    bool operator==(const PrintColumn&) const = default;
+};
+
+// A column format string, "+^5cm|+>1.5cm": per column an optional "+" (header centred over the
+// column), "<", "^" or ">" (text left, centred, right) and a width in cm, mm, in or pt.
+// Throws PrinterError for a column it cannot read.
+std::vector<PrintColumn> ParseColumnFormat(const QString& format);
+
+enum class PrintBorders {
+    None,
+    BoxColumns,       // the outline and the lines between columns
+    Columns,          // the lines between columns only
+    TopBottom,        // a line over and under the table
+    TopBottomHeader,  // those and a line under the header
+    All,              // every cell boxed
+};
+
+// A table drawn before line atLine of the document (at the end when atLine is the line count);
+// single-line cells, clipped to their column; the header repeats on each page.
+struct PrintTable {
+    size_t atLine = 0;
+    std::vector<PrintColumn> columns;
+    QStringList header;
+    PrintFont font;
+    PrintBorders borders = PrintBorders::None;
+
+    int rowCount() const { return rows_; }
+    void setRows(int rows);
+    // Body cells from row 1, columns from 1; a cell outside the table is refused (false).
+    bool setCell(int row, int column, const QString& text);
+    QString cell(int row, int column) const;
+    bool setBackground(int row, int column, QColor colour);
+    QColor background(int row, int column) const;  // invalid: none
+
+private:
+    int rows_ = 0;
+    std::vector<QString> cells_;
+    std::vector<QRgb> shade_;  // 0: none; allocated at the first shaded cell
+};
+
+// A picture at its own size, its top left corner in points from the top left of a page.
+struct PrintPicture {
+    QImage image;
+    double x = 0, y = 0;
+    int page = 1;
+    double width = 0, height = 0;  // points; 0: the picture's own size
+};
+
+struct PrintMargins {
+    double left = 0, top = 0, right = 0, bottom = 0;  // points
 };
 
 struct PrintDocument {
     std::vector<PrintLine> lines;
+    std::vector<PrintTable> tables;
+    std::vector<PrintPicture> pictures;
+    PrintMargins margins;
+};
+
+// A document laid out on pages of one device: what is drawn where, page by page, so that a
+// preview can paint only the pages it shows.
+class PrintLayout {
+public:
+    PrintLayout(const PrintDocument& doc, QPaintDevice& device);
+    int pageCount() const { return int(pages_.size()); }
+    void paintPage(QPainter& p, int page) const;  // from 0
+
+private:
+    struct Item {
+        enum Kind { Line, Header, Row } kind;
+        int index;  // line or table
+        int row;    // body row from 1
+        double y, height;
+    };
+    void paintLine(QPainter& p, const Item& it) const;
+    void paintRow(QPainter& p, const Item& it, bool lastOfTable) const;
+    const PrintDocument& doc_;
+    QPaintDevice& device_;
+    double scale_;  // device pixels per point
+    double left_, width_;
+    std::vector<std::vector<Item>> pages_;
 };
 
 class PrinterError : public std::runtime_error {
@@ -45,6 +139,8 @@ public:
 
 // Draws the document page after page, starting a page where the last one fills.
 void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device);
+// A PDF file of the document; maker is the PDF's creator and author. Throws PrinterError.
+void WritePdf(const PrintDocument& doc, const QString& path, const QString& maker);
 
 class Printer {
 public:
@@ -59,6 +155,8 @@ public:
     void NewLine();
     // The job goes to the device. Throws PrinterError; the job is dropped either way.
     void EndDoc();
+    // A document made whole elsewhere (a report table) goes to the device as one job.
+    void EndDoc(const PrintDocument& doc);
     // Drops the job in progress: nothing of it reaches the device or the next job. A job
     // that ends either way leaves the font to the printer again.
     void KillDoc();

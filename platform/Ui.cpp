@@ -21,8 +21,9 @@ void Ui::EndProgram() {
 }
 
 namespace {
-Answer firstButton(Buttons b) {
+Answer defaultButton(Buttons b) {
     switch (b) {
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::OK:
     case Buttons::OKCancel: return Answer::OK;
     case Buttons::AbortRetryIgnore: return Answer::Abort;
@@ -65,8 +66,10 @@ Answer QtUi::showBox(const QString& title, const QStringList& lines, Icon icon, 
     case Buttons::YesNoCancel: sb = SB::Yes | SB::No | SB::Cancel; break;
     case Buttons::YesNo: sb = SB::Yes | SB::No; break;
     case Buttons::RetryCancel: sb = SB::Retry | SB::Cancel; break;
+    case Buttons::YesNoDefaultNo: sb = SB::Yes | SB::No; break;
     }
     box.setStandardButtons(sb);
+    if (buttons == Buttons::YesNoDefaultNo) box.setDefaultButton(SB::No);
     // A pending hourglass must not hide the pointer over the box.
     const bool busy = hourglass_ > 0;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -100,8 +103,12 @@ QString QtUi::OpenFile(const FileDialog& d) {
 }
 
 QString QtUi::SaveFile(const FileDialog& d) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title,
-                                        d.folder + QLatin1Char('/') + d.fileName, qtFilter(d.filter));
+    QFileDialog dialog(QApplication::activeWindow(), d.title, d.folder, qtFilter(d.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(d.fileName);
+    if (d.defaultExt.size() > 1) dialog.setDefaultSuffix(d.defaultExt.mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QColor> QtUi::PickColor(const QColor& initial) {
@@ -148,7 +155,7 @@ Answer RecordingUi::showBox(const QString& title, const QStringList& lines, Icon
     boxes.push_back({title, lines, icon, buttons});
     const Box box = boxes.back();
     if (whileOpen) whileOpen(box);
-    if (answers.empty()) return firstButton(buttons);
+    if (answers.empty()) return defaultButton(buttons);
     Answer a = answers.front();
     answers.pop_front();
     return a;

@@ -15,7 +15,8 @@ namespace platform {
 inline const QString kProgramTitle = QStringLiteral("Frostrel");
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (what ENTER answers).
+enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
 enum class Answer { OK, Cancel, Abort, Retry, Ignore, Yes, No };
 
 // filter in the "description|pattern|description|pattern" form the windows are written with.
@@ -25,6 +26,7 @@ struct FileDialog {
     QString folder;
     QString fileName;
     bool mustExist = true;
+    QString defaultExt;  // ".pdf": added to a name typed without one (save dialogs)
 };
 
 class Ui {
@@ -99,7 +101,7 @@ public:
         QString text() const { return lines.join(QStringLiteral("\r\n")); }
     };
     std::vector<Box> boxes;
-    std::deque<Answer> answers;            // next answers; default: the first button
+    std::deque<Answer> answers;            // next answers; default: the box's default button
     std::function<void(const Box&)> whileOpen;  // runs as if the box were on screen
 
     std::deque<QString> openFiles, saveFiles;  // scripted dialog results ("" = cancel)

@@ -4,6 +4,10 @@
 
 namespace unitsim {
 
+namespace {
+constexpr qint64 kDuplicateGapMs = 100;
+}
+
 bool ParamEcho::isWrite(const Frame& frame) {
     return (frame.preamble == 61 || frame.preamble == 105) && frame.eot && frame.body.startsWith('P');
 }
@@ -36,10 +40,11 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
     echo = how.before + echo + how.after;
     if (how.chunk <= 0) {
         unit.send(echo, how.delayMs);
-        return true;
+    } else {
+        for (qsizetype i = 0; i < echo.size(); i += how.chunk)
+            unit.send(echo.mid(i, how.chunk), i == 0 ? how.delayMs : std::max<qint64>(how.chunkGapMs, 1));
     }
-    for (qsizetype i = 0; i < echo.size(); i += how.chunk)
-        unit.send(echo.mid(i, how.chunk), i == 0 ? how.delayMs : std::max<qint64>(how.chunkGapMs, 1));
+    if (how.duplicate) unit.send(echo, kDuplicateGapMs);
     return true;
 }
 

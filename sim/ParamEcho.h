@@ -25,6 +25,7 @@ public:
         QByteArray before;     // stray bytes ahead of the echo
         QByteArray after;      // bytes after "sret" (a line end, say)
         bool silent = false;   // no echo at all
+        bool duplicate = false; // the whole echo again 100 ms later
     };
     // Echoes of the next writes, one each, in order; then `standing`.
     std::deque<Echo> next;

@@ -29,6 +29,7 @@ void R48Unit::onFrame(const Frame& frame) {
     if (frame.preamble == 85 && frame.body == "t" && frame.eot) plant.answerMonitors(*this, versionNumber());
     if (frame.preamble == 85 && frame.eot) evaporator.answer(*this, frame.body);
     if (const auto screen = front.answer(frame, versionNumber())) send(*screen, front.delayMs);
+    if (alarmLog.answer(*this, frame)) return;
     if (dataLog.answer(*this, frame) || powerLog.answer(*this, frame)) return;
     if (setpointWrites.answer(*this, frame)) return;
     onTransfer(frame);

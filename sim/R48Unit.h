@@ -3,6 +3,7 @@
 #include "sim/ChannelStore.h"
 #include "sim/EvaporatorReply.h"
 #include "sim/FrontPanel.h"
+#include "sim/AlarmReply.h"
 #include "sim/LogReply.h"
 #include "sim/ParamEcho.h"
 #include "sim/PlantReply.h"
@@ -82,6 +83,7 @@ public:
     // ---- logs ----
     LogReply dataLog{LogReply::Data};
     LogReply powerLog{LogReply::Power};
+    AlarmReply alarmLog;
     // ---- set point writes ----
     ParamEcho setpointWrites;
 

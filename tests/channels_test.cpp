@@ -8,7 +8,9 @@
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "sim/R48Unit.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LinkedUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,41 +47,18 @@ std::set<int> members(const platform::ControlArray<T>& a) {
     return out;
 }
 
-// A program with unit 1 selected; optionally the simulated unit on COM1, connected.
-class ChannelWindow : public ::testing::Test {
+// A program with unit 1 selected and the simulated unit on COM1; connected when a test asks.
+class ChannelWindow : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
     void TearDown() override {
         w = nullptr;
-        program.reset();
-        unit.reset();
-        folder.reset();
+        stop();
     }
 
-    void startProgram() {
-        folder = std::make_unique<ProgramFolder>();
-        folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
-        program = std::make_unique<Program>(folder->path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        frame = program->forms->find<MDIForm1>();
-        ASSERT_TRUE(sel && frame);
-    }
+    void startProgram() { ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false)); }
 
     void connect(const QString& version) {
-        unit = std::make_unique<unitsim::R48Unit>([this] { return program->clock.msecs(); });
-        QString error;
-        ASSERT_TRUE(unit->open(&error)) << error.toStdString();
-        ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
         unit->version = version;
-        unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
-            auto* t = new platform::Timer(program->clock, nullptr, int(std::max<qint64>(delay, 1)), false);
-            t->onTimer = [t, fn] {
-                t->setEnabled(false);
-                fn();
-                t->deleteLater();
-            };
-            t->setEnabled(true);
-        });
         sel->Command3_Click();
         ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
         ASSERT_EQ(program->forms->link.unit_version, version);
@@ -95,15 +74,6 @@ protected:
 
     QString db() const { return folder->file(QStringLiteral("t-1.mdb")); }
 
-    // Writes one setpoints cell before the window opens.
-    void storeBefore(int row, int column, const QVariant& v) {
-        auto d = platform::Database::Open(db());
-        platform::Recordset rs(d, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        rs.Edit();
-        rs.setField(column, v);
-        rs.Update();
-    }
     // Writes one cell through the window's own recordset; the row shown stays.
     void store(int row, int column, const QVariant& v) {
         const int at = w->setpoints->AbsolutePosition();
@@ -136,11 +106,6 @@ protected:
     }
     QStringList titles() const { return program->ui.titles(); }
 
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<Program> program;
-    std::unique_ptr<unitsim::R48Unit> unit;
-    ccForm1* sel = nullptr;
-    MDIForm1* frame = nullptr;
     channels* w = nullptr;
 };
 
@@ -304,12 +269,12 @@ TEST_F(ChannelWindow, LoadFixesThePortDependentControls) {
 TEST_F(ChannelWindow, LoadCaptionsTheButtonsAndStrikesOutUnconnectedChannels) {
     startProgram();
     folder->setInfo("1", 4, 40, QVariant());  // empty caption mode cell
-    storeBefore(2, 1, 0);                      // channel 3 not connected
-    storeBefore(1, 1, 1);
-    storeBefore(2, 25, "Cold 3");
-    storeBefore(2, 24, "  3   ");
-    storeBefore(0, 25, "Freez1");
-    storeBefore(150, 1, 0);
+    setpoint(2, 1, 0);                      // channel 3 not connected
+    setpoint(1, 1, 1);
+    setpoint(2, 25, "Cold 3");
+    setpoint(2, 24, "  3   ");
+    setpoint(0, 25, "Freez1");
+    setpoint(150, 1, 0);
     open();
     EXPECT_EQ(folder->info("1", 4, 40).toInt(), 1);
     EXPECT_TRUE(w->captions_by_description);
@@ -334,7 +299,7 @@ TEST_F(ChannelWindow, LoadCaptionsTheButtonsAndStrikesOutUnconnectedChannels) {
     TearDown();
     startProgram();
     folder->setInfo("1", 4, 40, 0);
-    storeBefore(2, 24, "  3   ");
+    setpoint(2, 24, "  3   ");
     open();
     EXPECT_FALSE(w->captions_by_description);
     EXPECT_EQ(w->Command1[3]->text(), QStringLiteral("  3   "));
@@ -346,7 +311,7 @@ TEST_F(ChannelWindow, LoadSurvivesAShortTable) {
         auto d = platform::Database::Open(db());
         d->exec(QStringLiteral("DELETE FROM setpoints WHERE rowid > 100"));
     }
-    storeBefore(99, 1, 0);
+    setpoint(99, 1, 0);
     open();
     EXPECT_TRUE(program->ui.boxes.empty());
     EXPECT_TRUE(w->Command1[100]->font().strikeOut());
@@ -459,7 +424,7 @@ TEST_F(ChannelWindow, DeviceFieldsFollowOnlyTheChannelsThatAreDevices) {
     auto fill = [&](int row, int base, bool before) {
         for (int k = 0; k < 8; ++k) {
             const int v = k == 0 || k == 3 ? (base + k) % 5 : base + k;
-            before ? storeBefore(row, columns[k], v) : store(row, columns[k], v);
+            before ? setpoint(row, columns[k], v) : store(row, columns[k], v);
         }
     };
     auto shown = [&] {
@@ -589,7 +554,7 @@ TEST_F(ChannelWindow, EveryChangeWhileFillingComesWithLoadingSet) {
 
 TEST_F(ChannelWindow, ChoosingAChannelMovesTheHighlight) {
     startProgram();
-    storeBefore(6, 24, " Ch 7 ");
+    setpoint(6, 24, " Ch 7 ");
     open();
     choose(7);
     EXPECT_EQ(platform::backColour(w->Command1[7]), kGreen);
@@ -605,10 +570,7 @@ TEST_F(ChannelWindow, ChoosingAChannelMovesTheHighlight) {
     EXPECT_EQ(platform::backColour(w->Command1[7]), kGreen);
 
     // The operator's pick from the channel list.
-    w->Combo1[0]->showPopup();
-    EXPECT_FALSE(w->channel_list_quiet);
-    w->Combo1[0]->hidePopup();
-    w->Combo1[0]->setCurrentIndex(11);
+    testing_support::entry::choose(w->Combo1[0], 11);
     EXPECT_EQ(w->selected_channel, 12);
     EXPECT_EQ(platform::backColour(w->Command1[12]), kGreen);
     // The window's own setting of the list chooses nothing.
@@ -682,9 +644,9 @@ TEST_F(ChannelWindow, PlantPagesRefuseOtherChannelPages) {
 
 TEST_F(ChannelWindow, BackFromAPlantPageRestoresTheChannelControls) {
     startProgram();
-    storeBefore(2, 1, 0);
-    storeBefore(2, 25, "Cold 3");
-    storeBefore(4, 25, "Cold 5");
+    setpoint(2, 1, 0);
+    setpoint(2, 25, "Cold 3");
+    setpoint(4, 25, "Cold 5");
     open();
     const struct {
         const char* how;
@@ -772,7 +734,7 @@ TEST_F(ChannelWindow, StepperWalksTheConnectedChannels) {
 
 TEST_F(ChannelWindow, PageSelectAndTheEntryLock) {
     startProgram();
-    storeBefore(0, 83, 5);  // five banks: no bank tab disables its controls
+    setpoint(0, 83, 5);  // five banks: no bank tab disables its controls
     open();
     const std::pair<int, int> pages[] = {{40, 0}, {41, 1}, {200, 4}, {0, 4}, {201, 4}, {1, 0}};
     for (auto [n, page] : pages) {
@@ -793,7 +755,7 @@ TEST_F(ChannelWindow, PageSelectAndTheEntryLock) {
 
 TEST_F(ChannelWindow, CompressorBankTabRefreshesItsValuesHalfASecondLater) {
     startProgram();
-    storeBefore(0, 83, 5);  // five banks: every bank tab can be chosen
+    setpoint(0, 83, 5);  // five banks: every bank tab can be chosen
     open();
     clickTab(w->SSTab1, 2);
     clickTab(w->SSTab6[0], 2);

@@ -7,6 +7,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
 
 #include <QTabBar>
@@ -404,7 +405,7 @@ TEST_F(ChannelViews, BankUnitsShowValuesTipsAndCaptions) {
               QStringLiteral("Set the compressor set point differential in suction pressure KPA."));
 
     // The operator puts bank 1 on pressure.
-    w->Combo1[200]->setCurrentIndex(0);
+    testing_support::entry::choose(w->Combo1[200], 0);
     EXPECT_TRUE(w->bank_pressure_control[0]);
     EXPECT_EQ(w->Text2[86]->text(), QStringLiteral("-180"));
     EXPECT_EQ(w->press_t_on[86]->text(), QStringLiteral("-170 KPA"));

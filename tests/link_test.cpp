@@ -107,7 +107,9 @@ TEST(Dispatcher, RoutingTable) {
         {"presss", {&M::statuspg_open}, "14", {"frmstatuspg.statuspg_do"}, "", {}},
         {"motorv", {&M::statusp_open}, "14", {"frmstatusp.statuspa_do"}, "", {}},
         {"motorv", {&M::statusp_open}, "7.5", {}, "", {}},
-        {"sret", {}, "14", {}, "sret", {}},
+        // An echo with neither set point window open is cut out; the search goes on.
+        {"sret", {}, "14", {}, "", {}},
+        {"52,2,0,0,2,1,sretab", {}, "14", {}, "ab", {}},
         {"sret", {&M::loadshed_open}, "14", {"frmloadshed.ret_handel"}, "", {}},
         {"sret", {&M::loadshed_open, &M::channels_open}, "14", {"channels.ret_handel"}, "", {}},
         {"sretstatus", {&M::status_open}, "14", {"frmstatus.status_do"}, "", {}},

@@ -1286,8 +1286,9 @@ TEST_F(ChannelTransfer, ChannelWindowClosedUnderTheFailureBox) {
     run(25000, 500);
     w = nullptr;
     EXPECT_TRUE(closedUnderBox);
-    EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
-    EXPECT_EQ(handlers, QStringList{"frmalarm.uploadnew_Click"});
+    // The alarm log asks for the new alarms; the unit has none logged.
+    EXPECT_EQ(titles(), (QStringList{"Comunications Failed", "No Alarms Logged"}));
+    EXPECT_EQ(handlers, (QStringList{"frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_FALSE(frame->channels_open);
     EXPECT_EQ(progress(), nullptr);
@@ -1295,7 +1296,7 @@ TEST_F(ChannelTransfer, ChannelWindowClosedUnderTheFailureBox) {
     const auto sentBefore = unit->frames().size();
     run(20000, 1000);
     EXPECT_EQ(unit->frames().size(), sentBefore);
-    EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
+    EXPECT_EQ(titles(), (QStringList{"Comunications Failed", "No Alarms Logged"}));
 }
 
 // The same while a record's "Wrong Time Value" box is up: the window goes, the run with it.
@@ -1350,11 +1351,14 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     // Then the notice: the alarm log opens in place of the channel window and loads.
     ASSERT_TRUE(pumpUntil([&] { return !handlers.isEmpty(); }, 2000));
     w = nullptr;
-    EXPECT_EQ(handlers, QStringList{"frmalarm.uploadnew_Click"});
+    EXPECT_EQ(handlers.value(0), "frmalarm.uploadnew_Click");
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
     EXPECT_FALSE(sel->new_alarm_held);
-    EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+    // The unit answers the request of new alarms: none logged.
+    run(1000);
+    EXPECT_EQ(handlers, (QStringList{"frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
+    EXPECT_EQ(titles(), QStringList{"No Alarms Logged"});
 }
 
 // A notice held by a run that then fails is acted on after the failure box.
@@ -1370,10 +1374,13 @@ TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
     pumpUntil([&] { return sel->new_alarm_held; }, 2000);
     EXPECT_TRUE(seen.isEmpty());
     run(40000, 500);
-    pumpUntil([&] { return seen.size() == 2; }, 2000);
+    pumpUntil([&] { return seen.size() >= 2; }, 2000);
     w = nullptr;
-    EXPECT_EQ(seen, (QStringList{"box", "frmalarm.uploadnew_Click"}));
-    EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
+    EXPECT_EQ(seen.mid(0, 2), (QStringList{"box", "frmalarm.uploadnew_Click"}));
+    // The unit answers the request of new alarms: none logged.
+    run(1000);
+    EXPECT_EQ(seen, (QStringList{"box", "frmalarm.uploadnew_Click", "frmalarm.alarm_do", "box"}));
+    EXPECT_EQ(titles(), (QStringList{"Comunications Failed", "No Alarms Logged"}));
     EXPECT_TRUE(frame->alarm_open);
 }
 

@@ -180,11 +180,13 @@ bool takesClick(const QWidget* w) {
 struct Window {
     const char* name;
     void (MDIForm1::*view)();  // null: loaded from the start
+    void (*then)(Forms&) = nullptr;  // a window opened from that one
 };
 const Window kWindows[] = {
     {"MDIForm1", nullptr},
     {"ccForm1", nullptr},
     {"channels", &MDIForm1::mnuchannelson_Click},
+    {"frmloadshed", &MDIForm1::mnuloadshedon_Click},
     {"frmstatus", &MDIForm1::mnustatuson_Click},
     {"frmmultiprobes", &MDIForm1::mnumultiprobeson_Click},
     {"frmstatusp", &MDIForm1::mnustatuspon_Click},
@@ -192,6 +194,7 @@ const Window kWindows[] = {
     {"frmfront", &MDIForm1::mnufronton_Click},
     {"frmhistory", &MDIForm1::mnuhistoryon_Click},
     {"frmpower", &MDIForm1::mnupoweron_Click},
+    {"frmalarm", &MDIForm1::mnualarmon_Click},
     {"frmstatusg", &MDIForm1::mnustatusgon_Click},
     {"frmstatuspg", &MDIForm1::mnustatuspgon_Click},
 };
@@ -207,10 +210,14 @@ QStringList anchorsOf(const QString& page) {
 }
 
 TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl) {
+    // The frame, the selection window and the twelve function windows, each with its table.
+    ASSERT_EQ(std::size(kWindows), 14u);
+    ASSERT_EQ(help::topicTables().size(), std::size(kWindows));
     for (const Window& win : kWindows) {
         SCOPED_TRACE(win.name);
         ASSERT_NO_FATAL_FAILURE(start());
         if (win.view) (frame->*(win.view))();
+        if (win.then) win.then(*program->forms);
         Form* window = nullptr;
         for (Form* f : program->forms->loaded())
             if (f->objectName() == QLatin1String(win.name)) window = f;

@@ -28,6 +28,7 @@ channels::channels(Forms& f) : Form(f) {
     wireTransfer();
     wireSelection();
     wireEntry();
+    wireLists();
     wireOrder();
 }
 

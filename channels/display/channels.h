@@ -57,8 +57,14 @@ public:
     void Timer8_Timer();
     void entry_controls_off();
     void entry_controls_on();
+
+    // ---- choice lists (channels/entry/channels_combo.cpp) ----
+    // Click is the operator's choice of an item; DropDown the list opening.
     void Combo1_Click(int Index);
     void Combo1_DropDown(int Index);
+    void Combo1_GotFocus(int Index);
+    // Stores and sends the list's position when it changed; a change not taken is put back.
+    void Combo1_LostFocus(int Index);
 
     // ---- caption mode and time text (channels/entry/channels_entry.cpp) ----
     void Cmdselchan_Click();
@@ -108,6 +114,8 @@ public:
     // ---- set point writes (channels/entry/channels_write.cpp) ----
     // Echo of the last write: the whole receive buffer against sent_to_frostrel.
     void ret_handel();
+    // The box that asks for the turn-on orders again after a bank count write (codes 104, 107).
+    void order_reset_box(qint32 code);
     // Sends one write of this window while the port is open: every reply timer stops, the
     // command goes out, its echo is expected and write_pending is set. False when offline.
     bool param_write(int function, int element, int flag, const QString& value, int count, bool plant);
@@ -122,7 +130,8 @@ public:
     // The entry controls a field can have; a field's value box, display box, list or toggle.
     enum class FieldKind { Value, Display, List, Toggle };
     // Puts the stored value back on a field whose change was not taken (neither stored nor
-    // sent): the value box from oldvalue, the box or list the operator sees derived from it.
+    // sent): the value box from oldvalue, the box the operator sees derived from it; a list
+    // from its twin.
     void revert_field(FieldKind kind, int index);
     // The manual defrost at rest again in the database (its button is back, or its write failed).
     void manual_defrost_clear();
@@ -282,6 +291,7 @@ private:
     void comp_bank_captions();
     void buildLayout();
     void wireEntry();
+    void wireLists();
     // Focus, keys and mouse-over of the entry controls; true when the event was taken.
     bool entryEvent(QObject* watched, QEvent* e);
     // Makes a control an entry field of the given kind: its events reach entryEvent.
@@ -299,6 +309,7 @@ private:
     Qt::CheckState click_from_ = Qt::Unchecked;  // a toggle's state when its click began
     bool spin_held_ = false;                      // an arrow of a spin is held down
     QWidget* focused_field_ = nullptr;  // the entry control whose focus handler ran last
+    std::unique_ptr<QObject> list_focus_hook_;  // gone before the lists: no leave while the window dies
     void reply_timeout(platform::Timer* t);
     void wireTransfer();
     void wireSelection();

@@ -15,7 +15,6 @@ namespace {
 constexpr int kChannels = 216, kPagedChannels = 200, kButtonsPerPage = 40;
 constexpr int kConnectedColumn = 1, kLabelColumn = 24, kDescriptionColumn = 25;
 constexpr std::int32_t kGreen = 0xFF00;
-constexpr int kFirstUnitList = 200, kLastUnitList = 204;  // compressor banks: pressure or temperature
 enum MainPage { TempPage = 0, DefrostPage = 1, CompressorPage = 2, CondenserPage = 3, LiquidPage = 4 };
 enum StripId { Strip1, Strip2, Strip4, Strip6, Strip7 };
 
@@ -88,10 +87,6 @@ void channels::wireSelection() {
     };
     UpDown2->upArrow()->setAutoRepeat(false);
     UpDown2->downArrow()->setAutoRepeat(false);
-    connect(Combo1[0], &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(0); });
-    for (int k = kFirstUnitList; k <= kLastUnitList; ++k)
-        connect(Combo1[k], &QComboBox::currentIndexChanged, this, [this, k] { Combo1_Click(k); });
-    Combo1[0]->onDropDown = [this] { Combo1_DropDown(0); };
 
     const QTabWidget* strips[] = {SSTab1, SSTab2, SSTab4, SSTab6[0], SSTab7};
     for (int s = Strip1; s <= Strip7; ++s) {
@@ -225,35 +220,6 @@ void channels::chan_button_captions() {
         setpoints->MoveNext();
     }
     if (saved_position >= 0) setpoints->setAbsolutePosition(saved_position);
-}
-
-// ---------------------------------------------------------------- channel list
-
-void channels::Combo1_Click(int Index) {
-    if (window_loading || loading_channel) return;
-    if (skip_field_commit) {
-        skip_field_commit = false;
-        return;
-    }
-    if (guard_stopped) {
-        guard_stopped = false;
-        return;
-    }
-    if (Index == 0) {
-        if (channel_list_quiet) return;
-        Command1_Click(Combo1[0]->currentIndex() + 1);
-    }
-    if (Index >= kFirstUnitList && Index <= kLastUnitList) {
-        try {
-            bank_units_show();
-        } catch (const std::exception&) {
-        }
-    }
-}
-
-void channels::Combo1_DropDown(int Index) {
-    if (loading_channel) return;
-    if (Index == 0) channel_list_quiet = false;
 }
 
 // ---------------------------------------------------------------- tab strips

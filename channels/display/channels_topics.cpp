@@ -56,10 +56,10 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, condorder, "Shows the bank's condenser turn-on order."),
     HELP_TOPIC(W, comporderset,
                "Set: starts setting the bank's compressor turn-on order. Click the bank's compressors in the order "
-               "wanted; each pick is stored, and the last one ends the setting."),
+               "wanted; the last pick stores the bank's order and ends the setting."),
     HELP_TOPIC(W, condorderset,
                "Set: starts setting the bank's condenser turn-on order. Click the bank's condensers in the order "
-               "wanted; each pick is stored, and the last one ends the setting."),
+               "wanted; the last pick stores the bank's order and ends the setting."),
     HELP_TOPIC(W, compupdate, "Update Order to Frostrel: sends the stored compressor order of every bank to the unit."),
     HELP_TOPIC(W, condupdate,
                "Update Condenser Order to Frostrel: sends the stored condenser order of every bank to the unit."),

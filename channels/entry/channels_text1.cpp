@@ -268,8 +268,12 @@ void channels::Text1_LostFocus(int Index) {
 
     // Follow-ups, connected or not.
     switch (function) {
-    case 22: reset_compressor_order(); break;
-    case 25: reset_condenser_order(); break;
+    case 22:
+    case 25:
+        function == 22 ? reset_compressor_order() : reset_condenser_order();
+        // Unsent, no echo will bring the box: the operator learns of the new orders now.
+        if (!sent) order_reset_box(reply_code);
+        break;
     case 1:
         if (const MDIForm1* f = forms.find<MDIForm1>(); f && f->status_open)
             if (frmstatus* s = forms.find<frmstatus>()) s->chanBanks();

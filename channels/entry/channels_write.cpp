@@ -139,9 +139,10 @@ void channels::revert_field(FieldKind kind, int index) {
         if (Text2.has(index)) Text2[index]->setText(displayText(*this, index, old));
         break;
     case FieldKind::List: {
-        if (Text1.has(index) && Text1[index]->text() != old) Text1[index]->setText(old);
+        // The twin keeps the stored position until the list is left with a change taken.
+        if (!Text1.has(index)) break;
         bool ok = false;
-        const double n = platform::ToNumber(old, &ok);
+        const double n = platform::ToNumber(Text1[index]->text(), &ok);
         if (Combo1.has(index) && ok && n >= -1 && n < Combo1[index]->count()) {
             const QSignalBlocker quiet(Combo1[index]);
             Combo1[index]->setCurrentIndex(int(n));
@@ -163,7 +164,6 @@ void channels::revert_field(FieldKind kind, int index) {
 // ---------------------------------------------------------------- the echo
 
 void channels::ret_handel() {
-    const QPointer<channels> self(this);
     if (paramwrite::echoAccepted(forms, return_string, sent_to_frostrel)) {
         paramwrite::accept(forms);
         // The wait is over before anything is shown: no time-out may report on an accepted write.
@@ -206,16 +206,7 @@ void channels::ret_handel() {
         case CondenserOrderWrite: platform::setBackColour(condupdate, platform::kButtonFace); break;
         default: break;
         }
-        for (const ResetBox& r : kResetBoxes) {
-            if (r.code != reply_code) continue;
-            const QString kind = QLatin1String(r.kind);
-            ui().MsgBox(QLatin1String(r.title),
-                        {QStringLiteral("The %1 order of all banks have been reset,").arg(kind),
-                         QStringLiteral("Re do %1 order for required banks,").arg(kind),
-                         QStringLiteral("and update to the Frostrel when finished.")},
-                        platform::Icon::Exclamation);
-            if (!self) return;
-        }
+        order_reset_box(reply_code);
         return;
     }
     // A wrong reply: the wait goes on under Timer1, whichever timer the write started.
@@ -223,6 +214,19 @@ void channels::ret_handel() {
     Timer2->setEnabled(false);
     Timer4->setEnabled(false);
     write_pending = false;
+}
+
+void channels::order_reset_box(qint32 code) {
+    for (const ResetBox& r : kResetBoxes) {
+        if (r.code != code) continue;
+        const QString kind = QLatin1String(r.kind);
+        ui().MsgBox(QLatin1String(r.title),
+                    {QStringLiteral("The %1 order of all banks have been reset,").arg(kind),
+                     QStringLiteral("Re do %1 order for required banks,").arg(kind),
+                     QStringLiteral("and update to the Frostrel when finished.")},
+                    platform::Icon::Exclamation);
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- time-outs
@@ -245,9 +249,9 @@ void channels::reply_timeout(platform::Timer* t) {
     case CancelDefrostWrite: target = Check1.has(reply_field) ? Check1[reply_field] : nullptr; break;
     case DisplayWrite: target = Text2.has(reply_field) ? Text2[reply_field] : nullptr; break;
     case ValueWrite:
+    case ListWrite:  // a list's twin is hidden: no focus moves
     case CompressorCountWrite:
     case CondenserCountWrite: target = Text1.has(reply_field) ? Text1[reply_field] : nullptr; break;
-    case ListWrite: target = Combo1.has(reply_field) ? Combo1[reply_field] : nullptr; break;
     default: break;
     }
     if (target && target->isVisibleTo(this) && target->isEnabled()) target->setFocus(Qt::OtherFocusReason);

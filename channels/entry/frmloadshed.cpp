@@ -223,11 +223,7 @@ bool frmloadshed::openDatabase() {
             if (e.kind != DbError::NotFound) {
                 // A file the operator chose that will not open is no database for this unit.
                 if (located)
-                    ui().MsgBox(QStringLiteral("No DataBase"),
-                                {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                                 QStringLiteral("preferably in the same directory as the program."),
-                                 QStringLiteral("Go to the start up window and add a new Frostrel."),
-                                 QStringLiteral("This program will end")});
+                    showNoDataBase(ui());
                 else
                     ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
                 ui().EndProgram();

@@ -3,7 +3,6 @@
 #include "channels/entry/frmloadshed.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
-#include "platform/Ui.h"
 
 #include <QLocale>
 
@@ -32,9 +31,7 @@ const int kSlotTabs[2][3] = {{5, 25, 40}, {79, 100, 122}};
 void frmloadshed::printloadshed_Click() {
     platform::Printer& p = forms.printer();
     const QString crlf = QStringLiteral("\r\n");
-    try {
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 7);
+    platform::PrintReport(p, ui(), 7, [&] {
         const QDateTime now = clock().now();
         const QLocale locale;
         p.Print(QStringLiteral("Orbel Instruments Frostrel Load Shed Set Points Report    Page 1") + crlf + crlf +
@@ -63,13 +60,5 @@ void frmloadshed::printloadshed_Click() {
             }
             p.NewLine();
         }
-        p.EndDoc();
-    } catch (const std::exception&) {
-        // Nothing of a job that failed part-way is left for the next one.
-        p.KillDoc();
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    platform::Icon::Exclamation);
-    }
+    });
 }

@@ -61,7 +61,7 @@ void frmloadshed::Command2_Click(int Index) {
         ui().MsgBox(QStringLiteral("Priority Reset"),
                     {QStringLiteral("Are You Sure,"), QStringLiteral("All Priorities will be set to None"),
                      QStringLiteral("and will have to be entered again.")},
-                    platform::Icon::None, platform::Buttons::YesNo);
+                    platform::Icon::None, platform::Buttons::YesNoDefaultNo);
     if (!self || a != platform::Answer::Yes || doing_priority) return;
     // 5.1
     doing_priority = true;

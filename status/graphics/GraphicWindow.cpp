@@ -9,8 +9,10 @@
 #include "platform/Ui.h"
 
 #include <QFileInfo>
+
 #include <QGridLayout>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -508,5 +510,30 @@ bool GraphicWindow::eventFilter(QObject* watched, QEvent* event) {
             if (watched == tabMain->page(t)) SSSplitter1[t]->setGeometry(tabMain->page(t)->rect());
     return Form::eventFilter(watched, event);
 }
+
+// ---- cells ----
+
+QString GraphicWindow::cellText(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+
+double GraphicWindow::cellNumber(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    return ok && std::isfinite(n) ? n : 0;
+}
+
+std::optional<int> GraphicWindow::cellWhole(const QVariant& v) {
+    bool ok = false;
+    const double n = platform::ToNumber(v, &ok);
+    if (!ok || std::abs(n) > 32767.5) return std::nullopt;
+    return int(platform::RoundHalfEven(n));
+}
+
+int GraphicWindow::wholeNumber(const QVariant& v) {
+    const auto n = cellWhole(v);
+    if (!n) throw std::invalid_argument("Type mismatch");
+    return *n;
+}
+
+int GraphicWindow::clampedWhole(double n) { return int(platform::RoundHalfEven(std::clamp(n, -32768.0, 32767.0))); }
 
 }  // namespace graphics

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class frmMenu;
@@ -194,6 +195,13 @@ protected:
     void closeSetup();
     bool isRoom() const;
     void ownStop();
+
+    // Cells of the unit's tables read the way the toolkit converts them.
+    static QString cellText(const QVariant& v);  // Null: ""
+    static double cellNumber(const QVariant& v);  // Null, "" and text: 0
+    static std::optional<int> cellWhole(const QVariant& v);  // none: no number, or beyond 16 bits
+    static int wholeNumber(const QVariant& v);  // throws where cellWhole has none
+    static int clampedWhole(double n);
 
     const GraphicWindowDesign& design_;
     bool setup_mode = false;

@@ -167,6 +167,44 @@ void SetupDialog::build() {
 
 GraphicWindow* SetupDialog::window() const { return design_.owner(forms); }
 
+QGroupBox* SetupDialog::buildKinds(const QStringList& captions) {
+    Frame1 = new QGroupBox(QStringLiteral("Type"), Frame3);
+    auto* type = new QVBoxLayout(Frame1);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* o = new QRadioButton(captions[i], Frame1);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1.add(i, o);
+        type->addWidget(o);
+        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    return Frame1;
+}
+
+void SetupDialog::buildNumberAndCaption(QVBoxLayout* page, const QString& numberLabel) {
+    Label1.add(0, new QLabel(numberLabel, Frame3));
+    Text1 = new QLineEdit(Frame3);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Label1.add(1, new QLabel(QStringLiteral("Name, 20 Charactures Max. Type \"Blank\" to hide tab (without the \"\")."),
+                             Frame3));
+    Label1[1]->setWordWrap(true);
+    Text2 = new QLineEdit(Frame3);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setMaxLength(kTextLength);
+    for (QWidget* w : {static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Text1),
+                       static_cast<QWidget*>(Label1[1]), static_cast<QWidget*>(Text2)})
+        page->addWidget(w);
+    page->addStretch();
+}
+
+void SetupDialog::chooseOther(int other) {
+    Option1[other]->setChecked(true);
+    Option1_Click(other);
+    Text1->hide();
+    Label1[0]->hide();
+    Text1->setText(QStringLiteral("1"));
+    Text2->setText(QStringLiteral("Isle"));
+}
+
 void SetupDialog::Form_Load() {
     GraphicWindow* w = window();
     if (w) w->setFormEnabled(false);

@@ -71,6 +71,12 @@ protected:
     // The set-up page's defaults, after the colour samples are set.
     virtual void loadSetupPage() = 0;
     void build();
+    // The "Type" group of the set-up page: one option a kind, each running Option1_Click.
+    QGroupBox* buildKinds(const QStringList& captions);
+    // The number box and the caption box with their labels, in that order on the page.
+    void buildNumberAndCaption(QVBoxLayout* page, const QString& numberLabel);
+    // The kind `other` chosen: the number box hidden with 1 in it, the caption "Isle".
+    void chooseOther(int other);
 
     // The graphic window the dialog belongs to, while it is loaded.
     GraphicWindow* window() const;

@@ -55,16 +55,9 @@ frmSptStatPG::frmSptStatPG(Forms& f) : SetupDialog(f, kDesign) { build(); }
 
 void frmSptStatPG::buildSetupPage(QVBoxLayout* page) {
     auto* row = new QHBoxLayout;
-    Frame1 = new QGroupBox(QStringLiteral("Type"), Frame3);
-    auto* type = new QVBoxLayout(Frame1);
-    for (int i = 0; i < kKinds; ++i) {
-        auto* o = new QRadioButton(QString::fromLatin1(kKindDesigns[i].option), Frame1);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1.add(i, o);
-        type->addWidget(o);
-        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
-    }
-    row->addWidget(Frame1);
+    QStringList kinds;
+    for (const KindDesign& k : kKindDesigns) kinds << QString::fromLatin1(k.option);
+    row->addWidget(buildKinds(kinds));
 
     Frame7 = new QGroupBox(QStringLiteral("Pressure Selection"), Frame3);
     Frame7->setObjectName(QStringLiteral("Frame7"));
@@ -87,29 +80,10 @@ void frmSptStatPG::buildSetupPage(QVBoxLayout* page) {
     row->addWidget(Frame7);
     page->addLayout(row);
 
-    Label1.add(0, new QLabel(QStringLiteral("Compressor number from 1 to 27"), Frame3));
-    Text1 = new QLineEdit(Frame3);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Label1.add(1, new QLabel(QStringLiteral("Name, 20 Charactures Max. Type \"Blank\" to hide tab (without the \"\")."),
-                             Frame3));
-    Label1[1]->setWordWrap(true);
-    Text2 = new QLineEdit(Frame3);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setMaxLength(kTextLength);
-    for (QWidget* w : {static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Text1),
-                       static_cast<QWidget*>(Label1[1]), static_cast<QWidget*>(Text2)})
-        page->addWidget(w);
-    page->addStretch();
+    buildNumberAndCaption(page, QStringLiteral("Compressor number from 1 to 27"));
 }
 
-void frmSptStatPG::loadSetupPage() {
-    Option1[kOther]->setChecked(true);
-    Option1_Click(kOther);
-    Text1->hide();
-    Label1[0]->hide();
-    Text1->setText(QStringLiteral("1"));
-    Text2->setText(QStringLiteral("Isle"));
-}
+void frmSptStatPG::loadSetupPage() { chooseOther(kOther); }
 
 void frmSptStatPG::Option1_Click(int index) {
     const KindDesign& kind = kKindDesigns[index];

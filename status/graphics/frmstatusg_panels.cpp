@@ -75,16 +75,6 @@ const char* const kHelpContext = "WhatsThisHelpID";
 const QString kRoomPanelTip = QStringLiteral("Click on Room Name to display this channels set points");
 constexpr int channel_description = 25;
 
-QString text(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-
-// A cell read as a whole number the way the toolkit converts it; throws when it is none.
-int wholeNumber(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 32767.5) throw std::invalid_argument("Type mismatch");
-    return int(platform::RoundHalfEven(n));
-}
-
 void writeCell(platform::Recordset& rs, int column, const QString& value) {
     rs.Edit();
     rs.setField(column, value);
@@ -143,8 +133,8 @@ void frmstatusg::load_panes() {
         const auto color = platform::colorValueOf(info->Fields(room_pane_backcolor));
         if (!color) throw std::invalid_argument("Invalid property value");
         panel->setBackColor(*color);
-        const QString channel = text(info->Fields(room_pane_channel));
-        const QString caption = text(info->Fields(room_pane_caption));
+        const QString channel = cellText(info->Fields(room_pane_channel));
+        const QString caption = cellText(info->Fields(room_pane_caption));
         panel->Tag = roomOldTag(channel, caption);
         if (channel == kTextOnly) {
             panel->setToolTip(QString());
@@ -209,7 +199,7 @@ void frmstatusg::load_room_names() {
             const int c = wholeNumber(channel);
             if (c == 0) continue;
             setpoints->setAbsolutePosition(c - 1);
-            lblChan[wholeNumber(info->Fields(room_pane_panel))]->setText(text(setpoints->Fields(channel_description)));
+            lblChan[wholeNumber(info->Fields(room_pane_panel))]->setText(cellText(setpoints->Fields(channel_description)));
         } catch (const std::exception&) {
             // This row's name stays as it is; the others are still read.
         }

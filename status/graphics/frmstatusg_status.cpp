@@ -1,10 +1,6 @@
 // The temperature status reply painted on the room panels.
 #include "link/ccForm1.h"
-#include "platform/Numbers.h"
 #include "status/graphics/frmstatusg.h"
-
-#include <algorithm>
-#include <cmath>
 
 using namespace graphics;
 
@@ -12,20 +8,6 @@ namespace {
 
 constexpr int kAssocColumn = 26;  // 26-28
 constexpr int kSetpointRows = 216;
-
-// A cell as a number; Null, "" and text read as 0.
-double number(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    return ok && std::isfinite(n) ? n : 0;
-}
-
-std::optional<int> whole(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 32767.5) return std::nullopt;
-    return int(platform::RoundHalfEven(n));
-}
 
 }  // namespace
 
@@ -36,19 +18,19 @@ std::vector<tempstatus::PaneInput> frmstatusg::room_panes(bool& failed) {
         const QList<QVariantList> rows = info->Rows(0, kPaneRecordRows, {room_pane_used, room_pane_channel, room_pane_panel});
         QList<QVariantList> assoc;
         for (const QVariantList& row : rows) {
-            if (number(row[0]) == 0) continue;
-            const double c = number(row[1]);
+            if (cellNumber(row[0]) == 0) continue;
+            const double c = cellNumber(row[1]);
             if (c == 0) continue;
             tempstatus::PaneInput in;
-            in.channel = int(platform::RoundHalfEven(std::clamp(c, -32768.0, 32767.0)));
+            in.channel = clampedWhole(c);
             // An index that is not a number names no panel: the painting stops there.
-            in.panel = whole(row[2]).value_or(-1);
+            in.panel = cellWhole(row[2]).value_or(-1);
             // A room without a set point row leaves its associated channels unread: the
             // painting stops after its temperature and alarm.
             if (in.channel >= 1 && in.channel <= kSetpointRows) {
                 if (assoc.isEmpty()) assoc = setpoints->Rows(0, kSetpointRows, {kAssocColumn, kAssocColumn + 1, kAssocColumn + 2});
                 if (in.channel <= assoc.size())
-                    for (int k = 0; k < 3; ++k) in.assoc[size_t(k)] = whole(assoc[in.channel - 1][k]);
+                    for (int k = 0; k < 3; ++k) in.assoc[size_t(k)] = cellWhole(assoc[in.channel - 1][k]);
             }
             panes.push_back(in);
             if (!in.assoc[0] || !in.assoc[1] || !in.assoc[2]) break;  // nothing after it is painted

@@ -1,7 +1,6 @@
 #include "status/graphics/frmstatuspg.h"
 
 #include "platform/Colors.h"
-#include "platform/Numbers.h"
 #include "status/tables/StatusGuard.h"
 
 #include <stdexcept>
@@ -25,15 +24,6 @@ const GraphicWindowDesign kDesign = {
     &emptyPlantRecord,
     &plantRecord,
 };
-
-QString text(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
-
-int wholeNumber(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 32767.5) throw std::invalid_argument("Type mismatch");
-    return int(platform::RoundHalfEven(n));
-}
 
 }  // namespace
 
@@ -67,10 +57,10 @@ void frmstatuspg::load_panes() {
         const auto color = platform::colorValueOf(info->Fields(plant_pane_backcolor));
         if (!color) throw std::invalid_argument("Invalid property value");
         panel->setBackColor(*color);
-        const QString number = text(info->Fields(plant_pane_number));
-        const QString caption = text(info->Fields(plant_pane_caption));
+        const QString number = cellText(info->Fields(plant_pane_number));
+        const QString caption = cellText(info->Fields(plant_pane_caption));
         QString options[kPlantOptionCount];
-        for (int o = 0; o < kPlantOptionCount; ++o) options[o] = text(info->Fields(plant_pane_options + o));
+        for (int o = 0; o < kPlantOptionCount; ++o) options[o] = cellText(info->Fields(plant_pane_options + o));
         // Kind and options go with the panel, so its record keeps them wherever it moves.
         panel->Tag = plantOldTag(number, k, options, caption);
         if (number != kTextOnly) {

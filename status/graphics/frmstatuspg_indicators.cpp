@@ -1,10 +1,8 @@
 // Plant-room indicators: built in the panes from the pane records and the set points.
-#include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "status/graphics/frmstatuspg.h"
 
 #include <QFont>
-#include <stdexcept>
 
 using namespace graphics;
 
@@ -54,13 +52,6 @@ static_assert(std::size(kLabels) == plant::kLabels);
 const Inners kInners[] = {&frmstatuspg::sspnlStatus1, &frmstatuspg::sspnlStatus2, &frmstatuspg::sspnlStatus3};
 
 constexpr double kLabelWidth = 735, kLabelHeight = 210;
-
-int wholeNumber(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 32767.5) throw std::invalid_argument("Type mismatch");
-    return int(platform::RoundHalfEven(n));
-}
 
 }  // namespace
 

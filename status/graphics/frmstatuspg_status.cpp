@@ -1,9 +1,6 @@
 // The plant status reply painted on the plant-room indicators.
 #include "link/ccForm1.h"
-#include "platform/Numbers.h"
 #include "status/graphics/frmstatuspg.h"
-
-#include <cmath>
 
 using namespace graphics;
 
@@ -11,22 +8,6 @@ namespace {
 
 constexpr int compressor_type = 165, equalizer_time = 167, condenser_type = 169;
 constexpr int kSetpointRows = 216;
-
-// A cell as a number; Null, "" and text read as 0.
-double number(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    return ok && std::isfinite(n) ? n : 0;
-}
-
-std::optional<int> whole(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 32767.5) return std::nullopt;
-    return int(platform::RoundHalfEven(n));
-}
-
-int clampedWhole(double n) { return int(platform::RoundHalfEven(std::clamp(n, -32768.0, 32767.0))); }
 
 }  // namespace
 
@@ -39,21 +20,21 @@ std::vector<plantstatus::PaneInput> frmstatuspg::plant_panes() {
     QList<QVariantList> types;
     for (const QVariantList& row : rows) {
         plantstatus::PaneInput in;
-        in.kind = clampedWhole(number(row[0]));
-        in.number = clampedWhole(number(row[1]));
+        in.kind = clampedWhole(cellNumber(row[0]));
+        in.number = clampedWhole(cellNumber(row[1]));
         if (in.kind == 0 || in.number == 0) continue;
-        in.panel = whole(row[2]).value_or(-1);
-        in.bank = whole(row[3]).value_or(0);
+        in.panel = cellWhole(row[2]).value_or(-1);
+        in.bank = cellWhole(row[3]).value_or(0);
         for (int k = 0; k < 3; ++k) in.options[size_t(k)] = !row[4 + k].isNull() && row[4 + k].toString() == QLatin1String("1");
         if ((in.kind == 1 || in.kind == 2) && in.number >= 1 && in.number <= kSetpointRows) {
             if (types.isEmpty()) types = setpoints->Rows(0, kSetpointRows, {compressor_type, equalizer_time, condenser_type});
             if (in.number <= types.size()) {
                 const QVariantList& t = types[in.number - 1];
                 if (in.kind == 1) {
-                    in.type = whole(t[0]);
-                    in.equalizer = whole(t[1]);
+                    in.type = cellWhole(t[0]);
+                    in.equalizer = cellWhole(t[1]);
                 } else {
-                    in.type = whole(t[2]);
+                    in.type = cellWhole(t[2]);
                 }
             }
         }

@@ -569,9 +569,7 @@ void frmcoilmark::smarthelp_Click(int Index) {
 
 void frmcoilmark::printgraph_Click() {
     platform::Printer& p = forms.printer();
-    try {
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 8);
+    platform::PrintReport(p, ui(), 8, [&] {
         const QDateTime now = clock().now();
         const QLocale locale = QLocale::system();
         const QString crlf = QStringLiteral("\r\n");
@@ -580,13 +578,7 @@ void frmcoilmark::printgraph_Click() {
                 locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
                 locale.toString(now.time(), QLocale::LongFormat) + crlf + crlf +
                 QStringLiteral("Frostrel Date and Time  ") + Text10[2]->text() + crlf + crlf);
-        p.EndDoc();
-    } catch (const std::exception&) {
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    platform::Icon::Exclamation);
-    }
+    });
 }
 
 void frmcoilmark::Form_Unload() { runWindowUnload(forms, objectName()); }

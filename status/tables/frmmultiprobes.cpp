@@ -9,6 +9,7 @@
 #include "platform/SpinControl.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusCells.h"
+#include "status/tables/StatusLayout.h"
 #include "status/tables/TemperatureStatus.h"
 
 #include <QGridLayout>
@@ -17,9 +18,10 @@
 
 #include "common/ReplyFields.h"
 
+using status_layout::box;
+
 namespace {
 
-constexpr int kPerPage = 40;
 constexpr int kPanelsPerTab = 10;
 constexpr int kRoomColumn = 11;        // probe_panel_room, rows 0-19
 constexpr int kFirstProbeColumn = 12;  // probe slots 1-10 of room r in row r-1, columns 12-21
@@ -29,24 +31,8 @@ constexpr int kSpinMin = 10, kSpinMax = 30;
 constexpr int kSpare = 20;
 
 const char* const kRoomTabs[] = {"First of 10 Rooms", "Second of 10 Rooms"};
-const char* const kPages[] = {"1 - 40", "41 - 80", "81-120", "121-160", "161-200"};
 
-struct InfoBox {
-    const char* label;
-    const char* tip;
-};
-const InfoBox kInfoBoxes[] = {
-    {"Frostrel ID", nullptr},
-    {"Seconds Between Updates", "The time in seconds between updates from the Frostrel"},
-    {"Last Update", "The (Frostrel) time of the last update from the Frostrel"},
-};
-
-struct Button {
-    QPushButton* frmmultiprobes::*member;
-    const char* name;
-    const char* text;
-    const char* tip;
-};
+using Button = status_layout::Button<frmmultiprobes>;
 const Button kButtons[] = {
     {&frmmultiprobes::nowstatus, "nowstatus", "&Get Current Status Now", "Upload the current status of the Frostrel NOW"},
     {&frmmultiprobes::startstatus, "startstatus", "Start Updateing Current Status",
@@ -62,12 +48,6 @@ const Button kButtons[] = {
 
 const char* const kSpareBoxes[] = {"Chan No", "Temp", "Bank No"};
 
-ColourBox* box(QWidget* parent, const QString& text, const char* tip = nullptr) {
-    auto* b = new ColourBox(text, parent);
-    b->setAlignment(Qt::AlignCenter);
-    if (tip) b->setToolTip(QString::fromLatin1(tip));
-    return b;
-}
 
 void rearm(platform::Timer* t, int ms) {
     t->setEnabled(false);
@@ -152,22 +132,7 @@ QWidget* frmmultiprobes::buildSpareFrame() {
 }
 
 QWidget* frmmultiprobes::buildPicker() {
-    SSTab2 = new QTabWidget(this);
-    SSTab2->setObjectName(QStringLiteral("SSTab2"));
-    for (int page = 0; page < kChannels / kPerPage; ++page) {
-        auto* frame = new QGroupBox(SSTab2);
-        frame->setToolTip(QStringLiteral("Select/De select Frostrel channel numbers"));
-        auto* grid = new QGridLayout(frame);
-        grid->setSpacing(1);
-        for (int k = 0; k < kPerPage; ++k) {
-            const int c = page * kPerPage + k + 1;
-            auto* b = new ColourButton(QStringLiteral("Ch %1").arg(c), frame);
-            b->setBackColor(colours::buttonFace());
-            Command1.add(c, b);
-            grid->addWidget(b, k / 8, k % 8);
-        }
-        SSTab2->addTab(frame, QString::fromLatin1(kPages[page]));
-    }
+    SSTab2 = status_layout::buildPicker(this, Command1);
     return SSTab2;
 }
 
@@ -185,42 +150,10 @@ void frmmultiprobes::buildLayout() {
     top->addWidget(SSTab1, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* infoPanel = new QGridLayout;
-    for (int k = 0; k < 3; ++k) {
-        infoPanel->addWidget(new QLabel(QString::fromLatin1(kInfoBoxes[k].label), this), 2 * k, 0, 1, 2);
-        ColourBox* b = box(this, {}, kInfoBoxes[k].tip);
-        Text10.add(k, b);
-        infoPanel->addWidget(b, 2 * k + 1, 0);
-    }
-    Text10[1]->setReadOnly(false);
-    Text10[2]->setBackColor(colours::kPaleYellow);
-    Text10[2]->setMinimumWidth(Text10[2]->fontMetrics().horizontalAdvance(QStringLiteral("08:00:00 05/01/2026  ")));
-    UpDown1 = new platform::UpDown(this);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setToolTip(Text10[1]->toolTip());
-    UpDown1->setMin(kSpinMin);
-    UpDown1->setMax(kSpinMax);
-    UpDown1->setValue(kSpinMin);
-    infoPanel->addWidget(UpDown1, 3, 1);
-    Text1 = new QLineEdit(QStringLiteral("COMMUNICATIONS HAVE CEASED"), this);
-    Text1->setReadOnly(true);
-    QPalette warn = Text1->palette();
-    warn.setColor(QPalette::Text, Qt::red);
-    Text1->setPalette(warn);
-    Text1->setVisible(false);
-    infoPanel->addWidget(Text1, 6, 0, 1, 2);
+    auto* infoPanel = status_layout::buildInfoPanel(this, Text10, UpDown1, Text1, kSpinMin, kSpinMax);
     bottom->addLayout(infoPanel);
 
-    auto* buttons = new QGridLayout;
-    int n = 0;
-    for (const Button& b : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        if (b.tip) button->setToolTip(QString::fromLatin1(b.tip));
-        this->*(b.member) = button;
-        buttons->addWidget(button, n % 4, n / 4);
-        ++n;
-    }
+    auto* buttons = status_layout::buildButtons<frmmultiprobes>(this, kButtons, 4);
     bottom->addLayout(buttons);
 
     // The finish button and the spare frame share one place: one of them shows.

@@ -15,9 +15,7 @@ constexpr int kProbeTabStep = 13;
 
 void frmmultiprobes::printgraph_Click() {
     platform::Printer& p = forms.printer();
-    try {
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 8);
+    platform::PrintReport(p, ui(), 8, [&] {
         const QDateTime now = clock().now();
         const QLocale locale;
         const QString heading[] = {
@@ -58,13 +56,5 @@ void frmmultiprobes::printgraph_Click() {
             p.NewLine();
             p.NewLine();
         }
-        p.EndDoc();
-    } catch (const std::exception&) {
-        // Nothing of a job that failed part-way is left for the next one.
-        p.KillDoc();
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    platform::Icon::Exclamation);
-    }
+    });
 }

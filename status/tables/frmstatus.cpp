@@ -8,6 +8,7 @@
 #include "platform/SpinControl.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusCells.h"
+#include "status/tables/StatusLayout.h"
 
 #include <QGridLayout>
 #include <QToolButton>
@@ -17,10 +18,11 @@
 using platform::ControlArray;
 using platform::DbError;
 
+using status_layout::box;
+
 namespace {
 
 constexpr int kChannels = 200;
-constexpr int kPerPage = 40;
 constexpr int kRowChannelColumn = 7;
 constexpr int kCaptionModeRow = 2;
 constexpr int kCaptionModeColumn = 40;
@@ -47,26 +49,9 @@ const RowBox kRowBoxes[] = {
     {&frmstatus::suction, 2, 3, 1, "Suction", nullptr},
 };
 
-const char* const kPages[] = {"1 - 40", "41 - 80", "81-120", "121-160", "161-200"};
 const char* const kBankRows[] = {"Temp", "Suc", "Dis", "Liq", "Level"};
 
-// The three boxes under their labels: ID, seconds between updates, last update.
-struct InfoBox {
-    const char* label;
-    const char* tip;
-};
-const InfoBox kInfoBoxes[] = {
-    {"Frostrel ID", nullptr},
-    {"Seconds Between Updates", "The time in seconds between updates from the Frostrel"},
-    {"Last Update", "The (Frostrel) time of the last update from the Frostrel"},
-};
-
-struct Button {
-    QPushButton* frmstatus::*member;
-    const char* name;
-    const char* text;
-    const char* tip;
-};
+using Button = status_layout::Button<frmstatus>;
 const Button kButtons[] = {
     {&frmstatus::nowstatus, "nowstatus", "&Get Current Status Now", "Upload the current status of the Frostrel NOW"},
     {&frmstatus::startstatus, "startstatus", "Start Updateing Current Status",
@@ -79,13 +64,6 @@ const Button kButtons[] = {
     {&frmstatus::dbaseload, "dbaseload", "", "Start logging any new incoming data to the data base"},
     {&frmstatus::dbaseclear, "dbaseclear", "", "Clear all data in the data base"},
 };
-
-ColourBox* box(QWidget* parent, const QString& text, const char* tip = nullptr) {
-    auto* b = new ColourBox(text, parent);
-    b->setAlignment(Qt::AlignCenter);
-    if (tip) b->setToolTip(QString::fromLatin1(tip));
-    return b;
-}
 
 }  // namespace
 
@@ -186,22 +164,7 @@ QWidget* frmstatus::buildBankGrid() {
 }
 
 QWidget* frmstatus::buildPicker() {
-    SSTab2 = new QTabWidget(this);
-    SSTab2->setObjectName(QStringLiteral("SSTab2"));
-    for (int page = 0; page < kChannels / kPerPage; ++page) {
-        auto* frame = new QGroupBox(SSTab2);
-        frame->setToolTip(QStringLiteral("Select/De select Frostrel channel numbers"));
-        auto* grid = new QGridLayout(frame);
-        grid->setSpacing(1);
-        for (int k = 0; k < kPerPage; ++k) {
-            const int c = page * kPerPage + k + 1;
-            auto* b = new ColourButton(QStringLiteral("Ch %1").arg(c), frame);
-            b->setBackColor(colours::buttonFace());
-            Command1.add(c, b);
-            grid->addWidget(b, k / 8, k % 8);
-        }
-        SSTab2->addTab(frame, QString::fromLatin1(kPages[page]));
-    }
+    SSTab2 = status_layout::buildPicker(this, Command1);
     return SSTab2;
 }
 
@@ -215,42 +178,10 @@ void frmstatus::buildLayout() {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(buildBankGrid());
 
-    auto* infoPanel = new QGridLayout;
-    for (int k = 0; k < 3; ++k) {
-        infoPanel->addWidget(new QLabel(QString::fromLatin1(kInfoBoxes[k].label), this), 2 * k, 0, 1, 2);
-        ColourBox* b = box(this, {}, kInfoBoxes[k].tip);
-        Text10.add(k, b);
-        infoPanel->addWidget(b, 2 * k + 1, 0);
-    }
-    Text10[1]->setReadOnly(false);
-    Text10[2]->setBackColor(colours::kPaleYellow);
-    Text10[2]->setMinimumWidth(Text10[2]->fontMetrics().horizontalAdvance(QStringLiteral("08:00:00 05/01/2026  ")));
-    UpDown1 = new platform::UpDown(this);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setToolTip(Text10[1]->toolTip());
-    UpDown1->setMin(kSpinMin);
-    UpDown1->setMax(kSpinMax);
-    UpDown1->setValue(kSpinMin);
-    infoPanel->addWidget(UpDown1, 3, 1);
-    Text1 = new QLineEdit(QStringLiteral("COMMUNICATIONS HAVE CEASED"), this);
-    Text1->setReadOnly(true);
-    QPalette warn = Text1->palette();
-    warn.setColor(QPalette::Text, Qt::red);
-    Text1->setPalette(warn);
-    Text1->setVisible(false);
-    infoPanel->addWidget(Text1, 6, 0, 1, 2);
+    auto* infoPanel = status_layout::buildInfoPanel(this, Text10, UpDown1, Text1, kSpinMin, kSpinMax);
     bottom->addLayout(infoPanel);
 
-    auto* buttons = new QGridLayout;
-    int n = 0;
-    for (const Button& b : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        if (b.tip) button->setToolTip(QString::fromLatin1(b.tip));
-        this->*(b.member) = button;
-        buttons->addWidget(button, n % 5, n / 5);
-        ++n;
-    }
+    auto* buttons = status_layout::buildButtons<frmstatus>(this, kButtons, 5);
     for (QPushButton* idle : {dbaseload, dbaseclear}) {
         QPalette p = idle->palette();
         p.setColor(QPalette::Button, colours::kLightGreen);

@@ -25,9 +25,7 @@ constexpr int kColumnCount = int(std::size(kColumns));
 void frmstatus::printgraph_Click() {
     platform::Printer& p = forms.printer();
     const QString crlf = QStringLiteral("\r\n");
-    try {
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 7);
+    platform::PrintReport(p, ui(), 7, [&] {
         const QDateTime now = clock().now();
         const QLocale locale;
         p.Print(QStringLiteral("Orbel Instruments Frostrel Current Temperature Status") + crlf + crlf +
@@ -66,13 +64,5 @@ void frmstatus::printgraph_Click() {
             }
             p.NewLine();
         }
-        p.EndDoc();
-    } catch (const std::exception&) {
-        // Nothing of a job that failed part-way is left for the next one.
-        p.KillDoc();
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    platform::Icon::Exclamation);
-    }
+    });
 }

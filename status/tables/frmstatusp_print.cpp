@@ -22,12 +22,10 @@ QString cellText(const ColourBox* box, const QColor& on) {
 
 void frmstatusp::printgraph_Click() {
     platform::Printer& p = forms.printer();
-    try {
-        auto lines = [&p](int n) {
-            for (int i = 0; i < n; ++i) p.NewLine();
-        };
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 7);
+    auto lines = [&p](int n) {
+        for (int i = 0; i < n; ++i) p.NewLine();
+    };
+    platform::PrintReport(p, ui(), 7, [&] {
         const QDateTime now = clock().now();
         const QLocale locale = QLocale::system();
         const QString crlf = QStringLiteral("\r\n");
@@ -98,11 +96,5 @@ void frmstatusp::printgraph_Click() {
             }
             p.NewLine();
         }
-        p.EndDoc();
-    } catch (const std::exception&) {
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    platform::Icon::Exclamation);
-    }
+    });
 }

@@ -129,12 +129,11 @@ TEST_F(LoadShed, SetUpClearsTheSlotsAndPicksFillThemInOrder) {
     start();
     fillSlots(0, 99, 9);
     openLoadShed();
-    program->ui.answers.push_back(platform::Answer::No);
-    ls->Command2[0]->click();
+    ls->Command2[0]->click();  // answered with the default button, No
     EXPECT_FALSE(ls->doing_priority);
     EXPECT_EQ(setpoint(0, kSlotColumn).toInt(), 9);
     ASSERT_EQ(titles(), QStringList{QStringLiteral("Priority Reset")});
-    EXPECT_EQ(program->ui.boxes.at(0).buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(program->ui.boxes.at(0).buttons, platform::Buttons::YesNoDefaultNo);
 
     startSetup();
     ASSERT_TRUE(ls->doing_priority);

@@ -2,7 +2,9 @@
 // The operator at a window's entry controls: the pointer passing over a control, keys typed
 // into it, ENTER, and the focus moving on. Focus events reach a window only while it is the
 // active one, so `activate` comes first.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -34,6 +36,26 @@ inline void typeOver(QLineEdit* box, const QString& text) {
 }
 
 inline void enter(QWidget* c) { QTest::keyClick(c, Qt::Key_Return); }
+
+// Clicks a list: it takes the focus and drops down.
+inline void dropDown(QComboBox* list) { QTest::mouseClick(list, Qt::LeftButton); }
+
+// Drops the list down and takes item `row` with the arrow keys and ENTER (the same item again
+// is a choice too); a row of -1 closes the list with ESC, choosing nothing.
+inline void choose(QComboBox* list, int row) {
+    dropDown(list);
+    QAbstractItemView* items = list->view();
+    if (row < 0) {
+        QTest::keyClick(items, Qt::Key_Escape);
+    } else {
+        QTest::keyClick(items, Qt::Key_Home);
+        for (int k = 0; k < row; ++k) QTest::keyClick(items, Qt::Key_Down);
+        QTest::keyClick(items, Qt::Key_Return);
+    }
+    // The closed popup hands the activation back to the window, as the desktop does.
+    QApplication::processEvents();
+    activate(list);
+}
 
 // The pointer passes to another control: the focus moves there.
 inline void leaveTo(QWidget* next) { hover(next); }

@@ -1,0 +1,265 @@
+// The saved-database commands of both log windows: open another database file, go back to the
+// unit's own, and save a copy without the alarm log.
+#include "link/ccForm1.h"
+#include "logs/LogWindow.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+using platform::Database;
+using platform::DbError;
+using platform::Icon;
+using platform::Recordset;
+
+namespace {
+
+// Where the two windows differ, by their log table.
+struct SavedDifference {
+    const char* table;
+    bool dataLog;        // re-choosing the shown file goes back; Go Back and Reopen enable Clear
+    const char* notValid;
+    const char* saveFilter;
+};
+const SavedDifference kDifferences[] = {
+    {"History", true, "This is not a valid History data base file", "mdb Files (*.mdb)|*.mdb"},
+    {"Power", false, "This is not a valid Power data base file", "mdb Files (*.mdb)|*.mdb|All Files (*.*)|*.*"},
+};
+
+const SavedDifference& differenceOf(const QString& table) {
+    for (const SavedDifference& d : kDifferences)
+        if (table == QLatin1String(d.table)) return d;
+    return kDifferences[0];
+}
+
+const QString kAlarmLog = QStringLiteral("Alarm Log");
+
+bool samePath(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
+    const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
+    return ca == cb;
+}
+
+// The copy is made and stripped beside the target and only then put in its place, so a save
+// that fails part-way leaves both the source and any old target as they were.
+void copyWithoutAlarmLog(const QString& source, const QString& target) {
+    const QFileInfo t(target);
+    if (!t.dir().exists()) throw DbError(DbError::Io, QStringLiteral("Path not found: ") + target);
+    const QString temp = t.absolutePath() + QStringLiteral("/.") + t.fileName() + QStringLiteral(".saving");
+    QFile::remove(temp);
+    try {
+        Database::Compact(source, temp);
+        {
+            auto copy = Database::Open(temp);
+            if (!copy->hasTable(kAlarmLog)) throw DbError(DbError::Other, QStringLiteral("Item not found in this collection."));
+            copy->exec(QStringLiteral("DROP TABLE ") + Database::quote(kAlarmLog));
+            copy->Close();
+        }
+        std::filesystem::rename(temp.toStdString(), t.absoluteFilePath().toStdString());
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+}  // namespace
+
+bool LogWindow::otherWindowsOpen() {
+    const MDIForm1* f = forms.find<MDIForm1>();
+    if (!f) return false;
+    const bool otherLog = differenceOf(table_).dataLog ? f->power_open : f->history_open;
+    if (!(f->status_open || f->alarm_open || f->statusp_open || f->channels_open || otherLog)) return false;
+    ui().MsgBox(QStringLiteral("Close Other Windows"),
+                {QStringLiteral("At least one other window is open."), QStringLiteral("Close all other windows first")});
+    return true;
+}
+
+void LogWindow::openFile(const QString& path) {
+    logDb_ = Database::Open(path);
+    logRs_ = std::make_unique<Recordset>(logDb_, table_);
+    infoDb_ = Database::Open(path);
+    infoRs_ = std::make_unique<Recordset>(infoDb_, QStringLiteral("info"));
+}
+
+// ---- Open a Saved Data Base ----
+
+void LogWindow::Command4_Click() {
+    if (otherWindowsOpen()) return;
+    if (reopen_current) {
+        reopenUnitDatabase();
+        return;
+    }
+    const SavedDifference& diff = differenceOf(table_);
+    const QString id = Text10[0]->text();
+    const platform::FileDialog d{QStringLiteral("Select the data base file to open") + id + QStringLiteral(".mdb file location"),
+                                 QStringLiteral("(*.mdb)|*.mdb"), start_folder, QString(), true};
+    Held<LogWindow> self(*this);
+    const QString chosen = ui().OpenFile(d);
+    if (!self || chosen.isEmpty()) return;
+    if (diff.dataLog && chosen == shown_database) {
+        ui().MsgBox(QStringLiteral("Current Database Selected"),
+                    {QStringLiteral("This is the current database file name."),
+                     QStringLiteral("This will be the current database file used")});
+        if (!self) return;
+        Command1->setEnabled(true);
+        quiet_back = true;
+        Command5_Click();
+        quiet_back = false;
+        return;
+    }
+    logRs_.reset();
+    logDb_.reset();
+    try {
+        openFile(chosen);
+        Data1->setDatabaseName(chosen);
+        Data1->Refresh();
+        shown_database = Data1->DatabaseName();
+        Chart->setLabelText(4, shown_database != current_database ? QStringLiteral("Data Base = ") + shown_database
+                                                                  : QStringLiteral("Frostrel ID = ") + id);
+        Command1->setEnabled(false);
+        Reload();
+    } catch (const std::exception&) {
+        ui().MsgBox(QStringLiteral("Not a Valid File"),
+                    {QString::fromUtf8(diff.notValid), QStringLiteral("The current data base file will be re opened.")},
+                    Icon::Exclamation);
+        if (!self) return;
+        reopenUnitDatabase();
+    }
+}
+
+void LogWindow::reopenUnitDatabase() {
+    const QString id = Text10[0]->text();
+    if (differenceOf(table_).dataLog) Command1->setEnabled(true);
+    try {
+        Data1->setDatabaseName(current_database);
+        Data1->Refresh();
+        shown_database = Data1->DatabaseName();
+        openFile(shown_database);
+        Chart->setLabelText(4, QStringLiteral("Frostrel ID = ") + id);
+        Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + id + QStringLiteral(" (Current)"));
+        Reload();
+    } catch (const std::exception& e) {
+        Chart->setBatched(false);
+        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
+    }
+}
+
+void LogWindow::Reload() {
+    // An empty log table or info table cannot be shown.
+    if (logRs_->RecordCount() == 0 || infoRs_->RecordCount() == 0)
+        throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
+    for (Recordset* rs : {logRs_.get(), infoRs_.get()}) {
+        rs->MoveFirst();
+        rs->MoveLast();
+        rs->MoveFirst();
+    }
+    Chart->setBatched(true);
+    const QVariant first = logRs_->Fields(0);
+    if (!isBlank(first)) Chart->setTimeBase(readLogDate(first.toString()));
+    const bool dataLog = differenceOf(table_).dataLog;
+    if (dataLog) Chart->setLegendVisible(true);
+    data_closed = false;
+    data_span_show();
+    reloadOptions();
+    infoRs_->MoveFirst();
+    // The data log starts with its value marker hidden; the power log follows its box.
+    if (dataLog) Chart->setMarkerVisible(QStringLiteral("Y"), false);
+    point_symbols();
+    set_his_graph();
+    Chart->setBatched(false);
+    upload->setEnabled(false);
+    uploadnew->setEnabled(false);
+    if (shown_database != current_database) {
+        Text1->setText(QStringLiteral("Data Base Loaded = ") + shown_database);
+    } else {
+        Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + Text10[0]->text() + QStringLiteral(" (Current)"));
+        upload->setEnabled(link().port_open);
+        uploadnew->setEnabled(link().port_open);
+    }
+}
+
+// ---- Go Back to Current Data Base ----
+
+void LogWindow::Command5_Click() {
+    if (otherWindowsOpen()) return;
+    const bool dataLog = differenceOf(table_).dataLog;
+    if (shown_database == current_database) {
+        if (dataLog && quiet_back) return;
+        Held<LogWindow> self(*this);
+        ui().MsgBox(QStringLiteral("Current Displayed"), QStringLiteral("Already showing the current data base."));
+        if (!self) return;
+        reopen_current = false;
+        if (dataLog) Command1->setEnabled(true);
+        return;
+    }
+    shown_database = current_database;
+    reopen_current = true;
+    Held<LogWindow> self(*this);
+    Command4_Click();
+    if (!self) return;
+    reopen_current = false;
+    Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + Text10[0]->text() + QStringLiteral(" (Current)"));
+    upload->setEnabled(link().port_open);
+    uploadnew->setEnabled(link().port_open);
+    Command1->setEnabled(true);
+}
+
+// ---- Save Data Base ----
+
+void LogWindow::savedb_Click() {
+    if (otherWindowsOpen()) return;
+    const SavedDifference& diff = differenceOf(table_);
+    const platform::FileDialog d{QStringLiteral("Save Temp/Press Data Base as"), QString::fromUtf8(diff.saveFilter),
+                                 start_folder, QStringLiteral("*.mdb"), false, QStringLiteral(".mdb")};
+    Held<LogWindow> self(*this);
+    const QString target = ui().SaveFile(d);
+    if (!self || target.isEmpty()) return;
+    ui().setHourglass(true);
+    Chart->setBatched(true);
+    // The data log always saves the unit's own file; the power log the one it shows.
+    const QString source = diff.dataLog ? current_database : shown_database;
+    const ccForm1* selection = forms.find<ccForm1>();
+    bool saved = true;
+    try {
+        if (samePath(target, source) || samePath(target, current_database) || samePath(target, shown_database) ||
+            (selection && samePath(target, selection->registryPath())))
+            throw DbError(DbError::Io, QStringLiteral("Permission denied"));
+        Data1->Close();
+        logRs_.reset();
+        infoRs_.reset();
+        logDb_.reset();
+        infoDb_.reset();
+        copyWithoutAlarmLog(source, target);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    // Whatever happened to the copy, the window goes on with the file it shows.
+    try {
+        openFile(shown_database);
+        for (Recordset* rs : {logRs_.get(), infoRs_.get()}) {
+            rs->MoveFirst();
+            rs->MoveLast();
+            rs->MoveFirst();
+        }
+        Data1->setDatabaseName(shown_database);
+        Data1->Refresh();
+        if (Recordset* rs = Data1->recordset(); rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            rs->MoveLast();
+            rs->MoveFirst();
+        }
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    Chart->setBatched(false);
+    ui().setHourglass(false);
+    if (!saved)
+        ui().MsgBox(QStringLiteral("Error"),
+                    {QStringLiteral("There was a promlem saveing the data base,"), QStringLiteral("This opperation will cease.")},
+                    Icon::Exclamation);
+}

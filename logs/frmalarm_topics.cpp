@@ -1,0 +1,30 @@
+// What's This topics of the alarm log window.
+#include "common/HelpTopics.h"
+#include "logs/frmalarm.h"
+
+namespace help {
+namespace {
+
+using W = frmalarm;
+const Topic kTopics[] = {
+    HELP_TOPIC(W, DBGrid1, "The alarm log of the selected unit: date and time, channel, description, type and value of each alarm."),
+    HELP_TOPIC(W, upload,
+               "Reload Alarms from Frostrel: asks the unit for all its alarms and stores them, deleting the records "
+               "no longer used."),
+    HELP_TOPIC(W, uploadnew, "Upload new Alarms from Frostrel: asks the unit for the alarms not yet uploaded and adds them."),
+    HELP_TOPIC(W, Command3,
+               "Clear Frostrel Alarms: tells the unit to clear its alarms, which lets a unit stopped by alarms start "
+               "again if no alarm is still present."),
+    HELP_TOPIC(W, Command1, "Clear Data Base: after asking, deletes every alarm stored for this unit."),
+    HELP_TOPIC(W, printgraph, "Print Alarms: prints all stored alarms."),
+    HELP_TOPIC_AT(W, Text10, 0, "The currently selected unit's ID number."),
+    HELP_TOPIC_AT(W, Text10, 1, "The currently selected unit's owner."),
+    HELP_TOPIC(W, Text1, "A field of the current alarm: time, channel, description, type or value."),
+    HELP_TOPIC(W, Data1, "Moves through the stored alarms."),
+};
+
+}  // namespace
+
+extern const TopicTable frmalarm_topics{"frmalarm", "Alarm log window", kTopics};
+
+}  // namespace help

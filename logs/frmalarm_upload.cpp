@@ -1,0 +1,241 @@
+// The alarm log's requests, the record-by-record handshake, the watchdog and the clear of the
+// unit's alarm log.
+#include "link/ccForm1.h"
+#include "logs/frmalarm.h"
+#include "logs/frmupload.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/Ui.h"
+#include "status/tables/StatusGuard.h"
+
+#include <QMetaObject>
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DbError;
+using platform::Icon;
+using platform::Recordset;
+
+namespace {
+
+const QByteArray kNextRecord(1, char(4));
+const QByteArray kEchoAbandon("V");
+constexpr int kWatchdogMs = 2000;
+const QLatin1String kNoDataLog("no data log");
+
+void setToolbar(Forms& forms, bool on) {
+    if (MDIForm1* frame = forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(on);
+}
+
+}  // namespace
+
+void frmalarm::send(const QByteArray& bytes) {
+    if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(bytes);
+}
+
+void frmalarm::setBusy() {
+    for (QPushButton* b : {upload, uploadnew, Command1, Command3}) b->setEnabled(false);
+    setToolbar(forms, false);
+    ui().setHourglass(true);
+    printgraph->setEnabled(false);
+    alarm_upload_running = true;
+}
+
+void frmalarm::setButtonsIdle() {
+    for (QPushButton* b : {upload, uploadnew}) b->setEnabled(true);
+    ui().setHourglass(false);
+    for (QPushButton* b : {printgraph, Command1, Command3}) b->setEnabled(true);
+    setToolbar(forms, true);
+}
+
+void frmalarm::endUpload() {
+    Timer2->setEnabled(false);
+    alarm_upload_running = false;
+    setButtonsIdle();
+    forms.Unload<frmupload>();
+}
+
+void frmalarm::runHeldNotice() {
+    if (!new_alarm_waiting || alarm_upload_running) return;
+    new_alarm_waiting = false;
+    // After the reply's own handling has returned and the dispatcher has emptied the buffer.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (forms.isLoaded(this) && !alarm_upload_running) uploadnew_Click();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- requests ----
+
+void frmalarm::upload_Click() {
+    const Held<frmalarm> self(*this);
+    if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
+    const Answer a = ui().MsgBox(QStringLiteral("Load all Alarms"),
+                                 {QStringLiteral("Are you sure !,"),
+                                  QStringLiteral("This will reload all alarms from the Frostrel and delete excess records.")},
+                                 Icon::None, Buttons::OKCancel);
+    if (!self || a != Answer::OK) return;
+    setBusy();
+    Data1->MoveFirst();
+    const Recordset* rs = Data1->recordset();
+    start_row = rs ? rs->AbsolutePosition() : 0;
+    Timer2->setEnabled(false);
+    Timer2->setInterval(link().baud_factor * kWatchdogMs);
+    Timer2->setEnabled(true);
+    forms.Load<frmupload>().Label1->setVisible(true);
+    upload_new = false;
+    send(preamble.toLatin1() + "D" + kNextRecord);
+}
+
+void frmalarm::uploadnew_Click() {
+    // A second request while the unit waits for an EOT would cross the first: the notice waits.
+    if (alarm_upload_running) {
+        new_alarm_waiting = true;
+        return;
+    }
+    const Held<frmalarm> self(*this);
+    if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
+    setBusy();
+    try {
+        Data1->MoveLast();
+        Recordset* rs = Data1->recordset();
+        if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
+            rs->AddNew();
+            rs->Update();
+            rs->MoveLast();
+            Data1->showCurrent();
+        }
+        start_row = rs ? rs->AbsolutePosition() : 0;
+    } catch (const DbError&) {
+        // The unit is asked all the same; the record finds whatever row is current.
+    }
+    Timer2->setEnabled(true);
+    upload_new = true;
+    send(preamble.toLatin1() + "b" + kNextRecord);
+}
+
+void frmalarm::Command3_Click() {
+    const Held<frmalarm> self(*this);
+    if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
+    const Answer a = ui().MsgBox(QStringLiteral("Reset Alarms"),
+                                 {QStringLiteral("Are you sure !,"),
+                                  QStringLiteral("This will clear all the Alarms logged in the Frostrel."),
+                                  QStringLiteral("The Frostrel will start control if required and no alarms re start")},
+                                 Icon::None, Buttons::OKCancel);
+    if (!self || a != Answer::OK) return;
+    send(preamble.toLatin1() + "E" + kNextRecord);
+    Timer2->setEnabled(true);
+}
+
+// ---- replies ----
+
+void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
+    Recordset* rs = Data1->recordset();
+    if (!rs || rs->AbsolutePosition() < 0) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
+    Data1->UpdateRecord();
+    platform::Transaction t(rs->database());
+    rs->Edit();
+    const std::pair<const char*, const QString*> fields[] = {
+        {"time", &a.time}, {"channelnumber", &a.channelnumber}, {"channeldiscription", &a.channeldiscription},
+        {"value", &a.value}, {"type", &a.type},
+    };
+    for (const auto& [name, text] : fields) rs->setField(QString::fromLatin1(name), *text);
+    rs->Update();
+    t.commit();
+}
+
+void frmalarm::alarm_do() {
+    // A record nobody waits for (one that came after the watchdog gave up) would land on
+    // whatever row is current and ask the unit for more.
+    if (!alarm_upload_running) return;
+    const QString reply = datain;
+    Timer2->setEnabled(false);
+    const Held<frmalarm> self(*this);
+    if (reply.startsWith(kNoDataLog)) {
+        endUpload();
+        ui().MsgBox(QStringLiteral("No Alarms Logged"),
+                    {QStringLiteral("Their are no (new) Alarms logged,"), QStringLiteral("This Operation will cease.")},
+                    Icon::Exclamation);
+        if (self) runHeldNotice();
+        return;
+    }
+    const std::optional<alarmrecords::Alarm> a = alarmrecords::decode(reply);
+    if (!a) {
+        // Left as it was, the record would stay in the buffer and the window would wait for good.
+        communicationsFail();
+        return;
+    }
+    try {
+        storeAlarm(*a);
+        num_alarms->setText(QString::number(a->count));
+        Recordset* rs = Data1->recordset();
+        if (rs->AbsolutePosition() == start_row) {
+            frmupload& box = progressBox();
+            box.setCaption(QStringLiteral("Upload"));
+            box.progresslabel->setText(QStringLiteral("Uploading Alarms Logged"));
+            box.setMaximum(a->count + 1);
+            box.setValue(0);
+        }
+        if (a->more) {
+            rs->MoveNext();
+            if (rs->EOF_()) {
+                rs->AddNew();
+                rs->Update();
+                rs->MoveLast();
+            }
+            Data1->showCurrent();
+            send(kNextRecord);
+            Timer2->setEnabled(false);
+            Timer2->setInterval(kWatchdogMs);
+            Timer2->setEnabled(true);
+            frmupload& box = progressBox();
+            box.setValue(qint64(box.progressbar->value()) + 1);
+            box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(box.progressbar->value()).arg(a->count));
+            return;
+        }
+        // The last alarm: for all alarms, the rows behind it are left over from before.
+        const int last = rs->AbsolutePosition();
+        if (!upload_new) {
+            frmupload& box = progressBox();
+            box.progresslabel->setText(QStringLiteral("Deleting Unused Records"));
+            const int rows = rs->RecordCount() - last;
+            box.setMaximum(rows);
+            box.setValue(0);
+            box.Label1->setVisible(false);
+            box.repaint();
+            if (rows > 1) {
+                platform::Transaction t(rs->database());
+                rs->setAbsolutePosition(last + 1);
+                rs->DeleteFromCurrent();
+                t.commit();
+                // After each deletion the bar shows the rows deleted before it, up to its maximum.
+                box.setValue(rows - 2);
+            }
+        }
+        Data1->Refresh();
+        Data1->MoveFirst();
+    } catch (const DbError&) {
+        communicationsFail();
+        return;
+    }
+    endUpload();
+    runHeldNotice();
+}
+
+// ---- the watchdog ----
+
+void frmalarm::communicationsFail() {
+    Timer2->setEnabled(false);
+    if (link().port_open) send(kEchoAbandon);
+    endUpload();
+    const Held<frmalarm> self(*this);
+    ui().MsgBox(QStringLiteral("Communications Fail"),
+                {QStringLiteral("The last command was not completed,"), QStringLiteral("Re do the last command.")},
+                Icon::Exclamation);
+    // A record that comes late is lost with the rest of the buffer.
+    if (ccForm1* sel = forms.find<ccForm1>()) sel->ClearReply();
+    if (self) runHeldNotice();
+}
+
+void frmalarm::Timer2_Timer() { communicationsFail(); }
