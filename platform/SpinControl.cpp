@@ -74,6 +74,7 @@ void UpDown::step(Direction d) {
     if (buddy_) {
         const double n = ToNumber(buddy_->text(), &numeric);
         if (numeric) start = RoundHalfEven(n);
+        else if (needs_number_) return;
     }
     const int from = clampToRange(start);
     const int to = clampToRange(qint64(from) + qint64(d) * increment_);

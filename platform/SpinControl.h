@@ -30,6 +30,8 @@ public:
     void setIncrement(int v) { increment_ = v; }
 
     void setBuddy(QLineEdit* box) { buddy_ = box; }
+    // With it, a buddy that holds no number makes an arrow press do nothing.
+    void setNeedsNumber(bool on) { needs_number_ = on; }
     QLineEdit* buddy() const { return buddy_; }
 
     // What one press of an arrow does: the value moves one increment, stopping at the limits.
@@ -51,6 +53,7 @@ private:
     int clampToRange(qint64 v) const;
     int value_ = 0, min_ = 0, max_ = 100, increment_ = 1;
     QLineEdit* buddy_ = nullptr;
+    bool needs_number_ = false;
     QToolButton *up_ = nullptr, *down_ = nullptr;
 };
 

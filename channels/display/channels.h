@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+namespace paramwrite {
+struct Write;
+}
+
 class channels : public Form {
     Q_OBJECT
 public:
@@ -115,6 +119,8 @@ public:
     // Sends one write of this window while the port is open: every reply timer stops, the
     // command goes out, its echo is expected and write_pending is set. False when offline.
     bool param_write(int function, int element, int flag, const QString& value, int count, bool plant);
+    // The same for a write spelt out whole (its channel field is filled in here).
+    bool param_write(paramwrite::Write w, bool plant);
     // The channel field of a write: "0" for a plant-wide value, else the shown row's channel - 1.
     QString write_channel(bool plant) const;
     // Stores a field's text in its column of the shown row, or of row 0 for a plant-wide value.
@@ -127,6 +133,8 @@ public:
     // sent): the value box from oldvalue, the box the operator sees derived from it; a list
     // from its twin.
     void revert_field(FieldKind kind, int index);
+    // The manual defrost at rest again in the database (its button is back, or its write failed).
+    void manual_defrost_clear();
     // The status guard of this window; false when it stopped a polling window (the action is
     // abandoned; after the temperature table, guard_stopped is set).
     bool entry_guard();
@@ -147,6 +155,33 @@ public:
     void Text1_Change(int Index);
     // Turn-on orders back to 1..27 (1..12) in row order, after a bank's count changed.
     void reset_compressor_order();
+
+    // ---- toggles (channels/entry/channels_check.cpp) ----
+    void Check1_MouseMove(int Index);
+    void Check1_GotFocus(int Index);
+    // A click or a key that flipped the toggle: stores it and renews its caption.
+    void Check1_MouseUp(int Index);
+    void Check1_LostFocus(int Index);
+    qint32 day_mask_field = 32;
+    int manual_defrost_row = -1;  // row of the manual defrost last sent
+
+    // ---- display boxes (channels/entry/channels_text2.cpp) ----
+    void Text2_MouseMove(int Index);
+    void Text2_GotFocus(int Index);
+    void Text2_Change(int Index);
+    void Text2_KeyPress(int Index, int KeyAscii);
+    void Text2_LostFocus(int Index);
+
+    // ---- spin controls and schedule times (channels/entry/channels_spin.cpp) ----
+    void UpDwn1_Change(int Index);
+    void UpDwn1_MouseDown(int Index);
+    void UpDwn1_MouseUp(int Index);
+    void UpDwn1_MouseMove(int Index);
+    void UpDown2_MouseMove();
+    // The schedule time rule of a time box's change.
+    void schedule_time_change(int Index);
+    // The pressure (true) or temperature unit of the compressor bank a field belongs to.
+    bool field_bank_pressure(int Index) const;
     void reset_condenser_order();
     // Channel record, download echo and stored confirmation (channels/transfer/channels_transfer.cpp)
     void sin_chan_up_load();
@@ -259,6 +294,20 @@ private:
     void wireLists();
     // Focus, keys and mouse-over of the entry controls; true when the event was taken.
     bool entryEvent(QObject* watched, QEvent* e);
+    // Makes a control an entry field of the given kind: its events reach entryEvent.
+    void markEntry(QWidget* c, FieldKind kind, int index);
+    // A focus event of an entry control as a visit: 1 it took the focus, -1 it left, 0 neither
+    // (the focus coming back from, or going to, a box or popup).
+    int focusVisit(QWidget* control, QEvent* e);
+    // The toggles (channels_check.cpp), display boxes (channels_text2.cpp) and spins
+    // (channels_spin.cpp): their wiring and events.
+    void wireToggles();
+    void wireDisplayBoxes();
+    void wireSpins();
+    bool toggleEvent(QWidget* control, int index, QEvent* e);
+    bool displayEvent(QWidget* control, int index, QEvent* e);
+    Qt::CheckState click_from_ = Qt::Unchecked;  // a toggle's state when its click began
+    bool spin_held_ = false;                      // an arrow of a spin is held down
     QWidget* focused_field_ = nullptr;  // the entry control whose focus handler ran last
     std::unique_ptr<QObject> list_focus_hook_;  // gone before the lists: no leave while the window dies
     void reply_timeout(platform::Timer* t);

@@ -20,9 +20,12 @@ const int kPlantWide[] = {1,  22, 24, 25, 26, 31, 38, 39, 43,  44,  45,  57,  58
                           67, 68, 69, 85, 86, 88, 89, 101, 102, 103, 108, 110, 117, 118};
 
 QString fields(const Write& w) {
-    return QString::number(w.function) + QLatin1Char(',') + w.channel + QLatin1Char(',') + QString::number(w.element) +
-           QLatin1Char(',') + QString::number(w.flag) + QLatin1Char(',') + w.value + QLatin1Char(',') +
-           QString::number(w.count) + QLatin1Char(',');
+    QString f = (w.functionText.isEmpty() ? QString::number(w.function) : w.functionText) + QLatin1Char(',') +
+                w.channel + QLatin1Char(',') + QString::number(w.element) + QLatin1Char(',') +
+                QString::number(w.flag) + QLatin1Char(',') + w.value + QLatin1Char(',');
+    if (w.counted) f += QString::number(w.count) + QLatin1Char(',');
+    for (const QString& v : w.more) f += v + QLatin1Char(',');
+    return f;
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ struct Write {
     int flag = 0;
     QString value;
     int count = 0;
+    // The toggles send some functions in their own spelling ("041", and "0" without a count).
+    QString functionText;  // empty: the number
+    bool counted = true;
+    // The other values of a whole-group write, after the count.
+    QStringList more;
 };
 
 // Preamble, "P", the six fields each followed by ",", EOT.

@@ -59,17 +59,24 @@ const char* const kIndexProperty = "entryIndex";
 
 // ---------------------------------------------------------------- wiring
 
+void channels::markEntry(QWidget* c, FieldKind kind, int index) {
+    c->setProperty(kKindProperty, int(kind));
+    c->setProperty(kIndexProperty, index);
+    c->setMouseTracking(true);
+    c->installEventFilter(this);
+}
+
 void channels::wireEntry() {
     oldvalue = new QLineEdit(this);
     oldvalue->hide();
     for (auto& [i, box] : Text1) {
         const int index = i;
-        box->setProperty(kKindProperty, int(FieldKind::Value));
-        box->setProperty(kIndexProperty, index);
-        box->setMouseTracking(true);
-        box->installEventFilter(this);
+        markEntry(box, FieldKind::Value, index);
         connect(box, &QLineEdit::textChanged, this, [this, index] { Text1_Change(index); });
     }
+    wireToggles();
+    wireDisplayBoxes();
+    wireSpins();
     Text1[kDescriptionBox]->setMaxLength(kDescriptionWidth);
     Timer1->onTimer = [this] { Timer1_Timer(); };
     Timer2->onTimer = [this] { Timer2_Timer(); };
@@ -79,29 +86,40 @@ void channels::wireEntry() {
     Timer3->onTimer = [this] { Timer3_Timer(); };
 }
 
+int channels::focusVisit(QWidget* control, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        // Coming back from a box or a popup is no new visit of the field.
+        if (control == focused_field_) return 0;
+        focused_field_ = control;
+        return 1;
+    }
+    if (e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        // A message box or dialog taking the focus is no leave of the field.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return 0;
+        if (control != focused_field_) return 0;
+        focused_field_ = nullptr;
+        return -1;
+    }
+    return 0;
+}
+
 bool channels::entryEvent(QObject* watched, QEvent* e) {
     const QVariant kind = watched->property(kKindProperty);
     if (!kind.isValid()) return false;
     auto* control = qobject_cast<QWidget*>(watched);
     const int index = watched->property(kIndexProperty).toInt();
+    if (FieldKind(kind.toInt()) == FieldKind::Toggle) return toggleEvent(control, index, e);
+    if (FieldKind(kind.toInt()) == FieldKind::Display) return displayEvent(control, index, e);
     if (FieldKind(kind.toInt()) != FieldKind::Value) return false;
     switch (e->type()) {
     case QEvent::MouseMove: Text1_MouseMove(index); break;
     case QEvent::FocusIn:
-        // Coming back from a box or a popup is no new visit of the field.
-        if (control == focused_field_) break;
-        focused_field_ = control;
-        Text1_GotFocus(index);
+        if (focusVisit(control, e) > 0) Text1_GotFocus(index);
         break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        // A message box or dialog taking the focus is no leave of the field.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-        if (control != focused_field_) break;
-        focused_field_ = nullptr;
-        Text1_LostFocus(index);
+    case QEvent::FocusOut:
+        if (focusVisit(control, e) < 0) Text1_LostFocus(index);
         break;
-    }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -165,6 +165,10 @@ void channels::Text1_Change(int Index) {
     fieldmap::Tag tag;
     if (!fieldmap::readTag(box->property("Tag").toString(), tag)) return;
     const int function = tag.function;
+    if (function == 17 || function == 19 || function == 30 || function == 53) {
+        schedule_time_change(Index);
+        return;
+    }
 
     if (const RangeRule* r = rangeOf(function)) {
         const QString text = box->text();

@@ -77,8 +77,18 @@ void channels::store_field(int column, const QString& text, bool plant) {
 }
 
 bool channels::param_write(int function, int element, int flag, const QString& value, int count, bool plant) {
+    paramwrite::Write w;
+    w.function = function;
+    w.element = element;
+    w.flag = flag;
+    w.value = value;
+    w.count = count;
+    return param_write(w, plant);
+}
+
+bool channels::param_write(paramwrite::Write w, bool plant) {
     if (!link().port_open) return false;
-    paramwrite::Write w{function, write_channel(plant), element, flag, value, count};
+    w.channel = write_channel(plant);
     // An earlier write's timer must not report on this one.
     for (platform::Timer* t : {Timer1, Timer2, Timer4}) t->setEnabled(false);
     if (!paramwrite::sendWrite(forms, Preamble, w, sent_to_frostrel)) return false;
@@ -224,6 +234,8 @@ void channels::order_reset_box(qint32 code) {
 void channels::reply_timeout(platform::Timer* t) {
     t->setEnabled(false);
     paramwrite::abandon(forms);
+    // A defrost the unit never took must not be asked for by a later download.
+    if (reply_code == ManualDefrostWrite) manual_defrost_clear();
     const QPointer<channels> self(this);
     ui().MsgBox(QStringLiteral("Update Not Completed"),
                 {QStringLiteral("The value was not updated to the Frostrel,"), QStringLiteral("Re do the last set point")},
@@ -263,7 +275,10 @@ void toggleBack(channels& w, platform::Timer* t, int index, const char* caption)
 
 }  // namespace
 
-void channels::TmrManDefrost_Timer() { toggleBack(*this, TmrManDefrost, kManualDefrost, "Manual Defrost"); }
+void channels::TmrManDefrost_Timer() {
+    toggleBack(*this, TmrManDefrost, kManualDefrost, "Manual Defrost");
+    manual_defrost_clear();
+}
 void channels::TmrDefCancel_Timer() { toggleBack(*this, TmrDefCancel, kCancelDefrost, "Cancel Defrost"); }
 
 void channels::Timer3_Timer() {

@@ -97,6 +97,8 @@ TEST_P(EntryGuard, StopsThePollingWindowAndAbandonsTheChange) {
     start(false);
     open();
     w->Command1[5]->click();
+    // On the channel name: no field's leave runs the guard before the one under test.
+    w->Text20->setFocus();
     QPushButton* stop = openPolling(row.window);
     stop->setEnabled(true);
     frame->mdiArea->setActiveSubWindow(w->subWindow());  // the channel window in front
