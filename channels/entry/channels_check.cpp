@@ -75,8 +75,9 @@ void setValue(QCheckBox* c, Qt::CheckState s) {
 // ---------------------------------------------------------------- wiring
 
 void channels::wireToggles() {
-    for (auto& [i, box] : Check1) {
+    for (auto& [i, b] : Check1) {
         const int index = i;
+        auto* box = b;  // a structured binding cannot be captured
         markEntry(box, FieldKind::Toggle, index);
         connect(box, &QAbstractButton::pressed, this, [this, box] { click_from_ = box->checkState(); });
         connect(box, &QAbstractButton::clicked, this, [this, box, index] {
