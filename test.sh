@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds (the program and the benchmarks plain, the tests with the address and
-# undefined-behaviour sanitizers), fuzzes the dispatcher for a while (FUZZ_SECONDS, default 60)
-# and runs the whole test suite in the sanitized build, where any sanitizer report fails its
+# undefined-behaviour sanitizers), fuzzes the dispatcher and the reply decoders for a while
+# (FUZZ_SECONDS in all, default 75) and runs the whole test suite in the sanitized build, where any sanitizer report fails its
 # test. R48_PLAIN_TESTS=1 also builds and runs the tests without sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +12,7 @@ else
   R48_PROGRAM_ONLY=1 scripts/build.sh
 fi
 scripts/build-asan.sh
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+scripts/fuzz.sh "${FUZZ_SECONDS:-75}"
 . scripts/sanitizers.sh
 # The sanitized build runs a few times slower: bounds on real I/O get more room.
 export QT_QPA_PLATFORM=offscreen R48_TEST_PATIENCE="${R48_TEST_PATIENCE:-10}"

@@ -1,5 +1,6 @@
-// Cost of one received chunk: append to a buffer near its 16000-character bound, then the
-// keyword search of the dispatcher. At 9600 baud 64 bytes take about 67 ms on the wire.
+// Cost of one received chunk: append to the buffer, then the keyword search of the dispatcher,
+// with the buffer held near each size from 1,000 to 16,000 characters. At 9600 baud 64 bytes
+// take about 67 ms on the wire; "wire%" is the chunk's cost as a share of that.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "tests/support/Harness.h"
@@ -9,22 +10,38 @@
 
 namespace {
 
+constexpr double kWireMs = 64 * 10 * 1000.0 / 9600;
+
 void ReceiveAndDispatch(benchmark::State& state) {
     testing_support::ProgramFolder folder;
     folder.addUnit("1", "Bench Unit");
     testing_support::Program program(folder.path());
     program.forms->Load<frmSplash>();
     ccForm1* sel = program.forms->find<ccForm1>();
-    const QString chunk = QString(62, 'x') + "\r\n";  // no keyword: the whole buffer is searched
-    sel->test3 = QString(15990, 'y');
+    const int size = int(state.range(0));
+    const QString chunk = QString(62, 'x') + "\r\n";  // no keyword: the buffer only grows
+    auto refill = [&] {
+        sel->test3.clear();
+        sel->AppendReceived(sel->test3, QString(size, 'y'));
+        sel->DispatchReply();
+    };
+    refill();
     for (auto _ : state) {
         sel->AppendReceived(sel->test3, chunk);
         sel->DispatchReply();
         benchmark::DoNotOptimize(sel->test3.size());
+        // Held near its size (the buffer's own bound drops the oldest 4,096 past 16,000).
+        if (sel->test3.size() > size + 1024 && size + 1024 < 16000) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["wire%"] = benchmark::Counter(kWireMs / 100000.0,
+                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ReceiveAndDispatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReceiveAndDispatch)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

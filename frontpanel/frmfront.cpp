@@ -1,6 +1,7 @@
 #include "frontpanel/frmfront.h"
 
 #include "common/CommandFrame.h"
+#include "frontpanel/FrontScreen.h"
 #include "frontpanel/SetpointList.h"
 #include "link/ccForm1.h"
 #include "mainwindow/HelpViewer.h"
@@ -32,11 +33,6 @@ constexpr int kStale = 60000;
 constexpr double kZKeyVersions[] = {8.9, 9.1, 9.6, 9.8};
 constexpr int kLeftByte = 164;
 constexpr int kRightByte = 148;
-
-// Screen reply fields, 0-based, for a display of `w` columns.
-int ledAt(int w) { return 4 * w; }
-int channelAt(int w) { return 4 * w + 8; }
-int flagsAt(int w) { return 4 * w + 14; }
 
 enum class Lamp { Red, Green, Yellow };
 
@@ -333,12 +329,11 @@ void frmfront::setPending(bool on) {
 void frmfront::Front_do() {
     setPending(false);
     if (!link().unit_version.trimmed().isEmpty()) {
-        const int w = link().version() >= 7 ? 20 : 16;
-        for (int i = 0; i < 4; ++i) TxtLcd[i]->setText(data_in.mid(i * w, w));
-        const QString led = data_in.mid(ledAt(w), 7);
-        LedValue->setText(led.startsWith(QLatin1Char('L')) ? QStringLiteral("L - S h") : led);
-        ChanNum->setText(data_in.mid(channelAt(w), 5));
-        for (int k = 0; k < 8; ++k) led_flags[k] = data_in.mid(flagsAt(w) + k, 1);
+        const frontscreen::Screen s = frontscreen::decode(data_in, link().version());
+        for (int i = 0; i < 4; ++i) TxtLcd[i]->setText(s.lines[i]);
+        LedValue->setText(s.led.startsWith(QLatin1Char('L')) ? QStringLiteral("L - S h") : s.led);
+        ChanNum->setText(s.channel);
+        for (int k = 0; k < 8; ++k) led_flags[k] = s.flags[k];
     }
     for (int k = 0; k < 8; ++k) {
         const QString& flag = led_flags[k];

@@ -76,6 +76,7 @@ void ccForm1::buildTimers() {
     Timer6 = make(3000, &ccForm1::Timer6_Timer);   // modem terminal reply window
     Timer8 = make(3000, &ccForm1::Timer8_Timer);   // direct connect retry
     Timer9 = make(2000, &ccForm1::Timer9_Timer);   // identity request after CONNECT
+    reply_wait = make(1000, &ccForm1::ReplySilence);
 }
 
 void ccForm1::connectHandlers() {

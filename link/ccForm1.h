@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <memory>
+#include <vector>
 
 class ccForm1 : public Form {
     Q_OBJECT
@@ -123,6 +124,8 @@ public:
     QLabel *sbrStatusPanel, *sbrSettingsPanel, *sbrTimePanel;
     platform::Timer *WaitUd, *dbase_error;
     platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer6, *Timer8, *Timer9;
+    // The line fell silent with a keyword held back for an unfinished reply with free text.
+    platform::Timer* reply_wait;
 
     // Hidden receive buffer and what the modem terminal shows.
     QString test3;
@@ -160,6 +163,21 @@ private:
         if (traceDispatch) traceDispatch(handler);
     }
     bool dispatching_ = false;
+    bool waiting_over_ = false;  // the held-back text is dispatched as it stands
+    // Where each keyword first stands in test3, carried from chunk to chunk so that a chunk
+    // costs its own length and the longest keyword, not the buffer's length.
+    struct KeywordScan {
+        std::vector<int> at;  // by keyword, -1: absent
+        int searched = 0;     // test3's length when `at` was found
+        int appendedTo = -1;  // test3's length after AppendReceived only added to it since; -1: not so
+        bool current = false; // `at` holds for test3 as it stands (nothing acted since)
+    } scan_;
+    // Positions of the dispatcher's keywords in test3, searching only what is new since the
+    // last look.
+    const std::vector<int>& keywordPositions();
+    // Acts on a whole reply with free text alone; true when one was taken from the buffer.
+    bool takeFreeTextReply();
+    void ReplySilence();
     QStringList pendingChunks_;
     bool openRegistry();  // step 5 with the locate dialog; false when the program ends
     void openUnitDatabase();

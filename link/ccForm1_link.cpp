@@ -3,8 +3,10 @@
 #include "channels/entry/frmloadshed.h"
 #include "channels/transfer/upload.h"
 #include "common/CommandFrame.h"
+#include "frontpanel/FrontScreen.h"
 #include "frontpanel/frmfront.h"
 #include "link/ccForm1.h"
+#include "logs/AlarmRecords.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
@@ -18,6 +20,9 @@
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 
+#include <QStringView>
+
+#include <algorithm>
 #include <exception>
 
 using platform::Answer;
@@ -30,6 +35,8 @@ namespace {
 constexpr int kBufferLimit = 16000;
 constexpr int kBufferDrop = 4096;
 constexpr int kIdentityLength = 47;
+// A reply that stops arriving for this long (times the line's slowness) is not coming whole.
+constexpr int kReplySilenceMs = 1000;
 
 const QLatin1String kPortOpen("Port Open");
 const QLatin1String kPortClosed("Port Closed");
@@ -394,12 +401,68 @@ const Keyword kKeywords[] = {
     {"evapfrst", evaporatorStatus},
 };
 
-// These replies carry text the unit or the user wrote (display lines, channel descriptions),
-// which may hold another keyword: a buffer that ends with one of them is that reply.
-const Keyword kFreeTextReplies[] = {
-    {"frosfront", frontPanel},
-    {"almlog", alarmRecord},
+constexpr int kLongestKeyword = 11;  // "NO DIALTONE", "schanupload"
+
+int keywordIndex(const char* word) {
+    for (size_t k = 0; k < std::size(kKeywords); ++k)
+        if (qstrcmp(kKeywords[k].word, word) == 0) return int(k);
+    return -1;
+}
+
+// Replies whose layout carries text the unit or the operator wrote (display lines, alarm
+// descriptions, channel descriptions), which may hold any other keyword. Such a reply is acted on
+// only once its own keyword has come: as the text of its length before that keyword, alone, so
+// what shares the buffer with it is dispatched after it. While one is awaited and not yet whole,
+// a keyword that may stand inside it waits (see DispatchReply).
+struct FreeTextReply {
+    const char* word;
+    // Characters of the reply before its keyword found at `at`; -1: everything before it.
+    int (*length)(ccForm1&, const QString& buffer, int at);
+    // Characters before the keyword of the reply asked for and not yet answered; -1: none is.
+    int (*awaited)(ccForm1&);
+    // Acted on even when nobody awaits it, when the buffer ends with its keyword.
+    bool whenLast;
+    Outcome (*act)(ccForm1&);
 };
+
+int screenLength(ccForm1& w, const QString&, int) { return frontscreen::length(w.link().version()); }
+int screenAwaited(ccForm1& w) {
+    const frmfront* f = w.forms.find<frmfront>();
+    return f && f->key_pending ? screenLength(w, {}, 0) : -1;
+}
+
+int alarmLength(ccForm1&, const QString& buffer, int at) {
+    const QLatin1String none("no data log");
+    return QStringView(buffer).left(at).endsWith(none) ? int(none.size()) : alarmrecords::kRecordLength;
+}
+int alarmAwaited(ccForm1& w) {
+    const frmalarm* a = w.forms.find<frmalarm>();
+    return a && a->alarm_upload_running ? alarmrecords::kRecordLength : -1;
+}
+
+// An echo is compared whole with what was sent, stray text before it included.
+int echoLength(ccForm1&, const QString&, int) { return -1; }
+int echoAwaited(ccForm1& w) {
+    if (const channels* c = w.forms.find<channels>(); c && c->write_pending) return int(c->sent_to_frostrel->text().size());
+    if (const frmloadshed* l = w.forms.find<frmloadshed>(); l && l->write_pending)
+        return int(l->sent_to_frostrel->text().size());
+    return -1;
+}
+
+const FreeTextReply kFreeTextReplies[] = {
+    {"frosfront", screenLength, screenAwaited, true, frontPanel},
+    {"almlog", alarmLength, alarmAwaited, true, alarmRecord},
+    {"sret", echoLength, echoAwaited, false, paramEcho},
+};
+
+// How many characters must have come from a keyword on before it cannot stand inside an awaited
+// reply: that reply's whole length, its keyword included. 0: nothing is awaited.
+int awaitedReach(ccForm1& w) {
+    int reach = 0;
+    for (const FreeTextReply& f : kFreeTextReplies)
+        if (const int n = f.awaited(w); n >= 0) reach = std::max(reach, n + int(qstrlen(f.word)));
+    return reach;
+}
 
 }  // namespace
 
@@ -492,7 +555,11 @@ void ccForm1::closeLinkAfterPortError() {
 }
 
 void ccForm1::AppendReceived(QString& box, QString chunk) {
-    if (box.size() > kBufferLimit) box = box.mid(kBufferDrop);
+    const bool searched = &box == &test3 && scan_.current && scan_.searched == int(box.size());
+    scan_.appendedTo = -1;
+    if (&box == &test3) scan_.current = false;
+    const bool dropped = box.size() > kBufferLimit;
+    if (dropped) box = box.mid(kBufferDrop);
     const int n = int(box.size());
     int selStart = n, selLength = 0;
     for (int i; (i = int(chunk.indexOf(QChar(8)))) >= 0;) {
@@ -510,31 +577,122 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
     }
     chunk.remove(QChar(10));
     chunk.replace(QChar(13), QStringLiteral("\r\n"));
-    box.replace(selStart, selLength, chunk);
+    if (selLength == 0)
+        box.append(chunk);
+    else
+        box.replace(selStart, selLength, chunk);
+    if (searched && !dropped && selLength == 0) scan_.appendedTo = int(box.size());
     terminal_transcript += chunk;
-    // Outside the modem terminal nobody reads the transcript: keep only its recent end.
-    if (!modem_command_mode && terminal_transcript.size() > kBufferLimit)
+    // Outside the modem terminal nobody reads the transcript: keep only its recent end (cut
+    // now and then, not on every chunk).
+    if (!modem_command_mode && terminal_transcript.size() > 2 * kBufferLimit)
         terminal_transcript = terminal_transcript.right(kBufferLimit);
+}
+
+const std::vector<int>& ccForm1::keywordPositions() {
+    const int n = int(test3.size());
+    if (scan_.current && scan_.searched == n) return scan_.at;
+    const bool grown = scan_.appendedTo == n && scan_.at.size() == std::size(kKeywords) && scan_.searched <= n;
+    // A keyword may straddle the old end: the new text is searched from its longest less one.
+    const int from = grown ? std::max(0, scan_.searched - kLongestKeyword + 1) : 0;
+    if (!grown) scan_.at.assign(std::size(kKeywords), -1);
+    for (size_t k = 0; k < std::size(kKeywords); ++k)
+        if (scan_.at[k] < 0) scan_.at[k] = int(test3.indexOf(QLatin1String(kKeywords[k].word), from));
+    scan_.searched = n;
+    scan_.appendedTo = -1;
+    scan_.current = true;
+    return scan_.at;
+}
+
+bool ccForm1::takeFreeTextReply() {
+    const Held<ccForm1> self(*this);
+    // While one is awaited, a buffer that ends with another's keyword is that reply's text.
+    const bool anyAwaited = awaitedReach(*this) > 0;
+    for (const FreeTextReply& f : kFreeTextReplies) {
+        const QLatin1String word(f.word);
+        int at = -1;
+        if (f.awaited(*this) >= 0) at = keywordPositions()[size_t(keywordIndex(f.word))];
+        else if (!anyAwaited && f.whenLast && test3.endsWith(word)) at = int(test3.size() - word.size());
+        if (at < 0) continue;
+        const int length = f.length(*this, test3, at);
+        const int start = length < 0 ? 0 : std::max(0, at - length);
+        const int end = at + int(word.size());
+        const QString head = test3.left(start), tail = test3.mid(end);
+        test3 = test3.mid(start, end - start);
+        const Outcome outcome = f.act(*this);
+        if (!self) return true;
+        if (outcome == Outcome::Refused) {
+            test3 = head + test3 + tail;  // as it was searched
+            continue;
+        }
+        scan_.current = false;
+        // What came with it is dispatched as usual: a notice sharing the read is not lost.
+        test3 = head + tail;
+        return true;
+    }
+    return false;
 }
 
 void ccForm1::DispatchReply() {
     const Held<ccForm1> self(*this);
+    reply_wait->setEnabled(false);
+    bool tookFreeText = false;
     for (;;) {
+        if (takeFreeTextReply()) {
+            if (!self || test3.isEmpty()) return;
+            tookFreeText = true;
+            continue;
+        }
+        // A keyword that may stand inside an awaited reply with free text waits for that reply
+        // to be whole, or for the line to fall silent.
+        const int reach = waiting_over_ ? 0 : awaitedReach(*this);
+        bool waiting = false;
         Outcome outcome = Outcome::Refused;
-        for (const Keyword& k : kFreeTextReplies)
-            if (outcome == Outcome::Refused && test3.endsWith(QLatin1String(k.word))) outcome = k.act(*this);
-        for (const Keyword& k : kKeywords) {
+        const std::vector<int> positions = keywordPositions();
+        for (size_t i = 0; i < std::size(kKeywords); ++i) {
             if (outcome != Outcome::Refused) break;
-            if (test3.contains(QLatin1String(k.word), Qt::CaseSensitive)) outcome = k.act(*this);
+            const Keyword& k = kKeywords[i];
+            const int at = positions[i];
+            if (at < 0) continue;
+            if (at + reach > test3.size()) {
+                waiting = true;
+                continue;
+            }
+            outcome = k.act(*this);
+            // A keyword that refuses leaves the buffer as it was searched.
+            if (outcome != Outcome::Refused) scan_.current = false;
         }
         if (!self) return;  // a box of the action let the program end
         switch (outcome) {
         case Outcome::Refused:
+            if (waiting) {
+                reply_wait->setInterval(kReplySilenceMs * std::max(1, link().baud_factor));
+                reply_wait->setEnabled(true);
+            } else if (tookFreeText) {
+                // The rest of a read that brought a whole reply, with no keyword of its own: a line
+                // end or noise, which would otherwise stand in front of the next reply.
+                test3.clear();
+            }
+            return;
         case Outcome::Kept: return;
         case Outcome::Handled: test3.clear(); return;
         case Outcome::Dropped: continue;
         }
     }
+}
+
+void ccForm1::ReplySilence() {
+    reply_wait->setEnabled(false);
+    // Under a box the buffer is dispatched when the box is gone.
+    if (dispatching_ || modem_command_mode || test3.isEmpty()) return;
+    const Held<ccForm1> self(*this);
+    dispatching_ = waiting_over_ = true;
+    try {
+        DispatchReply();
+    } catch (const std::exception&) {
+    }
+    if (!self) return;
+    dispatching_ = waiting_over_ = false;
 }
 
 void ccForm1::ClearReply() {

@@ -15,6 +15,9 @@ struct Alarm {
     bool more = false;  // more records follow
 };
 
+// Characters of a record before its keyword "almlog".
+constexpr int kRecordLength = 55;
+
 // Empty when a field that must be a number is not one (channel, count, character 20, day,
 // month, hour, minute, value).
 std::optional<Alarm> decode(QStringView reply);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the dispatcher fuzz target in the sanitized build (build-asan) and runs it for a fixed
-# time (seconds, default 60).
+# Builds the fuzz targets in the sanitized build (build-asan) and runs them for a fixed time in
+# all (seconds, default 60): the receive path and dispatcher for two thirds of it, every reply
+# decoder for the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-scripts/build-asan.sh dispatch_fuzz template_dbs
+dispatch_seconds=$(( seconds * 2 / 3 ))
+decoder_seconds=$(( seconds - dispatch_seconds ))
+scripts/build-asan.sh dispatch_fuzz decoders_fuzz template_dbs
 . scripts/sanitizers.sh
 corpus="$PWD/build-asan/corpus"
 mkdir -p "$corpus"
@@ -14,7 +17,19 @@ printf '\x00\x00ABC\x08\x08\x08\r\n\xff\x08x' > "$corpus/backspaces"
 # An evaporator add-on data record (model 2) for the window that waits for it.
 { printf '\x00\x88DX     08:00:00 05/01/2026'; for k in $(seq 0 26); do
     if [ "$k" = 24 ]; then printf '    2'; else printf ' -123'; fi; done; printf 'evapfrst'; } > "$corpus/evaporator"
+# A front panel screen (version 14) whose lines hold keywords, in pieces, while a key is out.
+printf '\x00\x04Frostrel power status\xffpresss almlog      \xff                    nocomp AT&FE0       0000000 001   10000000frosfrontalm-new' > "$corpus/screen"
+decoders="$PWD/build-asan/corpus-decoders"
+mkdir -p "$decoders"
+# Each decoder on the unit's own reply, whole and with one character written over.
+for d in $(seq 0 12); do
+  printf "\\x$(printf %02x "$d")\\x05\\x80" > "$decoders/valid-$d"
+  printf "\\x$(printf %02x "$d")\\x06\\x80\\x01\\x40x" > "$decoders/over-$d"
+done
 # Leaks are looked for by the test run; here every input would be checked against what the
 # windows allocate and keep between inputs.
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-  build-asan/tests/dispatch_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 -artifact_prefix="$PWD/build-asan/" "$corpus"
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+build-asan/tests/dispatch_fuzz -max_total_time="$dispatch_seconds" -max_len=4096 -print_final_stats=1 \
+  -artifact_prefix="$PWD/build-asan/" "$corpus"
+build-asan/tests/decoders_fuzz -max_total_time="$decoder_seconds" -max_len=4096 -print_final_stats=1 \
+  -artifact_prefix="$PWD/build-asan/" "$decoders"

@@ -264,14 +264,44 @@ void SimUnit::setChunking(int bytes, qint64 gapMs)
     m_chunkGapMs = gapMs > 0 ? gapMs : 0;
 }
 
+void SimUnit::setSplit(const Split& split)
+{
+    m_split = true;
+    m_splitOptions = split;
+    m_splitOptions.minBytes = std::max(1, split.minBytes);
+    m_splitOptions.maxBytes = std::max(m_splitOptions.minBytes, split.maxBytes);
+    m_splitOptions.maxGapMs = std::max(0, split.maxGapMs);
+    m_splitSeed = split.seed;
+    m_random.seed(split.seed);
+}
+
 void SimUnit::send(const QByteArray& data, qint64 delayMs)
 {
     if (data.isEmpty())
         return;
-    const qsizetype step = m_chunk > 0 ? m_chunk : data.size();
-    for (qsizetype i = 0; i < data.size(); i += step) {
+    delayMs = std::max<qint64>(delayMs, 0);
+    const auto wireMs = [this](qsizetype bytes) -> qint64 { return m_baud > 0 ? (bytes * 10000 + m_baud - 1) / m_baud : 0; };
+    if (m_chunk > 0 || !m_split) {
+        const qsizetype step = m_chunk > 0 ? m_chunk : data.size();
+        for (qsizetype i = 0; i < data.size(); i += step) {
+            const bool first = i == 0;
+            const QByteArray piece = data.mid(i, step);
+            m_queue.push_back({piece, (first ? delayMs : m_chunkGapMs) + wireMs(piece.size()), !first});
+        }
+        pump();
+        return;
+    }
+    std::uniform_int_distribution<int> size(m_splitOptions.minBytes, m_splitOptions.maxBytes);
+    std::uniform_int_distribution<int> gap(0, m_splitOptions.maxGapMs);
+    for (qsizetype i = 0; i < data.size();) {
         const bool first = i == 0;
-        m_queue.push_back({data.mid(i, step), first ? std::max<qint64>(delayMs, 0) : m_chunkGapMs, !first});
+        const QByteArray piece = data.mid(i, size(m_random));
+        i += piece.size();
+        Chunk c{piece, (first ? delayMs : 0) + wireMs(piece.size()), !first};
+        // Paced pieces wait on the scheduler's clock; the others only let the reader look.
+        if (!first && m_baud == 0)
+            c.gapMs = gap(m_random);
+        m_queue.push_back(c);
     }
     pump();
 }
@@ -280,6 +310,17 @@ void SimUnit::pump()
 {
     while (!m_waiting && m_unwritten.isEmpty() && !m_queue.empty()) {
         Chunk& p = m_queue.front();
+        if (p.gapMs >= 0) {
+            const int gap = p.gapMs;
+            p.gapMs = -1;
+            p.scheduled = false;
+            m_waiting = true;
+            QTimer::singleShot(std::chrono::milliseconds(gap), this, [this] {
+                m_waiting = false;
+                pump();
+            });
+            return;
+        }
         if (p.scheduled || p.delayMs > 0) {
             const qint64 delay = p.delayMs;
             p.scheduled = false;

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <random>
 #include <vector>
 
 class QSocketNotifier;
@@ -58,6 +59,24 @@ public:
     // so the reader gets a chance to see it on its own.
     void setChunking(int bytes, qint64 gapMs = 0);
 
+    // Splits later sends the way a serial line hands them over: pieces of `minBytes` to
+    // `maxBytes` (seeded random), each after a real-time gap of 0 to `maxGapMs`, so the reader
+    // gets a chance to take each on its own. Explicit chunking (setChunking) wins over it.
+    struct Split {
+        quint64 seed = 1;
+        int minBytes = 1;
+        int maxBytes = 64;
+        int maxGapMs = 2;
+    };
+    void setSplit(const Split& split);
+    void clearSplit() { m_split = false; }
+    bool splitting() const { return m_split; }
+    quint64 splitSeed() const { return m_splitSeed; }
+
+    // Line pacing: each piece goes out when its last byte would have arrived at `baud`
+    // (10 bits a character), on the scheduler's clock. 0 = off.
+    void setLinePacing(int baud) { m_baud = baud > 0 ? baud : 0; }
+
     // Clock for delays and chunk gaps; by default real-time single-shot timers.
     void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
 
@@ -82,6 +101,7 @@ private:
         QByteArray bytes;
         qint64 delayMs = 0;
         bool scheduled = false; // goes through the scheduler even with no delay
+        int gapMs = -1;         // >= 0: waits this long in real time first (split replies)
     };
 
     void readBurst();
@@ -119,6 +139,12 @@ private:
     std::deque<Chunk> m_queue;
     QByteArray m_unwritten; // rest of a write the pty could not take yet
     bool m_waiting = false; // a chunk is waiting for the scheduler
+
+    bool m_split = false;
+    Split m_splitOptions;
+    quint64 m_splitSeed = 0;
+    std::mt19937_64 m_random;
+    int m_baud = 0;
 };
 
 } // namespace unitsim

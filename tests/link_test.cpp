@@ -17,6 +17,7 @@
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Harness.h"
+#include "tests/support/SplitReplies.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -215,6 +216,7 @@ protected:
         ASSERT_TRUE(unit->open(&error)) << error.toStdString();
         ASSERT_TRUE(unit->linkAs(s->folder.path(), 1, &error)) << error.toStdString();
         unit->id = id;
+        testing_support::splitReplies(*unit);
     }
     void TearDown() override {
         s.reset();

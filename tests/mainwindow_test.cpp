@@ -25,6 +25,7 @@
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Harness.h"
+#include "tests/support/SplitReplies.h"
 
 #include <QApplication>
 #include <QDir>
@@ -344,6 +345,7 @@ protected:
         QString error;
         ASSERT_TRUE(unit->open(&error)) << error.toStdString();
         ASSERT_TRUE(unit->linkAs(run.folder.path(), 1, &error)) << error.toStdString();
+        testing_support::splitReplies(*unit);
     }
     void connectDirect() {
         run.sel().Command3_Click();

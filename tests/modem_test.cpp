@@ -5,6 +5,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "sim/ModemUnit.h"
 #include "tests/support/Harness.h"
+#include "tests/support/SplitReplies.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ protected:
         ASSERT_TRUE(modem->open(&error)) << error.toStdString();
         ASSERT_TRUE(modem->linkAs(folder->path(), 1, &error)) << error.toStdString();
         modem->setClock([this](qint64 ms, std::function<void()> fn) { schedule(ms, std::move(fn)); });
+        testing_support::splitReplies(*modem);
         program->clock.sleepHook = [this](int ms) {
             pauses.push_back({program->clock.msecs(), ms});
             hourglassInPauses = hourglassInPauses && program->ui.hourglass;

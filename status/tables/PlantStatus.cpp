@@ -303,4 +303,49 @@ PaneRecord decodePanes(QStringView reply, const std::vector<PaneInput>& panes) {
     return rec;
 }
 
+AddonBlock decodeAddon(QStringView mvData, int addon) {
+    AddonBlock b;
+    const int base = 20 + 96 * addon;
+    auto digits = [&](std::vector<int>& out, int at, int n) {
+        for (int k = 0; k < n; ++k) {
+            const auto v = reply::digit(mvData, at + k);
+            if (!v) return false;
+            out.push_back(int(*v));
+        }
+        return true;
+    };
+    if (!digits(b.outputs, base + 54, 16) || !digits(b.inputs, base + 82, 8)) return b;
+    for (int k = 0; k < 9; ++k) {
+        const auto v = reply::whole(mvData, base + 6 * k, 6);
+        if (!v) return b;
+        b.sensors.push_back(*v);
+    }
+    for (int offset : {70, 76, 90}) {
+        const auto v = reply::whole(mvData, base + offset, 6);
+        if (!v) return b;
+        b.counts.push_back(*v);
+    }
+    return b;
+}
+
+std::vector<int> decodeAddonAlarms(QStringView reply, int addon) {
+    std::vector<int> flags;
+    for (int k = 0; k < kAddonAlarmFlags; ++k) {
+        const auto v = reply::digit(reply, 20 + kAddonAlarmFlags * addon + k);
+        if (!v) break;
+        flags.push_back(int(*v));
+    }
+    return flags;
+}
+
+std::vector<qint64> decodeBankTemperatures(QStringView reply) {
+    std::vector<qint64> temps;
+    for (int b = 0; b < kBanks; ++b) {
+        const auto v = reply::whole(reply, 1100 + 6 * b, 6);
+        if (!v) break;
+        temps.push_back(*v);
+    }
+    return temps;
+}
+
 }  // namespace plantstatus

@@ -100,4 +100,23 @@ struct PaneRecord {
 // none of 1-5) is left as it is; a reply field that does not read ends the reading.
 PaneRecord decodePanes(QStringView reply, const std::vector<PaneInput>& panes);
 
+// ---- compressor monitor add-ons ----
+
+constexpr int kAddonAlarmFlags = 40;
+
+// One add-on's block of the plant status reply (its copy from position 1 on, `Record::mvData`).
+// Each list holds the fields in reading order up to the first that does not read.
+struct AddonBlock {
+    std::vector<int> outputs;   // 16 output digits
+    std::vector<int> inputs;    // 8 input digits
+    std::vector<qint64> sensors;  // 9 sensor values: temperatures, pressures, current
+    std::vector<qint64> counts;   // % loaded, volume ratio, 4-20 mA step count
+};
+AddonBlock decodeAddon(QStringView mvData, int addon);
+
+// The compressor add-on alarm reply: the 40 alarm flags of one add-on, and the five bank
+// temperatures (from version 8.8), each up to the first that does not read.
+std::vector<int> decodeAddonAlarms(QStringView reply, int addon);
+std::vector<qint64> decodeBankTemperatures(QStringView reply);
+
 }  // namespace plantstatus

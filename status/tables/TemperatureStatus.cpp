@@ -202,4 +202,18 @@ Record decode(QStringView reply, const std::array<RowInput, kRows>& rows, double
     return rec;
 }
 
+ProbeRecord decodeProbes(QStringView reply, const std::vector<int>& channels) {
+    ProbeRecord rec;
+    rec.date = reply.left(19).toString();
+    for (int c : channels) {
+        const auto v = reply::whole(reply, readingAt(c), 6);
+        if (!v) {
+            rec.complete = false;
+            break;
+        }
+        rec.readings.push_back(readingText(*v));
+    }
+    return rec;
+}
+
 }  // namespace tempstatus

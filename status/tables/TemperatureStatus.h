@@ -93,4 +93,13 @@ struct RoomRecord {
 // Reads the panes in order; the first field or cell that cannot be read ends the reading.
 RoomRecord decodeRooms(QStringView reply, const std::vector<PaneInput>& panes);
 
+// The multi-probe rooms' readings: each probe channel's text, in the order asked, up to the
+// first that does not read (`complete` false then).
+struct ProbeRecord {
+    QString date;  // first 19 characters
+    std::vector<QString> readings;
+    bool complete = true;
+};
+ProbeRecord decodeProbes(QStringView reply, const std::vector<int>& channels);
+
 }  // namespace tempstatus

@@ -482,24 +482,22 @@ void frmmultiprobes::status_do() {
     datain = selection ? selection->test3 : QString();
     Text10[2]->setText(datain.left(19));
     if (!info) return;
-    bool complete = true;
-    for (int p = 0; p < kPanels && complete; ++p) {
+    // The probe boxes in panel order, each with its channel.
+    std::vector<int> boxes, probes;
+    for (int p = 0; p < kPanels; ++p) {
         const int r = panelRoom(p);
         if (r == 0) continue;
         const auto list = probeList(r);
         for (int j = 0; j < kProbes; ++j) {
-            const int c = list[size_t(j)];
-            if (c == 0) continue;
-            const auto v = reply::whole(datain, tempstatus::readingAt(c), 6);
-            if (!v) {
-                complete = false;
-                break;
-            }
-            Temp[kProbes * p + j]->setText(tempstatus::readingText(*v));
+            if (list[size_t(j)] == 0) continue;
+            boxes.push_back(kProbes * p + j);
+            probes.push_back(list[size_t(j)]);
         }
     }
+    const tempstatus::ProbeRecord rec = tempstatus::decodeProbes(datain, probes);
+    for (size_t i = 0; i < rec.readings.size(); ++i) Temp[boxes[i]]->setText(rec.readings[i]);
     info->MoveFirst();
-    cycle->replyEnds(complete);
+    cycle->replyEnds(rec.complete);
     // A late reply does not wake the watchdog in the middle of a set-up.
     if (setup_mode) Timer4->setEnabled(false);
 }

@@ -1,5 +1,5 @@
 // The compressor monitor add-on view of the plant window, its alarm request and alarm list.
-#include "common/ReplyFields.h"
+#include "status/tables/PlantStatus.h"
 #include "link/ccForm1.h"
 #include "platform/Clock.h"
 #include "status/tables/frmstatusp.h"
@@ -189,18 +189,11 @@ void frmstatusp::screw_layout() {
 }
 
 void frmstatusp::show_addon_values() {
-    const int base = 20 + 96 * selected_addon;
-    const QString& d = MvData;
-    for (int k = 0; k < 16; ++k) {
-        const auto v = reply::digit(d, base + 54 + k);
-        if (!v) return;
-        addon_outputs[size_t(k)] = qint16(*v);
-    }
-    for (int k = 0; k < 8; ++k) {
-        const auto v = reply::digit(d, base + 82 + k);
-        if (!v) return;
-        addon_inputs[size_t(k)] = qint16(*v);
-    }
+    const plantstatus::AddonBlock block = plantstatus::decodeAddon(MvData, selected_addon);
+    for (size_t k = 0; k < block.outputs.size(); ++k) addon_outputs[k] = qint16(block.outputs[k]);
+    if (block.outputs.size() < 16) return;
+    for (size_t k = 0; k < block.inputs.size(); ++k) addon_inputs[k] = qint16(block.inputs[k]);
+    if (block.inputs.size() < 8) return;
     addon_type = addon_outputs[14];
     if (addon_type == 1) recip_layout();
     else if (addon_type == 0) screw_layout();
@@ -209,10 +202,9 @@ void frmstatusp::show_addon_values() {
         Text3[box]->setText(text);
         if (colour) Text3[box]->setBackColor(*colour);
     };
-    for (int k = 0; k < 9; ++k) {
-        const auto v = reply::whole(d, base + 6 * k, 6);
-        if (!v) return;
-        set(k, sensorText(*v, k < 4));
+    for (size_t k = 0; k < 9; ++k) {
+        if (k >= block.sensors.size()) return;
+        set(int(k), sensorText(block.sensors[k], k < 4));
     }
     set(22, addon_type == 1 ? QStringLiteral("Recip") : addon_type == 0 ? QStringLiteral("Screw") : QStringLiteral("????"));
     auto yesNo = [](int v) { return v == 1 ? QStringLiteral("YES") : v == 0 ? QStringLiteral("NO") : QStringLiteral("????"); };
@@ -231,11 +223,10 @@ void frmstatusp::show_addon_values() {
         set(21, QStringLiteral("NO"), &pink);
         return;
     }
-    const std::pair<int, int> wholes[] = {{25, 70}, {26, 76}, {35, 90}};
-    for (auto [box, offset] : wholes) {
-        const auto v = reply::whole(d, base + offset, 6);
-        if (!v) return;
-        set(box, sensorText(*v, false));
+    const int countBoxes[] = {25, 26, 35};
+    for (size_t i = 0; i < 3; ++i) {
+        if (i >= block.counts.size()) return;
+        set(countBoxes[i], sensorText(block.counts[i], false));
     }
     auto input = [&](int box, int k) {
         const int v = addon_inputs[size_t(k)];
@@ -269,11 +260,9 @@ void frmstatusp::build_alarm_names() {
 
 void frmstatusp::show_addon_alarms() {
     if (MvAlarms == QLatin1String("MvAlarms")) return;
-    for (int k = 0; k < kAlarmFlags; ++k) {
-        const auto v = reply::digit(MvAlarms, 20 + kAlarmFlags * selected_addon + k);
-        if (!v) return;
-        addon_alarm_flags[size_t(k)] = qint16(*v);
-    }
+    const std::vector<int> flags = plantstatus::decodeAddonAlarms(MvAlarms, selected_addon);
+    for (size_t k = 0; k < flags.size(); ++k) addon_alarm_flags[k] = qint16(flags[k]);
+    if (int(flags.size()) < kAlarmFlags) return;
     const bool any = std::find(addon_alarm_flags.begin(), addon_alarm_flags.end(), 1) != addon_alarm_flags.end();
     QString list = any ? QString() : QStringLiteral("No alarms are active");
     const QString& names = addon_type == 1 ? recip_alarm_names : screw_alarm_names;
@@ -305,11 +294,9 @@ void frmstatusp::statuspa_do() {
     MvAlarms = selection ? selection->test3 : QString();
     show_addon_alarms();
     if (link().version() >= 8.8) {
-        for (int b = 0; b < kBanks; ++b) {
-            const auto v = reply::whole(MvAlarms, 1100 + 6 * b, 6);
-            if (!v) return;
-            Temp[b]->setText(sensorText(*v, true));
-        }
+        const std::vector<qint64> temps = plantstatus::decodeBankTemperatures(MvAlarms);
+        for (size_t b = 0; b < temps.size(); ++b) Temp[int(b)]->setText(sensorText(temps[b], true));
+        if (int(temps.size()) < kBanks) return;
     }
     cycle->watchdog->setEnabled(false);
     cycle->watchdog->setInterval(PollCycle::kWatchdogMs);

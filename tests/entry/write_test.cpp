@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(4, 2, 1),
                        ::testing::Values(EchoCase{"exact", echo(), true}, EchoCase{"inThreeChunks", echo(7), true},
                                          EchoCase{"strayByteBefore", echo(0, "?"), false},
-                                         EchoCase{"carriageReturnAfter", echo(0, {}, "\r"), false},
+                                         EchoCase{"carriageReturnAfter", echo(0, {}, "\r"), true},
                                          EchoCase{"oneCharacterChanged", echo(0, {}, {}, false, 3), false},
                                          EchoCase{"silence", echo(0, {}, {}, true), false})),
     [](const auto& info) {

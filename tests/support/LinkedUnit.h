@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
+#include "tests/support/SplitReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ struct LinkedUnit {
         ASSERT_TRUE(unit->open(&error)) << error.toStdString();
         ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
         unit->version = version;
+        splitReplies(*unit);
         unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
             // Owned here: a reply still pending when the test ends is freed with the fixture.
             auto* t = new platform::Timer(program->clock, scheduled.get(), int(std::max<qint64>(delay, 1)), false);

@@ -1,10 +1,28 @@
+#include "tests/support/SplitReplies.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// A failure on a line whose replies came in random pieces can be replayed with the same pieces.
+class SplitSeedOnFailure : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (info.result()->Failed() && testing_support::splitting())
+            std::printf("[  SPLIT   ] %s.%s: replies were split with R48_SPLIT_SEED=%llu\n", info.test_suite_name(),
+                        info.name(), static_cast<unsigned long long>(testing_support::splitSeed()));
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SplitSeedOnFailure);
     return RUN_ALL_TESTS();
 }
