@@ -88,5 +88,10 @@ void Forms::Unload(Form* f) {
     for (platform::Timer* t : f->findChildren<platform::Timer*>()) t->setEnabled(false);
     QWidget* top = f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f;
     top->hide();
-    top->deleteLater();
+    // A box or dialog runs an event loop of its own, which would delete the window (or the
+    // dialog the box belongs to) under the code that opened it: the window is gone for every
+    // find, Held and timer now, and freed once the last box has returned.
+    ui.whenNoBox([top = QPointer<QWidget>(top)] {
+        if (top) top->deleteLater();
+    });
 }

@@ -200,8 +200,9 @@ Outcome unitRestarted(ccForm1& w) {
 
 Outcome dataLogReset(ccForm1& w) {
     begin(w);
-    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
+    // The watchdog stops before the box: a box left open would let it report a failure.
     if (frmhistory* h = w.forms.find<frmhistory>()) h->Timer3->setEnabled(false);
+    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
     return Outcome::Handled;
 }
 
@@ -214,8 +215,8 @@ Outcome dataLogRecord(ccForm1& w) {
 
 Outcome powerLogReset(ccForm1& w) {
     begin(w);
-    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
     if (frmpower* p = w.forms.find<frmpower>()) p->Timer3->setEnabled(false);
+    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
     return Outcome::Handled;
 }
 
@@ -258,6 +259,8 @@ Outcome alarmsReset(ccForm1& w) {
     if (frmalarm* a = w.forms.find<frmalarm>()) a->Timer2->setEnabled(false);
     w.ui().MsgBox(QStringLiteral("Alarm Log Reset"), {QStringLiteral("The Alarm or Alarms have been reset"),
                                                       QStringLiteral("Check current status or reload alarms for verification.")});
+    // A new-alarm notice held during the reset asks now.
+    if (frmalarm* a = w.forms.find<frmalarm>()) a->resetEnded();
     return Outcome::Handled;
 }
 
@@ -265,6 +268,7 @@ Outcome noAlarms(ccForm1& w) {
     begin(w);
     if (frmalarm* a = w.forms.find<frmalarm>()) a->Timer2->setEnabled(false);
     w.ui().MsgBox(QStringLiteral("No Alarms"), QStringLiteral("There were no alarms logged to reset"));
+    if (frmalarm* a = w.forms.find<frmalarm>()) a->resetEnded();
     return Outcome::Handled;
 }
 

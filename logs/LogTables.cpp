@@ -132,13 +132,17 @@ bool LogWindow::sortRows() {
     box.progresslabel->setText(QStringLiteral("Indexing Data Base :"));
     Chart->setBatched(true);
     Data1->Refresh();
-    logRs_.reset();
     data_closed = true;
     bound_database = Data1->DatabaseName();
     Data1->Close();
 
-    logDb_ = Database::Open(shown_database);
-    logRs_ = std::make_unique<Recordset>(logDb_, table_);
+    // Opened before the old table is let go: a file that went away leaves the window its rows.
+    {
+        auto db = Database::Open(shown_database);
+        auto rs = std::make_unique<Recordset>(db, table_);
+        logRs_ = std::move(rs);
+        logDb_ = std::move(db);
+    }
     logRs_->MoveFirst();
     logRs_->MoveLast();
     logRs_->MoveFirst();

@@ -56,10 +56,9 @@ void LogWindow::sendRequest(bool fresh) {
     Timer3->setEnabled(true);
     upload_new = fresh;
     first_record = true;
-    uploadnew->setEnabled(false);
-    upload->setEnabled(false);
-    // Its answer stops the watchdog, which must guard the whole upload.
-    Command3->setEnabled(false);
+    // Reset's answer stops the watchdog, which must guard the whole upload; the rest would move
+    // or replace the table the records go into.
+    busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
     log_upload_running = true;
     uncounted = false;
 }
@@ -93,9 +92,7 @@ void LogWindow::endUpload() {
     Timer3->setEnabled(false);
     log_upload_running = false;
     first_record = false;
-    uploadnew->setEnabled(true);
-    upload->setEnabled(true);
-    Command3->setEnabled(true);
+    busy.end();
     ui().setHourglass(false);
     forms.Unload<frmupload>();
 }
@@ -124,6 +121,7 @@ void LogWindow::receiveRecord(const QString& reply) {
         return;
     }
     try {
+        if (!logRs_) throw platform::DbError(platform::DbError::NoCurrentRecord, QStringLiteral("Object variable not set"));
         const logrecords::Record r = decode(reply, first_record);
         if (first_record) {
             if (!r.count) {

@@ -133,12 +133,12 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     connect(Check3, &QCheckBox::clicked, this, [this] { guarded([&] { Check3_Click(); }); });
     connect(scrGraph, &QScrollBar::valueChanged, this, [this] { guarded([&] { scrGraph_Change(); }); });
     connect(cmdResetZoom, &QPushButton::clicked, this, [this] { guarded([&] { cmdResetZoom_Click(); }); });
-    connect(printgraph, &QPushButton::clicked, this, [this] { guarded([&] { printgraph_Click(); }); });
-    connect(upload, &QPushButton::clicked, this, [this] { guarded([&] { upload_Click(); }); });
-    connect(uploadnew, &QPushButton::clicked, this, [this] { guarded([&] { uploadnew_Click(); }); });
+    connect(printgraph, &QPushButton::clicked, this, [this] { guarded([&] { printgraph_Click(); }, true); });
+    connect(upload, &QPushButton::clicked, this, [this] { guarded([&] { upload_Click(); }, true); });
+    connect(uploadnew, &QPushButton::clicked, this, [this] { guarded([&] { uploadnew_Click(); }, true); });
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([&] { Command3_Click(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { Command2_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }, true); });
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { Command2_Click(); }, true); });
     connect(Command4, &QPushButton::clicked, this, [this] { guarded([&] { Command4_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { guarded([&] { Command5_Click(); }); });
     connect(savedb, &QPushButton::clicked, this, [this] { guarded([&] { savedb_Click(); }); });
@@ -253,9 +253,14 @@ void LogWindow::loadOptionBoxes() {
 
 void LogWindow::loadFailed() {
     ui().setHourglass(false);
+    const Held<LogWindow> self(*this);
     showDataBaseInvalid(ui());
     if (ccForm1* sel = forms.find<ccForm1>()) sel->dbase_error->setEnabled(true);
-    Chart->setBatched(false);
+    if (self) Chart->setBatched(false);
+}
+
+void LogWindow::Form_Unload() {
+    if (log_upload_running) endUpload();
 }
 
 void LogWindow::data_span_show() {
@@ -290,8 +295,9 @@ void LogWindow::printgraph_Click() {
                 {QStringLiteral("There is no data to print,"), QStringLiteral("This opperation will cease.")});
 }
 
-void LogWindow::guarded(const std::function<void()>& body) {
+void LogWindow::guarded(const std::function<void()>& body, bool needsTable) {
     try {
+        if (needsTable && !logRs_) openFile(shown_database);
         body();
     } catch (const std::exception& e) {
         ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));

@@ -5,6 +5,7 @@
 // opening the unit database, the log upload (LogUpload.cpp) and the clearing and re-timing of
 // the log table (LogTables.cpp). Each window adds its own table, cells column, read-out, record
 // layout and buttons.
+#include "common/BusyRule.h"
 #include "common/Forms.h"
 #include "logs/ChartZoom.h"
 #include "logs/LogCells.h"
@@ -64,6 +65,8 @@ public:
     LogWindow(Forms& forms, const QString& name, const QString& table, int optionColumn);
     ~LogWindow() override;
     bool isMdiChild() const override { return true; }
+    // Closed during an upload: the pointer, buttons and progress box are given back.
+    void Form_Unload() override;
 
     // ---- window state ----
     QString shown_database;  // the file the window shows; the picker and print window open it
@@ -76,6 +79,8 @@ public:
     int full_start = 0, full_end = 0, view_start = 0, view_end = 0;
     int zoom_state = 0;
     bool log_upload_running = false;
+    // During an upload: the controls that would move or replace the table it writes into.
+    BusyRule busy;
     bool reopen_current = false, quiet_back = false;
     // ---- upload state ----
     bool first_record = false, upload_new = false, uncounted = false;
@@ -158,7 +163,9 @@ protected:
 
     // A handler without an error handler of its own: a database or chart failure shows
     // "Unexpected Error: " and the window stays.
-    void guarded(const std::function<void()>& body);
+    // A handler that needs the log table and finds none (a reopen failed: the file was renamed
+    // or removed meanwhile) opens the shown file again first, or gets the same box.
+    void guarded(const std::function<void()>& body, bool needsTable = false);
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     // Sets a scroll bar property the way a 16-bit control does: a value it cannot hold is refused.

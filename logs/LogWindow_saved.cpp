@@ -80,10 +80,15 @@ bool LogWindow::otherWindowsOpen() {
 }
 
 void LogWindow::openFile(const QString& path) {
-    logDb_ = Database::Open(path);
-    logRs_ = std::make_unique<Recordset>(logDb_, table_);
-    infoDb_ = Database::Open(path);
-    infoRs_ = std::make_unique<Recordset>(infoDb_, QStringLiteral("info"));
+    // All or nothing: a file that went away leaves the window with what it had.
+    auto logDb = Database::Open(path);
+    auto logRs = std::make_unique<Recordset>(logDb, table_);
+    auto infoDb = Database::Open(path);
+    auto infoRs = std::make_unique<Recordset>(infoDb, QStringLiteral("info"));
+    logRs_ = std::move(logRs);
+    infoRs_ = std::move(infoRs);
+    logDb_ = std::move(logDb);
+    infoDb_ = std::move(infoDb);
 }
 
 // ---- Open a Saved Data Base ----

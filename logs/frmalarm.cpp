@@ -208,10 +208,13 @@ void frmalarm::Form_Unload() {
 
 void frmalarm::Command1_Click() {
     const Held<frmalarm> self(*this);
-    const Answer a = ui().MsgBox(QStringLiteral("Clear Data Base"),
-                                 {QStringLiteral("Are you sure !,"), QStringLiteral("This will clear all the data in the data base.")},
-                                 Icon::None, Buttons::OKCancel);
-    if (!self || a != Answer::OK) return;
+    const Answer a = confirm(QStringLiteral("Clear Data Base"),
+                             {QStringLiteral("Are you sure !,"), QStringLiteral("This will clear all the data in the data base.")});
+    if (!self) return;
+    if (a != Answer::OK) {
+        runHeldNotice();
+        return;
+    }
     try {
         Recordset* rs = Data1->recordset();
         if (!rs) return;
@@ -236,8 +239,10 @@ void frmalarm::Command1_Click() {
         Data1->MoveFirst();
     } catch (const DbError& e) {
         ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+        if (!self) return;
     }
     forms.Unload<frmupload>();
+    runHeldNotice();
 }
 
 void frmalarm::printgraph_Click() {

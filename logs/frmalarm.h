@@ -2,12 +2,14 @@
 // The alarm log: the unit's alarms uploaded into `Alarm Log` of the unit database, listed,
 // cleared in the unit, emptied and printed. frmalarm.cpp holds the controls, the load, Clear
 // Data Base and the print; frmalarm_upload.cpp the requests, the records and the watchdog.
+#include "common/BusyRule.h"
 #include "common/Forms.h"
 #include "logs/AlarmRecords.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
+#include "platform/Ui.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +42,13 @@ public:
     qint32 start_row = 0;
     QString preamble;
     bool alarm_upload_running = false;
-    // A new-alarm notice that came during an upload: its request goes out when the upload ends.
+    // A new-alarm notice that came during an upload, a confirmation box or a reset: its request
+    // goes out when that has ended.
     bool new_alarm_waiting = false;
+    // During an upload: the controls that would move the current row or replace the table.
+    BusyRule busy;
+    // The unit's reset has been answered (or needs no answer any more).
+    void resetEnded();
 
     // ---- controls ----
     platform::DataControl* Data1;
@@ -68,4 +75,8 @@ private:
     void send(const QByteArray& bytes);
     void storeAlarm(const alarmrecords::Alarm& a);
     frmupload& progressBox();
+    // A confirmation box of the window; a notice that comes while it is open is held.
+    platform::Answer confirm(const QString& title, const QStringList& lines);
+    bool confirming_ = false;
+    bool reset_waiting_ = false;
 };

@@ -22,10 +22,6 @@ const QByteArray kEchoAbandon("V");
 constexpr int kWatchdogMs = 2000;
 const QLatin1String kNoDataLog("no data log");
 
-void setToolbar(Forms& forms, bool on) {
-    if (MDIForm1* frame = forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(on);
-}
-
 }  // namespace
 
 void frmalarm::send(const QByteArray& bytes) {
@@ -33,18 +29,16 @@ void frmalarm::send(const QByteArray& bytes) {
 }
 
 void frmalarm::setBusy() {
-    for (QPushButton* b : {upload, uploadnew, Command1, Command3}) b->setEnabled(false);
-    setToolbar(forms, false);
+    MDIForm1* frame = forms.find<MDIForm1>();
+    busy.begin({upload, uploadnew, Command1, Command3, printgraph, DBGrid1, Data1, frame ? frame->Toolbar1 : nullptr});
+    for (const auto& [i, box] : Text1) busy.begin({box});
     ui().setHourglass(true);
-    printgraph->setEnabled(false);
     alarm_upload_running = true;
 }
 
 void frmalarm::setButtonsIdle() {
-    for (QPushButton* b : {upload, uploadnew}) b->setEnabled(true);
     ui().setHourglass(false);
-    for (QPushButton* b : {printgraph, Command1, Command3}) b->setEnabled(true);
-    setToolbar(forms, true);
+    busy.end();
 }
 
 void frmalarm::endUpload() {
@@ -54,14 +48,28 @@ void frmalarm::endUpload() {
     forms.Unload<frmupload>();
 }
 
+platform::Answer frmalarm::confirm(const QString& title, const QStringList& lines) {
+    const Held<frmalarm> self(*this);
+    confirming_ = true;
+    const Answer a = ui().MsgBox(title, lines, Icon::None, Buttons::OKCancel);
+    if (self) confirming_ = false;
+    return a;
+}
+
+void frmalarm::resetEnded() {
+    Timer2->setEnabled(false);
+    reset_waiting_ = false;
+    runHeldNotice();
+}
+
 void frmalarm::runHeldNotice() {
-    if (!new_alarm_waiting || alarm_upload_running) return;
+    if (!new_alarm_waiting || alarm_upload_running || confirming_ || reset_waiting_) return;
     new_alarm_waiting = false;
     // After the reply's own handling has returned and the dispatcher has emptied the buffer.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (forms.isLoaded(this) && !alarm_upload_running) uploadnew_Click();
+            if (forms.isLoaded(this)) uploadnew_Click();
         },
         Qt::QueuedConnection);
 }
@@ -71,11 +79,14 @@ void frmalarm::runHeldNotice() {
 void frmalarm::upload_Click() {
     const Held<frmalarm> self(*this);
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
-    const Answer a = ui().MsgBox(QStringLiteral("Load all Alarms"),
-                                 {QStringLiteral("Are you sure !,"),
-                                  QStringLiteral("This will reload all alarms from the Frostrel and delete excess records.")},
-                                 Icon::None, Buttons::OKCancel);
-    if (!self || a != Answer::OK) return;
+    const Answer a = confirm(QStringLiteral("Load all Alarms"),
+                             {QStringLiteral("Are you sure !,"),
+                              QStringLiteral("This will reload all alarms from the Frostrel and delete excess records.")});
+    if (!self) return;
+    if (a != Answer::OK) {
+        runHeldNotice();
+        return;
+    }
     setBusy();
     Data1->MoveFirst();
     const Recordset* rs = Data1->recordset();
@@ -89,8 +100,9 @@ void frmalarm::upload_Click() {
 }
 
 void frmalarm::uploadnew_Click() {
-    // A second request while the unit waits for an EOT would cross the first: the notice waits.
-    if (alarm_upload_running) {
+    // A second request while the unit waits for an EOT would cross the first, and one under a
+    // confirmation box would run beside the request confirmed: the notice waits.
+    if (alarm_upload_running || confirming_ || reset_waiting_) {
         new_alarm_waiting = true;
         return;
     }
@@ -118,13 +130,17 @@ void frmalarm::uploadnew_Click() {
 void frmalarm::Command3_Click() {
     const Held<frmalarm> self(*this);
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
-    const Answer a = ui().MsgBox(QStringLiteral("Reset Alarms"),
-                                 {QStringLiteral("Are you sure !,"),
-                                  QStringLiteral("This will clear all the Alarms logged in the Frostrel."),
-                                  QStringLiteral("The Frostrel will start control if required and no alarms re start")},
-                                 Icon::None, Buttons::OKCancel);
-    if (!self || a != Answer::OK) return;
+    const Answer a = confirm(QStringLiteral("Reset Alarms"),
+                             {QStringLiteral("Are you sure !,"),
+                              QStringLiteral("This will clear all the Alarms logged in the Frostrel."),
+                              QStringLiteral("The Frostrel will start control if required and no alarms re start")});
+    if (!self) return;
+    if (a != Answer::OK) {
+        runHeldNotice();
+        return;
+    }
     send(preamble.toLatin1() + "E" + kNextRecord);
+    reset_waiting_ = true;
     Timer2->setEnabled(true);
 }
 
@@ -227,6 +243,7 @@ void frmalarm::alarm_do() {
 
 void frmalarm::communicationsFail() {
     Timer2->setEnabled(false);
+    reset_waiting_ = false;
     if (link().port_open) send(kEchoAbandon);
     endUpload();
     const Held<frmalarm> self(*this);

@@ -123,6 +123,7 @@ void frmhistory::Form_Load() {
 }
 
 void frmhistory::Form_Unload() {
+    LogWindow::Form_Unload();
     // The window never changed the working folder: nothing to restore.
     runWindowUnload(forms, objectName());
 }

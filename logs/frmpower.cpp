@@ -192,6 +192,7 @@ void frmpower::loadBarWidth() {
 }
 
 void frmpower::Form_Unload() {
+    LogWindow::Form_Unload();
     runWindowUnload(forms, objectName(), [this] { forms.Unload<frmhistory>(); });
 }
 

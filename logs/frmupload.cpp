@@ -6,6 +6,7 @@
 frmupload::frmupload(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("frmupload"));
     setCaption(QStringLiteral("Upload"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* top = new QVBoxLayout(this);
     progresslabel = new QLabel(QStringLiteral("Up Loading Data Logged"), this);
     progresslabel->setObjectName(QStringLiteral("progresslabel"));

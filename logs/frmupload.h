@@ -20,4 +20,9 @@ public:
     QLabel* progresslabel;  // the stage
     QLabel* Label1;         // the count
     QProgressBar* progressbar;
+
+protected:
+    // It closes with the work it shows: a box closed from its title bar would come back
+    // at the next record with a bar of 100.
+    bool QueryUnload() override { return false; }
 };

@@ -298,7 +298,9 @@ void selectchannels::update(bool close) {
     info->MoveFirst();
     MDIForm1* frame = forms.find<MDIForm1>();
     frmhistory* history = forms.find<frmhistory>();
-    if (frame && frame->history_open && history) {
+    // The choice is stored; a chart rebuilt during an upload would move the row its records go
+    // into, so the chart follows the choice when the upload has ended.
+    if (frame && frame->history_open && history && !history->log_upload_running) {
         keep_picker_open = !close;
         try {
             history->set_his_graph();

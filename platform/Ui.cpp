@@ -10,8 +10,43 @@
 
 namespace platform {
 
+template <class F>
+auto Ui::modal(F&& f) {
+    struct Open {
+        Ui& ui;
+        explicit Open(Ui& u) : ui(u) { ++ui.open_; }
+        ~Open() {
+            if (--ui.open_ > 0) return;
+            // What waited for the boxes may open one of its own: it then waits again.
+            std::vector<std::function<void()>> due;
+            due.swap(ui.afterBoxes_);
+            for (auto& fn : due) fn();
+        }
+    } open(*this);
+    return f();
+}
+
 Answer Ui::MsgBox(const QString& title, const QStringList& lines, Icon icon, Buttons buttons) {
-    return showBox(title.isEmpty() ? kProgramTitle : title, lines, icon, buttons);
+    return modal([&] { return showBox(title.isEmpty() ? kProgramTitle : title, lines, icon, buttons); });
+}
+
+QString Ui::OpenFile(const FileDialog& d) {
+    return modal([&] { return openFile(d); });
+}
+
+QString Ui::SaveFile(const FileDialog& d) {
+    return modal([&] { return saveFile(d); });
+}
+
+std::optional<QColor> Ui::PickColor(const QColor& initial) {
+    return modal([&] { return pickColor(initial); });
+}
+
+void Ui::whenNoBox(std::function<void()> fn) {
+    if (open_ == 0)
+        fn();
+    else
+        afterBoxes_.push_back(std::move(fn));
 }
 
 void Ui::EndProgram() {
@@ -94,7 +129,7 @@ Answer QtUi::showBox(const QString& title, const QStringList& lines, Icon icon, 
     }
 }
 
-QString QtUi::OpenFile(const FileDialog& d) {
+QString QtUi::openFile(const FileDialog& d) {
     for (;;) {
         QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title,
                                                  d.folder + QLatin1Char('/') + d.fileName, qtFilter(d.filter));
@@ -102,7 +137,7 @@ QString QtUi::OpenFile(const FileDialog& d) {
     }
 }
 
-QString QtUi::SaveFile(const FileDialog& d) {
+QString QtUi::saveFile(const FileDialog& d) {
     QFileDialog dialog(QApplication::activeWindow(), d.title, d.folder, qtFilter(d.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(d.fileName);
@@ -111,7 +146,7 @@ QString QtUi::SaveFile(const FileDialog& d) {
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QColor> QtUi::PickColor(const QColor& initial) {
+std::optional<QColor> QtUi::pickColor(const QColor& initial) {
     QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
     if (!c.isValid()) return std::nullopt;
     return c;
@@ -161,23 +196,27 @@ Answer RecordingUi::showBox(const QString& title, const QStringList& lines, Icon
     return a;
 }
 
-QString RecordingUi::OpenFile(const FileDialog& d) {
+QString RecordingUi::openFile(const FileDialog& d) {
     dialogs.push_back(d);
+    if (whileDialog) whileDialog(QStringLiteral("open"));
     if (openFiles.empty()) return {};
     QString f = openFiles.front();
     openFiles.pop_front();
     return f;
 }
 
-QString RecordingUi::SaveFile(const FileDialog& d) {
+QString RecordingUi::saveFile(const FileDialog& d) {
     dialogs.push_back(d);
+    if (whileDialog) whileDialog(QStringLiteral("save"));
     if (saveFiles.empty()) return {};
     QString f = saveFiles.front();
     saveFiles.pop_front();
     return f;
 }
 
-std::optional<QColor> RecordingUi::PickColor(const QColor&) {
+std::optional<QColor> RecordingUi::pickColor(const QColor&) {
+    ++colorDialogs;
+    if (whileDialog) whileDialog(QStringLiteral("color"));
     if (colors.empty()) return std::nullopt;
     auto c = colors.front();
     colors.pop_front();

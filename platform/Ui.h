@@ -42,9 +42,15 @@ public:
     }
 
     // Empty text when cancelled.
-    virtual QString OpenFile(const FileDialog& d) = 0;
-    virtual QString SaveFile(const FileDialog& d) = 0;
-    virtual std::optional<QColor> PickColor(const QColor& initial) = 0;
+    QString OpenFile(const FileDialog& d);
+    QString SaveFile(const FileDialog& d);
+    std::optional<QColor> PickColor(const QColor& initial);
+
+    // Boxes and dialogs on screen now (they nest: each runs its own event loop, in which
+    // replies, timers and notices go on).
+    int openBoxes() const { return open_; }
+    // Runs once the last open box or dialog has returned (at once when none is open).
+    void whenNoBox(std::function<void()> fn);
 
     virtual void setHourglass(bool on) = 0;
     virtual void Beep() = 0;
@@ -62,17 +68,21 @@ public:
 protected:
     virtual Answer showBox(const QString& title, const QStringList& lines, Icon icon,
                            Buttons buttons) = 0;
+    virtual QString openFile(const FileDialog& d) = 0;
+    virtual QString saveFile(const FileDialog& d) = 0;
+    virtual std::optional<QColor> pickColor(const QColor& initial) = 0;
     virtual void onEnd() {}
 
 private:
+    template <class F>
+    auto modal(F&& f);
     bool ended_ = false;
+    int open_ = 0;
+    std::vector<std::function<void()>> afterBoxes_;
 };
 
 class QtUi : public Ui {
 public:
-    QString OpenFile(const FileDialog& d) override;
-    QString SaveFile(const FileDialog& d) override;
-    std::optional<QColor> PickColor(const QColor& initial) override;
     void setHourglass(bool on) override;
     void Beep() override;
     bool OpenUrl(const QUrl& url) override;
@@ -84,6 +94,9 @@ public:
 protected:
     Answer showBox(const QString& title, const QStringList& lines, Icon icon,
                    Buttons buttons) override;
+    QString openFile(const FileDialog& d) override;
+    QString saveFile(const FileDialog& d) override;
+    std::optional<QColor> pickColor(const QColor& initial) override;
     void onEnd() override;
 
 private:
@@ -107,13 +120,13 @@ public:
     std::deque<QString> openFiles, saveFiles;  // scripted dialog results ("" = cancel)
     std::vector<FileDialog> dialogs;
     std::deque<std::optional<QColor>> colors;
+    int colorDialogs = 0;
+    // Runs as if the dialog were on screen: "open", "save" or "color".
+    std::function<void(const QString& kind)> whileDialog;
     int beeps = 0;
     bool hourglass = false;
     std::vector<QUrl> urls;
 
-    QString OpenFile(const FileDialog& d) override;
-    QString SaveFile(const FileDialog& d) override;
-    std::optional<QColor> PickColor(const QColor& initial) override;
     void setHourglass(bool on) override { hourglass = on; }
     void Beep() override { ++beeps; }
     bool openUrlFails = false;
@@ -133,6 +146,9 @@ public:
 protected:
     Answer showBox(const QString& title, const QStringList& lines, Icon icon,
                    Buttons buttons) override;
+    QString openFile(const FileDialog& d) override;
+    QString saveFile(const FileDialog& d) override;
+    std::optional<QColor> pickColor(const QColor& initial) override;
 };
 
 }  // namespace platform

@@ -139,6 +139,13 @@ void channels::setStrip(QTabWidget* s, int page) {
 
 void channels::Command1_Click(int Index) {
     if (!setpoints || Index < 1 || Index > kChannels) return;
+    // A short table (an older or damaged unit database) has no row for every channel.
+    if (Index > setpoints->RecordCount()) {
+        // The list goes back to the channel shown.
+        if (selected_channel > 0) Combo1[0]->setCurrentIndex(selected_channel - 1);
+        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: No current record."));
+        return;
+    }
     // 1: channels 201-216 have a layout of their own
     const bool high = Index > kPagedChannels;
     SSTab2->setVisible(!high);

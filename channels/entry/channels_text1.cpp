@@ -107,6 +107,9 @@ int channels::focusVisit(QWidget* control, QEvent* e) {
 bool channels::entryEvent(QObject* watched, QEvent* e) {
     const QVariant kind = watched->property(kKindProperty);
     if (!kind.isValid()) return false;
+    // The window is closing (its timers already stopped): the focus leaving a field as it
+    // hides is no leave, and a change not yet left is not written.
+    if (!forms.isLoaded(this) && e->type() != QEvent::MouseMove) return false;
     auto* control = qobject_cast<QWidget*>(watched);
     const int index = watched->property(kIndexProperty).toInt();
     if (FieldKind(kind.toInt()) == FieldKind::Toggle) return toggleEvent(control, index, e);

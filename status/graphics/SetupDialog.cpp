@@ -3,6 +3,7 @@
 #include "platform/Colors.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
+#include "mainwindow/MDIForm1.h"
 #include "status/graphics/GraphicWindow.h"
 
 #include <QGridLayout>
@@ -51,7 +52,12 @@ void store(platform::Ui& ui, F&& f) {
 
 }  // namespace
 
-SetupDialog::SetupDialog(Forms& f, const SetupDialogDesign& design) : Form(f), design_(design) {
+namespace {
+// The frame owns the dialog: it stays above the frame and never falls behind it.
+QWidget* owner(const Forms& forms) { return forms.find<MDIForm1>(); }
+}  // namespace
+
+SetupDialog::SetupDialog(Forms& f, const SetupDialogDesign& design) : Form(f, owner(f)), design_(design) {
     setObjectName(QString::fromLatin1(design.objectName));
     setWindowTitle(QStringLiteral("Status Items to Display"));
     // A fixed border and no close box: the dialog closes through its buttons.

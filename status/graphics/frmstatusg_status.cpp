@@ -59,7 +59,8 @@ bool frmstatusg::paint_room(const tempstatus::PanelState& s) {
 }
 
 void frmstatusg::status_do() {
-    if (setup_mode) return;
+    // A reply under the load's own boxes finds no database open yet.
+    if (setup_mode || !info) return;
     cycle->replyBegins();
     bool complete = false;
     try {

@@ -55,7 +55,8 @@ void frmstatuspg::paint_plant(const plantstatus::PanelState& s) {
 }
 
 void frmstatuspg::statuspg_do() {
-    if (setup_mode) return;
+    // A reply under the load's own boxes finds no database open yet.
+    if (setup_mode || !info) return;
     cycle->replyBegins();
     const ccForm1* selection = forms.find<ccForm1>();
     datain = selection ? selection->test3 : QString();
