@@ -114,6 +114,21 @@ QLabel* copyLabel(const QLabel* templ, QWidget* parent) {
     return l;
 }
 
+RecordCells::RecordCells(const platform::Recordset& rs, QList<int> columns) : rs_(rs), columns_(std::move(columns)) {
+    try {
+        rows_ = rs.Rows(0, rs.RecordCount(), columns_);
+    } catch (const std::exception&) {
+        rows_.clear();  // every cell from the recordset
+    }
+}
+
+QVariant RecordCells::operator()(int column) const {
+    const int row = rs_.AbsolutePosition();
+    const qsizetype k = columns_.indexOf(column);
+    if (rs_.editing() || row < 0 || row >= rows_.size() || k < 0) return rs_.Fields(column);
+    return rows_[row][k];
+}
+
 GraphicWindow::GraphicWindow(Forms& f, const GraphicWindowDesign& design) : Form(f), design_(design) {
     setObjectName(QString::fromLatin1(design.objectName));
     setCaption(QString::fromLatin1(design.caption));

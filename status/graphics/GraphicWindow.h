@@ -31,6 +31,22 @@ class frmMenu;
 
 namespace graphics {
 
+// Chosen columns of every row of a recordset, read in one query: a walk over many rows
+// asks for each cell of its current row without a query per row. The values are those
+// stored when it was made; a cell it does not hold (another column, a row added since, a
+// recordset being edited, a read that failed) comes from the recordset. Not for a walk
+// that deletes rows.
+class RecordCells {
+public:
+    RecordCells(const platform::Recordset& rs, QList<int> columns);
+    QVariant operator()(int column) const;
+
+private:
+    const platform::Recordset& rs_;
+    QList<int> columns_;
+    QList<QVariantList> rows_;
+};
+
 class SetupDialog;
 class PanelMouse;
 enum class MenuState { Delete, Split, Splitter };

@@ -121,20 +121,22 @@ void frmstatusg::buildTemplates() {
 void frmstatusg::load_panes() {
     platform::Transaction transaction(db);
     info->MoveFirst();
-    walkPanes([this](int tab, int pane) {
-        const QVariant used = info->Fields(room_pane_used);
+    const RecordCells cell(*info, {room_pane_used, room_pane_panel, room_pane_backcolor, room_pane_channel,
+                                   room_pane_caption});
+    walkPanes([this, &cell](int tab, int pane) {
+        const QVariant used = cell(room_pane_used);
         if (used.isNull()) {
             writeCell(*info, room_pane_used, QStringLiteral("0"));
             return;
         }
         if (used.toString() != QLatin1String("1")) return;
-        const int i = wholeNumber(info->Fields(room_pane_panel));
+        const int i = wholeNumber(cell(room_pane_panel));
         SSPanel* panel = placePanel(i, tab, pane);
-        const auto color = platform::colorValueOf(info->Fields(room_pane_backcolor));
+        const auto color = platform::colorValueOf(cell(room_pane_backcolor));
         if (!color) throw std::invalid_argument("Invalid property value");
         panel->setBackColor(*color);
-        const QString channel = cellText(info->Fields(room_pane_channel));
-        const QString caption = cellText(info->Fields(room_pane_caption));
+        const QString channel = cellText(cell(room_pane_channel));
+        const QString caption = cellText(cell(room_pane_caption));
         panel->Tag = roomOldTag(channel, caption);
         if (channel == kTextOnly) {
             panel->setToolTip(QString());
@@ -182,16 +184,18 @@ void frmstatusg::build_room_panel(int i) {
 }
 
 void frmstatusg::load_room_names() {
+    const RecordCells cell(*info, {room_pane_used, room_pane_channel, room_pane_panel});
+    const RecordCells name(*setpoints, {channel_description});
     for (int row = 0; row <= kLastRoomNameRow; ++row) {
         try {
             info->setAbsolutePosition(row);
-            const QVariant used = info->Fields(room_pane_used);
+            const QVariant used = cell(room_pane_used);
             if (used.isNull()) {
                 writeCell(*info, room_pane_used, QStringLiteral("0"));
                 continue;
             }
             if (used.toString() != QLatin1String("1")) continue;
-            const QVariant channel = info->Fields(room_pane_channel);
+            const QVariant channel = cell(room_pane_channel);
             if (!platform::IsNumeric(channel)) {
                 writeCell(*info, room_pane_channel, kTextOnly);
                 continue;
@@ -199,7 +203,7 @@ void frmstatusg::load_room_names() {
             const int c = wholeNumber(channel);
             if (c == 0) continue;
             setpoints->setAbsolutePosition(c - 1);
-            lblChan[wholeNumber(info->Fields(room_pane_panel))]->setText(cellText(setpoints->Fields(channel_description)));
+            lblChan[wholeNumber(cell(room_pane_panel))]->setText(cellText(name(channel_description)));
         } catch (const std::exception&) {
             // This row's name stays as it is; the others are still read.
         }

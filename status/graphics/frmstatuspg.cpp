@@ -42,8 +42,11 @@ void frmstatuspg::load_panes() {
     const int saved = info->AbsolutePosition();
     platform::Transaction transaction(db);
     info->MoveFirst();
-    walkPanes([this](int tab, int pane) {
-        const QVariant kind = info->Fields(plant_pane_kind);
+    QList<int> columns{plant_pane_kind, plant_pane_panel, plant_pane_backcolor, plant_pane_number, plant_pane_caption};
+    for (int o = 0; o < kPlantOptionCount; ++o) columns << plant_pane_options + o;
+    const RecordCells cell(*info, columns);
+    walkPanes([this, &cell](int tab, int pane) {
+        const QVariant kind = cell(plant_pane_kind);
         if (kind.isNull()) {
             info->Edit();
             info->setField(plant_pane_kind, QStringLiteral("0"));
@@ -52,15 +55,15 @@ void frmstatuspg::load_panes() {
         }
         const QString k = kind.toString();
         if (k != QLatin1String("1") && k != QLatin1String("2") && k != QLatin1String("3")) return;
-        const int i = wholeNumber(info->Fields(plant_pane_panel));
+        const int i = wholeNumber(cell(plant_pane_panel));
         SSPanel* panel = placePanel(i, tab, pane);
-        const auto color = platform::colorValueOf(info->Fields(plant_pane_backcolor));
+        const auto color = platform::colorValueOf(cell(plant_pane_backcolor));
         if (!color) throw std::invalid_argument("Invalid property value");
         panel->setBackColor(*color);
-        const QString number = cellText(info->Fields(plant_pane_number));
-        const QString caption = cellText(info->Fields(plant_pane_caption));
+        const QString number = cellText(cell(plant_pane_number));
+        const QString caption = cellText(cell(plant_pane_caption));
         QString options[kPlantOptionCount];
-        for (int o = 0; o < kPlantOptionCount; ++o) options[o] = cellText(info->Fields(plant_pane_options + o));
+        for (int o = 0; o < kPlantOptionCount; ++o) options[o] = cellText(cell(plant_pane_options + o));
         // Kind and options go with the panel, so its record keeps them wherever it moves.
         panel->Tag = plantOldTag(number, k, options, caption);
         if (number != kTextOnly) {
