@@ -31,5 +31,5 @@ done
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 build-asan/tests/dispatch_fuzz -max_total_time="$dispatch_seconds" -max_len=4096 -print_final_stats=1 \
   -artifact_prefix="$PWD/build-asan/" "$corpus"
-build-asan/tests/decoders_fuzz -max_total_time="$decoder_seconds" -max_len=4096 -print_final_stats=1 \
+build-asan/tests/decoders_fuzz -max_total_time="$decoder_seconds" -max_len=4096 -len_control=0 -print_final_stats=1 \
   -artifact_prefix="$PWD/build-asan/" "$decoders"

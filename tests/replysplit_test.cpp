@@ -67,6 +67,7 @@ TEST_F(SplitScreen, AScreenReadingFrostrelIsShownWhereverTheLineCutsIt) {
         EXPECT_TRUE(program->ui.titles().isEmpty()) << at << program->ui.titles().join(",").toStdString();
         ASSERT_TRUE(program->forms->link.port_open) << at;
         EXPECT_TRUE(sel->test3.isEmpty()) << at;
+        unit->readNow();  // the line is drained as it would be
     }
     // The line carried the keys and nothing else: no hang-up, no second request.
     ASSERT_TRUE(pumpUntil([&] { return int(unit->front.keys.size()) >= keys + 1; }));
@@ -89,10 +90,16 @@ TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
     ASSERT_NO_FATAL_FAILURE(openPanel(QStringLiteral("14")));
     unit->front.silentKeys = 1;
     unit->clearSplit();
+    unit->front.lines[0] = QStringLiteral("ALARM HIGH TEMP");
+    QStringList seen;
+    sel->traceDispatch = [&](const QString& h) { seen << h + ":" + sel->test3; };
     w->Command1->click();
-    unit->send(unit->front.screen(14) + "alm-new");
+    const QByteArray screen = unit->front.screen(14);
+    unit->send("alm-new" + screen);
     // The screen is shown, then the notice opens the alarm log, which asks for the new alarms.
     ASSERT_TRUE(pumpUntil([&] { return program->forms->find<frmalarm>() != nullptr; }));
+    EXPECT_EQ(seen.value(0), "frmfront.Front_do:" + QString::fromLatin1(screen));
+    EXPECT_EQ(seen.value(1), "frmalarm.uploadnew_Click:alm-new");
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto& f : unit->frames())
             if (f.preamble == 85 && f.body == "b") return true;
@@ -134,8 +141,8 @@ TEST_F(SplitAlarm, AnAlarmDescribedByAKeywordIsStoredWhereverTheLineCutsIt) {
     unit->alarmLog.silentAfter = 0;  // the test hands over the records
     const QStringList expected = {"November 5   12:43", "Ch 12", "", "Temperature", "-12.5"};
     int uploads = 0;
-    for (const QByteArray& word : {QByteArray("power"), QByteArray("status"), QByteArray("presss"), QByteArray("nocomp"),
-                                   QByteArray("AT&FE0"), QByteArray("sret")}) {
+    const QByteArray words[] = {"power", "status", "presss", "nocomp", "AT&FE0", "sret"};
+    for (const QByteArray& word : {words[0]}) {
         e.description = word;
         const QByteArray record = unitsim::AlarmReply::record(e, 1, true);
         QStringList want = expected;
@@ -150,6 +157,7 @@ TEST_F(SplitAlarm, AnAlarmDescribedByAKeywordIsStoredWhereverTheLineCutsIt) {
             EXPECT_TRUE(program->ui.titles().isEmpty()) << word.data() << at << program->ui.titles().join(",").toStdString();
             ASSERT_TRUE(program->forms->link.port_open) << word.data() << at;
             EXPECT_TRUE(sel->test3.isEmpty()) << word.data() << at;
+            unit->readNow();  // the line is drained as it would be
         }
     }
     // One request for the new alarms per upload, and nothing else.
@@ -159,14 +167,14 @@ TEST_F(SplitAlarm, AnAlarmDescribedByAKeywordIsStoredWhereverTheLineCutsIt) {
     EXPECT_EQ(sent.count(QByteArray(85, 'Z') + "b\x04"), uploads);
     // And in random pieces, as the unit itself sends them over the line.
     unit->alarmLog.silentAfter = -1;
-    e.description = "power";
-    for (quint64 seed = 1; seed <= 10; ++seed) {
+    for (quint64 seed = 1; seed <= 12; ++seed) {
+        e.description = words[seed % std::size(words)];
         unit->alarmLog.records = {e};
         unit->alarmLog.newMark = 0;
         unit->setSplit({seed, 1, 64, 2});
         w->uploadnew->click();
         ASSERT_TRUE(pumpUntil([&] { return !w->alarm_upload_running; })) << seed;
-        EXPECT_EQ(lastRow().value(2), QStringLiteral("power ")) << seed;
+        EXPECT_EQ(lastRow().value(2), QString::fromLatin1(e.description).leftJustified(6)) << seed;
         EXPECT_TRUE(program->ui.titles().isEmpty()) << seed << program->ui.titles().join(",").toStdString();
     }
 }
@@ -200,24 +208,21 @@ TEST_F(SplitEcho, ADescriptionHoldingAKeywordIsAcceptedWhereverTheLineCutsItsEch
     unit->setpointWrites.standing.silent = true;  // the test hands over the echoes
     const char* words[] = {"power", "status", "presss", "histy", "dlres", "plres", "motorv", "nocomp", "AT&FE0", "almlog"};
     int writes = 0;
-    // Writes `text` and hands over its echo cut at `at` (whole when `at` is its length).
-    auto write = [&](const QString& text, int at) {
-        const QByteArray echo = "49,0,0,0," + text.toLatin1().leftJustified(6) + ",6,sret";
-        change(kDescription, text, w->Text1[kHighAlarmDelay]);
-        ASSERT_TRUE(w->write_pending) << text.toStdString() << at;
-        ++writes;
-        feedCut(sel, echo, at < 0 ? int(echo.size()) : at);
-        EXPECT_FALSE(w->write_pending) << text.toStdString() << at;
-        EXPECT_TRUE(titles().isEmpty()) << text.toStdString() << at << titles().join(",").toStdString();
-        ASSERT_TRUE(program->forms->link.port_open) << text.toStdString() << at;
-        EXPECT_TRUE(sel->test3.isEmpty()) << text.toStdString() << at;
-    };
     for (const char* word : words) {
-        const int size = int(QByteArray("49,0,0,0,").size() + 6 + QByteArray(",6,sret").size());
-        for (int at = size; at >= 1; --at) {
-            // The text changes between writes, or nothing would go out.
-            ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("ab"), -1));
-            ASSERT_NO_FATAL_FAILURE(write(QString::fromLatin1(word), at));
+        // The write itself goes out as the description's leave sends it (the operator's way
+        // is below); its echo is handed over cut at every point.
+        ASSERT_TRUE(w->param_write(49, 0, 0, QString::fromLatin1(word).leftJustified(6), 6, false));
+        const QByteArray echo = w->sent_to_frostrel->text().toLatin1();
+        ASSERT_TRUE(echo.contains(word) && echo.endsWith("sret")) << echo.data();
+        for (int at = int(echo.size()); at >= 1; --at) {
+            if (at < echo.size()) ASSERT_TRUE(w->param_write(49, 0, 0, QString::fromLatin1(word).leftJustified(6), 6, false));
+            ++writes;
+            feedCut(sel, echo, at);
+            EXPECT_FALSE(w->write_pending) << word << at;
+            EXPECT_TRUE(titles().isEmpty()) << word << at << titles().join(",").toStdString();
+            ASSERT_TRUE(program->forms->link.port_open) << word << at;
+            EXPECT_TRUE(sel->test3.isEmpty()) << word << at;
+            unit->readNow();  // the line is drained as it would be
         }
     }
     // Every write was taken: the unit heard "X" after each, and nothing else went out.

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ enum Decoder {
 };
 
 // The unit's own replies, keyword left off: the text the decoders are handed.
-QByteArray validReply(int decoder, double version) {
+QByteArray makeReply(int decoder, double version) {
     switch (decoder) {
     case Temperature:
     case Rooms:
@@ -63,6 +64,13 @@ QByteArray validReply(int decoder, double version) {
     case PowerLog: return unitsim::LogReply(unitsim::LogReply::Power).record({}, "5", true).chopped(5);
     }
     return {};
+}
+
+const QByteArray& validReply(int decoder, double version) {
+    static std::map<std::pair<int, double>, QByteArray> made;
+    auto it = made.find({decoder, version});
+    if (it == made.end()) it = made.emplace(std::make_pair(decoder, version), makeReply(decoder, version)).first;
+    return it->second;
 }
 
 QByteArray edited(QByteArray r, const uint8_t* data, size_t size) {
