@@ -137,8 +137,10 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
         switch (c.closer) {
         case Closer::CloseMenu: (c.plant ? frame->mnustatuspgoff : frame->mnustatusgoff)->trigger(); break;
         case Closer::NewAlarm:
-            unit->newAlarmNotice();
-            pumpUntil([&] { return program->forms->find<frmalarm>() != nullptr; });
+            // The notice as the receive path hands it over.
+            sel->test3 = QStringLiteral("alm-new");
+            sel->DispatchReply();
+            EXPECT_TRUE(program->forms->find<frmalarm>());
             break;
         }
         flushDeletes();
@@ -154,12 +156,12 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     if (c.colourPage) {
         QTest::mouseClick(d->forGround[0], Qt::LeftButton);
     } else {
-        d->show();
-        QTest::keyClicks(d->Text1, QStringLiteral("0"));
+        QTest::mouseClick(d->Option1[0], Qt::LeftButton);  // a room: the channel box shows
+        entry::typeOver(d->Text1, QStringLiteral("0"));
     }
     program->ui.whileDialog = nullptr;
     program->ui.whileOpen = nullptr;
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(closed) << program->ui.titles().join(", ").toStdString();
     flushDeletes();
     EXPECT_FALSE(w);
     EXPECT_FALSE(d);
