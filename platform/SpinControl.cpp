@@ -46,6 +46,11 @@ bool UpDown::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void UpDown::setBuddy(QLineEdit* box) {
+    buddy_ = box;
+    setFocusProxy(box);
+}
+
 int UpDown::clampToRange(qint64 v) const {
     const int lo = std::min(min_, max_), hi = std::max(min_, max_);
     return int(std::clamp<qint64>(v, lo, hi));

@@ -29,7 +29,10 @@ public:
     int Increment() const { return increment_; }
     void setIncrement(int v) { increment_ = v; }
 
-    void setBuddy(QLineEdit* box) { buddy_ = box; }
+    // The box the steps start from and write to. It is also the control's focus proxy, so that
+    // a click on an arrow leaves the focus on the box (the toolkit would hand it to whatever
+    // lies under the arrow: a leave of the box at every step); a window may name another one.
+    void setBuddy(QLineEdit* box);
     // With it, a buddy that holds no number makes an arrow press do nothing.
     void setNeedsNumber(bool on) { needs_number_ = on; }
     QLineEdit* buddy() const { return buddy_; }

@@ -45,8 +45,6 @@ bool readTag(const QString& text, Tag& out);
 inline const QString kChannelListTag = QStringLiteral("112002091");
 // The soft defrost toggle's tag; the other toggles carry none.
 inline const QString kSoftDefrostTag = QStringLiteral("008000121");
-// The spin control that carries no tag.
-constexpr int kUntaggedSpin = 14;
 
 // Design entries of the list of field i (empty for a field without a list). The channel list
 // (index 0) and the associated channel lists hold "Ch  1" .. "Ch 216".

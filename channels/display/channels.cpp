@@ -6,6 +6,7 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
+#include "status/tables/StatusGuard.h"
 
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@ using platform::DbError;
 namespace {
 
 constexpr int kChannels = 216;
+constexpr int kReplyBaseMs = 1000;  // x baud_factor: the wait for an echo
 constexpr int kConnectedColumn = 1;
 constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
 constexpr std::int32_t kGreen = 0xFF00;
@@ -21,7 +23,7 @@ constexpr double kListsFromVersion = 8.7;
 
 }  // namespace
 
-channels::channels(Forms& f) : Form(f) {
+channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Channels, kReplyBaseMs) {
     setObjectName(QStringLiteral("channels"));
     setCaption(QStringLiteral("Setpoints"));
     buildLayout();

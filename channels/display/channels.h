@@ -1,6 +1,7 @@
 #pragma once
 // The set point window: one channel's record of the unit database at a time, chosen with the
 // channel buttons. The channel transfers run inside it and use its recordsets and hidden boxes.
+#include "channels/entry/SetpointWriter.h"
 #include "common/Forms.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <array>
 #include <memory>
@@ -24,7 +26,7 @@ namespace paramwrite {
 struct Write;
 }
 
-class channels : public Form {
+class channels : public Form, public SetpointWriter {
     Q_OBJECT
 public:
     explicit channels(Forms& forms);
@@ -113,7 +115,6 @@ public:
 
     // ---- set point writes (channels/entry/channels_write.cpp) ----
     // Echo of the last write: the whole receive buffer against sent_to_frostrel.
-    void ret_handel();
     // The box that asks for the turn-on orders again after a bank count write (codes 104, 107).
     void order_reset_box(qint32 code);
     // Sends one write of this window while the port is open: every reply timer stops, the
@@ -126,7 +127,6 @@ public:
     // Stores a field's text in its column of the shown row, or of row 0 for a plant-wide value.
     void store_field(int column, const QString& text, bool plant);
     // A reply timer started afresh for a write of this window.
-    void arm_reply(platform::Timer* t);
     // The entry controls a field can have; a field's value box, display box, list or toggle.
     enum class FieldKind { Value, Display, List, Toggle };
     // Puts the stored value back on a field whose change was not taken (neither stored nor
@@ -137,7 +137,6 @@ public:
     void manual_defrost_clear();
     // The status guard of this window; false when it stopped a polling window (the action is
     // abandoned; after the temperature table, guard_stopped is set).
-    bool entry_guard();
     // Reply time-outs and the defrost toggles put back.
     void Timer1_Timer();
     void Timer2_Timer();
@@ -217,26 +216,19 @@ public:
     std::unique_ptr<platform::Recordset> setpoints;  // current row = channel shown
     std::unique_ptr<platform::Recordset> info;       // value descriptors, then settings cells
 
-    QByteArray Preamble;        // starts every command of this window
     int saved_position = 0;     // setpoints row kept while the current one is borrowed
     bool skip_field_commit = false;  // a transfer button was clicked: the next leave does nothing
-    bool enter_committed = false;
-    QLineEdit* oldvalue;  // hidden: the text (or toggle value) of the field when it took the focus
 
     // ---- window state ----
     bool window_loading = false;
     bool loading_channel = false;
-    std::int32_t normal_colour = 0;
-    std::int32_t pending_colour = 0;
-    bool write_pending = false, guard_stopped = false, channel_refused = false, list_has_focus = false;
+    bool channel_refused = false, list_has_focus = false;
     bool comp_order_mode = false, cond_order_mode = false;
     bool captions_by_description = true;
     qint32 highlighted_channel = 1;
     qint32 selected_channel = 0;  // 0 until a channel button has chosen one
     qint32 bank_change_index = 72;
     bool channel_list_quiet = false;
-    qint32 tag_function = 0, tag_element = 0, tag_flag = 0, tag_column = 0, tag_count = 0;
-    qint32 reply_code = 0, reply_field = 0;
     qint32 position_field_index = 0;
     qint16 current_comp_bank = 0;
     std::array<bool, 5> bank_pressure_control{{true, true, true, true, true}};
@@ -267,10 +259,8 @@ public:
     QLineEdit *Text19, *Text20;
     QPushButton *Cmdselchan, *Cmdseldis, *Command2, *Command3, *compupdate, *condupdate;
     platform::UpDown* UpDown2;  // channel stepper, no buddy
-    QLineEdit* sent_to_frostrel;  // hidden: the echo expected back from the unit
-    QLineEdit* return_string;     // hidden: copy of the reply being checked
     QPushButton *uploadchan, *uploadall, *downloadchan, *downloadall;
-    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer5, *Timer6, *Timer8, *TmrManDefrost, *TmrDefCancel;
+    platform::Timer *Timer2, *Timer3, *Timer5, *Timer6, *Timer8, *TmrManDefrost, *TmrDefCancel;
 
     // One kind of bank count (channels, compressors, condensers) and one kind of order list.
     struct BankKind;
@@ -298,7 +288,6 @@ private:
     void markEntry(QWidget* c, FieldKind kind, int index);
     // A focus event of an entry control as a visit: 1 it took the focus, -1 it left, 0 neither
     // (the focus coming back from, or going to, a box or popup).
-    int focusVisit(QWidget* control, QEvent* e);
     // The toggles (channels_check.cpp), display boxes (channels_text2.cpp) and spins
     // (channels_spin.cpp): their wiring and events.
     void wireToggles();
@@ -308,9 +297,12 @@ private:
     bool displayEvent(QWidget* control, int index, QEvent* e);
     Qt::CheckState click_from_ = Qt::Unchecked;  // a toggle's state when its click began
     bool spin_held_ = false;                      // an arrow of a spin is held down
-    QWidget* focused_field_ = nullptr;  // the entry control whose focus handler ran last
+    QStringList schedule_at_focus_;  // a schedule's times when one of its boxes took the focus
     std::unique_ptr<QObject> list_focus_hook_;  // gone before the lists: no leave while the window dies
-    void reply_timeout(platform::Timer* t);
+    void echo_accepted() override;
+    void write_abandoned() override;
+    QWidget* timeout_focus() override;
+    QList<platform::Timer*> reply_timers() const override { return {Timer1, Timer2, Timer4}; }
     void wireTransfer();
     void wireSelection();
     void wireOrder();

@@ -175,7 +175,7 @@ void channels::buildLayout() {
         tipped->setToolTip(caption);
         if (f.has(fieldmap::HasUpDwn1)) {
             auto* spin = new platform::UpDown(this);
-            if (i != fieldmap::kUntaggedSpin) spin->setProperty("Tag", tag);
+            spin->setProperty("Tag", tag);
             fieldmap::SpinDesign d;
             if (fieldmap::spinDesign(i, d)) {
                 spin->setMin(d.min);

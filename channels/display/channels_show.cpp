@@ -5,6 +5,7 @@
 #include "channels/display/channels.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <functional>
 
 using display::asStored;
@@ -92,16 +93,7 @@ void skipping(const std::function<void()>& step) {
 
 }  // namespace
 
-bool channels::read_tag(int i) {
-    fieldmap::Tag t;
-    if (!Text1.has(i) || !fieldmap::readTag(Text1[i]->property("Tag").toString(), t)) return false;
-    tag_function = t.function;
-    tag_element = t.element;
-    tag_flag = t.flag;
-    tag_column = t.column;
-    tag_count = t.count;
-    return true;
-}
+bool channels::read_tag(int i) { return Text1.has(i) && take_tag(Text1[i]); }
 
 void channels::chan_show() {
     if (!setpoints || setpoints->AbsolutePosition() < 0) return;
@@ -162,7 +154,7 @@ void channels::chan_show() {
             Text2[i]->setText(hhmm(minutes));
             UpDwn1[i]->setValue(minutes);
             if (std::find(std::begin(kLastOfTimeGroup), std::end(kLastOfTimeGroup), i) == std::end(kLastOfTimeGroup))
-                UpDwn1[i + 1]->setMin(minutes);
+                UpDwn1[i + 1]->setMin(std::clamp(minutes, 0, UpDwn1[i + 1]->Max()));  // a stored time may lie outside a day
             break;
         }
         case Rule::Plain: Text1[i]->setText(text); break;

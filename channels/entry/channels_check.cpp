@@ -191,22 +191,34 @@ void channels::Check1_LostFocus(int Index) {
         const double old = platform::ToNumber(oldvalue->text(), &ok);
         return !ok || old != valueOf(box);
     };
-    // Stored at its click but not sent: the colour says the unit may not have it.
+    // Stored at its click but not sent: the colour says the unit may not have it. A defrost
+    // request the unit never heard is no request: a later download must not carry it.
     const auto unsent = [&] {
-        if (link().port_open && changed()) platform::setBackColour(box, pending_colour);
-    };
-    for (bool* mark : {&skip_field_commit, &write_pending, &guard_stopped})
-        if (*mark) {
-            *mark = false;
-            unsent();
+        if (Index == kManualDefrostBox) {
+            setValue(box, Qt::Unchecked);
+            try {
+                store_field(kManualDefrostColumn, QStringLiteral("0"), false);
+            } catch (const DbError&) {
+            }
             return;
         }
+        if (link().port_open && changed()) platform::setBackColour(box, pending_colour);
+    };
+    if (take_mark({&skip_field_commit, &write_pending, &guard_stopped})) {
+        unsent();
+        return;
+    }
     const QPointer<channels> self(this);
     if (!entry_guard()) {
         if (self) unsent();
         return;
     }
-    if (!self || !link().port_open || !changed()) return;
+    if (!self) return;
+    if (!link().port_open) {
+        if (Index == kManualDefrostBox) unsent();
+        return;
+    }
+    if (!changed()) return;
 
     paramwrite::Write w;
     if (day) {

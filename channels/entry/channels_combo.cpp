@@ -198,14 +198,16 @@ void channels::Combo1_LostFocus(int Index) {
     reply_code = kListWrite;
     if (oldvalue->text() == twin->text()) return;
     const bool plant = kind == WriteClass::BankValue;
-    if (plant) {
-        try {
-            store_field(tag_column, twin->text(), true);
-        } catch (const platform::DbError& e) {
-            revert_field(FieldKind::List, Index);
-            ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-            return;
-        }
+    // The twin's change stored a channel's value already, passing over a failure: a store that
+    // fails here is not sent, so the unit and the database never disagree.
+    try {
+        store_field(tag_column, twin->text(), plant);
+    } catch (const platform::DbError& e) {
+        put_back(twin);
+        if (!self) return;
+        revert_field(FieldKind::List, Index);
+        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+        return;
     }
     const QString value = kind == WriteClass::AssocChannel ? QString::number(position + 1) : twin->text();
     const int function = tag_function;

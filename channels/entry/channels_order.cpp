@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::DbError;
@@ -111,6 +112,20 @@ void channels::order_set(const OrderMode& m) {
         return;
     }
     if (!setpoints) return;
+    // The bank's rows must lie within what the buttons show and the order write carries.
+    {
+        int before = 0, n = 0;
+        const int bank = &m == &kCompressors ? SSTab6[0]->currentIndex() : SSTab7->currentIndex();
+        for (int b = 0; b < kBanks && b <= bank; ++b) (b < bank ? before : n) += wholeOr0(Text1[m.firstSizeBox + b]->text());
+        const int room = std::min(m.rows, kPageButtons);
+        if (bank >= 0 && bank < kBanks && before + n > room) {
+            ui().MsgBox(QStringLiteral("Invalid Value"),
+                        {QStringLiteral("Value Out of Range,"),
+                         QStringLiteral("Enter a Value Between 0 and %1").arg(std::max(0, room - before))},
+                        platform::Icon::Exclamation);
+            return;
+        }
+    }
     // 2
     order_picks = 0;
     order_chosen.clear();
@@ -166,6 +181,7 @@ void channels::order_pick(int Index) {
     if (order_remaining > 0) return;
     // 5: the bank's rows, each once, in one go
     const int back = setpoints->AbsolutePosition();
+    QString failure;
     try {
         platform::Transaction t(db);
         for (int k = 0; k < int(order_chosen.size()); ++k) {
@@ -175,13 +191,20 @@ void channels::order_pick(int Index) {
             setpoints->Update();
         }
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         if (setpoints->editing()) setpoints->CancelUpdate();
+        failure = e.text();
     }
     // 6
     if (back >= 0) setpoints->setAbsolutePosition(back);
     order_button_captions();
-    platform::setBackColour(this->*m.update, kGreen);
+    if (failure.isEmpty()) {
+        platform::setBackColour(this->*m.update, kGreen);
+        return;
+    }
+    // Nothing of the new order was kept: the box shows the stored one, nothing new to send.
+    &m == &kCompressors ? comp_order_list() : cond_order_list();
+    ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + failure);
 }
 
 // ---------------------------------------------------------------- ending a mode
@@ -233,8 +256,6 @@ void channels::order_update(const OrderMode& m) {
         return;
     }
     // 3-5: read without moving off the shown row
-    if (setpoints)
-        paramwrite::sendOrder(forms, Preamble, m.function, paramwrite::orderValues(*setpoints, m.column, m.rows),
-                              sent_to_frostrel);
+    if (setpoints) send_order(m.function, paramwrite::orderValues(*setpoints, m.column, m.rows));
     reply_code = m.replyCode;
 }

@@ -54,9 +54,8 @@ void channels::wireSpins() {
     for (auto& [i, spin] : UpDwn1) {
         const int index = i;
         platform::UpDown* s = spin;
-        // A click on an arrow leaves the focus on the field the spin steps (the toolkit would
-        // hand it to the page under the arrow, a leave of the field at every step).
-        s->setFocusProxy(Text2.has(index) ? static_cast<QWidget*>(Text2[index]) : Text1[index]);
+        // An arrow click leaves the focus on the box the operator reads, over the value box.
+        if (Text2.has(index)) s->setFocusProxy(Text2[index]);
         // A box that holds no number gives the step nothing to start from.
         s->setNeedsNumber(true);
         s->onChange = [this, index] { UpDwn1_Change(index); };

@@ -46,12 +46,6 @@ const GroupRow* groupOf(int function) {
     return nullptr;
 }
 
-// A whole number as the operator types it: an optional "-" and digits.
-bool isNumber(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
-    return whole.match(text).hasMatch();
-}
-
 const char* const kKindProperty = "entryKind";
 const char* const kIndexProperty = "entryIndex";
 
@@ -86,24 +80,6 @@ void channels::wireEntry() {
     Timer3->onTimer = [this] { Timer3_Timer(); };
 }
 
-int channels::focusVisit(QWidget* control, QEvent* e) {
-    if (e->type() == QEvent::FocusIn) {
-        // Coming back from a box or a popup is no new visit of the field.
-        if (control == focused_field_) return 0;
-        focused_field_ = control;
-        return 1;
-    }
-    if (e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        // A message box or dialog taking the focus is no leave of the field.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return 0;
-        if (control != focused_field_) return 0;
-        focused_field_ = nullptr;
-        return -1;
-    }
-    return 0;
-}
-
 bool channels::entryEvent(QObject* watched, QEvent* e) {
     const QVariant kind = watched->property(kKindProperty);
     if (!kind.isValid()) return false;
@@ -115,21 +91,10 @@ bool channels::entryEvent(QObject* watched, QEvent* e) {
     if (FieldKind(kind.toInt()) == FieldKind::Toggle) return toggleEvent(control, index, e);
     if (FieldKind(kind.toInt()) == FieldKind::Display) return displayEvent(control, index, e);
     if (FieldKind(kind.toInt()) != FieldKind::Value) return false;
+    static const BoxEvents<channels> kValueBox{&channels::Text1_MouseMove, &channels::Text1_GotFocus,
+                                               &channels::Text1_LostFocus, &channels::Text1_KeyPress};
+    route(*this, kValueBox, control, index, e);
     switch (e->type()) {
-    case QEvent::MouseMove: Text1_MouseMove(index); break;
-    case QEvent::FocusIn:
-        if (focusVisit(control, e) > 0) Text1_GotFocus(index);
-        break;
-    case QEvent::FocusOut:
-        if (focusVisit(control, e) < 0) Text1_LostFocus(index);
-        break;
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const int ascii = enter ? 13 : k->text().isEmpty() ? 0 : k->text().at(0).unicode();
-        if (ascii) Text1_KeyPress(index, ascii);
-        break;
-    }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         const int code = k->key() == Qt::Key_Comma   ? 188
@@ -188,13 +153,10 @@ void channels::Text1_LostFocus(int Index) {
     if (list_has_focus || !Text1.has(Index)) return;
     QLineEdit* box = Text1[Index];
     // A change that is not taken is put back: the screen shows only what is stored.
-    bool* marks[] = {&enter_committed, &skip_field_commit, &guard_stopped, &write_pending};
-    for (bool* mark : marks)
-        if (*mark) {
-            *mark = false;
-            revert_field(FieldKind::Value, Index);
-            return;
-        }
+    if (take_mark({&enter_committed, &skip_field_commit, &guard_stopped, &write_pending})) {
+        revert_field(FieldKind::Value, Index);
+        return;
+    }
     const QPointer<channels> self(this);
     if (!entry_guard()) {
         if (self) revert_field(FieldKind::Value, Index);
@@ -215,7 +177,7 @@ void channels::Text1_LostFocus(int Index) {
     if (kind == Group::Description) {
         if (box->text().isEmpty()) box->setText(Text19->text());
     } else {
-        if (!isNumber(box->text())) {
+        if (!paramwrite::wholeNumber(box->text())) {
             box->setText(oldvalue->text());
             box->setFocus(Qt::OtherFocusReason);
             ui().MsgBox(QStringLiteral("Invalid Value"),

@@ -81,6 +81,12 @@ bool contains(const C& c, int v) {
     return std::find(std::begin(c), std::end(c), v) != std::end(c);
 }
 
+const TimeGroup* timeGroupOf(int function) {
+    for (const TimeGroup& g : kTimeGroups)
+        if (g.function == function) return &g;
+    return nullptr;
+}
+
 Leave leaveOf(int function) {
     for (const LeaveRule& r : kLeaving)
         if (contains(r.functions, function)) return r.leave;
@@ -159,23 +165,9 @@ void channels::wireDisplayBoxes() {
 }
 
 bool channels::displayEvent(QWidget* control, int index, QEvent* e) {
-    switch (e->type()) {
-    case QEvent::MouseMove: Text2_MouseMove(index); break;
-    case QEvent::FocusIn:
-        if (focusVisit(control, e) > 0) Text2_GotFocus(index);
-        break;
-    case QEvent::FocusOut:
-        if (focusVisit(control, e) < 0) Text2_LostFocus(index);
-        break;
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const int ascii = enter ? 13 : k->text().isEmpty() ? 0 : k->text().at(0).unicode();
-        if (ascii) Text2_KeyPress(index, ascii);
-        break;
-    }
-    default: break;
-    }
+    static const BoxEvents<channels> kDisplayBox{&channels::Text2_MouseMove, &channels::Text2_GotFocus,
+                                                 &channels::Text2_LostFocus, &channels::Text2_KeyPress};
+    route(*this, kDisplayBox, control, index, e);
     return false;
 }
 
@@ -189,6 +181,10 @@ void channels::Text2_MouseMove(int Index) {
 void channels::Text2_GotFocus(int Index) {
     if (!read_tag(Index)) return;
     oldvalue->setText(Text1[Index]->text());
+    // A time may push the later ones of its schedule: all of them are what a skip puts back.
+    schedule_at_focus_.clear();
+    if (const TimeGroup* g = timeGroupOf(tag_function))
+        for (int i = g->first; i <= g->last; ++i) schedule_at_focus_ << Text1[i]->text();
 }
 
 void channels::Text2_Change(int Index) {
@@ -206,7 +202,8 @@ void channels::Text2_Change(int Index) {
     if (ok && v >= r->min && v <= r->max) {
         switch (r->write) {
         case Write::Times10: value->setText(platform::NumText(v * 10)); break;
-        case Write::AsTyped: value->setText(text); break;
+        // The number, not the keys: "350 " and "35e1" are stored and sent as 350.
+        case Write::AsTyped: value->setText(platform::NumText(v)); break;
         case Write::None: break;
         }
         return;
@@ -249,18 +246,22 @@ void channels::Text2_LostFocus(int Index) {
     QLineEdit* shown = Text2[Index];
     QLineEdit* value = Text1[Index];
     const Leave kind = leaveOf(tag_function);
-    // A change not taken is put back; a schedule time may have pushed later times already.
+    // A change not taken is put back; a schedule time may have pushed later times already,
+    // each stored as it moved: the whole schedule goes back, earliest first.
     const auto skipped = [&] {
-        if (kind == Leave::Times && value->text() != oldvalue->text() && link().port_open)
-            platform::setBackColour(shown, pending_colour);
+        const TimeGroup* g = kind == Leave::Times ? timeGroupOf(tag_function) : nullptr;
+        if (g && schedule_at_focus_.size() == g->last - g->first + 1) {
+            const QPointer<channels> self(this);
+            for (int i = g->first; i <= g->last && self; ++i)
+                if (Text1[i]->text() != schedule_at_focus_.at(i - g->first)) Text1[i]->setText(schedule_at_focus_.at(i - g->first));
+            if (!self) return;
+        }
         revert_field(FieldKind::Display, Index);
     };
-    for (bool* mark : {&enter_committed, &write_pending, &skip_field_commit, &guard_stopped})
-        if (*mark) {
-            *mark = false;
-            skipped();
-            return;
-        }
+    if (take_mark({&enter_committed, &write_pending, &skip_field_commit, &guard_stopped})) {
+        skipped();
+        return;
+    }
     const QPointer<channels> self(this);
     if (!entry_guard()) {
         if (self) skipped();
@@ -282,7 +283,10 @@ void channels::Text2_LostFocus(int Index) {
             return false;
         }
         if (!inTenths) {
-            value->setText(text);
+            // As the number: blanks or an exponent typed never reach the store or the wire.
+            const QString plain = platform::NumText(platform::Val(text));
+            if (shown->text() != plain) shown->setText(plain);
+            value->setText(plain);
             return true;
         }
         const QString one = platform::OneDecimal(platform::Val(text));

@@ -2,6 +2,7 @@
 // follow-ups of the bank counts, the direct stores and the cut-in and cut-out labels.
 #include "channels/display/FieldMap.h"
 #include "channels/display/channels.h"
+#include "channels/entry/ParamWrite.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -30,6 +31,7 @@ const RangeRule kRanges[] = {
     {{22}, 0, 27, Follow::CompressorCounts, 27},
     {{25}, 0, 12, Follow::CondenserCounts, 12},
     {{24, 26, 38, 39, 44, 58, 117}, 0, 100, Follow::None, 0},
+    {{31}, 0, 900, Follow::None, 0},
     {{43}, 1, 100, Follow::None, 0},
     {{47}, 0, 240, Follow::None, 0},
     {{56, 70}, 0, 30, Follow::None, 0},
@@ -59,11 +61,6 @@ const RangeRule* rangeOf(int function) {
     for (const RangeRule& r : kRanges)
         if (contains(r.functions, function)) return &r;
     return nullptr;
-}
-
-bool isNumber(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
-    return whole.match(text).hasMatch();
 }
 
 // A box's number, when it holds one.
@@ -155,6 +152,9 @@ void channels::Text1_Change(int Index) {
         const QString old = oldvalue->text().contains(QLatin1Char('.')) ? QString() : oldvalue->text();
         box->setText(old);  // the rule runs again for the old text
         if (!self) return;
+        // The box the operator typed in shows the old value too: the leave then has nothing to take.
+        if (Text2.has(Index) && !old.isEmpty()) revert_field(FieldKind::Display, Index);
+        if (!self) return;
         box->setFocus(Qt::OtherFocusReason);
         ui().MsgBox(QStringLiteral("Invalid Value"),
                     {QStringLiteral("Not a valid number, Enter a valid number"), QStringLiteral("The old value will be used.")},
@@ -172,13 +172,17 @@ void channels::Text1_Change(int Index) {
 
     if (const RangeRule* r = rangeOf(function)) {
         const QString text = box->text();
-        if (text.isEmpty()) return;
+        if (text.isEmpty()) {
+            // A refused value leaves no number for the labels worked out from it.
+            if (contains(kLabelFunctions, function)) labelRule(*this, function, Index);
+            return;
+        }
         if ((function == 13 || function == 14) && text == QLatin1String("-")) return;
         const bool focusShownOnly = contains(kFocusWhenShown, function);
         const auto focusBox = [&] {
             if (!focusShownOnly || box->isVisibleTo(this)) box->setFocus(Qt::OtherFocusReason);
         };
-        if (!isNumber(text)) {
+        if (!paramwrite::wholeNumber(text)) {
             refuse(*this, QStringLiteral("Enter a Value Between %1 and %2").arg(r->min).arg(r->max));
             if (!self) return;
             focusBox();

@@ -15,7 +15,6 @@ using platform::DbError;
 
 namespace {
 
-constexpr int kReplyBaseMs = 1000;
 constexpr std::int32_t kRed = 0xFF;
 constexpr std::int32_t kListColour = platform::bgr(0xC0FFFF);  // the lists' light yellow
 constexpr int kManualDefrost = 5, kCancelDefrost = 10;
@@ -87,22 +86,8 @@ bool channels::param_write(int function, int element, int flag, const QString& v
 }
 
 bool channels::param_write(paramwrite::Write w, bool plant) {
-    if (!link().port_open) return false;
     w.channel = write_channel(plant);
-    // An earlier write's timer must not report on this one.
-    for (platform::Timer* t : {Timer1, Timer2, Timer4}) t->setEnabled(false);
-    if (!paramwrite::sendWrite(forms, Preamble, w, sent_to_frostrel)) return false;
-    write_pending = true;
-    return true;
-}
-
-void channels::arm_reply(platform::Timer* t) { paramwrite::arm(t, link(), kReplyBaseMs); }
-
-bool channels::entry_guard() {
-    QString stopped;
-    if (stop_status_polling(forms, GuardCaller::Channels, &stopped)) return true;
-    if (stopped == QLatin1String("frmstatus")) guard_stopped = true;
-    return false;
+    return send_write(w);
 }
 
 // ---------------------------------------------------------------- putting a field back
@@ -135,7 +120,7 @@ void channels::revert_field(FieldKind kind, int index) {
     switch (kind) {
     case FieldKind::Value:
     case FieldKind::Display:
-        if (Text1.has(index) && Text1[index]->text() != old) Text1[index]->setText(old);
+        if (Text1.has(index)) put_back(Text1[index]);
         if (Text2.has(index)) Text2[index]->setText(displayText(*this, index, old));
         break;
     case FieldKind::List: {
@@ -163,57 +148,45 @@ void channels::revert_field(FieldKind kind, int index) {
 
 // ---------------------------------------------------------------- the echo
 
-void channels::ret_handel() {
-    if (paramwrite::echoAccepted(forms, return_string, sent_to_frostrel)) {
-        paramwrite::accept(forms);
-        // The wait is over before anything is shown: no time-out may report on an accepted write.
-        for (platform::Timer* t : {Timer1, Timer2, Timer4}) t->setEnabled(false);
-        write_pending = false;
-        switch (reply_code) {
-        case ToggleWrite:
-        case ManualDefrostWrite:
-        case CancelDefrostWrite:
-            if (!Check1.has(reply_field)) break;
-            platform::setBackColour(Check1[reply_field], platform::kButtonFace);
-            if (reply_code == ToggleWrite) break;
-            Check1[reply_field]->setText(reply_code == ManualDefrostWrite ? QStringLiteral("Defrost Started")
-                                                                          : QStringLiteral("Done"));
-            platform::setForeColour(Check1[reply_field], kRed);
-            for (platform::Timer* t : {reply_code == ManualDefrostWrite ? TmrManDefrost : TmrDefCancel}) {
-                t->setEnabled(false);
-                t->setEnabled(true);
-            }
-            break;
-        case DisplayWrite:
-            if (Text2.has(reply_field)) platform::setBackColour(Text2[reply_field], normal_colour);
-            break;
-        case ValueWrite:
-        case CompressorCountWrite:
-        case CondenserCountWrite:
-            if (Text1.has(reply_field)) platform::setBackColour(Text1[reply_field], normal_colour);
-            break;
-        case ListWrite: {
-            if (!Combo1.has(reply_field)) break;
-            platform::setBackColour(Combo1[reply_field], kListColour);
-            if (reply_field != kPrintTypeList && reply_field != kDatalogTypeList) break;
-            bool ok = false;
-            const bool times = platform::ToNumber(Text1[reply_field]->text(), &ok) == kTimesADayEntry && ok;
-            if (reply_field == kPrintTypeList) times ? fn52_group_show() : fn52_group_hide();
-            else times ? fn29_group_show() : fn29_group_hide();
-            break;
+void channels::echo_accepted() {
+    switch (reply_code) {
+    case ToggleWrite:
+    case ManualDefrostWrite:
+    case CancelDefrostWrite:
+        if (!Check1.has(reply_field)) break;
+        platform::setBackColour(Check1[reply_field], platform::kButtonFace);
+        if (reply_code == ToggleWrite) break;
+        Check1[reply_field]->setText(reply_code == ManualDefrostWrite ? QStringLiteral("Defrost Started")
+                                                                      : QStringLiteral("Done"));
+        platform::setForeColour(Check1[reply_field], kRed);
+        for (platform::Timer* t : {reply_code == ManualDefrostWrite ? TmrManDefrost : TmrDefCancel}) {
+            t->setEnabled(false);
+            t->setEnabled(true);
         }
-        case CompressorOrderWrite: platform::setBackColour(compupdate, platform::kButtonFace); break;
-        case CondenserOrderWrite: platform::setBackColour(condupdate, platform::kButtonFace); break;
-        default: break;
-        }
-        order_reset_box(reply_code);
-        return;
+        break;
+    case DisplayWrite:
+        if (Text2.has(reply_field)) platform::setBackColour(Text2[reply_field], normal_colour);
+        break;
+    case ValueWrite:
+    case CompressorCountWrite:
+    case CondenserCountWrite:
+        if (Text1.has(reply_field)) platform::setBackColour(Text1[reply_field], normal_colour);
+        break;
+    case ListWrite: {
+        if (!Combo1.has(reply_field)) break;
+        platform::setBackColour(Combo1[reply_field], kListColour);
+        if (reply_field != kPrintTypeList && reply_field != kDatalogTypeList) break;
+        bool ok = false;
+        const bool times = platform::ToNumber(Text1[reply_field]->text(), &ok) == kTimesADayEntry && ok;
+        if (reply_field == kPrintTypeList) times ? fn52_group_show() : fn52_group_hide();
+        else times ? fn29_group_show() : fn29_group_hide();
+        break;
     }
-    // A wrong reply: the wait goes on under Timer1, whichever timer the write started.
-    arm_reply(Timer1);
-    Timer2->setEnabled(false);
-    Timer4->setEnabled(false);
-    write_pending = false;
+    case CompressorOrderWrite: platform::setBackColour(compupdate, platform::kButtonFace); break;
+    case CondenserOrderWrite: platform::setBackColour(condupdate, platform::kButtonFace); break;
+    default: break;
+    }
+    order_reset_box(reply_code);
 }
 
 void channels::order_reset_box(qint32 code) {
@@ -231,32 +204,24 @@ void channels::order_reset_box(qint32 code) {
 
 // ---------------------------------------------------------------- time-outs
 
-void channels::reply_timeout(platform::Timer* t) {
-    t->setEnabled(false);
-    paramwrite::abandon(forms);
+void channels::write_abandoned() {
     // A defrost the unit never took must not be asked for by a later download.
     if (reply_code == ManualDefrostWrite) manual_defrost_clear();
-    const QPointer<channels> self(this);
-    ui().MsgBox(QStringLiteral("Update Not Completed"),
-                {QStringLiteral("The value was not updated to the Frostrel,"), QStringLiteral("Re do the last set point")},
-                platform::Icon::Exclamation);
-    if (!self) return;
-    // The control of the write's kind takes the focus, where there is one that can.
-    QWidget* target = nullptr;
+}
+
+QWidget* channels::timeout_focus() {
+    // The control of the write's kind, where there is one that can take the focus.
     switch (reply_code) {
     case ToggleWrite:
     case ManualDefrostWrite:
-    case CancelDefrostWrite: target = Check1.has(reply_field) ? Check1[reply_field] : nullptr; break;
-    case DisplayWrite: target = Text2.has(reply_field) ? Text2[reply_field] : nullptr; break;
+    case CancelDefrostWrite: return Check1.has(reply_field) ? Check1[reply_field] : nullptr;
+    case DisplayWrite: return Text2.has(reply_field) ? Text2[reply_field] : nullptr;
     case ValueWrite:
     case ListWrite:  // a list's twin is hidden: no focus moves
     case CompressorCountWrite:
-    case CondenserCountWrite: target = Text1.has(reply_field) ? Text1[reply_field] : nullptr; break;
-    default: break;
+    case CondenserCountWrite: return Text1.has(reply_field) ? Text1[reply_field] : nullptr;
+    default: return nullptr;
     }
-    if (target && target->isVisibleTo(this) && target->isEnabled()) target->setFocus(Qt::OtherFocusReason);
-    if (!self) return;
-    write_pending = false;
 }
 
 void channels::Timer1_Timer() { reply_timeout(Timer1); }

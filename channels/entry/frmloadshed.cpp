@@ -8,6 +8,7 @@
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
+#include "status/tables/StatusGuard.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@ using platform::DbError;
 
 namespace {
 
+constexpr int kReplyBaseMs = 500;  // x baud_factor: the wait for an echo
 constexpr int kSlots = 100, kSlotColumns = 5, kButtonsPerPage = 40, kButtonColumns = 4;
 constexpr int kSlotColumn = 95, kLabelColumn = 24, kDescriptionColumn = 25;
 constexpr int kFirstBankColumn = 78, kBanks = 5;
@@ -70,7 +72,7 @@ void databaseInvalid(Forms& f) {
 
 }  // namespace
 
-frmloadshed::frmloadshed(Forms& f) : Form(f) {
+frmloadshed::frmloadshed(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::LoadShed, kReplyBaseMs) {
     setObjectName(QStringLiteral("frmloadshed"));
     setCaption(QStringLiteral("Set up Load Shed Channels"));
     buildLayout();

@@ -3,6 +3,7 @@
 // frmloadshed.cpp: layout and load; frmloadshed_setup.cpp: caption mode, the set-up and its
 // picks; frmloadshed_write.cpp: value boxes, the send button, the echo and the time-outs;
 // frmloadshed_print.cpp: the report.
+#include "channels/entry/SetpointWriter.h"
 #include "common/Forms.h"
 #include "platform/ControlArray.h"
 #include "platform/Database.h"
@@ -19,7 +20,7 @@ namespace platform {
 class Timer;
 }
 
-class frmloadshed : public Form {
+class frmloadshed : public Form, public SetpointWriter {
     Q_OBJECT
 public:
     explicit frmloadshed(Forms& forms);
@@ -49,8 +50,6 @@ public:
     void Text1_MouseMove(int Index);
     void UpDwn1_MouseMove(int Index);
     void Command3_Click();
-    // Echo of this window's last write.
-    void ret_handel();
     void Timer1_Timer();
     void Timer4_Timer();
 
@@ -67,12 +66,6 @@ public:
     qint32 current_slot = 0;
     qint32 saved_row = 0;
     bool window_loading = false;
-    QByteArray Preamble;
-    std::int32_t normal_colour = 0;
-    std::int32_t pending_colour = 0;
-    qint32 tag_function = 0, tag_element = 0, tag_flag = 0, tag_column = 0, tag_count = 0;
-    qint32 reply_field = 0, reply_code = 0;
-    bool write_pending = false, guard_stopped = false, enter_committed = false;
 
     // ---- controls ----
     platform::ControlArray<QLineEdit> Text6;       // 0-99: slot i+1
@@ -88,10 +81,6 @@ public:
     QTabWidget* SSTab2;
     QPushButton *Command3, *printloadshed, *Cmdselchan, *Cmdseldis;
     QLineEdit* Text10;            // the unit ID
-    QLineEdit* oldvalue;          // hidden: the box's text when it took the focus
-    QLineEdit* sent_to_frostrel;  // hidden: the echo expected back from the unit
-    QLineEdit* return_string;     // hidden: copy of the reply being checked
-    platform::Timer *Timer1, *Timer4;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -101,7 +90,6 @@ private:
     void wireWrites();
     bool openDatabase();
     void finishSetup();
-    bool guard();
-    void reply_timeout(platform::Timer* t);
-    QWidget* focused_box_ = nullptr;  // the value box whose focus handler ran last
+    void echo_accepted() override;
+    QWidget* timeout_focus() override;
 };

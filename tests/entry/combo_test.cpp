@@ -433,3 +433,19 @@ TEST_F(ChoiceList, ClosingTheWindowOnAChangedListTakesNothing) {
     EXPECT_TRUE(unit->setpointWrites.writes.empty());
     EXPECT_EQ(setpoint(2, kPrintTypeColumn).toInt(), 0);
 }
+
+// The choice is stored as the twin changes; a store that fails there is not sent either.
+TEST_F(ChoiceList, AChoiceTheDatabaseRefusesIsNotSent) {
+    start();
+    setpoint(2, kPrintTypeColumn, 0);
+    open();
+    show(3, DefrostPage);
+    w->db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF print_type ON setpoints "
+                               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    pick(kPrintType, 2, w->Text1[kPowerDelay]);
+    EXPECT_EQ(setpoint(2, kPrintTypeColumn).toInt(), 0);
+    ASSERT_FALSE(titles().isEmpty());
+    EXPECT_TRUE(program->ui.boxes.back().text().startsWith(QStringLiteral("Unexpected Error: ")));
+    EXPECT_EQ(w->Combo1[kPrintType]->currentIndex(), 0);
+    EXPECT_TRUE(quiet());
+}

@@ -2,6 +2,7 @@
 // test into the value box beneath, the leave that converts, stores and sends the stored form.
 #include "tests/entry/EntryFixture.h"
 
+#include <QClipboard>
 #include <QTabWidget>
 
 namespace {
@@ -112,11 +113,29 @@ TEST_F(DisplayBoxes, OutOfRangeEmptiesBothAndTheLeaveBringsTheOldValueBack) {
     EXPECT_TRUE(unit->frames().empty());
 }
 
+// A value box takes no decimal point: the old value is kept, in both boxes, as the message says.
+TEST_F(DisplayBoxes, TwoDecimalsKeepTheOldValue) {
+    start();
+    setpoint(4, kSetPoint1Column, 25);
+    openOn(5);
+    show(w->Text2[kSetPoint1]);
+    type(kSetPoint1, QStringLiteral("12.34"));
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
+    EXPECT_EQ(program->ui.boxes.at(0).lines.at(1), QStringLiteral("The old value will be used."));
+    leave();
+    EXPECT_EQ(w->Text2[kSetPoint1]->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(w->Text1[kSetPoint1]->text(), QStringLiteral("25"));
+    EXPECT_EQ(setpoint(4, kSetPoint1Column).toInt(), 25);
+    run(200);
+    EXPECT_TRUE(unit->setpointWrites.writes.empty());
+}
+
 TEST_F(DisplayBoxes, ALeadingMinusIsRefusedInTheFullOnOffset) {
     start();
+    setpoint(4, kControlTypeColumn, 4);  // the offset shows with control type 4 on current units
     openOn(5);
     show(w->Text2[kFullOnOffset]);
-    if (!w->Text2[kFullOnOffset]->isVisible()) GTEST_SKIP() << "the offset is not shown for this channel";
+    ASSERT_TRUE(w->Text2[kFullOnOffset]->isVisible());
     type(kFullOnOffset, QStringLiteral("-"));
     ASSERT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
     EXPECT_EQ(program->ui.boxes.at(0).lines.at(1), QStringLiteral("Enter a Value Between -3.0 and 3.0"));
@@ -129,6 +148,7 @@ struct BankCase {
     const char* typed;
     int stored;
     const char* body;
+    bool pasted = false;  // put in whole from the clipboard, not typed key by key
 };
 void PrintTo(const BankCase& c, std::ostream* os) { *os << c.name; }
 
@@ -143,7 +163,15 @@ TEST_P(BankValue, IsTypedInTheBanksOwnUnit) {
     // Bank 2's tab has just come up: the bank the window counts as shown is still bank 1.
     w->current_comp_bank = 0;
     w->bank_pressure_control = {!c.pressure, c.pressure, true, true, true};
-    type(87, QLatin1String(c.typed));
+    if (c.pasted) {
+        entry::hover(w->Text2[87]);
+        QApplication::clipboard()->setText(QLatin1String(c.typed));
+        QTest::keyClick(w->Text2[87], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->Text2[87], Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(w->Text2[87]->text(), QLatin1String(c.typed));
+    } else {
+        type(87, QLatin1String(c.typed));
+    }
     entry::leaveTo(w->Text1[97]);  // the bank's slow load time
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(setpoint(0, 101).toInt(), c.stored);
@@ -154,6 +182,8 @@ TEST_P(BankValue, IsTypedInTheBanksOwnUnit) {
 
 INSTANTIATE_TEST_SUITE_P(, BankValue,
                          ::testing::Values(BankCase{"pressure", true, "350", 350, "P61,0,1,1,350,5,"},
+                                           BankCase{"pressureTrailingBlank", true, "350 ", 350, "P61,0,1,1,350,5,"},
+                                           BankCase{"pressurePasted", true, "35e1", 350, "P61,0,1,1,350,5,", true},
                                            BankCase{"temperature", false, "3.5", 35, "P61,0,1,1,35,5,"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -186,7 +216,8 @@ TEST_P(PidCycle, FollowsTheControlType) {
 
 INSTANTIATE_TEST_SUITE_P(, PidCycle,
                          ::testing::Values(PidCase{"dxInTenths", 7, "15.5", "155"},
-                                           PidCase{"otherInSeconds", 4, "155", "155"}),
+                                           PidCase{"otherInSeconds", 4, "155", "155"},
+                                           PidCase{"otherTrailingBlank", 4, "50 ", "50"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayBoxes, ListHasFocusLeavesEveryMarkAlone) {

@@ -215,3 +215,40 @@ TEST_F(Order, UpdateSendsEveryRowAndItsEchoRestoresTheButton) {
     EXPECT_EQ(w->reply_code, 106);
     EXPECT_TRUE(titles().isEmpty());
 }
+
+// Stored sizes that put a bank's members past what the buttons show and the write carries.
+TEST_F(Order, SizesBeyondTheOrderWriteAreRefusedWithTheirRange) {
+    start(false);
+    banks(155, {27, 27, 0, 0, 0});
+    plainOrder();
+    open();
+    compressorSet(1);
+    EXPECT_FALSE(w->comp_order_mode);
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
+    EXPECT_EQ(program->ui.boxes.at(0).lines,
+              (QStringList{QStringLiteral("Value Out of Range,"), QStringLiteral("Enter a Value Between 0 and 0")}));
+    EXPECT_TRUE(w->Text1[141]->isEnabled());
+    // Bank 1 alone fits: its mode runs and ends.
+    compressorSet(0);
+    ASSERT_TRUE(w->comp_order_mode);
+    for (int n = 27; n >= 1; --n) w->Command1[n]->click();
+    EXPECT_FALSE(w->comp_order_mode);
+    EXPECT_EQ(setpoint(0, kCompOrder).toInt(), 27);
+}
+
+TEST_F(Order, AFailedWriteAtTheLastPickSaysSoAndKeepsTheStoredOrder) {
+    start(false);
+    banks(155, {3, 0, 0, 0, 0});
+    plainOrder();
+    open();
+    w->db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF compressor_order ON setpoints "
+                               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    compressorSet(0);
+    for (int n : {3, 1, 2}) w->Command1[n]->click();
+    EXPECT_FALSE(w->comp_order_mode);
+    ASSERT_EQ(titles().size(), 1);
+    EXPECT_TRUE(program->ui.boxes.at(0).text().startsWith(QStringLiteral("Unexpected Error: ")));
+    EXPECT_EQ(column(kCompOrder, 0, 3), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(w->comporder[0]->text(), QStringLiteral("1 - 2 - 3"));
+    EXPECT_NE(platform::backColour(w->compupdate), kGreen);
+}

@@ -1,6 +1,7 @@
 // The spin controls of the channel window and the schedule times they step: the display box
 // renewed from the value box, the faster time steps, the refusals a step can meet, the
 // mouse-over, the schedule kept in order and stored, and the whole-group write of a schedule.
+#include "status/tables/frmstatus.h"
 #include "tests/entry/EntryFixture.h"
 
 #include <QTabWidget>
@@ -150,25 +151,31 @@ TEST_F(Spins, TheChannelStepperLeavesTheEditedFieldFirst) {
 }
 
 TEST_F(Spins, HeldOverFourSecondsTheTimeSpinsStepByTen) {
-    start();
-    openOn(5);
-    show(w->UpDwn1[18]);
-    entry::hover(w->UpDwn1[18]);
-    QToolButton* up = w->UpDwn1[18]->upArrow();
-    // The toolkit repeats a held arrow at its own pace: fast here.
-    up->setAutoRepeatDelay(1);
-    up->setAutoRepeatInterval(1);
-    QTest::mousePress(up, Qt::LeftButton);
-    run(3900);
-    EXPECT_EQ(w->UpDwn1[kFirstTime]->Increment(), 1);
-    run(300);
-    for (int i = kFirstTime; i <= kLastTime; ++i) EXPECT_EQ(w->UpDwn1[i]->Increment(), 10) << i;
-    const int before = w->Text1[18]->text().toInt();
-    w->UpDwn1[18]->step(platform::UpDown::Up);
-    EXPECT_EQ(w->Text1[18]->text().toInt(), std::min(before + 10, 1439));
-    QTest::mouseRelease(up, Qt::LeftButton);
-    for (int i = kFirstTime; i <= kLastTime; ++i) EXPECT_EQ(w->UpDwn1[i]->Increment(), 1) << i;
-    EXPECT_FALSE(w->Timer3->Enabled());
+    // A defrost time, and set point time 3 of a schedule.
+    for (auto [channel, spin] : {std::pair{5, 18}, std::pair{3, 14}}) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        times(2, 6, {360, 480, 540, 630});
+        openOn(channel);
+        show(w->UpDwn1[spin]);
+        entry::hover(w->UpDwn1[spin]);
+        QToolButton* up = w->UpDwn1[spin]->upArrow();
+        // The toolkit repeats a held arrow at its own pace: fast here.
+        up->setAutoRepeatDelay(1);
+        up->setAutoRepeatInterval(1);
+        QTest::mousePress(up, Qt::LeftButton);
+        run(3900);
+        EXPECT_EQ(w->UpDwn1[kFirstTime]->Increment(), 1) << spin;
+        run(300);
+        for (int i = kFirstTime; i <= kLastTime; ++i) EXPECT_EQ(w->UpDwn1[i]->Increment(), 10) << spin << " " << i;
+        const int before = w->Text1[spin]->text().toInt();
+        w->UpDwn1[spin]->step(platform::UpDown::Up);
+        EXPECT_EQ(w->Text1[spin]->text().toInt(), std::min(before + 10, 1439)) << spin;
+        QTest::mouseRelease(up, Qt::LeftButton);
+        for (int i = kFirstTime; i <= kLastTime; ++i) EXPECT_EQ(w->UpDwn1[i]->Increment(), 1) << spin << " " << i;
+        EXPECT_FALSE(w->Timer3->Enabled());
+        link.stop();
+        w = nullptr;
+    }
 }
 
 TEST_F(Spins, AShortPressKeepsStepsOfOne) {
@@ -247,4 +254,44 @@ TEST_F(Spins, LeavingASpunTimeSendsTheWholeGroup) {
     leave();
     run(200);
     EXPECT_EQ(unit->setpointWrites.writes.size(), 1u);
+}
+
+// A leave that is not taken puts back every time the spun one pushed, not only its own.
+TEST_F(Spins, ASkippedLeavePutsTheWholeScheduleBack) {
+    start();
+    times(2, 6, {360, 480, 540, 630});
+    openOn(3);
+    program->forms->Load<frmstatus>();
+    frame->status_open = true;
+    program->forms->find<frmstatus>()->stopstatus->setEnabled(true);
+    frame->mdiArea->setActiveSubWindow(w->subWindow());
+    ASSERT_TRUE(entry::activate(w));
+    show(w->UpDwn1[13]);
+    spinTo(13, 660);
+    EXPECT_EQ(setpoint(2, 8).toInt(), 660);
+    EXPECT_EQ(setpoint(2, 9).toInt(), 660);
+    leave();  // the status table is polling: the guard stops it and the leave takes nothing
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Current Status Active")});
+    const int before[] = {360, 480, 540, 630};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(setpoint(2, 6 + k).toInt(), before[k]) << k;
+        EXPECT_EQ(w->Text1[12 + k]->text().toInt(), before[k]) << k;
+        EXPECT_EQ(w->Text2[12 + k]->text(), w->hhmm(before[k])) << k;
+    }
+    EXPECT_EQ(w->UpDwn1[14]->Min(), 480);
+    EXPECT_EQ(w->UpDwn1[15]->Min(), 540);
+    run(200);
+    EXPECT_TRUE(unit->setpointWrites.writes.empty());
+}
+
+// A stored time outside the day never makes the next spin's range upside down.
+TEST_F(Spins, AStoredTimePastTheDayLeavesTheNextSpinInsideIt) {
+    start();
+    times(2, 6, {1500, 480, 540, 630});
+    openOn(3);
+    show(w->UpDwn1[13]);
+    EXPECT_LE(w->UpDwn1[13]->Min(), w->UpDwn1[13]->Max());
+    spin(13, 1);
+    EXPECT_LE(w->Text1[13]->text().toInt(), 1439);
+    EXPECT_LE(setpoint(2, 7).toInt(), 1439);
 }

@@ -259,3 +259,28 @@ TEST_F(Toggles, AKeyFlipIsStoredLikeAClick) {
     ASSERT_TRUE(writesSeen(1));
     EXPECT_EQ(lastBody(), QByteArray("P0,11,3,0,1,"));
 }
+
+// A manual defrost that never went out, offline or while another echo is awaited: the click
+// stored it, the skipped leave takes it back, so a later download carries no request.
+TEST_F(Toggles, AManualDefrostNeverSentIsNoRequest) {
+    for (bool connected : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(start(connected));
+        setpoint(kRow, kManualDefrostColumn, 0);
+        openOn(kManualDefrost);
+        if (connected) {
+            unit->setpointWrites.standing.delayMs = 500;
+            click(kHeatCool - 1);  // on if in defrost: its write awaits the echo
+            leave();
+            ASSERT_TRUE(writesSeen(1));
+        }
+        click(kManualDefrost);
+        EXPECT_EQ(setpoint(kRow, kManualDefrostColumn).toInt(), 1);
+        leave();
+        EXPECT_EQ(setpoint(kRow, kManualDefrostColumn).toInt(), 0) << connected;
+        EXPECT_EQ(w->Check1[kManualDefrost]->checkState(), Qt::Unchecked);
+        run(1000);
+        EXPECT_EQ(unit->setpointWrites.writes.size(), connected ? 1u : 0u);
+        link.stop();
+        w = nullptr;
+    }
+}

@@ -33,6 +33,8 @@ const Typed kTyped[] = {
     {"banksThree", 72, "3", "3", nullptr},
     {"pumpDownTop", 50, "240", "240", nullptr},
     {"liquidDifferentialLow", 194, "3", "", "Enter a Value Between 4 and 40"},
+    {"powerOnDelayTop", 51, "900", "900", nullptr},
+    {"powerOnDelayOnePast", 51, "901", "", "Enter a Value Between 0 and 900"},
 };
 
 class TypedValue : public SetpointEntry, public ::testing::WithParamInterface<Typed> {};
@@ -132,4 +134,22 @@ TEST_F(SetpointEntry, ADayBoxWrittenWhileAnotherFieldHasTheFocusIsStoredInItsOwn
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(w->Text1[33]->text(), QStringLiteral("127"));
     EXPECT_EQ(setpoint(4, 55).toInt(), 127);
+}
+
+// The liquid level labels are worked out from both boxes: a refused value leaves none.
+TEST_F(SetpointEntry, ARefusedLiquidLevelValueLeavesInvalidLabels) {
+    for (auto [box, refused] : {std::pair{193, "101"}, std::pair{194, "3"}}) {
+        ASSERT_NO_FATAL_FAILURE(start(false));
+        open();
+        w->Text1[193]->setText(QStringLiteral("50"));
+        w->Text1[194]->setText(QStringLiteral("10"));
+        EXPECT_EQ(w->press_t_on[0]->text(), QStringLiteral("55 %"));
+        EXPECT_EQ(w->press_t_on[1]->text(), QStringLiteral("45 %"));
+        entry::typeOver(w->Text1[box], QLatin1String(refused));
+        ASSERT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
+        EXPECT_EQ(w->press_t_on[0]->text(), QStringLiteral("Invalid")) << box;
+        EXPECT_EQ(w->press_t_on[1]->text(), QStringLiteral("Invalid")) << box;
+        link.stop();
+        w = nullptr;
+    }
 }

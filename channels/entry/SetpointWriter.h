@@ -1,0 +1,110 @@
+#pragma once
+// The write engine of both set point windows: the state of a write awaiting its echo, the
+// write itself (every reply timer stops before one goes out), the echo check `ret_handel`, the
+// reply time-outs, the skip-once marks with the put-back of a change not taken, the Tag of the
+// field being edited and the routing of the entry boxes' events. A window derives from it
+// beside Form and says only what differs: what an accepted echo shows, which control takes the
+// focus after a time-out, and which timers wait for replies.
+#include "channels/entry/ParamWrite.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QList>
+#include <cstdint>
+#include <initializer_list>
+
+class Form;
+class QLineEdit;
+class QWidget;
+enum class GuardCaller;
+namespace platform {
+class Timer;
+}
+
+class SetpointWriter {
+public:
+    virtual ~SetpointWriter() = default;
+
+    // ---- the field being edited: the Tag of the control that last took the focus ----
+    qint32 tag_function = 0, tag_element = 0, tag_flag = 0, tag_column = 0, tag_count = 0;
+    // Reads the control's nine-digit Tag into tag_*; false (nothing changed) when it has none.
+    bool take_tag(const QWidget* control);
+
+    // ---- the write and its echo ----
+    QByteArray Preamble;          // starts every command of the window
+    QLineEdit* oldvalue = nullptr;          // hidden: the field's text when it took the focus
+    QLineEdit* sent_to_frostrel = nullptr;  // hidden: the echo expected back from the unit
+    QLineEdit* return_string = nullptr;     // hidden: copy of the reply being checked
+    platform::Timer *Timer1 = nullptr, *Timer4 = nullptr;  // wrong echo / value write
+    qint32 reply_code = 0, reply_field = 0;
+    bool write_pending = false, guard_stopped = false, enter_committed = false;
+    std::int32_t normal_colour = 0;
+    std::int32_t pending_colour = 0;
+
+    // Sends a parameter write (its channel filled in by the caller) and expects its echo;
+    // false when nothing went out (offline). An earlier write's timer never reports on it.
+    bool send_write(const paramwrite::Write& w);
+    // The same for an order write; it arms nothing and leaves write_pending alone.
+    bool send_order(int function, const QStringList& values);
+    // A reply timer started afresh at baud_factor x the window's base.
+    void arm_reply(platform::Timer* t);
+    // The status guard of the window; false when a status window was stopped (its box shown).
+    bool entry_guard();
+    // The echo of the last write, taken from the receive buffer.
+    void ret_handel();
+    // A reply timer ran out: "V", "Update Not Completed", the field of the write takes the focus.
+    void reply_timeout(platform::Timer* t);
+
+    // Clears the first mark that is set; true when one was.
+    static bool take_mark(std::initializer_list<bool*> marks);
+    // A change not taken: the box shows its text from when it took the focus.
+    void put_back(QLineEdit* box) const;
+
+    // ---- routing of an entry box's events ----
+    // +1: a new visit of the control; -1: the control is left; 0: neither (a box or popup
+    // taking or giving back the focus is no visit and no leave).
+    int focusVisit(QWidget* control, QEvent* e);
+    // The key a key press carries as the handlers know it: 13 for ENTER, else its character; 0: none.
+    static int keyAscii(QEvent* e);
+    // The handlers of one kind of box, called with the box's index.
+    template <class W>
+    struct BoxEvents {
+        void (W::*mouseMove)(int);
+        void (W::*gotFocus)(int);
+        void (W::*lostFocus)(int);
+        void (W::*keyPress)(int, int);
+    };
+    template <class W>
+    void route(W& w, const BoxEvents<W>& on, QWidget* control, int index, QEvent* e);
+
+protected:
+    SetpointWriter(Form& form, GuardCaller caller, int replyBaseMs);
+
+    // What the window shows once the unit has echoed a write right (the timers are stopped).
+    virtual void echo_accepted() = 0;
+    // What else a write abandoned at its time-out undoes, before the box.
+    virtual void write_abandoned() {}
+    // The control the write's time-out gives the focus to, or none.
+    virtual QWidget* timeout_focus() = 0;
+    // Every timer that waits for a reply.
+    virtual QList<platform::Timer*> reply_timers() const { return {Timer1, Timer4}; }
+
+    QWidget* focused_field_ = nullptr;  // the entry control whose focus handler ran last
+
+private:
+    void stop_reply_timers();
+    Form& form_;
+    GuardCaller caller_;
+    int base_ms_;
+};
+
+template <class W>
+void SetpointWriter::route(W& w, const BoxEvents<W>& on, QWidget* control, int index, QEvent* e) {
+    switch (focusVisit(control, e)) {
+    case 1: (w.*on.gotFocus)(index); return;
+    case -1: (w.*on.lostFocus)(index); return;
+    default: break;
+    }
+    if (e->type() == QEvent::MouseMove) (w.*on.mouseMove)(index);
+    else if (const int ascii = keyAscii(e)) (w.*on.keyPress)(index, ascii);
+}
