@@ -47,18 +47,27 @@ private:
     QSizeF pixels_;
 };
 
-// Windows Latin-1 (the PDF's WinAnsiEncoding): the byte of a character, -1 when it has none.
+// Windows Latin-1 (the PDF's WinAnsiEncoding) above 127 where it is not Latin-1.
+const std::pair<char16_t, int> kHigh[] = {
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87},
+    {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91},
+    {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98},
+    {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+
+// The byte of a character in the encoding, -1 when it has none.
 int winAnsi(char16_t u) {
     if ((u >= 32 && u < 127) || (u >= 160 && u <= 255)) return u;
-    static const std::pair<char16_t, int> kHigh[] = {
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
     for (const auto& [c, b] : kHigh)
         if (c == u) return b;
     return -1;
+}
+
+// The character of a byte, 0 for a byte the encoding leaves unused.
+char16_t unicodeOf(int byte) {
+    if ((byte >= 32 && byte < 127) || (byte >= 160 && byte <= 255)) return char16_t(byte);
+    for (const auto& [c, b] : kHigh)
+        if (b == byte) return c;
+    return 0;
 }
 
 bool encodable(const QString& text) {
@@ -87,11 +96,8 @@ const Widths& widthsOf(int face) {
         const QFontMetricsF m(font);
         w.emplace();
         w->fill(0);
-        for (int u = 32; u < 0x10000; ++u) {
-            const int b = winAnsi(char16_t(u));
-            if (b >= 0) (*w)[size_t(b)] = m.horizontalAdvance(QChar(char16_t(u)));
-            if (u == 255) u = 0x0191;  // the rest of the encoding lies above
-        }
+        for (int b = 32; b <= 255; ++b)
+            if (const char16_t u = unicodeOf(b)) (*w)[size_t(b)] = m.horizontalAdvance(QChar(u));
     }
     return *w;
 }
