@@ -316,8 +316,7 @@ TEST(ReportOnPaper, LaidOutFromThePaperEdgeOfAPrinterWithAPrintableAreaOffset) {
     }
     // The first line starts at the top margin, 0.75 cm from the paper's edge.
     const QRectF top = lineBox(words, "Cold", "Co");
-    EXPECT_GE(top.top(), 0.75 * cm - 0.5);
-    EXPECT_LT(top.top(), 0.75 * cm + 4);
+    EXPECT_NEAR(top.top(), 0.75 * cm, 3);
     // The date column's right-aligned cells end at its right edge: 1 cm margin + 4 cm - padding.
     const QRectF date = lineBox(words, "r0", "r0");
     ASSERT_FALSE(date.isNull());

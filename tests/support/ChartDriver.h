@@ -4,6 +4,7 @@
 #include "platform/Chart.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -31,8 +32,8 @@ struct ChartDriver {
     // Zooms in around a time until a pixel is less than `fine` minutes.
     void closeIn(double minutes, double fine) const {
         for (int i = 0; i < 8 && minutesPerPixel() >= fine; ++i) {
-            const double half = (chart.xMax() - chart.xMin()) / 8;
-            drag(minutes - half, minutes + half);
+            const double lo = chart.xMin(), hi = chart.xMax(), inside = (hi - lo) / 100, half = (hi - lo) / 8;
+            drag(std::max(lo + inside, minutes - half), std::min(hi - inside, minutes + half));
         }
     }
 };
