@@ -80,17 +80,13 @@ void ChartZoom::MouseUp(int button, int /*shift*/, int px, int py) {
         platform::Chart& chart = *w_.Chart;
         chart.setBatched(true);
         const int lo = std::min(w_.view_start, w_.view_end), hi = std::max(w_.view_start, w_.view_end);
-        const int width = hi - lo;
+        w_.scroll_window(lo, hi);
+        // The bar's handler has run; where its steps are more than a minute (a long log) it
+        // rounded the window, so the axis takes the range as dragged after it.
         chart.setXMin(lo);
         chart.setXMax(hi);
         w_.view_start = lo;
         w_.view_end = hi;
-        QScrollBar& bar = *w_.scrGraph;
-        bar.setEnabled(true);
-        // Each setting the 16-bit bar cannot hold is skipped; the axis keeps the range.
-        if (width <= 32767) bar.setPageStep(width);
-        if (width <= 32767) bar.setMinimum(width);
-        if (hi <= 32767) bar.setValue(hi);
         chart.setLabelVisible(3, false);
         chart.setBatched(false);
         chart.Redraw();

@@ -269,13 +269,24 @@ void LogWindow::data_span_show() {
     if (!isBlank(logRs_->Fields(0)) && !isBlank(logRs_->Fields(1))) {
         start = logRs_->Fields(0).toString();
         logRs_->MoveLast();
-        if (!isBlank(logRs_->Fields(1))) full_end = wholeOf(logRs_->Fields(1));
+        if (!isBlank(logRs_->Fields(1)))
+            full_end = wholeOf(logRs_->Fields(1));
+        else if (spanNeedsLastMinutes())
+            start = QStringLiteral("No Data");
     } else {
         start = QStringLiteral("No Data");
     }
     Chart->setLabelText(2, QStringLiteral("Number of Data Points = %1\r\nFrom ").arg(logRs_->RecordCount()) + start +
                                QStringLiteral("\r\nTo ") + logRs_->Fields(0).toString());
     logRs_->MoveFirst();
+    // Once set up, the scroll bar follows the log's length; a zoom keeps its window on it.
+    if (scroll_set_up_) {
+        const QSignalBlocker quiet(scrGraph);
+        if (scrGraph->isEnabled() && view_end > view_start)
+            scroll_window(view_start, view_end);
+        else
+            scroll_range();
+    }
 }
 
 void LogWindow::printgraph_Click() {
@@ -321,27 +332,52 @@ void LogWindow::setCell(InfoCell c, const QVariant& v) {
     infoRs_->MoveFirst();
 }
 
+void LogWindow::scroll_range() {
+    if (full_end < 0 || qint64(full_end) + 1 > 32767) {
+        scrGraph->setMaximum(32767);
+        scrGraph->setPageStep(3276);
+        scroll_scale = full_end > 0 ? (double(full_end) + 1) / 32767 : 1;
+    } else {
+        scrGraph->setMaximum(full_end + 1);
+        scrGraph->setPageStep(full_end < 10 ? full_end + 1 : int(platform::RoundHalfEven(full_end / 10.0)));
+        scroll_scale = 1;
+    }
+    scroll_width = int(std::lround(scrGraph->pageStep() * scroll_scale));
+}
+
+int LogWindow::scroll_steps(int minutes) const {
+    return scroll_scale == 1 ? minutes : int(std::lround(minutes / scroll_scale));
+}
+
 void LogWindow::scroll_reset() {
     full_start = 0;
     view_start = 0;
     view_end = full_end;
     scrGraph->setMinimum(0);
-    if (full_end < 0 || qint64(full_end) + 1 > 32767) {
-        scrGraph->setMaximum(32767);
-        scrGraph->setPageStep(3276);
-    } else {
-        scrGraph->setMaximum(full_end + 1);
-        scrGraph->setPageStep(full_end < 10 ? full_end + 1 : int(platform::RoundHalfEven(full_end / 10.0)));
-    }
+    scroll_range();
     scrGraph->setSingleStep(1);
     scrGraph->setValue(0);
     scrGraph->setEnabled(false);
+    scroll_set_up_ = true;
+}
+
+void LogWindow::scroll_window(int lo, int hi) {
+    // The range first, so the bar can hold the window wherever the log has grown to.
+    scroll_range();
+    scroll_width = hi - lo;
+    scrGraph->setEnabled(true);
+    // Set in this order the bar describes [lo, hi] even where each setting runs the handler.
+    const int page = std::max(1, scroll_steps(hi - lo));
+    scrGraph->setPageStep(page);
+    scrGraph->setMinimum(page);
+    scrGraph->setValue(scroll_steps(hi));
 }
 
 void LogWindow::scrGraph_Change() {
     Chart->setBatched(true);
-    view_end = scrGraph->value();
-    view_start = scrGraph->value() - scrGraph->pageStep();
+    // A step of a spread-out bar is more than a minute: its page keeps the width it was given.
+    view_end = scroll_scale == 1 ? scrGraph->value() : int(std::lround(scrGraph->value() * scroll_scale));
+    view_start = view_end - (scroll_scale == 1 ? scrGraph->pageStep() : scroll_width);
     Chart->setXMin(view_start);
     Chart->setXMax(view_end);
     Chart->setBatched(false);

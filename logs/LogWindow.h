@@ -78,6 +78,10 @@ public:
     int key_shift = 0;
     int full_start = 0, full_end = 0, view_start = 0, view_end = 0;
     int zoom_state = 0;
+    // The scroll bar holds up to 32767 steps; a longer log is spread over them, a step standing
+    // for scroll_scale minutes, and the window it pages then keeps its width in minutes here.
+    double scroll_scale = 1;
+    int scroll_width = 0;
     bool log_upload_running = false;
     // During an upload: the controls that would move or replace the table it writes into.
     BusyRule busy;
@@ -103,6 +107,8 @@ public:
 
     // ---- handlers ----
     void scroll_reset();
+    // The scroll bar pages the window [lo, hi] (minutes), enabled, over the log as it stands.
+    void scroll_window(int lo, int hi);
     void scrGraph_Change();
     void cmdResetZoom_Click();
     void Check1_Click();
@@ -160,6 +166,8 @@ protected:
     void loadFailed();
     // The chart option cells read and applied as at load, with their repairs.
     virtual void reloadOptions() { loadOptionBoxes(); }
+    // The span read-out says "No Data" when the last row has no minutes (the power log).
+    virtual bool spanNeedsLastMinutes() const { return false; }
 
     // A handler without an error handler of its own: a database or chart failure shows
     // "Unexpected Error: " and the window stays.
@@ -168,8 +176,6 @@ protected:
     void guarded(const std::function<void()>& body, bool needsTable = false);
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
-    // Sets a scroll bar property the way a 16-bit control does: a value it cannot hold is refused.
-    static bool fits16(int v) { return v >= -32768 && v <= 32767; }
 
     const QString table_;
     const int optionColumn_;
@@ -192,4 +198,8 @@ private:
     void failUpload();
     void deleteFromCurrentRow(bool withBar);
     bool sortRows();
+    // The scroll bar's range and steps from full_end; the bar's value and state are kept.
+    void scroll_range();
+    int scroll_steps(int minutes) const;
+    bool scroll_set_up_ = false;  // the bar follows the log from its first set-up on
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <filesystem>
 
 using platform::Database;
@@ -47,7 +48,8 @@ bool samePath(const QString& a, const QString& b) {
 
 // The copy is made and stripped beside the target and only then put in its place, so a save
 // that fails part-way leaves both the source and any old target as they were.
-void copyWithoutAlarmLog(const QString& source, const QString& target) {
+// A saved copy has no alarm log already: only the unit's own file must have one to drop.
+void copyWithoutAlarmLog(const QString& source, const QString& target, bool unitFile) {
     const QFileInfo t(target);
     if (!t.dir().exists()) throw DbError(DbError::Io, QStringLiteral("Path not found: ") + target);
     const QString temp = t.absolutePath() + QStringLiteral("/.") + t.fileName() + QStringLiteral(".saving");
@@ -56,8 +58,10 @@ void copyWithoutAlarmLog(const QString& source, const QString& target) {
         Database::Compact(source, temp);
         {
             auto copy = Database::Open(temp);
-            if (!copy->hasTable(kAlarmLog)) throw DbError(DbError::Other, QStringLiteral("Item not found in this collection."));
-            copy->exec(QStringLiteral("DROP TABLE ") + Database::quote(kAlarmLog));
+            const bool hasAlarmLog = copy->hasTable(kAlarmLog);
+            if (!hasAlarmLog && unitFile)
+                throw DbError(DbError::Other, QStringLiteral("Item not found in this collection."));
+            if (hasAlarmLog) copy->exec(QStringLiteral("DROP TABLE ") + Database::quote(kAlarmLog));
             copy->Close();
         }
         std::filesystem::rename(temp.toStdString(), t.absoluteFilePath().toStdString());
@@ -65,6 +69,15 @@ void copyWithoutAlarmLog(const QString& source, const QString& target) {
         QFile::remove(temp);
         throw;
     }
+}
+
+// The files of the program folder that a copy must never replace: the template every new unit
+// is made from and the units' own databases.
+bool programFile(const QString& target, const QString& folder) {
+    const QFileInfo t(target);
+    if (!samePath(t.absolutePath(), folder)) return false;
+    static const QRegularExpression kUnitFile(QStringLiteral("^t-.+\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
+    return t.fileName().compare(QStringLiteral("fr.mdb"), Qt::CaseInsensitive) == 0 || kUnitFile.match(t.fileName()).hasMatch();
 }
 
 }  // namespace
@@ -232,14 +245,14 @@ void LogWindow::savedb_Click() {
     bool saved = true;
     try {
         if (samePath(target, source) || samePath(target, current_database) || samePath(target, shown_database) ||
-            (selection && samePath(target, selection->registryPath())))
+            (selection && samePath(target, selection->registryPath())) || programFile(target, forms.programFolder))
             throw DbError(DbError::Io, QStringLiteral("Permission denied"));
         Data1->Close();
         logRs_.reset();
         infoRs_.reset();
         logDb_.reset();
         infoDb_.reset();
-        copyWithoutAlarmLog(source, target);
+        copyWithoutAlarmLog(source, target, samePath(source, current_database));
     } catch (const std::exception&) {
         saved = false;
     }

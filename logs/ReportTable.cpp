@@ -23,6 +23,8 @@ constexpr int kMissing = -1000;
 const QColor kShade(210, 210, 210);
 const QString kFont = QStringLiteral("Arial");
 constexpr double kHeadingSize = 10;
+// Heading lines 2 and 3 are centred, and the title lines after them keep their alignment.
+constexpr PrintAlign kHeadingAlign = PrintAlign::Centre;
 
 const QString kPowerFormat = QStringLiteral("+^5cm|+^4cm|+^4cm");
 const QString kPowerHeader = QStringLiteral("15 Minute Date/Time Finish|15 Minute Length (Sec's)|Watts Used");
@@ -74,7 +76,7 @@ void powerReport(Result& out, Input& in, int rows) {
     paragraph(doc,
               QStringLiteral("Power Used Data Logged From  ") + in.fromText + QStringLiteral("  To  ") + in.toText +
                   QStringLiteral("\r\n"),
-              {kFont, kHeadingSize}, PrintAlign::Left);
+              {kFont, kHeadingSize}, kHeadingAlign);
     PrintTable t = openTable(doc, kPowerFormat, kPowerHeader, in, rows);
     if (in.shading)
         for (int r = 1; r <= std::min(rows, kPowerShadedRows); r += 2)
@@ -98,13 +100,13 @@ struct Chosen {
 
 void dataTable(PrintDocument& doc, const Input& in, int rows, const std::vector<Chosen>& chosen, bool second) {
     if (second) {
-        paragraph(doc, QString(), {kFont, kHeadingSize}, PrintAlign::Left);
-        paragraph(doc, QString(), {kFont, kHeadingSize}, PrintAlign::Left);
+        paragraph(doc, QString(), {kFont, kHeadingSize}, kHeadingAlign);
+        paragraph(doc, QString(), {kFont, kHeadingSize}, kHeadingAlign);
     } else {
         paragraph(doc,
                   QStringLiteral("History Temperatures/Pressures Data Logged From  ") + in.fromText + QStringLiteral("  To  ") +
                       in.toText + QStringLiteral("\r\n"),
-                  {kFont, kHeadingSize}, PrintAlign::Left);
+                  {kFont, kHeadingSize}, kHeadingAlign);
     }
     const int n = int(chosen.size());
     QString format = kDateColumn, header = kDateHeader;
@@ -176,8 +178,8 @@ Result build_print_table(Input& in) {
     PrintFont first{kFont, kHeadingSize, true, true};
     paragraph(doc, in.heading[0].isEmpty() ? kDefaultHeading : in.heading[0], first, PrintAlign::Centre);
     for (int i = 1; i < 3; ++i)
-        if (!in.heading[i].isEmpty()) paragraph(doc, in.heading[i], {kFont, kHeadingSize}, PrintAlign::Centre);
-    paragraph(doc, QString(), {kFont, kHeadingSize}, PrintAlign::Centre);
+        if (!in.heading[i].isEmpty()) paragraph(doc, in.heading[i], {kFont, kHeadingSize}, kHeadingAlign);
+    paragraph(doc, QString(), {kFont, kHeadingSize}, kHeadingAlign);
 
     if (!in.logo.isNull())
         doc.pictures.push_back({in.logo, kLogoX / kTwipsPerPoint, kLogoY / kTwipsPerPoint, 1, 0, 0});

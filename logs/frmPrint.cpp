@@ -173,6 +173,8 @@ frmPrint::~frmPrint() = default;
 
 void frmPrint::Form_Load() {
     loading = building_held = true;
+    // The report is shown on the paper it will be printed on.
+    Preview->setPaper(forms.printer().paper());
     Combo3->setCurrentIndex(kDefaultFontSize);
     Option1[0]->setChecked(true);
     try {
@@ -369,7 +371,7 @@ void frmPrint::Command4_Click() {
     const QString path = ui().SaveFile(d);
     if (path.isEmpty() || !forms.isLoaded(this)) return;
     try {
-        platform::WritePdf(document(), path, kMaker);
+        platform::WritePdf(document(), path, kMaker, forms.printer().paper());
     } catch (const std::exception&) {
         return;
     }

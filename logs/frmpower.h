@@ -34,6 +34,7 @@ protected:
     const UploadProfile& profile() const override;
     logrecords::Record decode(const QString& reply, bool first) const override;
     void reloadOptions() override;
+    bool spanNeedsLastMinutes() const override { return true; }
 
 private:
     void loadChartType();

@@ -10,9 +10,13 @@ namespace {
 using L = LogWindow;
 const Topic kShared[] = {
     HELP_TOPIC(L, Chart,
-               "The chart of the log. Drag over it to zoom in on a stretch of time; click a point to read its time "
-               "and value below."),
-    HELP_TOPIC(L, scrGraph, "Moves the zoomed chart along the time of the log."),
+               "The chart of the log. As the pointer moves over it the two markers follow it, and the line below "
+               "the chart reads the date and time of the nearest logged point and its value. Press the left button "
+               "on a logged point, move to another and release there: the chart zooms in on the time between the "
+               "two. With Shift held a press starts no zoom."),
+    HELP_TOPIC(L, scrGraph,
+               "After a zoom, moves the zoomed chart along the time of the log, keeping its width. Reset Zoom "
+               "turns it off again."),
     HELP_TOPIC(L, Check1, "Data Points: marks every logged point on the lines. The choice is stored."),
     HELP_TOPIC(L, Check3, "Legend: shows or hides the chart's legend. The choice is stored."),
     HELP_TOPIC_AT(L, Check2, 0, "Date & Time Marker: turns the X marker on and off. The choice is stored."),
@@ -25,12 +29,16 @@ const Topic kShared[] = {
     HELP_TOPIC(L, uploadnew, "Upload New Data From Frostrel: asks the unit for the records logged since the last upload and adds them."),
     HELP_TOPIC(L, Command3, "Clear Frostrel Logged Data: after asking, tells the unit to clear its log."),
     HELP_TOPIC(L, Command1, "Clear Data Base: after asking, deletes all data of this log from the data base."),
-    HELP_TOPIC(L, Command2, "Sort Data: sorts the stored records in time order."),
-    HELP_TOPIC(L, savedb, "Save Data Base: saves this log's data base to a file of your choice."),
+    HELP_TOPIC(L, Command2,
+               "Sort Data: counts each stored record's minutes from the first record again, so the chart draws "
+               "the records in time order, and shows the whole log."),
+    HELP_TOPIC(L, savedb,
+               "Save Data Base: saves a copy of the data base, without its alarm log, to a file of your choice. "
+               "The unit's own data base, another unit's, the template and the list of units cannot be replaced."),
     HELP_TOPIC(L, Command4, "Open a Saved Data Base: shows and prints a data base saved before."),
     HELP_TOPIC(L, Command5, "Go Back to Current Data Base: shows the unit's own data base again."),
     HELP_TOPIC(L, Text1, "Displays the Frostrel ID or the data base that is opened and displayed."),
-    HELP_TOPIC(L, Text3, "Shows the time span of the data shown."),
+    HELP_TOPIC(L, Text3, "Sort Data shows here the date and time of the first record, from which it counts the minutes."),
     HELP_TOPIC_AT(L, Text10, 0, "The currently selected unit's ID number."),
     HELP_TOPIC(L, Data1, "Moves through the records of the log."),
 };

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -51,27 +53,42 @@ QWidget* targetOf(QObject* watched, QEvent* event) {
 }  // namespace
 
 bool WhatsThis::eventFilter(QObject* watched, QEvent* event) {
+    const bool widgetOrWindow = watched->isWidgetType() || watched->isWindowType();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        if (!active_) return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!active_) {
+            if (!swallowRelease_ || !widgetOrWindow) return false;
+            // The rest of the double click whose first press ended the mode.
+            if (event->type() == QEvent::MouseButtonDblClick ||
+                (mouse->button() == pressButton_ &&
+                 mouse->timestamp() - pressTime_ < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())))
+                return true;
+            stopWatching();
+            return false;
+        }
         QWidget* target = targetOf(watched, event);
         if (!target && !watched->isWindowType()) return false;
         swallowRelease_ = true;
+        pressTime_ = mouse->timestamp();
+        pressButton_ = mouse->button();
         pressed(target);
         return true;
     }
     case QEvent::MouseButtonRelease:
-        if (!swallowRelease_ || !(watched->isWidgetType() || watched->isWindowType())) return false;
-        swallowRelease_ = false;
-        if (!active_) stopWatching();
+        return swallowRelease_ && widgetOrWindow;
+    case QEvent::ShortcutOverride:
+        // Taken here, a key is no shortcut either; as a key press it is swallowed below.
+        if (!active_) return false;
+        event->accept();
         return true;
     case QEvent::KeyPress:
-        if (active_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            leave();
-            return true;
-        }
-        return false;
+    case QEvent::KeyRelease:
+        if (!active_) return false;
+        // No key acts in the mode (Space or Enter would press the focused button); Escape ends it.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) leave();
+        return true;
     default:
         return false;
     }

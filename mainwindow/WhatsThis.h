@@ -1,7 +1,8 @@
 #pragma once
 // What's This help: after the toolbar's button the next click on a control of a window that
 // entered the mode shows that control's topic instead of acting; Escape, or a click anywhere
-// else, leaves the mode and nothing acts.
+// else, leaves the mode and nothing acts. Until then no key acts either, and the click that
+// ends the mode takes its whole double click with it.
 #include "common/Forms.h"
 #include "common/HelpTopics.h"
 
@@ -30,7 +31,11 @@ private:
     QList<QPointer<Form>> windows_;
     bool active_ = false;
     bool watching_ = false;
-    bool swallowRelease_ = false;  // the press that left the mode owns its release too
+    // The press that left the mode owns its release, and a second press of the same button
+    // within the double-click time, with its double click and release.
+    bool swallowRelease_ = false;
+    ulong pressTime_ = 0;
+    Qt::MouseButton pressButton_ = Qt::NoButton;
 };
 
 // The main frame's mode; null until the toolbar first started it.

@@ -12,12 +12,19 @@ constexpr int kGap = 8;  // screen pixels between pages
 }  // namespace
 
 PrintPreview::PrintPreview(QWidget* parent) : QAbstractScrollArea(parent) {
-    // A4 at 96 dots to the inch.
-    page_ = QImage(794, 1123, QImage::Format_ARGB32);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    setPaper(DefaultPaper());
+}
+
+void PrintPreview::setPaper(const QPageLayout& paper) {
+    const QSizeF points = paper.fullRect(QPageLayout::Point).size();
+    page_ = QImage(QSizeF(points * kDpi / 72).toSize(), QImage::Format_ARGB32);
     page_.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
     page_.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
-    viewport()->setBackgroundRole(QPalette::Dark);
+    layout_.reset();
     layout_ = std::make_unique<PrintLayout>(doc_, page_);
+    updateScroll();
+    viewport()->update();
 }
 
 PrintPreview::~PrintPreview() = default;

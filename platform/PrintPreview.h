@@ -1,6 +1,7 @@
 #pragma once
-// The print/preview control: shows a document's pages as the printer would lay them out on an
-// A4 page, zoomed to the page width or to the whole page. Only the pages in view are painted.
+// The print/preview control: shows a document's pages as the printer lays them out on its
+// paper (A4 until told another), zoomed to the page width or to the whole page. Only the pages
+// in view are painted.
 #include "platform/Printer.h"
 
 #include <QAbstractScrollArea>
@@ -17,6 +18,9 @@ public:
     ~PrintPreview() override;
 
     void setDocument(PrintDocument doc);
+    // The paper the pages are shown on (its size and orientation).
+    void setPaper(const QPageLayout& paper);
+    QSize pageSize() const { return page_.size(); }  // screen pixels at 96 to the inch
     const PrintDocument& document() const { return doc_; }
     int pageCount() const;
     void ZoomPageWidth() { setZoom(Zoom::PageWidth); }
@@ -32,7 +36,7 @@ private:
     double factor() const;  // screen pixels per page pixel
     void updateScroll();
     PrintDocument doc_;
-    QImage page_;  // the page the layout measures against (A4 at 96 dpi)
+    QImage page_;  // the paper the layout measures against, at 96 dpi
     std::unique_ptr<PrintLayout> layout_;
     Zoom zoom_ = Zoom::PageWidth;
 };

@@ -1,5 +1,6 @@
 #include "platform/Printer.h"
 
+#include "platform/PdfFile.h"
 #include "platform/Ui.h"
 
 #include <QFontMetricsF>
@@ -190,11 +191,19 @@ double lineHeight(const PrintLine& line, QPaintDevice& device) {
 
 PrintLayout::PrintLayout(const PrintDocument& doc, QPaintDevice& device) : doc_(doc), device_(device) {
     scale_ = device.logicalDpiY() / 72.0;
+    QSizeF paper(device.width(), device.height());
+    if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(&device)) {
+        // The page rectangle of the paper; the device's own origin is where its printable area
+        // (or the margins it was given) begins.
+        const QPageLayout pl = paged->pageLayout();
+        paper = pl.fullRect(QPageLayout::Point).size() * scale_;
+        origin_ = pl.paintRect(QPageLayout::Point).topLeft() * scale_;
+    }
     const PrintMargins& m = doc.margins;
-    left_ = m.left * scale_;
-    width_ = std::max(1.0, device.width() - (m.left + m.right) * scale_);
-    const double top = m.top * scale_;
-    const double bottom = std::max(top + 1, device.height() - m.bottom * scale_);
+    left_ = m.left * scale_ - origin_.x();
+    width_ = std::max(1.0, paper.width() - (m.left + m.right) * scale_);
+    const double top = m.top * scale_ - origin_.y();
+    const double bottom = std::max(top + 1, paper.height() - m.bottom * scale_ - origin_.y());
     pages_.emplace_back();
     double y = top;
     auto place = [&](Item it) {
@@ -230,109 +239,146 @@ PrintLayout::PrintLayout(const PrintDocument& doc, QPaintDevice& device) : doc_(
     tablesAt(doc.lines.size());
 }
 
-void PrintLayout::paintLine(QPainter& p, const Item& it) const {
+namespace {
+
+// A canvas over a painter: what every paged device and the preview draw through.
+class PainterCanvas : public PrintCanvas {
+public:
+    PainterCanvas(QPainter& p, QPaintDevice& device) : p_(p), device_(device), metrics_(QFont(), &device) {}
+    void setFont(const QFont& font) override {
+        p_.setFont(font);
+        metrics_ = QFontMetricsF(font, &device_);
+    }
+    double textWidth(const QString& text) override { return metrics_.horizontalAdvance(text); }
+    QString elided(const QString& text, double room) override { return metrics_.elidedText(text, Qt::ElideRight, room); }
+    void drawText(QPointF baseline, const QString& text) override { p_.drawText(baseline, text); }
+    void fillRect(const QRectF& r, const QColor& c) override { p_.fillRect(r, c); }
+    void setLineWidth(double width) override { p_.setPen(QPen(Qt::black, width)); }
+    void drawLine(QPointF a, QPointF b) override { p_.drawLine(a, b); }
+    void drawRect(const QRectF& r) override {
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(r);
+    }
+    void drawImage(const QRectF& r, const QImage& image) override { p_.drawImage(r, image); }
+
+private:
+    QPainter& p_;
+    QPaintDevice& device_;
+    QFontMetricsF metrics_;
+};
+
+}  // namespace
+
+void PrintLayout::paintLine(PrintCanvas& c, const Item& it) const {
     const PrintLine& line = doc_.lines[size_t(it.index)];
     double x = 0;
     if (line.align != PrintAlign::Left) {
         double w = 0;
-        for (const PrintRun& r : line.runs) w += QFontMetricsF(qfont(r.font), &device_).horizontalAdvance(r.text);
+        for (const PrintRun& r : line.runs) {
+            c.setFont(qfont(r.font));
+            w += c.textWidth(r.text);
+        }
         x = line.align == PrintAlign::Centre ? (width_ - w) / 2 : width_ - w;
     }
     for (const PrintRun& r : line.runs) {
         const QFont font = qfont(r.font);
         const QFontMetricsF m(font, &device_);
         if (r.column > 0 && line.align == PrintAlign::Left) x = (r.column - 1) * m.averageCharWidth();
-        p.setFont(font);
-        p.drawText(QPointF(left_ + x, it.y + m.ascent()), r.text);
-        x += m.horizontalAdvance(r.text);
+        c.setFont(font);
+        c.drawText(QPointF(left_ + x, it.y + m.ascent()), r.text);
+        x += c.textWidth(r.text);
     }
 }
 
-void PrintLayout::paintRow(QPainter& p, const Item& it, bool lastOfTable) const {
+void PrintLayout::paintRow(PrintCanvas& c, const Item& it, bool lastOfTable) const {
     const PrintTable& t = doc_.tables[size_t(it.index)];
     const bool header = it.kind == Item::Header;
     const QFont font = header ? boldOf(qfont(t.font)) : qfont(t.font);
-    p.setFont(font);
+    c.setFont(font);
     const QFontMetricsF metrics(font, &device_);
     const double baseline = it.y + (it.height - metrics.height()) / 2 + metrics.ascent();
     const double pad = 2 * scale_;
     double x = left_;
     const double x0 = x;
-    const QPen pen(Qt::black, std::max(1.0, scale_ / 2));
-    p.setPen(pen);
-    for (size_t c = 0; c < t.columns.size(); ++c) {
-        const PrintColumn& col = t.columns[c];
-        const QRectF cell(x, it.y, col.width * scale_, it.height);
-        const int column = int(c) + 1;
+    c.setLineWidth(std::max(1.0, scale_ / 2));
+    for (size_t col = 0; col < t.columns.size(); ++col) {
+        const PrintColumn& column = t.columns[col];
+        const QRectF cell(x, it.y, column.width * scale_, it.height);
+        const int number = int(col) + 1;
         if (!header) {
-            const QColor bg = t.background(it.row, column);
-            if (bg.isValid()) p.fillRect(cell, bg);
+            const QColor bg = t.background(it.row, number);
+            if (bg.isValid()) c.fillRect(cell, bg);
         }
-        QString text = header ? t.header.value(qsizetype(c)) : t.cell(it.row, column);
+        QString text = header ? t.header.value(qsizetype(col)) : t.cell(it.row, number);
         if (!text.isEmpty()) {
             // Placed by measure and cut to the column rather than clipped: a clip on every cell
             // makes a long report much slower to write as a PDF.
             const double room = cell.width() - 2 * pad;
-            double w = metrics.horizontalAdvance(text);
+            double w = c.textWidth(text);
             if (w > room) {
-                text = metrics.elidedText(text, Qt::ElideRight, room);
-                w = metrics.horizontalAdvance(text);
+                text = c.elided(text, room);
+                w = c.textWidth(text);
             }
-            const PrintAlign a = header && col.centredHeader ? PrintAlign::Centre : col.align;
+            const PrintAlign a = header && column.centredHeader ? PrintAlign::Centre : column.align;
             const double tx = a == PrintAlign::Left ? cell.left() + pad
                               : a == PrintAlign::Right ? cell.right() - pad - w
                                                        : cell.left() + (cell.width() - w) / 2;
-            p.drawText(QPointF(tx, baseline), text);
+            c.drawText(QPointF(tx, baseline), text);
         }
-        if (c > 0 && t.borders != PrintBorders::None && t.borders != PrintBorders::TopBottom &&
+        if (col > 0 && t.borders != PrintBorders::None && t.borders != PrintBorders::TopBottom &&
             t.borders != PrintBorders::TopBottomHeader)
-            p.drawLine(QPointF(x, it.y), QPointF(x, it.y + it.height));
-        x += col.width * scale_;
+            c.drawLine(QPointF(x, it.y), QPointF(x, it.y + it.height));
+        x += column.width * scale_;
     }
     const double bottom = it.y + it.height;
     switch (t.borders) {
     case PrintBorders::None:
     case PrintBorders::Columns: break;
     case PrintBorders::BoxColumns:
-        p.drawLine(QPointF(x0, it.y), QPointF(x0, bottom));
-        p.drawLine(QPointF(x, it.y), QPointF(x, bottom));
-        if (header) p.drawLine(QPointF(x0, it.y), QPointF(x, it.y));
-        if (lastOfTable) p.drawLine(QPointF(x0, bottom), QPointF(x, bottom));
+        c.drawLine(QPointF(x0, it.y), QPointF(x0, bottom));
+        c.drawLine(QPointF(x, it.y), QPointF(x, bottom));
+        if (header) c.drawLine(QPointF(x0, it.y), QPointF(x, it.y));
+        if (lastOfTable) c.drawLine(QPointF(x0, bottom), QPointF(x, bottom));
         break;
     case PrintBorders::TopBottom:
     case PrintBorders::TopBottomHeader:
-        if (header) p.drawLine(QPointF(x0, it.y), QPointF(x, it.y));
-        if (header && t.borders == PrintBorders::TopBottomHeader) p.drawLine(QPointF(x0, bottom), QPointF(x, bottom));
-        if (lastOfTable) p.drawLine(QPointF(x0, bottom), QPointF(x, bottom));
+        if (header) c.drawLine(QPointF(x0, it.y), QPointF(x, it.y));
+        if (header && t.borders == PrintBorders::TopBottomHeader) c.drawLine(QPointF(x0, bottom), QPointF(x, bottom));
+        if (lastOfTable) c.drawLine(QPointF(x0, bottom), QPointF(x, bottom));
         break;
-    case PrintBorders::All: p.drawRect(QRectF(x0, it.y, x - x0, it.height)); break;
+    case PrintBorders::All: c.drawRect(QRectF(x0, it.y, x - x0, it.height)); break;
     }
 }
 
 void PrintLayout::paintPage(QPainter& p, int page) const {
-    if (page < 0 || page >= pageCount()) return;
     p.save();
     p.setPen(Qt::black);
+    PainterCanvas canvas(p, device_);
+    paintPage(canvas, page);
+    p.restore();
+}
+
+void PrintLayout::paintPage(PrintCanvas& c, int page) const {
+    if (page < 0 || page >= pageCount()) return;
     for (const PrintPicture& pic : doc_.pictures) {
         if (pic.page != page + 1 || pic.image.isNull()) continue;
         const double dpm = pic.image.dotsPerMeterX() > 0 ? pic.image.dotsPerMeterX() : 96 / 0.0254;
         const double w = pic.width > 0 ? pic.width : pic.image.width() * 72 / (dpm * 0.0254);
         const double h = pic.height > 0 ? pic.height : pic.image.height() * w / std::max(1, pic.image.width());
-        p.drawImage(QRectF(pic.x * scale_, pic.y * scale_, w * scale_, h * scale_), pic.image);
+        c.drawImage(QRectF(pic.x * scale_ - origin_.x(), pic.y * scale_ - origin_.y(), w * scale_, h * scale_), pic.image);
     }
     const std::vector<Item>& items = pages_[size_t(page)];
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
         if (it.kind == Item::Line) {
-            paintLine(p, it);
+            paintLine(c, it);
             continue;
         }
         const PrintTable& t = doc_.tables[size_t(it.index)];
         const bool last = it.kind == Item::Row ? it.row == t.rowCount() || i + 1 == items.size()
                                                : t.rowCount() == 0;
-        paintRow(p, it, last);
+        paintRow(c, it, last);
     }
-    p.restore();
 }
 
 void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
@@ -346,24 +392,27 @@ void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device) {
     if (!p.end()) throw PrinterError("the printer did not take the job");
 }
 
-void WritePdf(const PrintDocument& doc, const QString& path, const QString& maker) {
-    QPdfWriter pdf(path);
-    pdf.setCreator(maker);
-    pdf.setTitle(QFileInfo(path).completeBaseName());
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(600);
+QPageLayout DefaultPaper() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+void WritePdf(const PrintDocument& doc, const QString& path, const QString& maker, const QPageLayout& paper,
+              const std::function<bool(int page, int pages)>& pageDone) {
+    const QString title = QFileInfo(path).completeBaseName();
+    // A report in Arial and Latin-1 goes through the writer made for it; any other document
+    // through the toolkit's, which embeds whatever fonts it draws with.
+    if (pdf::canWrite(doc)) {
+        pdf::write(doc, path, maker, title, paper, pageDone);
+        return;
+    }
+    QPdfWriter writer(path);
+    writer.setCreator(maker);
+    writer.setTitle(title);
+    writer.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(600);
     // The author sits in the document's XMP metadata, which QPdfWriter has no field for.
-    const QString xmp = QStringLiteral(
-                            "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-                            "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-                            "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
-                            "xmlns:xmp='http://ns.adobe.com/xap/1.0/'><dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq>"
-                            "</dc:creator><xmp:CreatorTool>%1</xmp:CreatorTool></rdf:Description></rdf:RDF></x:xmpmeta>"
-                            "<?xpacket end='w'?>")
-                            .arg(maker.toHtmlEscaped());
-    pdf.setDocumentXmpMetadata(xmp.toUtf8());
-    RenderDocument(doc, pdf);
+    writer.setDocumentXmpMetadata(pdf::xmp(maker));
+    RenderDocument(doc, writer);
 }
 
 bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void()>& body) {
@@ -386,6 +435,13 @@ bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void(
 
 void DefaultPrinter::begin() {
     if (QPrinterInfo::defaultPrinter().isNull()) throw PrinterError("no default printer");
+}
+
+QPageLayout DefaultPrinter::paper() const {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return DefaultPaper();
+    QPrinter printer(info, QPrinter::HighResolution);
+    return printer.isValid() ? printer.pageLayout() : DefaultPaper();
 }
 
 void DefaultPrinter::send(const PrintDocument& doc) {

@@ -4,12 +4,14 @@
 // draws on any paged device (the default printer, a PDF file, a preview). A document may also
 // carry tables defined by column format strings and pictures placed on a page.
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
+class QFont;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
@@ -108,13 +110,32 @@ struct PrintDocument {
     PrintMargins margins;
 };
 
+// What a page is drawn with, in device pixels: a painter on a device, or a writer of its own.
+class PrintCanvas {
+public:
+    virtual ~PrintCanvas() = default;
+    virtual void setFont(const QFont& font) = 0;
+    virtual double textWidth(const QString& text) = 0;  // in the current font
+    // The text cut to the room with an ellipsis where it does not fit.
+    virtual QString elided(const QString& text, double room) = 0;
+    virtual void drawText(QPointF baseline, const QString& text) = 0;
+    virtual void fillRect(const QRectF& r, const QColor& c) = 0;
+    virtual void setLineWidth(double width) = 0;
+    virtual void drawLine(QPointF a, QPointF b) = 0;
+    virtual void drawRect(const QRectF& r) = 0;
+    virtual void drawImage(const QRectF& r, const QImage& image) = 0;
+};
+
 // A document laid out on pages of one device: what is drawn where, page by page, so that a
-// preview can paint only the pages it shows.
+// preview can paint only the pages it shows. Margins and pictures are measured from the edge of
+// the device's paper, wherever the device puts its origin (a printer: the corner of the area
+// it can print; an image: its own corner, the whole of it the paper).
 class PrintLayout {
 public:
     PrintLayout(const PrintDocument& doc, QPaintDevice& device);
     int pageCount() const { return int(pages_.size()); }
     void paintPage(QPainter& p, int page) const;  // from 0
+    void paintPage(PrintCanvas& c, int page) const;
 
 private:
     struct Item {
@@ -123,11 +144,12 @@ private:
         int row;    // body row from 1
         double y, height;
     };
-    void paintLine(QPainter& p, const Item& it) const;
-    void paintRow(QPainter& p, const Item& it, bool lastOfTable) const;
+    void paintLine(PrintCanvas& c, const Item& it) const;
+    void paintRow(PrintCanvas& c, const Item& it, bool lastOfTable) const;
     const PrintDocument& doc_;
     QPaintDevice& device_;
-    double scale_;  // device pixels per point
+    double scale_;    // device pixels per point
+    QPointF origin_;  // the device's origin on the paper, device pixels
     double left_, width_;
     std::vector<std::vector<Item>> pages_;
 };
@@ -139,8 +161,14 @@ public:
 
 // Draws the document page after page, starting a page where the last one fills.
 void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device);
-// A PDF file of the document; maker is the PDF's creator and author. Throws PrinterError.
-void WritePdf(const PrintDocument& doc, const QString& path, const QString& maker);
+// A4 portrait without margins: the paper where no printer tells another.
+QPageLayout DefaultPaper();
+// A PDF file of the document on pages of the paper's size; maker is the PDF's creator and
+// author. `pageDone(page, pages)` after each page written, false to stop (no file is left).
+// Throws PrinterError.
+void WritePdf(const PrintDocument& doc, const QString& path, const QString& maker,
+              const QPageLayout& paper = DefaultPaper(),
+              const std::function<bool(int page, int pages)>& pageDone = {});
 
 class Printer {
 public:
@@ -160,6 +188,8 @@ public:
     // Drops the job in progress: nothing of it reaches the device or the next job. A job
     // that ends either way leaves the font to the printer again.
     void KillDoc();
+    // The paper the printer prints on (size and orientation), for a preview that shows it.
+    virtual QPageLayout paper() const { return DefaultPaper(); }
 
 protected:
     // Runs before the first output of a job; throws PrinterError when there is no printer.
@@ -186,6 +216,9 @@ bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void(
 
 // The system's default printer.
 class DefaultPrinter : public Printer {
+public:
+    QPageLayout paper() const override;
+
 protected:
     void begin() override;
     void send(const PrintDocument& doc) override;
@@ -199,6 +232,9 @@ public:
     bool noPrinter = false;
     int failAtLine = 0;
     int failures = 0;  // jobs that failed part-way
+    QPageLayout page = DefaultPaper();
+
+    QPageLayout paper() const override { return page; }
 
     // A job as text lines: each run padded out to its column (a run that continues the line
     // follows the text before it); a change of font is a line of its own, "[Arial 7]".

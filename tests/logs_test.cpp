@@ -8,6 +8,7 @@
 #include "platform/Chart.h"
 #include "platform/Database.h"
 #include "platform/Ui.h"
+#include "tests/support/ChartDriver.h"
 #include "tests/support/Harness.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -778,5 +780,117 @@ TEST(ChartZoom, ReadOutOfThePointerChannel) {
         z.hover(50, 100);
         EXPECT_EQ(z.w->Label4->text(), c.text);
         EXPECT_EQ(z.w->Chart->marker("X").value, -50);
+    }
+}
+
+// ---- zoom through the chart's own geometry ----
+
+namespace {
+
+// Records at these minutes (the first at 0), dated from 05/01/2026 08:00 and read by channel 1;
+// written in one go. Without minutes, the minutes column is left for Sort Data.
+void addTimes(const QString& path, const std::vector<int>& minutes, bool withMinutes = true) {
+    auto db = Database::Open(path);
+    const QDateTime base(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    QList<QVariantList> rows;
+    for (int m : minutes)
+        rows.push_back({QLocale::c().toString(base.addSecs(qint64(m) * 60), QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                        withMinutes ? QVariant(m) : QVariant(), 5 + m % 7});
+    platform::Transaction t(db);
+    db->execEach(QStringLiteral("INSERT INTO History(\"Date\", \"Xposition\", \"Ch 1\") VALUES(?, ?, ?)"), rows);
+    t.commit();
+}
+
+std::vector<int> every15(int from, int to) {
+    std::vector<int> out;
+    for (int m = from; m <= to; m += 15) out.push_back(m);
+    return out;
+}
+
+struct RealZoom {
+    RealZoom() { run.choose({1}, 1); }
+    frmhistory& open() {
+        w = &run.open();
+        run.program.clock.advance(1000);  // the scroll bar's set-up
+        return *w;
+    }
+    testing_support::ChartDriver mouse() { return {*w->Chart}; }
+    // The zoom shows exactly the dragged records and the scroll bar pages it keeping its width.
+    void expectZoomed(int lo, int hi) {
+        EXPECT_EQ(w->Chart->xMin(), lo);
+        EXPECT_EQ(w->Chart->xMax(), hi);
+        EXPECT_EQ(w->view_start, lo);
+        EXPECT_EQ(w->view_end, hi);
+        EXPECT_TRUE(w->scrGraph->isEnabled());
+        const int value = w->scrGraph->value();
+        ASSERT_LT(value, w->scrGraph->maximum());
+        w->scrGraph->setValue(value + 1);
+        EXPECT_EQ(w->Chart->xMax() - w->Chart->xMin(), hi - lo);
+        EXPECT_GT(w->Chart->xMin(), lo);
+        EXPECT_LE(w->Chart->xMin(), lo + std::ceil(w->scroll_scale));
+        w->scrGraph->setValue(value);
+        EXPECT_NEAR(w->Chart->xMax(), hi, w->scroll_scale);
+    }
+    DataLog run;
+    frmhistory* w = nullptr;
+};
+
+}  // namespace
+
+TEST(ChartZoom, DragOnTheChartAfterSortDataLengthenedTheLog) {
+    RealZoom z;
+    addTimes(z.run.dbPath(), every15(0, 90));
+    frmhistory& w = z.open();
+    ASSERT_EQ(w.scrGraph->maximum(), 91);
+    // Records stored since, as an upload leaves them, then re-timed by Sort Data.
+    addTimes(z.run.dbPath(), every15(105, 300), false);
+    w.Command2->click();
+    ASSERT_EQ(w.full_end, 300);
+    EXPECT_EQ(w.scrGraph->maximum(), 301);
+    z.mouse().drag(210, 240);
+    z.expectZoomed(210, 240);
+}
+
+TEST(ChartZoom, DragOnTheChartAfterOpeningALongerCopy) {
+    RealZoom z;
+    addTimes(z.run.dbPath(), every15(0, 90));
+    frmhistory& w = z.open();
+    const QString copy = z.run.folder.file("longer.mdb");
+    ASSERT_TRUE(QFile::copy(z.run.dbPath(), copy));
+    addTimes(copy, every15(105, 300));
+    z.run.ui().openFiles = {copy};
+    w.Command4->click();
+    ASSERT_TRUE(z.run.ui().boxes.empty()) << z.run.ui().titles().join(',').toStdString();
+    ASSERT_EQ(w.shown_database, copy);
+    ASSERT_EQ(w.full_end, 300);
+    z.mouse().drag(210, 240);
+    z.expectZoomed(210, 240);
+    // Back on the shorter log, a zoom is still the one dragged.
+    w.cmdResetZoom->click();
+    w.Command5->click();
+    ASSERT_EQ(w.full_end, 90);
+    z.mouse().drag(30, 60);
+    z.expectZoomed(30, 60);
+}
+
+TEST(ChartZoom, DragOnTheChartBeyondTheScrollBarsOwnRange) {
+    for (int start : {40000, 500000}) {
+        SCOPED_TRACE(start);
+        RealZoom z;
+        std::vector<int> times{0};
+        for (int m : every15(start - 6000, start + 6000)) times.push_back(m);
+        addTimes(z.run.dbPath(), times);
+        frmhistory& w = z.open();
+        ASSERT_EQ(w.full_end, start + 6000);
+        EXPECT_EQ(w.scrGraph->maximum(), 32767);
+        EXPECT_EQ(w.scrGraph->pageStep(), 3276);
+        z.mouse().closeIn(start, 5);
+        ASSERT_LT(z.mouse().minutesPerPixel(), 5);
+        z.mouse().drag(start, start + 30);
+        z.expectZoomed(start, start + 30);
+        EXPECT_LE(w.scrGraph->maximum(), 32767);
+        w.cmdResetZoom->click();
+        EXPECT_EQ(w.Chart->xMin(), 0);
+        EXPECT_EQ(w.Chart->xMax(), start + 6000);
     }
 }

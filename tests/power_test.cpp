@@ -237,3 +237,16 @@ TEST(PowerLogWindow, ReadOutOfThePointUnderThePointer) {
     hover(50);
     EXPECT_EQ(p.w->Label4->text(), "No Point Selected");
 }
+
+TEST(PowerLogWindow, SpanSaysNoDataWhenTheLastRowHasNoMinutes) {
+    PowerWindow p([](ProgramFolder& f) {
+        auto db = Database::Open(f.file(QStringLiteral("t-1.mdb")));
+        db->exec(QStringLiteral("INSERT INTO Power(\"Date\", \"Xposition\", \"Period\", \"Watts\") VALUES(?,?,900,?)"),
+                 {QStringLiteral("05/01/2026 10:00:00"), 0, 100});
+        db->exec(QStringLiteral("INSERT INTO Power(\"Date\", \"Period\", \"Watts\") VALUES(?,900,?)"),
+                 {QStringLiteral("05/01/2026 10:15:00"), 120});
+    });
+    ASSERT_TRUE(p.w);
+    EXPECT_EQ(p.w->Chart->label(2).text, "Number of Data Points = 2\r\nFrom No Data\r\nTo 05/01/2026 10:15:00");
+    EXPECT_EQ(p.w->full_end, 0);
+}

@@ -249,3 +249,47 @@ TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl
 }
 
 }  // namespace
+
+// In the mode nothing but the topic comes of a double click or a key on a control.
+TEST_F(WhatsThisHelp, ADoubleClickOrAKeyOnConnectInTheModeSendsNothing) {
+    struct Way {
+        const char* what;
+        bool topicShown;
+        std::function<void(ccForm1&)> act;
+    };
+    const Way ways[] = {
+        {"double click", true,
+         [](ccForm1& s) {
+             QWindow* window = s.window()->windowHandle();
+             const QPoint at = window->mapFromGlobal(s.Command3->mapToGlobal(s.Command3->rect().center()));
+             QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+         }},
+        {"space on the focused button", false,
+         [](ccForm1& s) {
+             s.Command3->setFocus();
+             QTest::keyClick(s.Command3, Qt::Key_Space);
+         }},
+        {"enter on the focused button", false,
+         [](ccForm1& s) {
+             s.Command3->setFocus();
+             QTest::keyClick(s.Command3, Qt::Key_Return);
+             QTest::keyClick(s.Command3, Qt::Key_Enter);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        ASSERT_NO_FATAL_FAILURE(whatsThis());
+        way.act(*sel);
+        EXPECT_TRUE(lineQuiet());
+        EXPECT_EQ(sel->Text3[2]->text(), QStringLiteral("Port Closed"));
+        EXPECT_EQ(topic() != nullptr, way.topicShown);
+        // A key leaves the mode on; Escape ends it, and then the button connects again.
+        EXPECT_EQ(inMode(), !way.topicShown);
+        QTest::keyClick(sel, Qt::Key_Escape);
+        EXPECT_FALSE(inMode());
+        if (topic()) program->forms->Unload(topic());
+        QTest::mouseClick(sel->Command3, Qt::LeftButton);
+        EXPECT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == QStringLiteral("Connected To"); }));
+    }
+}

@@ -283,3 +283,17 @@ TEST(PrintWindow, ACallerThatClosesLeavesThePictureHalfDisabled) {
     QTest::keyClicks(p.Text4[1], "x");
     EXPECT_EQ(documentLines(p.document())[1], "x");
 }
+
+TEST(PrintWindow, PreviewAndPdfAreOnThePrintersPaper) {
+    PrintRun r;
+    r.historyRows(r.dbPath(), 4, 2);
+    r.choose({2});
+    r.program.printer.page = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12));
+    frmPrint& p = r.openPrint(r.history());
+    EXPECT_EQ(p.Preview->pageSize(), QSize(816, 1056));  // 8.5 x 11 inches at 96 to the inch
+    const QString pdf = r.folder.file("letter.pdf");
+    r.ui().saveFiles = {pdf};
+    p.Command4->click();
+    ASSERT_EQ(r.titles(), QStringList{"File Created"});
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains("612 x 792")) << run("pdfinfo", {pdf}).toStdString();
+}

@@ -1,8 +1,16 @@
 // The report document as the print window builds it: headings, titles, tables and their cells,
 // shading, borders, the logo and the two messages, from data given directly.
 #include "logs/ReportTable.h"
+#include "platform/Printer.h"
 
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using platform::PrintTable;
 using report::Input;
@@ -226,4 +234,106 @@ TEST(ReportTable, LogoOnPageOneAtItsPlaceWhenPresent) {
     EXPECT_DOUBLE_EQ(a.doc.pictures[0].y, 400 / 20.0);
     Input without = dataLog(1, 1);
     EXPECT_TRUE(report::build_print_table(without).doc.pictures.empty());
+}
+
+// ---- on a printer's paper ----
+
+namespace {
+
+QString output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Word {
+    QString text;
+    QRectF box;  // points from the paper's top left
+};
+
+// The words of page 1 with their boxes, as pdftotext reads them.
+std::vector<Word> wordsOf(const QString& pdf) {
+    std::vector<Word> out;
+    const QString html = output(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+// The box of the line that starts with `first` and ends with `last` (words of one line).
+QRectF lineBox(const std::vector<Word>& words, const QString& first, const QString& last) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].text != first) continue;
+        QRectF box = words[i].box;
+        for (size_t j = i; j < words.size() && std::abs(words[j].box.top() - box.top()) < 1; ++j) {
+            box = box.united(words[j].box);
+            if (words[j].text == last) return box;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ReportOnPaper, LaidOutFromThePaperEdgeOfAPrinterWithAPrintableAreaOffset) {
+    Input in = dataLog(3, 2);
+    in.heading[0] = QStringLiteral("Cold Co");
+    in.heading[1] = QStringLiteral("Second Heading Line");
+    in.heading[2] = QStringLiteral("Third");
+    in.logo = QImage(60, 30, QImage::Format_RGB32);
+    in.logo.fill(Qt::red);
+    in.logo.setDotsPerMeterX(int(72 / 0.0254));
+    in.logo.setDotsPerMeterY(int(72 / 0.0254));
+    const Result r = report::build_print_table(in);
+
+    // A printer with Letter paper whose printable area starts 18 points in and 14 down: its
+    // origin is there, as a printer's is.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printer.pdf"));
+    {
+        QPdfWriter printer(pdf);
+        printer.setResolution(600);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 14, 22, 16)));
+        platform::RenderDocument(r.doc, printer);
+    }
+    EXPECT_TRUE(output(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("612 x 792"))) << "Letter paper";
+    const std::vector<Word> words = wordsOf(pdf);
+    ASSERT_FALSE(words.empty());
+    const double cm = 72 / 2.54;
+    // Heading lines 2 and 3 and the title line are centred between the margins of the paper.
+    for (const auto& [first, last] : {std::pair{"Second", "Line"}, std::pair{"Third", "Third"},
+                                      std::pair{"History", "last"}}) {
+        SCOPED_TRACE(first);
+        const QRectF line = lineBox(words, first, last);
+        ASSERT_FALSE(line.isNull());
+        EXPECT_NEAR(line.center().x(), 612 / 2.0, 1.5);
+    }
+    // The first line starts at the top margin, 0.75 cm from the paper's edge.
+    const QRectF top = lineBox(words, "Cold", "Co");
+    EXPECT_NEAR(top.top(), 0.75 * cm, 3);
+    // The date column's right-aligned cells end at its right edge: 1 cm margin + 4 cm - padding.
+    const QRectF date = lineBox(words, "r0", "r0");
+    ASSERT_FALSE(date.isNull());
+    EXPECT_NEAR(date.right(), 5 * cm - 2, 1.5);
+
+    // The logo's corner at 500 and 400 twips from the paper's corner.
+    const QString png = dir.filePath(QStringLiteral("page"));
+    output(QStringLiteral("pdftoppm"), {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), QSize(612, 792));
+    auto red = [&](int x, int y) {
+        const QColor c = page.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    EXPECT_TRUE(red(26, 21));
+    EXPECT_TRUE(red(84, 49));
+    EXPECT_FALSE(red(24, 19));
+    EXPECT_FALSE(red(86, 51));
 }

@@ -94,17 +94,14 @@ TEST(SavedDatabases, SaveOpenTheCopyAndGoBackInBothWindows) {
             EXPECT_EQ(w.Chart->group(1).fields, QStringList{"Ch 3"});
 
         // Saving while the copy is shown: the data log copies the unit's file; the power log the
-        // copy, which has no alarm log to drop, so that save fails and writes nothing.
+        // copy it shows, which has no alarm log left to drop.
         setCell(copy, 5, 39, "only in the copy");
         const QString second = r.save(w, "second.mdb");
-        if (power) {
-            EXPECT_EQ(r.titles(), QStringList{"Error"});
-            EXPECT_FALSE(QFile::exists(second));
-            r.ui().boxes.clear();
-        } else {
-            EXPECT_TRUE(r.titles().isEmpty()) << r.titles().join(',').toStdString();
-            EXPECT_NE(cellOf(second, 5, 39).toString(), "only in the copy");
-        }
+        EXPECT_TRUE(r.titles().isEmpty()) << r.titles().join(',').toStdString();
+        ASSERT_TRUE(QFile::exists(second));
+        EXPECT_EQ(cellOf(second, 5, 39).toString() == "only in the copy", power);
+        EXPECT_FALSE(hasAlarmLog(second));
+        EXPECT_EQ(Database::Open(second)->select("SELECT count(*) FROM Power").value(0).value(0).toInt(), 4);
         EXPECT_EQ(w.shown_database, copy);
         EXPECT_EQ(w.Text1->text(), "Data Base Loaded = " + copy);
 
@@ -169,27 +166,40 @@ TEST(SavedDatabases, AFileThatCannotBeShownIsRefusedAndTheUnitDatabaseReopened) 
     }
 }
 
-TEST(SavedDatabases, SaveRefusesTheUnitDatabaseAndTheRegistryAndKeepsTheirAlarmLog) {
-    Saved r(false);
-    LogWindow& w = r.open();
-    const QString registry = r.folder.file("r-48.mdb");
-    const QByteArray registryBytes = [&] {
-        QFile f(registry);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
-    for (const QString& target : {r.dbPath(), registry}) {
-        r.ui().boxes.clear();
-        r.ui().saveFiles = {target};
-        w.savedb->click();
-        ASSERT_EQ(r.titles(), QStringList{"Error"});
-        EXPECT_EQ(r.ui().boxes[0].lines,
-                  (QStringList{"There was a promlem saveing the data base,", "This opperation will cease."}));
+TEST(SavedDatabases, SaveRefusesTheProgramsOwnFilesAndLeavesThemAsTheyWere) {
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (bool power : {false, true}) {
+        SCOPED_TRACE(power ? "power" : "data log");
+        Saved r(power);
+        r.folder.addUnit("2", "Other Unit");
+        LogWindow& w = r.open();
+        // The unit's own file, the list of units, the template of every new unit, another unit's file.
+        const QStringList targets{r.dbPath(), r.folder.file("r-48.mdb"), r.folder.file("fr.mdb"), r.folder.file("t-2.mdb")};
+        QList<QByteArray> before;
+        for (const QString& t : targets) {
+            ASSERT_TRUE(QFile::exists(t)) << t.toStdString();
+            before << bytes(t);
+        }
+        for (const QString& target : targets) {
+            SCOPED_TRACE(target.toStdString());
+            r.ui().boxes.clear();
+            r.ui().saveFiles = {target};
+            w.savedb->click();
+            ASSERT_EQ(r.titles(), QStringList{"Error"});
+            EXPECT_EQ(r.ui().boxes[0].lines,
+                      (QStringList{"There was a promlem saveing the data base,", "This opperation will cease."}));
+        }
+        for (int i = 0; i < targets.size(); ++i) EXPECT_EQ(bytes(targets[i]), before[i]) << targets[i].toStdString();
+        EXPECT_TRUE(hasAlarmLog(r.dbPath()));
+        // A file of that name elsewhere is no unit's: it may be replaced.
+        QDir().mkpath(r.folder.file("keep"));
+        const QString elsewhere = r.save(w, "keep/t-2.mdb");
+        EXPECT_EQ(r.titles(), QStringList{"Error"});
+        EXPECT_TRUE(QFile::exists(elsewhere));
     }
-    EXPECT_TRUE(hasAlarmLog(r.dbPath()));
-    QFile f(registry);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), registryBytes);
 }
 
 TEST(SavedDatabases, AFailedSaveLeavesTheWindowWorking) {
