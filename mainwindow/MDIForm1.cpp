@@ -167,10 +167,11 @@ void MDIForm1::Form_Load() {
         Picture1->setCursor(QCursor(cursor));
         Picture2->setCursor(QCursor(cursor));
     }
+    // The normal size is what a restore gives back; the frame opens over the whole work area.
     resize(qMax(width(), 1000), kFrameHeightTwips / kTwipsPerPixel);
     const QString help = helpFolder(forms) + QStringLiteral("/index.html");
     if (FileExists(help)) helpFile = help;
-    show();
+    showMaximized();
 }
 
 void MDIForm1::addChild(Form* child) {
@@ -273,4 +274,5 @@ void MDIForm1::Form_Unload() {
 
 void installMainFrame(Forms& forms) {
     forms.attachChild = [&forms](Form* child) { forms.Load<MDIForm1>().addChild(child); };
+    forms.mainFrame = [&forms]() -> QWidget* { return forms.find<MDIForm1>(); };
 }
