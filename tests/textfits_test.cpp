@@ -65,6 +65,7 @@ protected:
 TEST_F(TextFits, TheFrameOpensMaximisedOnTheScreensWorkAreaAndRestoresToItsNormalHeight) {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    QApplication::processEvents();
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(avail.size(), QSize(1280, 1024));
     EXPECT_TRUE(frame->isMaximized());
@@ -150,8 +151,12 @@ TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOn1280x1024) {
         Form* window = loadedNamed(*program->forms, win.name);
         ASSERT_NE(window, nullptr);
         if (win.then) ASSERT_NO_FATAL_FAILURE(win.then(*this, *window));
-        if (window != frame) EXPECT_EQ(lines(testing_support::fitsWindowArea(*window)), QString());
-        EXPECT_EQ(lines(textMisfitsOnEveryPage(*window, [&] { settleWindow(); })), QString());
+        if (window != frame) {
+            const QStringList area = testing_support::fitsWindowArea(*window);
+            EXPECT_TRUE(area.isEmpty()) << lines(area).toStdString();
+        }
+        const QStringList found = textMisfitsOnEveryPage(*window, [&] { settleWindow(); });
+        EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
     }
 }
 
@@ -178,7 +183,7 @@ const Dialog kDialogs[] = {
     {"frmcurset",
      [](testing_support::LinkedUnit& u) {
          u.frame->mnustatuson->trigger();
-         OpenSetPointSheet(*u.program->forms);
+         QTest::mouseClick(u.program->forms->find<frmstatus>()->Temp[0], Qt::LeftButton);
      }},
     {"upload", [](testing_support::LinkedUnit& u) { u.program->forms->Load<upload>().show(); }},
     {"frmupload", [](testing_support::LinkedUnit& u) { u.program->forms->Load<frmupload>().show(); }},
@@ -210,12 +215,16 @@ TEST_F(TextFits, EveryDialogLiesInsideTheScreenAndTheFrameAndShowsItsTextWhole) 
             Form* dialog = loadedNamed(*program->forms, d.name);
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(dialog->isVisible());
-            EXPECT_EQ(lines(testing_support::placementMisfits(*dialog, *frame)), QString());
+            const QStringList placed = testing_support::placementMisfits(*dialog, *frame);
+            EXPECT_TRUE(placed.isEmpty()) << lines(placed).toStdString();
             // Centred on the frame, unless the screen's edge moved it.
             const QPoint off = dialog->frameGeometry().center() - frame->frameGeometry().center();
             EXPECT_LE(std::abs(off.x()), 1);
             EXPECT_LE(std::abs(off.y()), 1);
-            if (screen == 0) EXPECT_EQ(lines(textMisfitsOnEveryPage(*dialog)), QString());
+            if (screen == 0) {
+                const QStringList found = textMisfitsOnEveryPage(*dialog);
+                EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+            }
         }
     }
 }
