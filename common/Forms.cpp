@@ -5,7 +5,11 @@
 #include "platform/Ui.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <algorithm>
 
 Form::Form(Forms& f, QWidget* parent) : QWidget(parent), forms(f) {}
@@ -26,6 +30,11 @@ void Form::showMaximized_() {
     if (auto* s = subWindow()) {
         s->showMaximized();
         show();
+        // A window opens at its top-left corner, not where the last one was left scrolled.
+        if (QMdiArea* area = s->mdiArea()) {
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        }
     } else {
         showMaximized();
     }
@@ -37,6 +46,37 @@ void Form::setFormEnabled(bool on) {
 }
 
 bool Form::formEnabled() const { return isEnabled(); }
+
+void Form::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Popups open where they are asked for; the frame and its children have their own places.
+    if (placed_ || !isWindow() || windowType() == Qt::Popup || subWindow()) return;
+    placed_ = true;
+    QWidget* frame = forms.mainFrame ? forms.mainFrame() : nullptr;
+    if (frame == this) return;
+    placeOnFrame();
+}
+
+void Form::placeOnFrame() {
+    QWidget* frame = forms.mainFrame ? forms.mainFrame() : nullptr;
+    if (frame && !frame->isVisible()) frame = nullptr;
+    QScreen* s = frame ? frame->screen() : screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QRect over = frame ? frame->frameGeometry().intersected(avail) : avail;
+    const QSize margins = frameGeometry().size() - size();
+    QSize outer = frameGeometry().size();
+    if (outer.width() > over.width() || outer.height() > over.height()) {
+        outer = outer.boundedTo(over.size());
+        resize(outer - margins);
+        outer = frameGeometry().size();
+    }
+    QRect r(QPoint(0, 0), outer);
+    r.moveCenter(over.center());
+    r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - r.height())));
+    move(r.topLeft());
+}
 
 void Form::closeEvent(QCloseEvent* e) {
     if (!forms.isLoaded(this)) {

@@ -45,10 +45,18 @@ public:
     void setFormEnabled(bool on);
     bool formEnabled() const;
 
+    // A window of its own (a dialog) comes up centred on the main frame, inside the screen's
+    // work area; one larger than that area is cut to it (its body scrolls where it must).
+    void placeOnFrame();
+
 protected:
     // The title-bar close button asks the window to unload; ignore() to keep it.
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     virtual bool QueryUnload() { return true; }
+
+private:
+    bool placed_ = false;
 };
 
 class Forms {
@@ -91,6 +99,8 @@ public:
 
     // Set by the main frame: gives an MDI child its place (loading the frame first).
     std::function<void(Form*)> attachChild;
+    // Set by the main frame: the frame when it is loaded (dialogs are placed over it).
+    std::function<QWidget*()> mainFrame;
 
 private:
     platform::Printer* printer_;

@@ -1,6 +1,10 @@
 #include "common/HelpTopics.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QHash>
 
 namespace help {
@@ -69,6 +73,56 @@ const Topic* topicOf(const TopicTable& table, const QWidget& window, const QWidg
     for (const QWidget* w = clicked; w && w != &window; w = w->parentWidget())
         if (const Topic* t = owner.value(w)) return t;
     return nullptr;
+}
+
+namespace {
+
+QString withoutMnemonics(QString t) {
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t.simplified();
+}
+
+// The label laid out just before the widget, in its layout or one nested in it.
+QLabel* labelBefore(QLayout* layout, const QWidget* w) {
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            auto* l = i > 0 ? qobject_cast<QLabel*>(layout->itemAt(i - 1)->widget()) : nullptr;
+            return l && !l->text().trimmed().isEmpty() ? l : nullptr;
+        }
+        if (QLabel* l = labelBefore(item->layout(), w)) return l;
+    }
+    return nullptr;
+}
+
+// The caption a widget shows, or the label laid out just before it.
+QString captionOf(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().trimmed().isEmpty())
+        return withoutMnemonics(b->text());
+    if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().trimmed().isEmpty())
+        return withoutMnemonics(g->title());
+    if (auto* l = qobject_cast<const QLabel*>(w); l && !l->text().trimmed().isEmpty() && !Qt::mightBeRichText(l->text()))
+        return withoutMnemonics(l->text());
+    for (QLabel* l : w->window()->findChildren<QLabel*>())
+        if (l->buddy() == w && !l->text().trimmed().isEmpty()) return withoutMnemonics(l->text());
+    const QWidget* parent = w->parentWidget();
+    if (QLabel* l = labelBefore(parent ? parent->layout() : nullptr, w)) return withoutMnemonics(l->text());
+    return {};
+}
+
+}  // namespace
+
+QString controlCaption(const Topic& t, const QWidget& window, const QWidget* clicked) {
+    const QList<QWidget*> widgets = widgetsOf(t, window);
+    const QWidget* control = widgets.isEmpty() ? nullptr : widgets.front();
+    for (QWidget* w : widgets)
+        for (const QWidget* c = clicked; c && c != &window; c = c->parentWidget())
+            if (c == w) control = w;
+    const QString caption = control ? captionOf(control) : QString();
+    return caption.isEmpty() ? controlName(t) : caption;
 }
 
 }  // namespace help

@@ -278,6 +278,7 @@ void LogWindow::data_span_show() {
     }
     Chart->setLabelText(2, QStringLiteral("Number of Data Points = %1\r\nFrom ").arg(logRs_->RecordCount()) + start +
                                QStringLiteral("\r\nTo ") + logRs_->Fields(0).toString());
+    Chart->setLabelVisible(2, start != QLatin1String("No Data"));  // an empty log has no span to give
     logRs_->MoveFirst();
     // Once set up, the scroll bar follows the log's length; a zoom keeps its window on it.
     if (scroll_set_up_) {

@@ -105,11 +105,15 @@ frmPrint::frmPrint(Forms& f) : Form(f) {
     Preview = new platform::PrintPreview(fraData);
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setMinimumSize(420, 300);
-    dataLayout->addWidget(Preview, 0, 0, 12, 1);
+    // Beside the preview: the report's inputs, the borders beside them and the buttons below, so
+    // the window fits a 1024x768 screen.
+    dataLayout->addWidget(Preview, 0, 0, 3, 1);
+    auto* inputs = new QGridLayout;
+    dataLayout->addLayout(inputs, 0, 1);
     int row = 0;
     auto labelled = [&](const QString& label, QWidget* w) {
-        dataLayout->addWidget(new QLabel(label, fraData), row, 1);
-        dataLayout->addWidget(w, row++, 2);
+        inputs->addWidget(new QLabel(label, fraData), row, 0);
+        inputs->addWidget(w, row++, 1);
     };
     Combo1 = new QComboBox(fraData);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -129,6 +133,9 @@ frmPrint::frmPrint(Forms& f) : Form(f) {
     for (const char* s : kFontSizes) Combo3->addItem(QLatin1String(s));
     Combo3->setToolTip(QStringLiteral("Select the size of the font to use"));
     labelled(QStringLiteral("Font Size"), Combo3);
+    inputs->setRowStretch(row, 1);
+    auto* side = new QVBoxLayout;
+    dataLayout->addLayout(side, 0, 2);
     auto* borders = new QGroupBox(QStringLiteral("Borders"), fraData);
     auto* bl = new QVBoxLayout(borders);
     for (int i = 0; i < 5; ++i) {
@@ -138,16 +145,21 @@ frmPrint::frmPrint(Forms& f) : Form(f) {
         bl->addWidget(o);
         connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     }
-    dataLayout->addWidget(borders, row++, 1, 1, 2);
+    side->addWidget(borders);
     Check1 = new QCheckBox(QStringLiteral("Shading"), fraData);
     Check1->setObjectName(QStringLiteral("Check1"));
-    dataLayout->addWidget(Check1, row++, 1, 1, 2);
+    side->addWidget(Check1);
+    side->addStretch(1);
     button(fraData, Command5, "Command5");
     button(fraData, Command6, "Command6");
     button(fraData, Command4, "Command4");
     button(fraData, Command2, "Command2");
     button(fraData, Command3, "Command3");
-    for (QPushButton* b : {Command5, Command6, Command4, Command2, Command3}) dataLayout->addWidget(b, row++, 1, 1, 2);
+    auto* buttons = new QGridLayout;
+    int n = 0;
+    for (QPushButton* b : {Command5, Command6, Command4, Command2, Command3}) buttons->addWidget(b, n / 3, n % 3), ++n;
+    dataLayout->addLayout(buttons, 1, 1, 1, 2);
+    dataLayout->setRowStretch(2, 1);
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(fraGraph);
@@ -164,7 +176,7 @@ frmPrint::frmPrint(Forms& f) : Form(f) {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    resize(900, 760);
+    resize(900, 680);
 }
 
 frmPrint::~frmPrint() = default;

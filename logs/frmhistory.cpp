@@ -240,6 +240,8 @@ void frmhistory::set_his_graph() {
         Chart->setLabelText(1, QStringLiteral("   Maximum  =  ") + maxText + unit + crlf + QStringLiteral("   Minimum   =  ") +
                                    minText + unit + crlf + QStringLiteral("   Span           =   ") + fixed(span, 1) + unit);
     }
+    // Without a logged value the box would only say so: it is left out.
+    Chart->setLabelVisible(1, found);
 
     Data1->setDatabaseName(bound_database);
     Data1->Refresh();

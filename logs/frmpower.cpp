@@ -271,6 +271,7 @@ void frmpower::set_his_graph() {
                                QStringLiteral("   Minimum   =  ") + minText + QStringLiteral("  Watts") + crlf +
                                QStringLiteral("   Span           =   ") + twoDigits(maximum - minimum) +
                                QStringLiteral("  Watts"));
+    Chart->setLabelVisible(1, found);  // without a logged value the box would only say so
 
     Data1->setDatabaseName(bound_database);
     Data1->Refresh();

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,9 +168,13 @@ void MDIForm1::Form_Load() {
         Picture1->setCursor(QCursor(cursor));
         Picture2->setCursor(QCursor(cursor));
     }
+    // The normal size is what a restore gives back; the frame opens over the whole work area,
+    // also where no window manager is there to maximise it.
     resize(qMax(width(), 1000), kFrameHeightTwips / kTwipsPerPixel);
     const QString help = helpFolder(forms) + QStringLiteral("/index.html");
     if (FileExists(help)) helpFile = help;
+    setWindowState(Qt::WindowMaximized);
+    if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
     show();
 }
 
@@ -273,4 +278,5 @@ void MDIForm1::Form_Unload() {
 
 void installMainFrame(Forms& forms) {
     forms.attachChild = [&forms](Form* child) { forms.Load<MDIForm1>().addChild(child); };
+    forms.mainFrame = [&forms]() -> QWidget* { return forms.find<MDIForm1>(); };
 }

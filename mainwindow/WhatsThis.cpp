@@ -105,7 +105,7 @@ void WhatsThis::pressed(QWidget* target) {
         const help::Topic* topic = table ? help::topicOf(*table, *window, target) : nullptr;
         if (!topic) return;
         WhatsThisTopic& shown = forms_.Load<WhatsThisTopic>();
-        shown.showTopic(*table, *topic);
+        shown.showTopic(*table, *topic, window, target);
         shown.move(QCursor::pos());
         shown.show();
         shown.raise();
@@ -133,8 +133,10 @@ WhatsThisTopic::WhatsThisTopic(Forms& f) : Form(f) {
     connect(More, &QPushButton::clicked, this, [this] { More_Click(); });
 }
 
-void WhatsThisTopic::showTopic(const help::TopicTable& table, const help::Topic& topic) {
-    Label1->setText(QStringLiteral("<b>%1</b>").arg(help::controlName(topic)));
+void WhatsThisTopic::showTopic(const help::TopicTable& table, const help::Topic& topic, const QWidget* window,
+                               const QWidget* control) {
+    const QString heading = window ? help::controlCaption(topic, *window, control) : help::controlName(topic);
+    Label1->setText(QStringLiteral("<b>%1</b>").arg(heading.toHtmlEscaped()));
     Label2->setText(QString::fromUtf8(topic.text));
     More->setText(QStringLiteral("Help page: %1").arg(QString::fromUtf8(table.title)));
     page = helpFolder(forms) + QLatin1Char('/') + help::pageName(table);

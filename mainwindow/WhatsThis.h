@@ -47,7 +47,9 @@ class WhatsThisTopic : public Form {
 public:
     explicit WhatsThisTopic(Forms& forms);
 
-    void showTopic(const help::TopicTable& table, const help::Topic& topic);
+    // Headed with the caption of `control` (the clicked widget) as the operator sees it.
+    void showTopic(const help::TopicTable& table, const help::Topic& topic, const QWidget* window = nullptr,
+                   const QWidget* control = nullptr);
     // Opens the window's help page at the control.
     void More_Click();
 

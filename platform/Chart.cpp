@@ -279,7 +279,8 @@ void Chart::rebuild() {
                     ylo = std::min(ylo, col[i]);
                     yhi = std::max(yhi, col[i]);
                 }
-        if (ylo > yhi) ylo = 0, yhi = 1;
+        const bool nothingDrawn = ylo > yhi;
+        if (nothingDrawn) ylo = 0, yhi = 1;
         if (gr.type != ChartType::Plot) ylo = std::min(ylo, 0.0), yhi = std::max(yhi, 0.0);
         if (yhi - ylo < 1e-9) ylo -= 1, yhi += 1;
         ay->setRange(ylo, yhi);
@@ -288,6 +289,8 @@ void Chart::rebuild() {
         gr.yMax = ay->max();
         ch->addAxis(ay, g == 1 ? Qt::AlignLeft : Qt::AlignRight);
         if (g == 2 && gr.fields.isEmpty()) ay->setVisible(!gr.axisTitle.isEmpty());
+        // A second axis without a value in view would only show a made-up scale.
+        if (g == 2 && !gr.fields.isEmpty() && nothingDrawn) ay->setVisible(false);
 
         // Only the legend entries are series of the chart: the data is drawn over its plot area.
         for (int k = 0; k < gr.fields.size(); ++k) {
@@ -327,7 +330,24 @@ std::vector<std::pair<int, int>> Chart::runs(int g, int series) const {
     return out;
 }
 
+int Chart::labelRoom() const {
+    // The boxes above the plot (all but the zoom label, which is drawn in it) push it down.
+    const QFontMetrics fm(font());
+    int bottom = 0;
+    for (const auto& [n, l] : labels_) {
+        if (n == 3 || !l.visible || l.text.trimmed().isEmpty()) continue;
+        const int lines = int(QString(l.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).count(QLatin1Char('\n'))) + 1;
+        bottom = std::max(bottom, l.pos.y() + fm.height() * lines + 4);
+    }
+    return std::max(8, bottom + 4);
+}
+
 void Chart::ensureLayout(QSize size) const {
+    if (const int top = labelRoom(); chart_->margins().top() != top) {
+        QMargins m = chart_->margins();
+        m.setTop(top);
+        chart_->setMargins(m);
+    }
     if (chart_->geometry().size() != QSizeF(size)) chart_->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     if (QGraphicsLayout* l = chart_->layout()) l->activate();
 }
@@ -412,7 +432,7 @@ void Chart::paintData(QPainter& p) {
 }
 
 void Chart::paintEvent(QPaintEvent*) {
-    if (pictureDirty_ || picture_.size() != size()) {
+    if (pictureDirty_ || picture_.size() != size() || chart_->margins().top() != labelRoom()) {
         picture_ = QPixmap(size());
         QPainter pp(&picture_);
         paintPicture(pp, size());
@@ -478,7 +498,7 @@ void Chart::paintOverlay(QPainter& p, QSize size) {
     }
     const QFontMetrics fm(p.font());
     for (const auto& [n, l] : labels_) {
-        if (!l.visible || l.text.isEmpty()) continue;
+        if (!l.visible || l.text.trimmed().isEmpty()) continue;  // nothing to show: no empty box
         const QStringList lines = QString(l.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
         int w = 0;
         for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));

@@ -198,6 +198,7 @@ private:
     void paintData(QPainter& p);
     void paintOverlay(QPainter& p, QSize size);
     void ensureLayout(QSize size) const;
+    int labelRoom() const;  // top margin that keeps the label boxes off the plot
     void frameChanged();
     // Series and data changed: the picture is built anew. The axis range and the overlay
     // (header, legend, markers, labels) are cheaper to bring up to date.

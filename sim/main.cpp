@@ -1,12 +1,14 @@
 // unitsim --folder DIR --port N [--id ID] [--version V] [--modem]
 // Puts a simulated unit (behind a simulated modem with --modem) on DIR/COM<N>, answers the
 // program and prints every frame it receives until interrupted.
+#include "sim/DemoPlant.h"
 #include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -90,6 +92,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QObject::connect(&unit, &unitsim::SimUnit::frameReceived, printFrame);
+    // Started by hand it shows a plant that lives: readings that drift, alarms and logged data.
+    unitsim::DemoPlant plant(unit);
+    QTimer drift;
+    QObject::connect(&drift, &QTimer::timeout, &drift, [&plant] { plant.step(); });
+    drift.start(3000);
     std::fprintf(stderr, "unitsim: %s -> %s\n", qPrintable(unit.linkPath()), qPrintable(unit.slavePath()));
 
     return app.exec(); // the unit removes its link as it goes

@@ -77,7 +77,8 @@ TEST_F(WhatsThisHelp, ClickOnConnectShowsItsTopicSendsNothingAndLeadsToItsPage) 
     QTest::mouseClick(sel->Command3, Qt::LeftButton);
     ASSERT_NE(topic(), nullptr);
     EXPECT_TRUE(topic()->isVisible());
-    EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>Command3</b>"));
+    // Headed with the caption the operator sees, not the control's internal name.
+    EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>Connect</b>"));
     EXPECT_TRUE(topic()->Label2->text().startsWith(QStringLiteral("Connect: opens the port")));
     EXPECT_FALSE(inMode());
     EXPECT_TRUE(lineQuiet());
@@ -127,14 +128,14 @@ TEST_F(WhatsThisHelp, OpenWindowsShowTheTopicOfAClickedControlAndSendNothing) {
     struct Case {
         const char* toolbarKey;
         std::function<QWidget*(Forms&)> control;
-        const char* name;
+        const char* caption;  // the topic's heading
         int preamble;  // what the click sends when it acts: its run of "Z" and first letter
         char command;
     };
     const Case cases[] = {
-        {"tlbchannelson", [](Forms& f) { return static_cast<QWidget*>(f.find<channels>()->uploadchan); }, "uploadchan", 61,
+        {"tlbchannelson", [](Forms& f) { return static_cast<QWidget*>(f.find<channels>()->uploadchan); }, "Upload channel from Frostrel", 61,
          'a'},
-        {"tlbstatuson", [](Forms& f) { return static_cast<QWidget*>(f.find<frmstatus>()->nowstatus); }, "nowstatus", 0, 'F'},
+        {"tlbstatuson", [](Forms& f) { return static_cast<QWidget*>(f.find<frmstatus>()->nowstatus); }, "Get Current Status Now", 0, 'F'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toolbarKey);
@@ -150,7 +151,7 @@ TEST_F(WhatsThisHelp, OpenWindowsShowTheTopicOfAClickedControlAndSendNothing) {
         EXPECT_TRUE(frame->whats_this_windows.contains(ownerOf(control)));
         QTest::mouseClick(control, Qt::LeftButton);
         ASSERT_NE(topic(), nullptr);
-        EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>%1</b>").arg(QLatin1String(c.name)));
+        EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>%1</b>").arg(QLatin1String(c.caption)));
         EXPECT_FALSE(inMode());
         EXPECT_TRUE(lineQuiet());
 

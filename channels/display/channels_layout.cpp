@@ -4,6 +4,7 @@
 #include "channels/display/FieldMap.h"
 #include "channels/display/channels.h"
 #include "platform/Colors.h"
+#include "platform/TextRoom.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -199,6 +200,15 @@ void channels::buildLayout() {
     }
     Text1[81]->setMaximumWidth(90);
     Combo1[191]->setMinimumWidth(170);
+    // Room for every value a box can show and for every entry of a list, so a narrow page
+    // scrolls rather than cutting them.
+    for (auto& [i, box] : Text1) box->setMinimumWidth(platform::roomFor(box, QStringLiteral("-0000.0")));
+    for (auto& [i, box] : Text2) box->setMinimumWidth(platform::roomFor(box, QStringLiteral("-0000.0")));
+    for (auto& [i, list] : Combo1) {
+        QStringList entries;
+        for (int k = 0; k < list->count(); ++k) entries << list->itemText(k);
+        platform::keepRoomFor(list, entries);
+    }
 
     // Places field i on a row of a grid: caption, the box the operator sees, the spin control.
     auto place = [&](QGridLayout* g, int i, int row = -1, int col = 0) {

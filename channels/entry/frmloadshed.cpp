@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
+#include "platform/TextRoom.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusGuard.h"
 
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using platform::DbError;
@@ -140,7 +142,7 @@ void frmloadshed::buildLayout() {
         auto* priority = new QLabel(QString::number(i + 1), this);
         auto* box = new QLineEdit(this);
         box->setReadOnly(true);
-        box->setFixedWidth(60);
+        box->setFixedWidth(std::max(60, platform::roomFor(box, QStringLiteral("000"))));
         auto* bank = new QLabel(QStringLiteral("0"), this);
         platform::setForeColour(bank, platform::bgr(0xFF0000));
         Label39.add(i, priority);
@@ -172,6 +174,7 @@ void frmloadshed::buildLayout() {
         spin->setMax(v.spinMax);
         spin->setIncrement(1);
         spin->setBuddy(box);
+        box->setMinimumWidth(platform::roomFor(box, QString::number(v.spinMax) + QLatin1Char('0')));
         Text1.add(v.index, box);
         UpDwn1.add(v.index, spin);
         right->addWidget(new QLabel(QLatin1String(v.label), this), r, 0);

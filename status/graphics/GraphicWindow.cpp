@@ -1,5 +1,7 @@
 #include "status/graphics/GraphicWindow.h"
 
+#include "platform/TextRoom.h"
+
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
 #include "mainwindow/WindowFlags.h"
@@ -190,6 +192,7 @@ void GraphicWindow::buildControls() {
         Text1->setPalette(p);
     }
     Text1->hide();
+    platform::keepRoomFor(Text1, Text1->text());
     grid->addWidget(Text1, 1, 2, 1, 3);
 
     auto* border = new QLabel(QString::fromLatin1(design_.borderLabel), strip_);

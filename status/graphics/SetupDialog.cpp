@@ -1,17 +1,16 @@
 #include "status/graphics/SetupDialog.h"
 
 #include "platform/Colors.h"
+#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 #include "mainwindow/MDIForm1.h"
 #include "status/graphics/GraphicWindow.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -158,17 +157,21 @@ void SetupDialog::build() {
     Frame4->hide();
     Frame2->hide();
 
-    // The design's client area, or what the controls need when that is more.
+    // Buttons as wide as their captions need, not the style's usual width, so that the pages
+    // fit the design's client area.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setMinimumWidth(platform::roomFor(b, b->text()));
+
+    // The design's client area, or what the controls cannot do without when that is more.
     const QSize design(platform::pixels(design_.widthTwips), platform::pixels(kHeightTwips));
     Frame2->show();
     Frame3->hide();
-    QSize needed = sizeHint();
+    QSize needed = minimumSizeHint();
     Frame2->hide();
     Frame4->show();
-    needed = needed.expandedTo(sizeHint());
+    needed = needed.expandedTo(minimumSizeHint());
     Frame4->hide();
     Frame3->show();
-    setFixedSize(design.expandedTo(needed.expandedTo(sizeHint())));
+    setFixedSize(design.expandedTo(needed.expandedTo(minimumSizeHint())));
 }
 
 GraphicWindow* SetupDialog::window() const { return design_.owner(forms); }
@@ -223,8 +226,6 @@ void SetupDialog::Form_Load() {
         platform::setBackColour(lblChan[k], templ ? platform::backColour(templ) : row.back);
     }
     showPage(SetupPage::Panel, QStringLiteral("Status Items to Display"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void SetupDialog::Form_Unload() {

@@ -1,5 +1,7 @@
 #include "status/tables/StatusLayout.h"
 
+#include "platform/TextRoom.h"
+
 #include <QGroupBox>
 #include <QLabel>
 
@@ -75,6 +77,7 @@ QGridLayout* buildInfoPanel(QWidget* parent, platform::ControlArray<ColourBox>& 
     warn.setColor(QPalette::Text, Qt::red);
     banner->setPalette(warn);
     banner->setVisible(false);
+    platform::keepRoomFor(banner, banner->text());
     panel->addWidget(banner, 6, 0, 1, 2);
     return panel;
 }

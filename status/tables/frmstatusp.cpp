@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
+#include "platform/TextRoom.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,6 +101,8 @@ void frmstatusp::buildFrame() {
         auto* b = new QLineEdit(kCeased, this);
         b->setReadOnly(true);
         b->setStyleSheet(QStringLiteral("color: red; background: yellow; font-weight: bold"));
+        b->ensurePolished();  // the bold font is the sheet's
+        platform::keepRoomFor(b, kCeased);
         b->hide();
         return b;
     };

@@ -1,0 +1,257 @@
+// Every window readable on the screens the program is laid out for: each window opened the
+// operator's way on a 1280x1024 screen, every caption and value whole at its font, every control
+// where it can be seen; the dialogs inside the screen and the frame on 1280x1024 and 1024x768.
+#include "channels/display/channels.h"
+#include "channels/transfer/upload.h"
+#include "frontpanel/frmcurset.h"
+#include "link/ccForm1.h"
+#include "logs/frmPrint.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "logs/frmupload.h"
+#include "mainwindow/MDIForm1.h"
+#include "status/graphics/frmstatusg.h"
+#include "status/graphics/frmstatuspg.h"
+#include "status/tables/frmstatus.h"
+#include "tests/support/LinkedUnit.h"
+#include "tests/support/TextFits.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using testing_support::pumpUntil;
+using testing_support::textMisfits;
+using testing_support::textMisfitsOnEveryPage;
+
+namespace {
+
+Form* loadedNamed(Forms& forms, const char* name) {
+    for (Form* f : forms.loaded())
+        if (f->objectName() == QLatin1String(name)) return f;
+    return nullptr;
+}
+
+QString lines(const QStringList& found) { return found.join(QLatin1Char('\n')); }
+
+class TextFits : public ::testing::Test, protected testing_support::LinkedUnit {
+protected:
+    void TearDown() override { stop(); }
+
+    // Moves the frame to screen `n` and maximises it there.
+    void frameOnScreen(int n) {
+        QScreen* screen = QGuiApplication::screens().at(n);
+        frame->showNormal();
+        frame->windowHandle()->setScreen(screen);
+        frame->move(screen->geometry().topLeft() + QPoint(20, 20));
+        frame->showMaximized();
+        QApplication::processEvents();
+    }
+    // Replies taken, virtual time moved on a little.
+    void settleWindow() {
+        run(1500);
+        settle();
+    }
+};
+
+// The screens are what the test set up, whatever the machine.
+TEST_F(TextFits, TheFrameOpensMaximisedOnTheScreensWorkAreaAndRestoresToItsNormalHeight) {
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    QApplication::processEvents();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(avail.size(), QSize(1280, 1024));
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->frameGeometry(), avail);
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->height(), 705);
+}
+
+// A window opens at its top-left corner, wherever the window area was left scrolled.
+TEST_F(TextFits, AFunctionWindowOpensScrolledToItsTopLeftCorner) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    frameOnScreen(1);  // a small screen, so the windows scroll
+    frame->mnuhistoryon->trigger();
+    QMdiArea* area = frame->mdiArea;
+    ASSERT_TRUE(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    frame->mnupoweron->trigger();
+    ASSERT_NE(program->forms->find<frmpower>(), nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+}
+
+// ---------------------------------------------------------------- every window
+
+struct Window {
+    const char* name;
+    QAction* MDIForm1::*view;               // the View item that opens it; null: open from the start
+    void (*prepare)(testing_support::LinkedUnit&) = nullptr;  // what the operator does first
+    void (*then)(testing_support::LinkedUnit&, Form&) = nullptr;  // and in the open window
+};
+
+void modemChosen(testing_support::LinkedUnit& u) {
+    QTest::mouseClick(u.sel->Option2[0], Qt::LeftButton);
+}
+// Polling started, and the unit stops answering for a minute: the banner comes up.
+void unitFallsSilent(testing_support::LinkedUnit& u, Form& w) {
+    u.unit->status.silentPolls = 1000;
+    u.unit->plant.silentPolls = 1000;
+    auto* start = w.findChild<QPushButton*>(QStringLiteral("startstatus"));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton);
+    u.run(62000, 1000);
+}
+void addonView(testing_support::LinkedUnit&, Form& w) {
+    auto* b = w.findChild<QPushButton*>(QStringLiteral("dbaseload"));
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+const Window kWindows[] = {
+    {"MDIForm1", nullptr},
+    {"ccForm1", nullptr},
+    {"ccForm1", nullptr, modemChosen},
+    {"channels", &MDIForm1::mnuchannelson},
+    {"frmloadshed", &MDIForm1::mnuloadshedon},
+    {"frmhistory", &MDIForm1::mnuhistoryon},
+    {"frmpower", &MDIForm1::mnupoweron},
+    {"frmalarm", &MDIForm1::mnualarmon},
+    {"frmstatus", &MDIForm1::mnustatuson},
+    {"frmstatusg", &MDIForm1::mnustatusgon},
+    {"frmmultiprobes", &MDIForm1::mnumultiprobeson},
+    {"frmstatusp", &MDIForm1::mnustatuspon},
+    {"frmstatuspg", &MDIForm1::mnustatuspgon},
+    {"frmfront", &MDIForm1::mnufronton},
+    {"frmcoilmark", &MDIForm1::mnucoilmarkon},
+    {"frmstatusp", &MDIForm1::mnustatuspon, nullptr, addonView},
+    {"frmstatus", &MDIForm1::mnustatuson, nullptr, unitFallsSilent},
+    {"frmmultiprobes", &MDIForm1::mnumultiprobeson, nullptr, unitFallsSilent},
+    {"frmstatusp", &MDIForm1::mnustatuspon, nullptr, unitFallsSilent},
+    {"frmstatusg", &MDIForm1::mnustatusgon, nullptr, unitFallsSilent},
+};
+
+TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOn1280x1024) {
+    for (const Window& win : kWindows) {
+        SCOPED_TRACE(std::string(win.name) + (win.prepare ? " (modem)" : "") + (win.then == addonView ? " (add-on)" : "") +
+                     (win.then == unitFallsSilent ? " (unit silent)" : ""));
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (win.prepare) win.prepare(*this);
+        if (win.view) (frame->*(win.view))->trigger();
+        settleWindow();
+        Form* window = loadedNamed(*program->forms, win.name);
+        ASSERT_NE(window, nullptr);
+        if (win.then) ASSERT_NO_FATAL_FAILURE(win.then(*this, *window));
+        if (window != frame) {
+            const QStringList area = testing_support::fitsWindowArea(*window);
+            EXPECT_TRUE(area.isEmpty()) << lines(area).toStdString();
+        }
+        const QStringList found = textMisfitsOnEveryPage(*window, [&] { settleWindow(); });
+        EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- dialogs
+
+struct Dialog {
+    const char* name;
+    void (*open)(testing_support::LinkedUnit&);
+};
+
+const Dialog kDialogs[] = {
+    {"frmAbout", [](testing_support::LinkedUnit& u) { u.frame->mnuabout->trigger(); }},
+    {"HelpViewer", [](testing_support::LinkedUnit& u) { u.frame->mnuhelp->trigger(); }},
+    {"selectchannels",
+     [](testing_support::LinkedUnit& u) {
+         u.frame->mnuhistoryon->trigger();
+         QTest::mouseClick(u.program->forms->find<frmhistory>()->chanselect, Qt::LeftButton);
+     }},
+    {"frmPrint",
+     [](testing_support::LinkedUnit& u) {
+         u.frame->mnuhistoryon->trigger();
+         u.program->forms->Load<frmPrint>().show();
+     }},
+    {"frmcurset",
+     [](testing_support::LinkedUnit& u) {
+         u.frame->mnustatuson->trigger();
+         QTest::mouseClick(u.program->forms->find<frmstatus>()->Temp[0], Qt::LeftButton);
+     }},
+    {"upload", [](testing_support::LinkedUnit& u) { u.program->forms->Load<upload>().show(); }},
+    {"frmupload", [](testing_support::LinkedUnit& u) { u.program->forms->Load<frmupload>().show(); }},
+    {"frmSptCont",
+     [](testing_support::LinkedUnit& u) {
+         u.frame->mnustatusgon->trigger();
+         auto* w = u.program->forms->find<frmstatusg>();
+         QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
+         QTest::mouseClick(w->colorSet, Qt::LeftButton);
+     }},
+    {"frmSptStatPG",
+     [](testing_support::LinkedUnit& u) {
+         u.frame->mnustatuspgon->trigger();
+         auto* w = u.program->forms->find<frmstatuspg>();
+         QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
+         QTest::mouseClick(w->colorSet, Qt::LeftButton);
+     }},
+};
+
+TEST_F(TextFits, EveryDialogLiesInsideTheScreenAndTheFrameAndShowsItsTextWhole) {
+    for (int screen : {0, 1}) {
+        for (const Dialog& d : kDialogs) {
+            SCOPED_TRACE(QStringLiteral("%1 on screen %2").arg(QLatin1String(d.name)).arg(screen).toStdString());
+            ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+            frameOnScreen(screen);
+            ASSERT_EQ(frame->frameGeometry(), QGuiApplication::screens().at(screen)->availableGeometry());
+            d.open(*this);
+            QApplication::processEvents();
+            Form* dialog = loadedNamed(*program->forms, d.name);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->isVisible());
+            const QStringList placed = testing_support::placementMisfits(*dialog, *frame);
+            EXPECT_TRUE(placed.isEmpty()) << lines(placed).toStdString();
+            // Centred on the frame, unless the screen's edge moved it.
+            const QPoint off = dialog->frameGeometry().center() - frame->frameGeometry().center();
+            EXPECT_LE(std::abs(off.x()), 1);
+            EXPECT_LE(std::abs(off.y()), 1);
+            if (screen == 0) {
+                const QStringList found = textMisfitsOnEveryPage(*dialog);
+                EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+            }
+        }
+    }
+}
+
+// The two panel set-up dialogs have their own sizes.
+TEST_F(TextFits, PanelSetUpDialogsHaveTheirSizes) {
+    const struct {
+        int dialog;
+        QSize size;
+    } cases[] = {{7, QSize(366, 289)}, {8, QSize(432, 289)}};
+    for (const auto& c : cases) {
+        const Dialog& d = kDialogs[c.dialog];
+        SCOPED_TRACE(d.name);
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        d.open(*this);
+        Form* dialog = loadedNamed(*program->forms, d.name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->size(), c.size);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing_support::useFixedScreens({QSize(1280, 1024), QSize(1024, 768)});
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
