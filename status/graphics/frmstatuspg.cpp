@@ -45,7 +45,8 @@ void frmstatuspg::load_panes() {
     QList<int> columns{plant_pane_kind, plant_pane_panel, plant_pane_backcolor, plant_pane_number, plant_pane_caption};
     for (int o = 0; o < kPlantOptionCount; ++o) columns << plant_pane_options + o;
     const RecordCells cell(*info, columns);
-    walkPanes([this, &cell](int tab, int pane) {
+    const RecordCells setpoint = indicator_setpoints();
+    walkPanes([this, &cell, &setpoint](int tab, int pane) {
         const QVariant kind = cell(plant_pane_kind);
         if (kind.isNull()) {
             info->Edit();
@@ -67,7 +68,7 @@ void frmstatuspg::load_panes() {
         // Kind and options go with the panel, so its record keeps them wherever it moves.
         panel->Tag = plantOldTag(number, k, options, caption);
         if (number != kTextOnly) {
-            build_indicator(i);
+            build_indicator(i, cell, setpoint);
         } else {
             panel->setToolTip(QString());
             panel->setCaption(caption == kBlank ? QString() : caption);

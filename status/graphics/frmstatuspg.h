@@ -38,7 +38,10 @@ protected:
 
 private:
     void buildTemplates();
-    void build_indicator(int i);
+    // From the pane record info is on and the set points, read through the load's cells.
+    void build_indicator(int i, const graphics::RecordCells& pane, const graphics::RecordCells& setpoint);
+    // The set point cells build_indicator reads, every channel's at once.
+    graphics::RecordCells indicator_setpoints() const;
     // The filled panes in row order, with their compressor or condenser set points.
     std::vector<plantstatus::PaneInput> plant_panes();
     void paint_plant(const plantstatus::PanelState& state);

@@ -88,30 +88,34 @@ QLabel* frmstatuspg::label(plant::Label l, int i) const {
     return array.has(i) ? array[i] : nullptr;
 }
 
-void frmstatuspg::build_indicator(int i) {
+RecordCells frmstatuspg::indicator_setpoints() const {
+    return RecordCells(*setpoints, {compressor_type, equalizer_time, condenser_type});
+}
+
+void frmstatuspg::build_indicator(int i, const RecordCells& pane, const RecordCells& setpoint) {
     // The pane's own panel shows no text: everything is in the indicator.
     SSPanel* panel = SSPanel1[i];
     panel->setCaption(QString());
     panel->setToolTip(QString());
 
-    const int kind = wholeNumber(info->Fields(plant_pane_kind));
-    const int number = wholeNumber(info->Fields(plant_pane_number));
+    const int kind = wholeNumber(pane(plant_pane_kind));
+    const int number = wholeNumber(pane(plant_pane_number));
     const double H = panel->Height();
     plant::Indicator ind;
     switch (kind) {
     case 1:
         setpoints->setAbsolutePosition(number - 1);
-        ind = plant::compressor(number, wholeNumber(setpoints->Fields(compressor_type)),
-                                wholeNumber(setpoints->Fields(equalizer_time)) != 0, H);
+        ind = plant::compressor(number, wholeNumber(setpoint(compressor_type)),
+                                wholeNumber(setpoint(equalizer_time)) != 0, H);
         break;
     case 2:
         setpoints->setAbsolutePosition(number - 1);
-        ind = plant::condenser(number, wholeNumber(setpoints->Fields(condenser_type)), H);
+        ind = plant::condenser(number, wholeNumber(setpoint(condenser_type)), H);
         break;
     case 3: {
         int flags[3];
-        for (int k = 0; k < 3; ++k) flags[k] = wholeNumber(info->Fields(plant_pane_options + 1 + k));
-        ind = plant::bank(wholeNumber(info->Fields(plant_pane_options)), flags[0], flags[1], flags[2], H);
+        for (int k = 0; k < 3; ++k) flags[k] = wholeNumber(pane(plant_pane_options + 1 + k));
+        ind = plant::bank(wholeNumber(pane(plant_pane_options)), flags[0], flags[1], flags[2], H);
         break;
     }
     default: return;
