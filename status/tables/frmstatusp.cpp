@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
+#include "status/tables/PlantStatus.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ PollProfile plantProfile() {
     p.stopEndsWatchdog = false;
     p.nowHidesBanners = false;
     p.secondsRow = 30;
+    p.replyChars = plantstatus::kReplyChars;
     return p;
 }
 
