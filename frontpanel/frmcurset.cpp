@@ -1,5 +1,6 @@
 #include "frontpanel/frmcurset.h"
 
+#include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Numbers.h"
@@ -248,8 +249,9 @@ void frmcurset::Form_Load() {
     QPointer<frmcurset> self(this);
     try {
         if (ccForm1* sel = forms.find<ccForm1>()) Text10->setText(sel->Text1[0]->text());
-        database_ = platform::Database::Open(forms.programFolder + QStringLiteral("/t-") + Text10->text() +
-                                             QStringLiteral(".mdb"));
+        const QString located = unitDatabasePath(forms);
+        database_ = platform::Database::Open(
+            located.isEmpty() ? forms.programFolder + QStringLiteral("/t-") + Text10->text() + QStringLiteral(".mdb") : located);
         setpoints_ = std::make_unique<platform::Recordset>(database_, QStringLiteral("setpoints"));
         setpoints_->MoveFirst();
         setpoints_->MoveLast();

@@ -9,13 +9,35 @@
 
 using platform::DbError;
 
+namespace {
+
+// The located file lives beside the selection window, which names the unit it belongs to.
+const char* const kLocated = "locatedUnitDatabase";
+
+}  // namespace
+
 QString unitDatabasePath(const Forms& forms) {
     const ccForm1* selection = forms.find<ccForm1>();
     if (!selection) return {};
     const QString id = selection->Text1[0]->text();
     if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')) || id.contains(QChar(u'\0')))
         return {};
+    if (const QObject* located = selection->findChild<QObject*>(QLatin1String(kLocated), Qt::FindDirectChildrenOnly))
+        if (located->property("unit").toString() == id) return located->property("path").toString();
     return forms.programFolder + QStringLiteral("/t-") + id + QStringLiteral(".mdb");
+}
+
+void rememberLocatedDatabase(Forms& forms, const QString& path) {
+    ccForm1* selection = forms.find<ccForm1>();
+    if (!selection) return;
+    delete selection->findChild<QObject*>(QLatin1String(kLocated), Qt::FindDirectChildrenOnly);
+    auto* located = new QObject(selection);
+    located->setObjectName(QLatin1String(kLocated));
+    located->setProperty("unit", selection->Text1[0]->text());
+    located->setProperty("path", path);
+    // Another unit chosen: its own file is looked for where it belongs.
+    QObject::connect(selection->Text1[0], &QLineEdit::textChanged, located,
+                     [located] { located->setProperty("unit", QVariant()); });
 }
 
 namespace {
@@ -120,7 +142,9 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
         // Only the unit's own file will do, wherever the operator found it.
         if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
             throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
-        open(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name);
+        const QString located = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name;
+        open(located);
+        rememberLocatedDatabase(forms, located);
         return StatusOpen::Opened;
     } catch (const std::exception&) {
         showNoDataBase(forms.ui);

@@ -11,9 +11,13 @@ namespace platform {
 class Ui;
 }
 
-// The unit's database file in the program folder; empty when no unit is selected or the ID
-// could name a file outside the folder.
+// The unit's database file: the one the operator located for this unit, else the one in the
+// program folder; empty when no unit is selected or the ID could name a file outside the folder.
 QString unitDatabasePath(const Forms& forms);
+
+// A unit database the operator located for the selected unit: every window opens it from now
+// on, until the program ends or another unit is chosen.
+void rememberLocatedDatabase(Forms& forms, const QString& path);
 
 // Brings a unit database made from an older template to the column types of the current one:
 // every `setpoints` column numeric but the label and the description, and the numeric

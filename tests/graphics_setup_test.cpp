@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSplitterHandle>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -260,6 +262,34 @@ TEST(SetupMode, EnteringChangesTheControlsAndLeavingSavesAndReopens) {
     }
 }
 
+// Layouts that cannot be saved: the window says so, and the old layouts and the records written
+// for them stay a pair; the window opens again as it was before the set-up.
+TEST(SetupMode, LayoutsThatCannotBeSavedKeepTheOldPair) {
+    Site s;
+    for (int file = 0; file < kTabs; ++file) s.writeLayout(file, row(3));
+    s.setRows({{0, roomRecord("005", 1)}, {1, roomRecord("006", 2)}});
+    frmstatusg& w = s.room();
+    enterSetup(w);
+    paneCommand(s, w, 0, &frmMenu::mnuSplitVL);
+    ASSERT_EQ(s.cell(2, room_pane_channel).toString(), "006");  // the records follow the split
+    // Tab 3's file can no longer be replaced.
+    ASSERT_TRUE(QFile::remove(s.folder.file(QStringLiteral("s3-1.slf"))));
+    ASSERT_TRUE(QDir(s.folder.path()).mkdir(QStringLiteral("s3-1.slf")));
+    QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.program.ui.boxes.size(), 1u);
+    EXPECT_TRUE(s.program.ui.boxes[0].text().startsWith("Unexpected Error: ")) << s.program.ui.boxes[0].text().toStdString();
+    const auto layout = s.layoutFile(0);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(paneCount(*layout), 3);
+    EXPECT_EQ(s.cell(1, room_pane_channel).toString(), "006");
+    EXPECT_NE(s.cell(2, room_pane_used).toString(), "1");
+    frmstatusg* again = s.forms().find<frmstatusg>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->SSSplitter1[0]->paneCount(), 3);
+    EXPECT_EQ(again->SSSplitter1[0]->control(1), again->SSPanel1[2]);
+}
+
 // ---------------------------------------------------------------- the popup menu
 
 TEST(PaneMenu, MouseTableOfTheRoomWindow) {
@@ -462,7 +492,7 @@ TEST(PaneMenu, TwoHundredPanesRefuseAnotherSplit) {
     paneCommand(s, w, 39, &frmMenu::mnuSplitHT);
     ASSERT_EQ(s.titles(), QStringList{"To Many Splits"});
     EXPECT_EQ(s.program.ui.boxes[0].text(),
-              "Cannot have more than a total of 200 panes in combined tabes.\r\nThe last one will be deleted.\r\n"
+              "Cannot have more than a total of 200 panes in combined tabes.\r\n"
               "Delete panes from any tab (eg. rooms 21 to 40), then insert new panes.");
     EXPECT_EQ(sp->paneCount(), 40);
     EXPECT_EQ(sp->control(39), w.SSPanel1[2]);

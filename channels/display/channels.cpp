@@ -52,6 +52,7 @@ bool channels::openDatabase() {
             db = std::move(t.db);
             setpoints = std::move(t.setpoints);
             info = std::move(t.info);
+            if (located) rememberLocatedDatabase(forms, path);
             return true;
         } catch (const DbError& e) {
             if (located) {

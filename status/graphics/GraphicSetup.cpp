@@ -65,6 +65,7 @@ void GraphicWindow::connectSetup() {
 void GraphicWindow::cmdSetup_Click() {
     if (!setup_mode) {
         setup_mode = true;
+        keepRecords();
         const Held<GraphicWindow> self(*this);
         ownStop();
         if (!self) return;
@@ -99,17 +100,23 @@ void GraphicWindow::cmdSetup_Click() {
     colorSet->hide();
     cmdTabNames->hide();
     cmdSetup->setToolTip(QStringLiteral("Setup the rooms in graphic form"));
-    save_layouts();
+    const bool saved = save_layouts();
     for (int t = 0; t < kTabs; ++t) {
         SSSplitter1[t]->setBarLocked(true);
         SSSplitter1[t]->setToolTip(QString());
     }
     const Held<GraphicWindow> self(*this);
-    try {
-        temp_panel_setup();
-    } catch (const std::exception& e) {
-        ui().MsgBox({}, QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
+    if (!saved) {
+        restoreRecords();
+        ui().MsgBox({}, QStringLiteral("Unexpected Error: The pane layouts could not be saved; the set-up is not kept."));
         if (!self) return;
+    } else {
+        try {
+            temp_panel_setup();
+        } catch (const std::exception& e) {
+            ui().MsgBox({}, QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
+            if (!self) return;
+        }
     }
     // Closed and opened again: everything is rebuilt from what was just saved.
     MDIForm1* frame = forms.find<MDIForm1>();
@@ -130,7 +137,7 @@ void GraphicWindow::closeSetup() {
         dropPanel(pendingPanel_);
         pendingPanel_ = 0;
     }
-    if (setup_mode) save_layouts();
+    if (setup_mode && !save_layouts()) restoreRecords();
 }
 
 // ---- the splitters ----

@@ -403,9 +403,48 @@ void GraphicWindow::load_layouts() {
 }
 
 bool GraphicWindow::save_layouts() {
-    bool ok = true;
-    for (int t = 0; t < kTabs; ++t) ok = saveLayoutFile(layoutFile(t), SSSplitter1[t]->layout()) && ok;
-    return ok;
+    std::vector<std::pair<QString, const PaneNode*>> files;
+    for (int t = 0; t < kTabs; ++t) files.emplace_back(layoutFile(t), &SSSplitter1[t]->layout());
+    return saveLayoutFiles(files);
+}
+
+namespace {
+
+std::vector<int> recordColumns(const RecordWrite& empty) {
+    std::vector<int> columns;
+    for (const auto& [column, value] : empty.cells) columns.push_back(column);
+    return columns;
+}
+
+}  // namespace
+
+void GraphicWindow::keepRecords() {
+    recordsBeforeSetup_.clear();
+    if (!info) return;
+    try {
+        const std::vector<int> columns = recordColumns(design_.emptyRecord());
+        recordsBeforeSetup_ = info->Rows(0, kPaneRecordRows, QList<int>(columns.begin(), columns.end()));
+    } catch (const std::exception&) {
+        recordsBeforeSetup_.clear();
+    }
+}
+
+void GraphicWindow::restoreRecords() {
+    if (!info || recordsBeforeSetup_.isEmpty()) return;
+    const std::vector<int> columns = recordColumns(design_.emptyRecord());
+    const int saved = info->AbsolutePosition();
+    try {
+        platform::Transaction transaction(db);
+        for (int row = 0; row < recordsBeforeSetup_.size(); ++row) {
+            info->setAbsolutePosition(row);
+            info->Edit();
+            for (size_t k = 0; k < columns.size(); ++k) info->setField(columns[k], recordsBeforeSetup_[row][qsizetype(k)]);
+            info->Update();
+        }
+        transaction.commit();
+        if (saved >= 0) info->setAbsolutePosition(saved);
+    } catch (const std::exception&) {
+    }
 }
 
 void GraphicWindow::save_tab() {

@@ -209,6 +209,11 @@ protected:
     // A window closed in set-up mode keeps its layouts in step with the records already
     // written, and its dialog closes as cancelled.
     void closeSetup();
+    // The pane records as set-up mode found them, written back when the layouts cannot be
+    // saved: the old layouts and their records stay a pair.
+    void keepRecords();
+    void restoreRecords();
+    QList<QVariantList> recordsBeforeSetup_;
     bool isRoom() const;
     void ownStop();
 

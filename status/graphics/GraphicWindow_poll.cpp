@@ -1,6 +1,7 @@
 // Polling of the graphic windows: the buttons lead to the shared polling cycle, which runs
 // each window's profile.
 #include "status/graphics/GraphicWindow.h"
+#include "status/tables/PlantStatus.h"
 
 namespace graphics {
 
@@ -21,6 +22,7 @@ PollProfile graphicProfile(GuardCaller guard, char request, bool resend) {
     // The seconds stay as the load left them; a period is taken from them whole.
     p.startWritesSeconds = false;
     p.startPeriodCapMs = kMaxRefreshSeconds * 1000;
+    if (request == 'T') p.replyChars = plantstatus::kReplyChars;
     return p;
 }
 

@@ -1,5 +1,6 @@
 // The heading both graphic windows' reports open with.
 #include "status/graphics/GraphicWindow.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QLocale>
 
@@ -10,12 +11,10 @@ void GraphicWindow::printReport(const QString& what,
     platform::Printer& p = forms.printer();
     platform::PrintReport(p, ui(), 8, [&] {
         const QDateTime now = clock().now();
-        const QLocale locale = QLocale::system();
         const QString crlf = QStringLiteral("\r\n");
         body(p, QStringLiteral("Orbel Instruments Frostrel Current ") + what + QStringLiteral(" Status") + crlf + crlf +
                     QStringLiteral("Frostrel ID  ") + Text10[0]->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                    locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                    locale.toString(now.time(), QLocale::LongFormat) + crlf + crlf);
+                    printedAt(now) + crlf + crlf);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace graphics {
 
@@ -261,6 +262,21 @@ bool saveLayoutFile(const QString& path, const PaneNode& root) {
         return false;
     }
     return f.commit();
+}
+
+bool saveLayoutFiles(const std::vector<std::pair<QString, const PaneNode*>>& files) {
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    for (const auto& [path, root] : files) {
+        auto f = std::make_unique<QSaveFile>(path);
+        if (!f->open(QIODevice::WriteOnly)) return false;
+        const QByteArray text = toJson(*root);
+        if (f->write(text) != text.size()) return false;
+        staged.push_back(std::move(f));
+    }
+    // Uncommitted files are discarded with their objects; only a failing rename is left.
+    bool ok = true;
+    for (auto& f : staged) ok = f->commit() && ok;
+    return ok;
 }
 
 }  // namespace graphics

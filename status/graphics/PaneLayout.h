@@ -62,5 +62,7 @@ std::optional<PaneNode> fromJson(const QByteArray& text);
 std::optional<PaneNode> loadLayoutFile(const QString& path);
 // Replaces the file as a whole or leaves it as it was; false when it could not be written.
 bool saveLayoutFile(const QString& path, const PaneNode& root);
+// Replaces every file or none: when one cannot be written, all stay as they were.
+bool saveLayoutFiles(const std::vector<std::pair<QString, const PaneNode*>>& files);
 
 }  // namespace graphics

@@ -70,7 +70,6 @@ void frmMenu::split(int kind) {
         if (total >= kMaxPanes) {
             ui().MsgBox(QStringLiteral("To Many Splits"),
                         {QStringLiteral("Cannot have more than a total of 200 panes in combined tabes."),
-                         QStringLiteral("The last one will be deleted."),
                          QStringLiteral("Delete panes from any tab (eg. rooms 21 to 40), then insert new panes.")});
             return;
         }

@@ -200,6 +200,13 @@ bool bankPane(PaneReader& r, const PaneInput& in, PanelState& out) {
 bool compressorPane(PaneReader& r, const PaneInput& in, PanelState& out) {
     const int c = in.number;
     const int t = *in.type;
+    // The equalizer has a digit of its own: it is shown whether or not a record names the
+    // compressor.
+    if (*in.equalizer != 0) {
+        const auto e = r.digit(115 + c);
+        if (!e) return false;
+        out.labels.push_back({graphics::plant::CompSe, std::nullopt, *e != 0});
+    }
     int record = 0;
     for (int k = 1; k <= 27 && record == 0; ++k) {
         const auto n = r.whole(kRecordsAt + kRecordWidth * (k - 1));
@@ -207,11 +214,6 @@ bool compressorPane(PaneReader& r, const PaneInput& in, PanelState& out) {
         if (*n == c) record = k;
     }
     if (record == 0) return true;
-    if (*in.equalizer != 0) {
-        const auto e = r.digit(115 + c);
-        if (!e) return false;
-        out.labels.push_back({graphics::plant::CompSe, std::nullopt, *e != 0});
-    }
     const int p = kRecordsAt + kRecordWidth * (record - 1);
     const auto running = r.digit(p + 25);
     if (!running) return false;

@@ -20,6 +20,8 @@ constexpr int kBanks = 5;
 constexpr int kPumps = 5;
 constexpr int kMonitorStart = 1385;  // first compressor monitor block
 constexpr int kMonitorWidth = 96;
+// The longest reply: a monitor block for every compressor, then the keyword "presss".
+constexpr int kReplyChars = kMonitorStart - 1 + kCompressors * kMonitorWidth + 6;
 
 // One compressor record as it drives the stage boxes of its column.
 struct Compressor {

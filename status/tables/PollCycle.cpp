@@ -76,6 +76,12 @@ void PollCycle::startFirstPoll() {
 // ---------------------------------------------------------------- operations
 
 void PollCycle::send_status_poll() {
+    // A poll the closed port cannot send still counts as asked: the watchdog ends the cycle.
+    if (firstAskedAt_ < 0) firstAskedAt_ = w_.clock().msecs();
+    if (watchdogWaits_) {
+        watchdogWaits_ = false;
+        rearm(watchdog, answerMs());
+    }
     LinkState& link = w_.link();
     if (!link.port_open) return;
     ccForm1* selection = w_.forms.find<ccForm1>();
@@ -84,6 +90,14 @@ void PollCycle::send_status_poll() {
     rearm(selection->WaitUd, kFirstPollDelayMs);
     link.poll_pending = true;
     markReply();
+}
+
+void PollCycle::quiet() {
+    firstPoll->setEnabled(false);
+    timeout->setEnabled(false);
+    watchdog->setEnabled(false);
+    watchdogWaits_ = false;
+    single_poll_pending = false;
 }
 
 void PollCycle::nowstatus_Click() {
@@ -102,17 +116,15 @@ void PollCycle::startstatus_Click() {
     if (!stop_status_polling(w_.forms, profile_.guard)) return;
     if (!self) return;
     period->setEnabled(false);
-    // A poll now still waiting for its reply ends here: Stop must never be enabled while
-    // nothing polls.
-    if (single_poll_pending) {
-        timeout->setEnabled(false);
-        single_poll_pending = false;
-    }
+    // A poll now still waiting for its reply keeps its time-out: periodic polling starts
+    // beside it, and its reply or time-out leaves the buttons as polling.
     const int ms = periodFromSeconds();
     lastPeriodMs_ = ms;
     rearm(period, ms);
     if (profile_.startWritesSeconds) c_.seconds->setText(platform::NumText(ms / 1000.0));
     rearm(watchdog, kWatchdogMs);
+    firstAskedAt_ = -1;
+    watchdogWaits_ = false;
     c_.showCeased(false);
     c_.stop->setEnabled(true);
     c_.start->setEnabled(false);
@@ -126,7 +138,11 @@ bool PollCycle::stopstatus_Click() {
     if (profile_.stopEndsWatchdog) {
         c_.showCeased(false);
         watchdog->setEnabled(false);
+    } else if (watchdogWaits_) {
+        // Without polling the watchdog counts from here as it counts from a reply.
+        rearm(watchdog, kWatchdogMs);
     }
+    watchdogWaits_ = false;
     period->setEnabled(false);
     resend->setEnabled(false);
     c_.stop->setEnabled(false);
@@ -162,47 +178,55 @@ int PollCycle::periodFromSeconds() const { return secondsMs(true).value_or(lastP
 
 void PollCycle::markReply() {
     const ccForm1* selection = w_.forms.find<ccForm1>();
-    replyMark_ = selection ? selection->test3.size() : 0;
+    const qsizetype n = selection ? selection->test3.size() : 0;
+    for (Timer* t : {period, resend, timeout}) looks_[t] = Look{n, -1};
 }
 
-bool PollCycle::replyArriving() {
+int PollCycle::answerMs() const {
+    return std::max(w_.link().baud_factor * profile_.replyTimeoutMs, replyLineMs() + kArrivingStepMs);
+}
+
+int PollCycle::replyLineMs() const {
+    // Ten bits a character at 9600 baud divided by the line-speed factor.
+    return int(qint64(profile_.replyChars) * 10 * 1000 * std::max(1, w_.link().baud_factor) / 9600);
+}
+
+bool PollCycle::putOff(Timer* t) {
+    Look& look = looks_[t];
     const ccForm1* selection = w_.forms.find<ccForm1>();
-    if (!selection) return false;
-    const qsizetype n = selection->test3.size();
-    const bool grew = n > 0 && n != replyMark_;
-    replyMark_ = n;
-    return grew;
+    const qsizetype n = selection ? selection->test3.size() : 0;
+    const bool grew = n > 0 && n != look.size && n <= profile_.replyChars;
+    look.size = n;
+    const qint64 now = w_.clock().msecs();
+    if (grew && look.dueSince < 0) look.dueSince = now;
+    if (!grew || now - look.dueSince >= replyLineMs() + kArrivingStepMs) {
+        look.dueSince = -1;
+        return false;
+    }
+    rearm(t, kArrivingStepMs);
+    return true;
 }
 
 // ---------------------------------------------------------------- timers
 
 void PollCycle::tickPeriod() {
-    if (replyArriving()) {
-        rearm(period, period->Interval());
-        return;
-    }
-    rearm(period, secondsMs(false).value_or(lastPeriodMs_));
+    if (putOff(period)) return;
+    rearm(period, secondsMs(true).value_or(lastPeriodMs_));
     send_status_poll();
     c_.now->setEnabled(false);
     if (profile_.resend) rearm(resend, w_.link().resend_interval);
 }
 
 void PollCycle::tickResend() {
-    if (replyArriving()) {
-        rearm(resend, w_.link().resend_interval);
-        return;
-    }
+    if (putOff(resend)) return;
     rearm(resend, w_.link().resend_interval);
-    rearm(period, secondsMs(false).value_or(lastPeriodMs_));
+    rearm(period, secondsMs(true).value_or(lastPeriodMs_));
     send_status_poll();
     c_.now->setEnabled(false);
 }
 
 void PollCycle::tickTimeout() {
-    if (replyArriving()) {
-        rearm(timeout, timeout->Interval());
-        return;
-    }
+    if (putOff(timeout)) return;
     timeout->setEnabled(false);
     if (profile_.timeoutBox) {
         QPointer<PollCycle> self(this);
@@ -210,12 +234,25 @@ void PollCycle::tickTimeout() {
                        {QStringLiteral("The Frostrel failed to respond,"), QStringLiteral("Re do the last command.")});
         if (!self || !w_.forms.isLoaded(&w_)) return;
     }
-    c_.now->setEnabled(true);
+    if (!polling()) c_.now->setEnabled(true);
     single_poll_pending = false;
 }
 
 void PollCycle::tickWatchdog() {
     watchdog->setEnabled(false);
+    // While polling, silence counts only when something was asked and had its time to be
+    // answered: a period longer than 60 s has asked nothing yet, or has only just asked.
+    if (polling()) {
+        if (firstAskedAt_ < 0) {
+            watchdogWaits_ = true;
+            return;
+        }
+        const qint64 waited = w_.clock().msecs() - firstAskedAt_;
+        if (waited < answerMs()) {
+            rearm(watchdog, int(answerMs() - waited));
+            return;
+        }
+    }
     QPointer<PollCycle> self(this);
     stopstatus_Click();
     if (!self || !w_.forms.isLoaded(&w_)) return;
@@ -245,7 +282,7 @@ void PollCycle::replyBegins() {
     timeout->setEnabled(false);
     if (single_poll_pending) {
         single_poll_pending = false;
-        c_.now->setEnabled(true);
+        if (!polling()) c_.now->setEnabled(true);
     }
 }
 
@@ -255,5 +292,7 @@ void PollCycle::replyEnds(bool complete) {
         rearm(highlight, kHighlightMs);
     }
     rearm(watchdog, kWatchdogMs);
+    firstAskedAt_ = -1;
+    watchdogWaits_ = false;
     resend->setEnabled(false);
 }

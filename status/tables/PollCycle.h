@@ -6,8 +6,10 @@
 #include "common/Forms.h"
 #include "platform/Clock.h"
 #include "status/tables/StatusGuard.h"
+#include "status/tables/TemperatureStatus.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +32,7 @@ struct PollProfile {
     int startPeriodCapMs = 65000;      // longest period a start arms
     bool timeoutBox = true;            // an unanswered poll now says "No Response"; else it just ends
     int secondsRow = 29;               // info row of the refresh seconds (column 7)
+    int replyChars = tempstatus::kReplyChars;  // the longest reply of the window's kind
 };
 
 class PollCycle : public QObject {
@@ -40,6 +43,7 @@ public:
     static constexpr int kHighlightMs = 500;
     static constexpr int kFirstPollDelayMs = 8000;
     static constexpr int kMaxStartPeriodMs = 65000;
+    static constexpr int kArrivingStepMs = 1000;
 
     struct Controls {
         QPushButton* now;
@@ -68,6 +72,8 @@ public:
     void startFirstPoll();
 
     // ---- operations ----
+    // Set-up polls nothing: a delayed first poll, a pending poll now and the watchdog end here.
+    void quiet();
     void nowstatus_Click();
     void startstatus_Click();
     // False when the guard stopped another window instead.
@@ -94,9 +100,16 @@ private:
     void tickFirstPoll();
     void tickHighlight();
     void rearm(platform::Timer* t, int ms);
-    // True when the reply buffer changed since the poll or the last look, and is not empty: a
-    // reply is still arriving, so a poll or a failure report now would cut into it.
-    bool replyArriving();
+    // Periodic polling is on.
+    bool polling() const { return c_.stop->isEnabled(); }
+    // A tick that falls due while a reply is still arriving waits a step and looks again: the
+    // buffer grew since the poll or this timer's last look, and is not longer than a reply of
+    // the window's kind. The wait ends at the latest when a whole reply would have come in
+    // since the tick fell due. True when the tick was put off.
+    bool putOff(platform::Timer* t);
+    int replyLineMs() const;
+    // How long a poll is given for its answer: its time-out, or a whole reply at the line speed.
+    int answerMs() const;
     void markReply();
     // The seconds box as a period; nullopt when it is not a number or under 1 s.
     std::optional<int> secondsMs(bool cap) const;
@@ -105,5 +118,14 @@ private:
     PollProfile profile_;
     Controls c_;
     int lastPeriodMs_ = 10000;
-    qsizetype replyMark_ = 0;
+    struct Look {
+        qsizetype size = 0;      // the buffer at the poll or at this timer's last look
+        qint64 dueSince = -1;    // when the put-off tick first fell due; -1 when not put off
+    };
+    QHash<platform::Timer*, Look> looks_;
+    // The watchdog counts silence while polls go out: when it runs out during periodic polling
+    // it fires only once the first poll since the last reply (or Start) has had its time to be
+    // answered; with nothing asked yet (a period longer than 60 s) it waits for the next poll.
+    qint64 firstAskedAt_ = -1;
+    bool watchdogWaits_ = false;
 };

@@ -15,6 +15,8 @@ constexpr int kRows = 20;
 constexpr int kBankValues = 16;
 constexpr int kBanks = 5;
 constexpr int kNoChannel = 215;  // an associated channel cell that names none
+// The longest reply: fields up to position 2695, then the keyword "status".
+constexpr int kReplyChars = 2695 + 6;
 
 // What the window knows of a row from the unit database.
 struct RowInput {

@@ -12,6 +12,7 @@
 #include "platform/SpinControl.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -571,12 +572,10 @@ void frmcoilmark::printgraph_Click() {
     platform::Printer& p = forms.printer();
     platform::PrintReport(p, ui(), 8, [&] {
         const QDateTime now = clock().now();
-        const QLocale locale = QLocale::system();
         const QString crlf = QStringLiteral("\r\n");
         p.Print(QStringLiteral("Orbel Instruments Frostrel Current Temperature Status") + crlf + crlf +
                 QStringLiteral("Frostrel ID  ") + Text10[0]->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                locale.toString(now.time(), QLocale::LongFormat) + crlf + crlf +
+                printedAt(now) + crlf + crlf +
                 QStringLiteral("Frostrel Date and Time  ") + Text10[2]->text() + crlf + crlf);
     });
 }

@@ -427,9 +427,9 @@ void frmmultiprobes::dbaseload_Click() {
     }
     startstatus->setEnabled(false);
     nowstatus->setEnabled(false);
-    // Set-up polls nothing: a watchdog left running would end it with the banner and give
-    // Start and Now back half way through the choice.
-    Timer4->setEnabled(false);
+    // Set-up polls nothing: a delayed first poll, a poll now's time-out or the watchdog left
+    // running would send, or give Start and Now back half way through the choice.
+    cycle->quiet();
     if (setup_mode) return;
     setup_mode = true;
     for (int c = 1; c <= kRooms; ++c) setChosen(c, false);

@@ -2,6 +2,7 @@
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 #include "status/tables/frmmultiprobes.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QLocale>
 
@@ -17,12 +18,10 @@ void frmmultiprobes::printgraph_Click() {
     platform::Printer& p = forms.printer();
     platform::PrintReport(p, ui(), 8, [&] {
         const QDateTime now = clock().now();
-        const QLocale locale;
         const QString heading[] = {
             QStringLiteral("Orbel Instruments Frostrel Current Temperature Status"),
             QStringLiteral("Frostrel ID   ") + Text10[0]->text(),
-            QStringLiteral("Printed at (Computer Time)  ") + locale.toString(now.date(), QLocale::ShortFormat) +
-                QStringLiteral("   ") + locale.toString(now.time(), QLocale::ShortFormat),
+            QStringLiteral("Printed at (Computer Time)  ") + printedAt(now),
             QStringLiteral("Frostrel Date and Time    ") + Text10[2]->text(),
         };
         for (const QString& line : heading) {

@@ -3,6 +3,7 @@
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 #include "status/tables/frmstatus.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QLocale>
 
@@ -27,11 +28,9 @@ void frmstatus::printgraph_Click() {
     const QString crlf = QStringLiteral("\r\n");
     platform::PrintReport(p, ui(), 7, [&] {
         const QDateTime now = clock().now();
-        const QLocale locale;
         p.Print(QStringLiteral("Orbel Instruments Frostrel Current Temperature Status") + crlf + crlf +
                 QStringLiteral("Frostrel ID  ") + Text10[0]->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                locale.toString(now.time(), QLocale::ShortFormat) + crlf + crlf +
+                printedAt(now) + crlf + crlf +
                 QStringLiteral("Frostrel Date and Time  ") + Text10[2]->text() + crlf + crlf +
                 QStringLiteral("Chan No."));
         for (int k = 0; k < kColumnCount; ++k) {

@@ -8,6 +8,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/TextRoom.h"
+#include "status/tables/PlantStatus.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ PollProfile plantProfile() {
     p.stopEndsWatchdog = false;
     p.nowHidesBanners = false;
     p.secondsRow = 30;
+    p.replyChars = plantstatus::kReplyChars;
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 #include "status/tables/frmstatusp.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QLocale>
 
@@ -27,12 +28,10 @@ void frmstatusp::printgraph_Click() {
     };
     platform::PrintReport(p, ui(), 7, [&] {
         const QDateTime now = clock().now();
-        const QLocale locale = QLocale::system();
         const QString crlf = QStringLiteral("\r\n");
         p.Print(QStringLiteral("Orbel Instruments Frostrel Current Pressure Status") + crlf + crlf +
                 QStringLiteral("Frostrel ID  ") + Text10[0]->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                locale.toString(now.time(), QLocale::LongFormat) + crlf + crlf +
+                printedAt(now) + crlf + crlf +
                 QStringLiteral("Frostrel Date and Time  ") + Text10[2]->text() + crlf);
         p.NewLine();
         for (int b = 0; b < kBanks; ++b) {

@@ -6,6 +6,7 @@
 #include "status/tables/frmstatus.h"
 #include "mainwindow/frmsmarthlp.h"
 #include "tests/support/LinkedUnit.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,7 +198,7 @@ TEST_F(Coilmark, ReportHeadingWithTheUnitTime) {
     // Each CR LF of the heading ends a line.
     const std::vector<QString> expected = {
         "", "[Arial 8]", "Orbel Instruments Frostrel Current Temperature Status", "", "Frostrel ID  1", "",
-        "Printed at  " + l.toString(now.date(), QLocale::ShortFormat) + "   " + l.toString(now.time(), QLocale::LongFormat),
+        "Printed at  " + l.toString(now.date(), QLocale::ShortFormat) + "   " + statusTimeText(now.time()),
         "", "Frostrel Date and Time  ????", ""};
     EXPECT_EQ(platform::RecordingPrinter::text(doc), expected);
 

@@ -161,7 +161,8 @@ TEST_F(StatusTable, StoredRefreshSeconds) {
 }
 
 // The period a Start takes from the seconds box (halves to even, at most 65 s; text that is no
-// number or under 1 s keeps the last period), and what the box then shows.
+// number or under 1 s keeps the last period), what the box then shows, and when the first
+// periodic poll reaches the unit.
 TEST_F(StatusTable, StartPeriodFromTheSecondsBox) {
     struct Case {
         const char* typed;
@@ -178,18 +179,24 @@ TEST_F(StatusTable, StartPeriodFromTheSecondsBox) {
         SCOPED_TRACE(c.typed);
         w->Text10[1]->clear();
         QTest::keyClicks(w->Text10[1], QString::fromLatin1(c.typed));
+        unit->clearLog();
+        t0 = program->clock.msecs();
         w->startstatus->click();
-        EXPECT_EQ(w->Timer1->Interval(), c.period);
-        EXPECT_TRUE(w->Timer1->Enabled());
         EXPECT_EQ(w->Text10[1]->text(), c.shown);
+        run(c.period - 100);
+        EXPECT_TRUE(polls().empty());
+        run(200);
+        ASSERT_EQ(polls().size(), 1u);
+        EXPECT_GE(polls()[0], c.period);
         w->stopstatus->click();
+        run(1000);
     }
     EXPECT_TRUE(program->ui.boxes.empty());
 }
 
-// Start while a poll now waits for its reply ends that wait: Stop is never enabled with
-// nothing polling.
-TEST_F(StatusTable, StartWhilePollNowWaitsPollsPeriodically) {
+// Start while a poll now is never answered: the poll now still says "No Response" at its
+// time-out, and periodic polling goes on beside it with the buttons as polling.
+TEST_F(StatusTable, StartKeepsAPendingPollNowsTimeOut) {
     start();
     open();
     run(1000);
@@ -200,11 +207,15 @@ TEST_F(StatusTable, StartWhilePollNowWaitsPollsPeriodically) {
     t0 = program->clock.msecs();
     w->startstatus->click();
     EXPECT_TRUE(buttons(false, false, true));
-    EXPECT_FALSE(w->Timer3->Enabled());
-    EXPECT_FALSE(w->single_poll_pending());
-    run(10100);
-    EXPECT_EQ(polls(), std::vector<qint64>{10000});
+    EXPECT_TRUE(w->Timer3->Enabled());
+    run(2900);
     EXPECT_TRUE(program->ui.boxes.empty());
+    run(200);
+    EXPECT_EQ(titles(), QStringList{"No Response"});
+    EXPECT_TRUE(buttons(false, false, true));
+    run(7000);
+    EXPECT_EQ(polls(), std::vector<qint64>{10000});
+    EXPECT_TRUE(buttons(false, false, true));
     EXPECT_TRUE(w->Timer4->Enabled());
 }
 
@@ -239,6 +250,38 @@ TEST_F(StatusTable, SlowReplyIsNotReportedAsNoResponse) {
     EXPECT_TRUE(program->ui.boxes.empty());
     EXPECT_TRUE(buttons(true, true, false));
     EXPECT_FALSE(w->Timer3->Enabled());
+}
+
+// Text that is no reply of the window's kind puts a poll or a time-out off for a short look
+// at most: stray text does not hold the next poll back a whole period, and a stream that never
+// ends still gets its "No Response".
+TEST_F(StatusTable, StrayTextHoldsNothingBackLong) {
+    start();
+    program->forms->link.resend_interval = 4000;
+    open();
+    run(1000);
+    unit->clearLog();
+    t0 = program->clock.msecs();
+    w->startstatus->click();
+    run(5000);
+    unit->send("noise");
+    run(6100);
+    EXPECT_EQ(polls().size(), 1u);
+    ASSERT_FALSE(polls().empty());
+    EXPECT_LE(polls()[0], 10000 + PollCycle::kArrivingStepMs);
+    w->stopstatus->click();
+    run(2000);
+
+    sel->ClearReply();
+    unit->status.silentPolls = 1;
+    program->ui.boxes.clear();
+    t0 = program->clock.msecs();
+    w->nowstatus->click();
+    for (int k = 0; k < 150; ++k) unit->send("x", 200);
+    run(3900);
+    EXPECT_TRUE(program->ui.boxes.empty());
+    run(5000);
+    EXPECT_EQ(titles(), QStringList{"No Response"});
 }
 
 // A step of the spin writes the box; its release stores the box; typing stores nothing.

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "status/graphics/PlantIndicator.h"
 #include "tests/status/GraphicFixture.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QFile>
 #include <QLocale>
@@ -246,6 +247,31 @@ TEST_F(PlantPainting, PanesThatCannotBePaintedAreLeftOut) {
     EXPECT_EQ(platform::backColour(w->cmdTimeBase), 0x00FF00);
 }
 
+// A compressor that no record of the reply carries still shows its equalizer by its own digit.
+TEST_F(PlantPainting, EqualizerOfACompressorWithoutARecord) {
+    ASSERT_NO_FATAL_FAILURE(lu.start());
+    for (int c : {2, 3}) {
+        lu.setpoint(c, 165, 3);
+        lu.setpoint(c, 167, 5);
+    }
+    panes({{0, "1", "003"}, {1, "1", "004"}});
+    auto& m = lu.unit->plant;
+    m.monitors = 0;
+    m.equal[2] = '0';
+    m.equal[3] = '1';
+    open(true);
+    lu.run(1000);
+    ASSERT_NO_FATAL_FAILURE(refresh());
+    EXPECT_EQ(text(plant::CompSe, 1), "-");
+    EXPECT_EQ(text(plant::CompSe, 2), "Equal");
+    m.equal[2] = '1';
+    m.equal[3] = '0';
+    ASSERT_NO_FATAL_FAILURE(refresh());
+    EXPECT_EQ(text(plant::CompSe, 1), "Equal");
+    EXPECT_EQ(text(plant::CompSe, 2), "-");
+    EXPECT_EQ(platform::backColour(w->cmdTimeBase), 0x00FF00);
+}
+
 // A reply field that does not read ends the painting: not green, the watchdog runs on.
 TEST_F(PlantPainting, AnUnreadableFieldEndsThePainting) {
     ASSERT_NO_FATAL_FAILURE(lu.start());
@@ -307,7 +333,7 @@ std::vector<QString> heading(const char* what, const QDateTime& printed) {
             "Frostrel ID  1",
             "",
             "Printed at  " + locale.toString(printed.date(), QLocale::ShortFormat) + "   " +
-                locale.toString(printed.time(), QLocale::LongFormat),
+                statusTimeText(printed.time()),
             ""};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Colors.h"
 #include "status/tables/TemperatureStatus.h"
 #include "tests/status/GraphicFixture.h"
+#include "status/tables/PrintedAt.h"
 
 #include <QLocale>
 
@@ -271,7 +272,7 @@ TEST_F(RoomPainting, ReportPrintsEachRoomAsItsPanelShowsIt) {
         "Frostrel ID  1",
         "",
         "Printed at  " + locale.toString(printed.date(), QLocale::ShortFormat) + "   " +
-            locale.toString(printed.time(), QLocale::LongFormat),
+            statusTimeText(printed.time()),
         "",
         "Frostrel Date and Time  14:05:09 13/12/2026",
         "",

@@ -1,5 +1,7 @@
 // Opening the unit database for the temperature status table: a missing file may be located,
 // anything else that fails ends the program with its message.
+#include "frontpanel/frmcurset.h"
+#include "status/tables/frmstatusp.h"
 #include "tests/status/StatusFixture.h"
 
 #include <QDir>
@@ -57,6 +59,44 @@ TEST_F(StatusOpen_, FileLocatedElsewhereIsUsed) {
     platform::Recordset info(db, QStringLiteral("info"));
     info.setAbsolutePosition(29);
     EXPECT_EQ(info.Fields(7).toInt(), 26);
+}
+
+// A file located once serves every window that opens the unit database afterwards, until
+// another unit is chosen: the set point sheet from a row, the table opened again, the plant
+// table.
+TEST_F(StatusOpen_, LocatedFileServesEveryWindowUntilAnotherUnit) {
+    start(QStringLiteral("14"), false);
+    choose({{0, 7}});
+    const QString moved = moveAway();
+    program->ui.openFiles = {moved};
+    open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(program->ui.dialogs.size(), 1u);
+    QTest::mouseClick(w->Temp[0], Qt::LeftButton);
+    frmcurset* sheet = program->forms->find<frmcurset>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(program->ui.boxes.empty()) << titles().join(", ").toStdString();
+    program->forms->Unload(sheet);
+    frame->mnustatusoff->trigger();
+    testing_support::flushDeletes();
+    frame->mnustatuson->trigger();
+    EXPECT_TRUE(frame->status_open);
+    frame->mnustatusoff->trigger();
+    testing_support::flushDeletes();
+    frame->mnustatuspon->trigger();
+    EXPECT_TRUE(frame->statusp_open);
+    EXPECT_EQ(program->ui.dialogs.size(), 1u);
+    EXPECT_TRUE(program->ui.boxes.empty()) << titles().join(", ").toStdString();
+    frame->mnustatuspoff->trigger();
+    testing_support::flushDeletes();
+
+    // Another unit chosen, then this one again: its file is looked for where it belongs.
+    sel->Text1[0]->setText(QStringLiteral("2"));
+    sel->Text1[0]->setText(QStringLiteral("1"));
+    program->ui.openFiles = {QString()};
+    frame->mnustatuson->trigger();
+    EXPECT_EQ(program->ui.dialogs.size(), 2u);
+    EXPECT_FALSE(frame->status_open);
 }
 
 TEST_F(StatusOpen_, WrongFileChosenEndsTheProgram) {

@@ -273,10 +273,15 @@ TEST_F(PlantWindow, StartCapsThePeriodAndRewritesTheBox) {
     ASSERT_TRUE(reply());
     w->Text10[1]->clear();
     QTest::keyClicks(w->Text10[1], QStringLiteral("200"));
+    unit->clearLog();
+    t0 = program->clock.msecs();
     w->startstatus->click();
     EXPECT_EQ(w->Text10[1]->text(), "65");
-    EXPECT_EQ(w->cycle->period->Interval(), 65000);
     EXPECT_TRUE(buttons(false, false, true));
+    run(131000, 500);
+    EXPECT_EQ(polls(), (std::vector<qint64>{65000, 130000}));
+    EXPECT_TRUE(buttons(false, false, true));
+    EXPECT_TRUE(w->Text1->isHidden());
 }
 
 // Start with a period that is no period keeps the last valid one: Stop is never enabled while

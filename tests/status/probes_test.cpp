@@ -219,6 +219,41 @@ TEST_F(Probes, SetUpWithTheWatchdogDue) {
     EXPECT_TRUE(shown(p->Text1));
 }
 
+// Set-up polls nothing and shows nothing: neither a first poll put off because another window
+// polled moments before, nor the time-out of a poll now that is never answered.
+TEST_F(Probes, SetUpStopsTheFirstPollAndThePollNow) {
+    for (bool pendingNow : {false, true}) {
+        SCOPED_TRACE(pendingNow ? "poll now pending" : "first poll put off");
+        start();
+        room(0, 7);
+        if (pendingNow) {
+            openProbes();
+            ASSERT_TRUE(replied());
+            unit->status.silentPolls = 1;
+            p->nowstatus->click();
+            run(1000);
+        } else {
+            frame->mnustatuson->trigger();
+            run(2000);
+            frame->mnustatusoff->trigger();
+            openProbes();
+            run(1000);
+        }
+        unit->clearLog();
+        program->ui.boxes.clear();
+        t0 = program->clock.msecs();
+        p->dbaseload->click();
+        ASSERT_EQ(titles(), QStringList{"Select a Channel/Room No."});
+        run(70000, 500);
+        EXPECT_TRUE(polls().empty());
+        EXPECT_EQ(titles().size(), 1);
+        EXPECT_FALSE(p->nowstatus->isEnabled());
+        EXPECT_FALSE(p->startstatus->isEnabled());
+        EXPECT_FALSE(shown(p->Text1));
+        EXPECT_TRUE(p->setup_mode);
+    }
+}
+
 TEST_F(Probes, ReadingsOfTheProbes) {
     start();
     room(0, 7);
@@ -275,10 +310,14 @@ TEST_F(Probes, StartKeepsTheSecondsAsTyped) {
     room(0, 7);
     openProbes();
     ASSERT_TRUE(replied());
-    p->Text10[1]->setText("12.5");
+    p->Text10[1]->clear();
+    QTest::keyClicks(p->Text10[1], QStringLiteral("12.5"));
+    unit->clearLog();
+    t0 = program->clock.msecs();
     p->startstatus->click();
     EXPECT_EQ(p->Text10[1]->text(), "12.5");
-    EXPECT_EQ(p->Timer1->Interval(), 12500);
+    run(25100);
+    EXPECT_EQ(polls(), (std::vector<qint64>{12500, 25000}));
     EXPECT_TRUE(p->stopstatus->isEnabled());
     p->stopstatus->click();
     EXPECT_FALSE(p->stopstatus->isEnabled());
