@@ -620,6 +620,21 @@ bool ccForm1::takeFreeTextReply() {
         if (at < 0) continue;
         const int length = f.length(*this, test3, at);
         const int start = length < 0 ? 0 : std::max(0, at - length);
+        if (start > 0) {
+            // What came before the reply is dispatched first, in the order it came, and nothing
+            // in it waits: it is no part of a reply still arriving. Text with no keyword there is
+            // noise in front of the reply.
+            const QString reply = test3.mid(start);
+            test3.truncate(start);
+            const bool over = waiting_over_;
+            waiting_over_ = true;
+            DispatchReply();
+            if (!self) return true;
+            waiting_over_ = over;
+            test3 = reply;
+            scan_.current = false;
+            return true;
+        }
         const int end = at + int(word.size());
         const QString head = test3.left(start), tail = test3.mid(end);
         test3 = test3.mid(start, end - start);

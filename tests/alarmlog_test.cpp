@@ -125,6 +125,9 @@ protected:
     // record that asked for more is kept.
     void runUpload(QPushButton* button) {
         alarms().delayMs = 10;
+        // The box is sampled once per request for the next record: each record comes whole, so
+        // that no two requests fall between two looks.
+        unit->clearSplit();
         // The box the upload will use, watched from its start.
         program->forms->Load<frmupload>();
         watchBox();

@@ -78,7 +78,8 @@ TEST(ReceivePath, AppendReceivedTable) {
     s.sel->AppendReceived(big, "Z");
     EXPECT_EQ(big, QString(11905, 'b') + "Z");
     // The transcript keeps only its recent end while the modem terminal is not in use.
-    s.sel->terminal_transcript = QString(16000, 't');
+    // (cut back to 16000 once it passes twice that, not on every chunk).
+    s.sel->terminal_transcript = QString(32000, 't');
     s.sel->AppendReceived(big, "end");
     EXPECT_EQ(s.sel->terminal_transcript.size(), 16000);
     EXPECT_TRUE(s.sel->terminal_transcript.endsWith("end"));

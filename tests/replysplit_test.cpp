@@ -96,10 +96,11 @@ TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
     w->Command1->click();
     const QByteArray screen = unit->front.screen(14);
     unit->send("alm-new" + screen);
-    // The screen is shown, then the notice opens the alarm log, which asks for the new alarms.
+    // In the order they came: the notice opens the alarm log (closing the front panel), which
+    // asks for the new alarms; the screen behind it is then one for a closed window, and goes.
     ASSERT_TRUE(pumpUntil([&] { return program->forms->find<frmalarm>() != nullptr; }));
-    EXPECT_EQ(seen.value(0), "frmfront.Front_do:" + QString::fromLatin1(screen));
-    EXPECT_EQ(seen.value(1), "frmalarm.uploadnew_Click:alm-new");
+    EXPECT_EQ(seen, QStringList{"frmalarm.uploadnew_Click:alm-new"});
+    EXPECT_EQ(program->forms->find<frmfront>(), nullptr);
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto& f : unit->frames())
             if (f.preamble == 85 && f.body == "b") return true;
