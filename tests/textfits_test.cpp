@@ -52,6 +52,9 @@ protected:
         frame->windowHandle()->setScreen(screen);
         frame->setGeometry(screen->availableGeometry());
         QApplication::processEvents();
+        // Moved onto a screen of another size, the window keeps its old size until told again.
+        frame->resize(screen->availableGeometry().size());
+        QApplication::processEvents();
     }
     // Replies taken, virtual time moved on a little.
     void settleWindow() {
