@@ -1,5 +1,7 @@
 // Simulated unit: frame reader, log and the raw pty line.
 // Links: unitsim_lib, GTest::gtest (this file has its own main with a QCoreApplication).
+#include "sim/DemoPlant.h"
+#include "sim/R48Unit.h"
 #include "sim/SimUnit.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -346,6 +349,33 @@ TEST(SimUnit, LinkAsMakesWorkingComLink)
 }
 
 } // namespace
+
+// Started by hand the unit shows a plant that lives; tests keep their own models.
+TEST(DemoPlant, GivesDriftingReadingsAlarmsAndAWeekOfQuarterHourLogs)
+{
+    unitsim::R48Unit plain;
+    EXPECT_TRUE(plain.dataLog.records.empty());
+    EXPECT_EQ(plain.status.reading[0], 0);
+
+    unitsim::R48Unit unit;
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 40));
+    unitsim::DemoPlant plant(unit, now);
+    EXPECT_EQ(unit.dataLog.records.size(), 7u * 24 * 4);
+    EXPECT_EQ(unit.powerLog.records.size(), 7u * 24 * 4);
+    EXPECT_EQ(unit.dataLog.records.back().time, QByteArray("12:30"));
+    EXPECT_EQ(unit.dataLog.records.front().dayMonth, QByteArray("07/12/"));
+    EXPECT_GE(unit.alarmLog.records.size(), 3u);
+    EXPECT_TRUE(std::any_of(unit.status.alarm.begin(), unit.status.alarm.end(), [](bool a) { return a; }));
+    EXPECT_NE(unit.status.reading[0], 0);
+    EXPECT_EQ(unit.status.reading[150], -1000);  // no probe there
+    EXPECT_GT(unit.plant.suction[0], 0);
+    EXPECT_NE(unit.front.lines[2].trimmed(), QString());
+
+    const std::array<int, 200> before = unit.status.reading;
+    for (int i = 0; i < 5; ++i) plant.step(now.addSecs(3 * (i + 1)));
+    EXPECT_NE(unit.status.reading, before);
+    EXPECT_EQ(unit.status.date, QStringLiteral("12:40:15 14/12/2026"));
+}
 
 int main(int argc, char** argv)
 {

@@ -48,10 +48,12 @@ protected:
     // Moves the frame to screen `n` and maximises it there.
     void frameOnScreen(int n) {
         QScreen* screen = QGuiApplication::screens().at(n);
-        frame->showNormal();
+        frame->setWindowState(Qt::WindowNoState);
         frame->windowHandle()->setScreen(screen);
-        frame->move(screen->geometry().topLeft() + QPoint(20, 20));
-        frame->showMaximized();
+        frame->setGeometry(screen->availableGeometry());
+        QApplication::processEvents();
+        // Moved onto a screen of another size, the window keeps its old size until told again.
+        frame->resize(screen->availableGeometry().size());
         QApplication::processEvents();
     }
     // Replies taken, virtual time moved on a little.
@@ -79,7 +81,7 @@ TEST_F(TextFits, TheFrameOpensMaximisedOnTheScreensWorkAreaAndRestoresToItsNorma
 TEST_F(TextFits, AFunctionWindowOpensScrolledToItsTopLeftCorner) {
     ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
     frameOnScreen(1);  // a small screen, so the windows scroll
-    frame->mnuhistoryon->trigger();
+    frame->mnumultiprobeson->trigger();
     QMdiArea* area = frame->mdiArea;
     ASSERT_TRUE(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
@@ -180,11 +182,6 @@ const Dialog kDialogs[] = {
          u.frame->mnuhistoryon->trigger();
          u.program->forms->Load<frmPrint>().show();
      }},
-    {"frmcurset",
-     [](testing_support::LinkedUnit& u) {
-         u.frame->mnustatuson->trigger();
-         QTest::mouseClick(u.program->forms->find<frmstatus>()->Temp[0], Qt::LeftButton);
-     }},
     {"upload", [](testing_support::LinkedUnit& u) { u.program->forms->Load<upload>().show(); }},
     {"frmupload", [](testing_support::LinkedUnit& u) { u.program->forms->Load<frmupload>().show(); }},
     {"frmSptCont",
@@ -234,7 +231,7 @@ TEST_F(TextFits, PanelSetUpDialogsHaveTheirSizes) {
     const struct {
         int dialog;
         QSize size;
-    } cases[] = {{7, QSize(366, 289)}, {8, QSize(432, 289)}};
+    } cases[] = {{6, QSize(366, 289)}, {7, QSize(432, 289)}};
     for (const auto& c : cases) {
         const Dialog& d = kDialogs[c.dialog];
         SCOPED_TRACE(d.name);

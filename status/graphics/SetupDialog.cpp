@@ -1,7 +1,6 @@
 #include "status/graphics/SetupDialog.h"
 
 #include "platform/Colors.h"
-#include "platform/TextRoom.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 #include "mainwindow/MDIForm1.h"
@@ -121,6 +120,17 @@ void SetupDialog::build() {
     const int left = int(rows.size() + 1) / 2;
     auto* leftGrid = new QGridLayout(Frame6);
     auto* rightGrid = new QGridLayout(Frame5);
+    // The design's small dialog: pages without margins of their own, rows close together.
+    for (QLayout* l : {static_cast<QLayout*>(setup), static_cast<QLayout*>(names), static_cast<QLayout*>(colours)})
+        l->setContentsMargins(0, 0, 0, 0);
+    setup->setSpacing(2);
+    names->setVerticalSpacing(2);
+    colours->setSpacing(2);
+    for (QGridLayout* g : {leftGrid, rightGrid}) {
+        g->setContentsMargins(2, 1, 2, 1);
+        g->setHorizontalSpacing(1);
+        g->setVerticalSpacing(0);
+    }
     for (int k = 0; k < int(rows.size()); ++k) {
         QGroupBox* frame = k < left ? Frame6 : Frame5;
         QGridLayout* grid = k < left ? leftGrid : rightGrid;
@@ -159,7 +169,8 @@ void SetupDialog::build() {
 
     // Buttons as wide as their captions need, not the style's usual width, so that the pages
     // fit the design's client area.
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setMinimumWidth(platform::roomFor(b, b->text()));
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 4);
 
     // The design's client area, or what the controls cannot do without when that is more.
     const QSize design(platform::pixels(design_.widthTwips), platform::pixels(kHeightTwips));

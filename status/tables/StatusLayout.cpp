@@ -44,6 +44,7 @@ QTabWidget* buildPicker(QWidget* parent, platform::ControlArray<ColourButton>& b
             const int c = page * kPerPage + k + 1;
             auto* b = new ColourButton(QStringLiteral("Ch %1").arg(c), frame);
             b->setBackColor(colours::buttonFace());
+            b->setMinimumWidth(platform::roomFor(b, QStringLiteral("Ch 200")));  // not the style's wide default
             buttons.add(c, b);
             grid->addWidget(b, k / 8, k % 8);
         }

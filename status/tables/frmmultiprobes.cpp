@@ -7,6 +7,7 @@
 #include "mainwindow/WindowFlags.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
+#include "platform/TextRoom.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusCells.h"
 #include "status/tables/StatusLayout.h"
@@ -127,7 +128,11 @@ QWidget* frmmultiprobes::buildSpareFrame() {
     auto* frame = new QGroupBox(this);
     chanframe.add(kSpare, frame);
     auto* v = new QVBoxLayout(frame);
-    for (const char* text : kSpareBoxes) v->addWidget(box(frame, QString::fromLatin1(text)));
+    for (const char* text : kSpareBoxes) {
+        ColourBox* b = box(frame, QString::fromLatin1(text));
+        b->setMinimumWidth(platform::roomFor(b, b->text()));
+        v->addWidget(b);
+    }
     return frame;
 }
 
@@ -165,6 +170,9 @@ void frmmultiprobes::buildLayout() {
     finish->addWidget(buildSpareFrame());
     bottom->addLayout(finish);
     bottom->addWidget(buildPicker(), 1);
+    // The banner runs under the room panels: in the bottom row it would widen the window
+    // past the screen.
+    top->addWidget(Text1);
     top->addLayout(bottom);
 }
 
