@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
                 print->Preview->pageCount(), QFile(folder.file("report.pdf")).size());
     std::printf("baseline: cells read and written as CSV: %.1f ms\n", b);
     std::printf("report rebuild (heading keystroke):      %.1f ms (%.2fx baseline, target 10x)\n", g, g / b);
-    std::printf("PDF export of the report:                %.1f ms (%.2fx baseline, target 10x)\n", p, p / b);
+    std::printf("PDF export of the report:                %.1f ms (%.2fx baseline, target 5x)\n", p, p / b);
     return 0;
 }
