@@ -44,7 +44,8 @@ QTabWidget* buildPicker(QWidget* parent, platform::ControlArray<ColourButton>& b
             const int c = page * kPerPage + k + 1;
             auto* b = new ColourButton(QStringLiteral("Ch %1").arg(c), frame);
             b->setBackColor(colours::buttonFace());
-            b->setMinimumWidth(platform::roomFor(b, QStringLiteral("Ch 200")));  // not the style's wide default
+            // As narrow as the caption allows, not the style's wide default.
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Ch 200")) + 8);
             buttons.add(c, b);
             grid->addWidget(b, k / 8, k % 8);
         }
