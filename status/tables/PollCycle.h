@@ -100,8 +100,8 @@ private:
     void tickFirstPoll();
     void tickHighlight();
     void rearm(platform::Timer* t, int ms);
-    // Periodic polling is on.
-    bool polling() const { return c_.stop->isEnabled(); }
+    // Periodic polling is on (Stop alone does not say so: some windows load with it enabled).
+    bool polling() const { return period->Enabled(); }
     // A tick that falls due while a reply is still arriving waits a step and looks again: the
     // buffer grew since the poll or this timer's last look, and is not longer than a reply of
     // the window's kind. The wait ends at the latest when a whole reply would have come in

@@ -268,7 +268,7 @@ TEST_F(StatusTable, StrayTextHoldsNothingBackLong) {
     run(6100);
     EXPECT_EQ(polls().size(), 1u);
     ASSERT_FALSE(polls().empty());
-    EXPECT_LE(polls()[0], 10000 + PollCycle::kArrivingStepMs);
+    EXPECT_LE(polls()[0], 11000);  // one look later at most
     w->stopstatus->click();
     run(2000);
 
