@@ -314,9 +314,9 @@ void SimUnit::pump()
             const int gap = p.gapMs;
             p.gapMs = -1;
             p.scheduled = false;
-            m_waiting = true;
+            m_waiting = m_realGap = true;
             QTimer::singleShot(std::chrono::milliseconds(gap), this, [this] {
-                m_waiting = false;
+                m_waiting = m_realGap = false;
                 pump();
             });
             return;

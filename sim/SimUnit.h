@@ -71,6 +71,8 @@ public:
     void setSplit(const Split& split);
     void clearSplit() { m_split = false; }
     bool splitting() const { return m_split; }
+    // A split reply is on its way in real time (a piece waits for its gap or for the pty).
+    bool inFlight() const { return m_realGap || !m_unwritten.isEmpty(); }
     quint64 splitSeed() const { return m_splitSeed; }
 
     // Line pacing: each piece goes out when its last byte would have arrived at `baud`
@@ -139,6 +141,7 @@ private:
     std::deque<Chunk> m_queue;
     QByteArray m_unwritten; // rest of a write the pty could not take yet
     bool m_waiting = false; // a chunk is waiting for the scheduler
+    bool m_realGap = false; // ... for a real-time gap of a split reply
 
     bool m_split = false;
     Split m_splitOptions;

@@ -171,7 +171,7 @@ TEST_F(ChannelWindow, ControlsAreMadeFromTheMapWithTheirTagsAndDesignLimits) {
         EXPECT_EQ(w->Text1[i]->property("Tag").toString(), tag) << i;
         if (w->Text2.has(i)) EXPECT_EQ(w->Text2[i]->property("Tag").toString(), tag);
         if (w->UpDwn1.has(i)) {
-            EXPECT_EQ(w->UpDwn1[i]->property("Tag").toString(), i == 14 ? QString() : tag);
+            EXPECT_EQ(w->UpDwn1[i]->property("Tag").toString(), tag);
             EXPECT_EQ(w->UpDwn1[i]->buddy(), w->Text1[i]);
         }
     }

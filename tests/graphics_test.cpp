@@ -33,6 +33,10 @@ struct Graphic {
         folder.addUnit(id, QStringLiteral("Demo Unit"));
         program.forms->Load<frmSplash>();
         if (id != QLatin1String("1")) selection().Text1[0]->setText(id);
+        // Out of the maximised state first (once the platform has applied it), else the screen's
+        // size comes back to it.
+        QCoreApplication::processEvents();
+        frame().setWindowState(Qt::WindowNoState);
         frame().resize(1200, 900);
     }
     Forms& forms() { return *program.forms; }

@@ -17,6 +17,7 @@
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -246,8 +247,9 @@ TEST_F(TextFits, PanelSetUpDialogsHaveTheirSizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing_support::useFixedScreens({QSize(1280, 1024), QSize(1024, 768)});
+    const QString screens = testing_support::useFixedScreens({QSize(1280, 1024), QSize(1024, 768)});
     QApplication app(argc, argv);
+    QFile::remove(screens);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

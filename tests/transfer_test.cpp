@@ -963,6 +963,7 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
     for (const QByteArray reply : {unit->channels.uploadRecord(4, 14) + "schanupload", QByteArray("4,1,downcheck"),
                                    QByteArray("donedown")}) {
         unit->send(reply);
+        pumpUntil([&] { return !unit->inFlight(); });
         pumpUntil([&] { return false; }, 100);
         EXPECT_TRUE(sel->test3.isEmpty()) << reply.toStdString();
     }
@@ -977,6 +978,7 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
     ASSERT_TRUE(settle());
     unit->clearLog();
     unit->send(w->sent_to_frostrel->text().toLatin1());
+    pumpUntil([&] { return !unit->inFlight(); });
     pumpUntil([&] { return false; }, 100);
     EXPECT_TRUE(unit->frames().empty());
 }
@@ -996,6 +998,7 @@ TEST_F(ChannelTransfer, ClosingTheChannelWindowStopsTheTransfer) {
     EXPECT_TRUE(titles().isEmpty());
     // A record that still comes is dropped and makes no window.
     unit->send(unit->channels.uploadRecord(0, 14) + "schanupload");
+    pumpUntil([&] { return !unit->inFlight(); });
     pumpUntil([&] { return false; }, 100);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
     EXPECT_TRUE(sel->test3.isEmpty());

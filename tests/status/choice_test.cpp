@@ -1,5 +1,6 @@
 // The temperature status table's channel choice, captions, banks, set point sheet and report,
 // driven through its buttons and boxes against a real unit database.
+#include "status/tables/PrintedAt.h"
 #include "frontpanel/frmcurset.h"
 #include "tests/status/StatusFixture.h"
 
@@ -244,8 +245,7 @@ TEST_F(StatusReport, PrintsWhatTheRowsShow) {
     w->printgraph->click();
     ASSERT_EQ(program->printer.jobs.size(), 1u);
     const std::vector<QString> lines = printed();
-    const QString date = QLocale().toString(program->clock.now().date(), QLocale::ShortFormat);
-    const QString time = QLocale().toString(program->clock.now().time(), QLocale::ShortFormat);
+    const QString when = printedAt(program->clock.now());
     const QString heads = at({{1, "Chan No."}, {13, "Bank No."}, {26, "Channels Temp"}, {43, "Chan Assoc 1"},
                                {59, "Chan Assoc 2"}, {75, "Chan Assoc 3"}, {91, "Liquid Sol"}, {105, "Fans Contactor"},
                                {123, "Defrost Sol"}, {138, "Suction Sol"}, {153, "PID sol"}, {164, "Alarm"}});
@@ -256,7 +256,7 @@ TEST_F(StatusReport, PrintsWhatTheRowsShow) {
         "",
         "Frostrel ID  1",
         "",
-        "Printed at  " + date + "   " + time,
+        "Printed at  " + when,
         "",
         "Frostrel Date and Time  08:00:00 05/01/2026",
         "",

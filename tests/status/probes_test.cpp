@@ -1,5 +1,6 @@
 // The multi-probe rooms against the simulated unit on a pseudo-terminal: rooms and probes
 // chosen with the channel buttons, the set-up, readings, the polling time-out and the report.
+#include "status/tables/PrintedAt.h"
 #include "status/tables/frmmultiprobes.h"
 #include "tests/status/StatusFixture.h"
 
@@ -383,8 +384,7 @@ TEST_F(ProbesReport, PrintsShownPanels) {
         "[Arial 8]",
         "Orbel Instruments Frostrel Current Temperature Status",
         "Frostrel ID   1",
-        "Printed at (Computer Time)  " + QLocale().toString(now.date(), QLocale::ShortFormat) + "   " +
-            QLocale().toString(now.time(), QLocale::ShortFormat),
+        "Printed at (Computer Time)  " + printedAt(now),
         "Frostrel Date and Time    08:00:00 05/01/2026",
         "",
         "",

@@ -71,6 +71,8 @@ struct LinkedUnit {
     void run(qint64 ms, qint64 stepMs = 100) {
         for (qint64 done = 0; done < ms; done += stepMs) {
             program->clock.advance(std::min(stepMs, ms - done));
+            // A reply split into pieces comes in real time: virtual time waits for its last piece.
+            if (unit) pumpUntil([&] { return !unit->inFlight(); });
             pumpUntil([] { return false; }, 2);
         }
     }

@@ -1,6 +1,8 @@
 #include "tests/support/SplitReplies.h"
+#include "tests/support/TextFits.h"
 
 #include <QApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,8 +21,10 @@ class SplitSeedOnFailure : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen the program is laid out for: the frame opens maximised on it.
+    const QString screens = testing_support::useFixedScreens({QSize(1280, 1024)});
     QApplication app(argc, argv);
+    QFile::remove(screens);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SplitSeedOnFailure);

@@ -36,7 +36,7 @@
 
 namespace testing_support {
 
-void useFixedScreens(std::initializer_list<QSize> sizes) {
+QString useFixedScreens(std::initializer_list<QSize> sizes) {
     QString screens;
     int x = 0, n = 0;
     for (const QSize& s : sizes) {
@@ -54,6 +54,7 @@ void useFixedScreens(std::initializer_list<QSize> sizes) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [%1]})").arg(screens).toUtf8());
     qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(path).toLocal8Bit());
+    return path;
 }
 
 namespace {

@@ -14,8 +14,9 @@
 namespace testing_support {
 
 // Before the application starts: the offscreen platform gets screens of these sizes side by
-// side (the first one primary), so geometry does not depend on the machine.
-void useFixedScreens(std::initializer_list<QSize> sizes);
+// side (the first one primary), so geometry does not depend on the machine. Gives the platform's
+// configuration file, which may go once the application has started.
+QString useFixedScreens(std::initializer_list<QSize> sizes);
 
 // Findings for the controls of `window` as they are shown now (its current tab pages).
 QStringList textMisfits(const QWidget& window);
