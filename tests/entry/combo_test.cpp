@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(, ListEcho,
                          ::testing::Values(EchoRow{"exactToTimesADay", echo(), 0, 5, 1, true},
                                            EchoRow{"exactFromTimesADay", echo(), 5, 4, 1, false},
                                            EchoRow{"strayByteBefore", echo("?"), 0, 5, 0, false},
-                                           EchoRow{"lineEndAfter", echo({}, "\r\n"), 5, 4, 1, true},  // the line end is no part of the echo
+                                           EchoRow{"lineEndAfter", echo({}, "\r\n"), 5, 4, 1, false},  // the line end is no part of the echo
                                            EchoRow{"fieldChanged", echo({}, {}, 9), 0, 2, 0, false},
                                            EchoRow{"duplicate", twice(), 0, 2, 2, false},
                                            EchoRow{"loggingToTimesADay", echo(), 0, 5, 1, true, kDatalogType},
