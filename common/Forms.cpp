@@ -88,7 +88,12 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 Forms::Forms(platform::Services s)
-    : clock(s.clock), ui(s.ui), settings(s.settings), programFolder(std::move(s.programFolder)), printer_(s.printer) {}
+    : clock(s.clock),
+      ui(s.ui),
+      settings(s.settings),
+      programFolder(std::move(s.programFolder)),
+      replies([this](const Form* f) { return isLoaded(f); }),
+      printer_(s.printer) {}
 
 platform::Printer& Forms::printer() {
     if (!printer_) {
@@ -123,6 +128,7 @@ void Forms::Unload(Form* f) {
             loaded_.erase(it);
             break;
         }
+    replies.drop(f);
     f->Form_Unload();
     // A window's timers stop with it, even before the widget itself is gone.
     for (platform::Timer* t : f->findChildren<platform::Timer*>()) t->setEnabled(false);

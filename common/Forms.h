@@ -2,6 +2,7 @@
 // The loaded windows of one program run. A window reaches another through find<W>() (null when
 // it is not loaded: a notice aimed at a closed window never loads it) or Load<W>().
 #include "common/LinkState.h"
+#include "common/ReplyRoutes.h"
 #include "platform/Services.h"
 
 #include <QPointer>
@@ -71,6 +72,8 @@ public:
     platform::SettingsStore& settings;
     const QString programFolder;
     LinkState link;
+    // The replies and questions each loaded window takes from the dispatcher.
+    ReplyRoutes replies;
     // Every report prints through this one.
     platform::Printer& printer();
 

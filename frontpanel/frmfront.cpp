@@ -101,6 +101,12 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }  // namespace
 
 frmfront::frmfront(Forms& f) : Form(f) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::FrontScreen, "frmfront.Front_do", [this](const QString& reply) {
+        data_in = reply;
+        Front_do();
+    });
+    forms.replies.answer(this, ReplyQuestion::ScreenAwaited, [this] { return int(key_pending); });
     setObjectName(QStringLiteral("frmfront"));
     setCaption(QStringLiteral("Frostrel Front Panel."));
     buildLayout();

@@ -1,24 +1,13 @@
 // Receive path, reply dispatcher, identity check and the direct connection.
-#include "channels/display/channels.h"
-#include "channels/entry/frmloadshed.h"
-#include "channels/transfer/upload.h"
 #include "common/CommandFrame.h"
+#include "common/ReplyRoutes.h"
 #include "frontpanel/FrontScreen.h"
-#include "frontpanel/frmfront.h"
 #include "link/ccForm1.h"
+#include "link/upload.h"
 #include "logs/AlarmRecords.h"
-#include "logs/frmalarm.h"
-#include "logs/frmhistory.h"
-#include "logs/frmpower.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
-#include "status/graphics/frmstatusg.h"
-#include "status/graphics/frmstatuspg.h"
-#include "status/tables/frmcoilmark.h"
-#include "status/tables/frmmultiprobes.h"
-#include "status/tables/frmstatus.h"
-#include "status/tables/frmstatusp.h"
 
 #include <QStringView>
 
@@ -79,13 +68,15 @@ bool flag(Forms& forms, bool MDIForm1::*f) {
 // go before the handler sends its follow-up request, whose answer must not be thrown away.
 void begin(ccForm1& w) { w.MSComm1->clearInput(); }
 
-template <class W, class F>
-void withWindow(ccForm1& w, const char* name, F f) {
-    if (W* target = w.forms.find<W>()) {
-        if (w.traceDispatch) w.traceDispatch(QString::fromLatin1(name));
-        f(*target);
+// Hands the reply to the window that takes its kind; nothing when that window is not loaded.
+void deliver(ccForm1& w, ReplyKind kind) {
+    if (const auto r = w.forms.replies.route(kind)) {
+        if (w.traceDispatch && !r->name.isEmpty()) w.traceDispatch(r->name);
+        r->take(QString(w.test3));
     }
 }
+
+bool asked(const ccForm1& w, ReplyQuestion q) { return w.forms.replies.ask(q) > 0; }
 
 struct Keyword {
     const char* word;
@@ -150,12 +141,12 @@ Outcome dropThrough(ccForm1& w, QLatin1String word);
 Outcome paramEcho(ccForm1& w) {
     if (flag(w.forms, &MDIForm1::channels_open)) {
         begin(w);
-        withWindow<channels>(w, "channels.ret_handel", [](channels& c) { c.ret_handel(); });
+        deliver(w, ReplyKind::SetPointEcho);
         return Outcome::Handled;
     }
     if (flag(w.forms, &MDIForm1::loadshed_open)) {
         begin(w);
-        withWindow<frmloadshed>(w, "frmloadshed.ret_handel", [](frmloadshed& l) { l.ret_handel(); });
+        deliver(w, ReplyKind::LoadShedEcho);
         return Outcome::Handled;
     }
     // An echo for a window that has closed would shift every reply read after it.
@@ -165,17 +156,17 @@ Outcome paramEcho(ccForm1& w) {
 // Transfer replies go to the channel window when it is there; one is never made for them.
 Outcome channelRecord(ccForm1& w) {
     begin(w);
-    withWindow<channels>(w, "channels.sin_chan_up_load", [](channels& c) { c.sin_chan_up_load(); });
+    deliver(w, ReplyKind::ChannelRecord);
     return Outcome::Handled;
 }
 Outcome channelEcho(ccForm1& w) {
     begin(w);
-    withWindow<channels>(w, "channels.down_check", [](channels& c) { c.down_check(); });
+    deliver(w, ReplyKind::ChannelEcho);
     return Outcome::Handled;
 }
 Outcome channelStored(ccForm1& w) {
     begin(w);
-    withWindow<channels>(w, "channels.done_down", [](channels& c) { c.done_down(); });
+    deliver(w, ReplyKind::ChannelStored);
     return Outcome::Handled;
 }
 
@@ -193,7 +184,7 @@ Outcome unitRestarted(ccForm1& w) {
     if (MDIForm1* frame = w.forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(true);
     w.test3.clear();
     // A transfer in progress ends with the link: its timers stop and its windows are freed.
-    if (channels* c = w.forms.find<channels>()) c->transfer_reset();
+    deliver(w, ReplyKind::UnitRestarted);
     w.forms.Unload<upload>();
     return Outcome::Handled;
 }
@@ -201,7 +192,7 @@ Outcome unitRestarted(ccForm1& w) {
 Outcome dataLogReset(ccForm1& w) {
     begin(w);
     // The watchdog stops before the box: a box left open would let it report a failure.
-    if (frmhistory* h = w.forms.find<frmhistory>()) h->Timer3->setEnabled(false);
+    deliver(w, ReplyKind::DataLogReset);
     w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
     return Outcome::Handled;
 }
@@ -209,13 +200,13 @@ Outcome dataLogReset(ccForm1& w) {
 Outcome dataLogRecord(ccForm1& w) {
     begin(w);
     if (flag(w.forms, &MDIForm1::history_open))
-        withWindow<frmhistory>(w, "frmhistory.history_do", [](frmhistory& h) { h.history_do(); });
+        deliver(w, ReplyKind::DataLogRecord);
     return Outcome::Handled;
 }
 
 Outcome powerLogReset(ccForm1& w) {
     begin(w);
-    if (frmpower* p = w.forms.find<frmpower>()) p->Timer3->setEnabled(false);
+    deliver(w, ReplyKind::PowerLogReset);
     w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
     return Outcome::Handled;
 }
@@ -223,75 +214,69 @@ Outcome powerLogReset(ccForm1& w) {
 Outcome powerLogRecord(ccForm1& w) {
     begin(w);
     if (flag(w.forms, &MDIForm1::power_open))
-        withWindow<frmpower>(w, "frmpower.power_do", [](frmpower& p) { p.power_do(); });
+        deliver(w, ReplyKind::PowerLogRecord);
     return Outcome::Handled;
 }
 
 Outcome temperatureStatus(ccForm1& w) {
     begin(w);
     if (flag(w.forms, &MDIForm1::status_open))
-        withWindow<frmstatus>(w, "frmstatus.status_do", [](frmstatus& s) { s.status_do(); });
+        deliver(w, ReplyKind::TemperatureTable);
     else if (flag(w.forms, &MDIForm1::statusg_open))
-        withWindow<frmstatusg>(w, "frmstatusg.status_do", [](frmstatusg& s) { s.status_do(); });
+        deliver(w, ReplyKind::TemperatureGraphic);
     else if (flag(w.forms, &MDIForm1::multiprobes_open))
-        withWindow<frmmultiprobes>(w, "frmmultiprobes.status_do", [](frmmultiprobes& s) { s.status_do(); });
+        deliver(w, ReplyKind::TemperatureProbes);
     return Outcome::Handled;
 }
 
 Outcome plantStatus(ccForm1& w) {
     begin(w);
     if (flag(w.forms, &MDIForm1::statusp_open))
-        withWindow<frmstatusp>(w, "frmstatusp.statusp_do", [](frmstatusp& s) { s.statusp_do(); });
+        deliver(w, ReplyKind::PlantTable);
     else if (flag(w.forms, &MDIForm1::statuspg_open))
-        withWindow<frmstatuspg>(w, "frmstatuspg.statuspg_do", [](frmstatuspg& s) { s.statuspg_do(); });
+        deliver(w, ReplyKind::PlantGraphic);
     return Outcome::Handled;
 }
 
 Outcome compressorAddon(ccForm1& w) {
     begin(w);
     if (w.link().version() >= 8 && flag(w.forms, &MDIForm1::statusp_open))
-        withWindow<frmstatusp>(w, "frmstatusp.statuspa_do", [](frmstatusp& s) { s.statuspa_do(); });
+        deliver(w, ReplyKind::CompressorAddon);
     return Outcome::Handled;
 }
 
 Outcome alarmsReset(ccForm1& w) {
     begin(w);
-    if (frmalarm* a = w.forms.find<frmalarm>()) a->Timer2->setEnabled(false);
+    deliver(w, ReplyKind::AlarmsResetting);
     w.ui().MsgBox(QStringLiteral("Alarm Log Reset"), {QStringLiteral("The Alarm or Alarms have been reset"),
                                                       QStringLiteral("Check current status or reload alarms for verification.")});
     // A new-alarm notice held during the reset asks now.
-    if (frmalarm* a = w.forms.find<frmalarm>()) a->resetEnded();
+    deliver(w, ReplyKind::AlarmsResetEnded);
     return Outcome::Handled;
 }
 
 Outcome noAlarms(ccForm1& w) {
     begin(w);
-    if (frmalarm* a = w.forms.find<frmalarm>()) a->Timer2->setEnabled(false);
+    deliver(w, ReplyKind::AlarmsResetting);
     w.ui().MsgBox(QStringLiteral("No Alarms"), QStringLiteral("There were no alarms logged to reset"));
-    if (frmalarm* a = w.forms.find<frmalarm>()) a->resetEnded();
+    deliver(w, ReplyKind::AlarmsResetEnded);
     return Outcome::Handled;
 }
 
 Outcome alarmRecord(ccForm1& w) {
     begin(w);
     if (flag(w.forms, &MDIForm1::alarm_open))
-        withWindow<frmalarm>(w, "frmalarm.alarm_do", [&w](frmalarm& a) {
-            a.datain = w.test3;
-            a.alarm_do();
-        });
+        deliver(w, ReplyKind::AlarmRecord);
     return Outcome::Handled;
 }
 
-bool channelTransferRunning(const Forms& forms) {
-    const channels* c = forms.find<channels>();
-    return c && c->transfer_state != channels::Transfer::Idle;
-}
+bool channelTransferRunning(const ccForm1& w) { return asked(w, ReplyQuestion::ChannelTransferRunning); }
 
 Outcome newAlarm(ccForm1& w) {
     begin(w);
     // Opening the alarm log closes the channel window: a transfer would stop half-way, the unit
     // or the database half-written. The notice waits for the end of the run.
-    if (channelTransferRunning(w.forms)) {
+    if (channelTransferRunning(w)) {
         w.new_alarm_held = true;
         return Outcome::Handled;
     }
@@ -324,30 +309,21 @@ Outcome dropThrough(ccForm1& w, QLatin1String word) {
 Outcome frontPanel(ccForm1& w) {
     if (!flag(w.forms, &MDIForm1::front_open)) return dropThrough(w, QLatin1String("frosfront"));
     begin(w);
-    withWindow<frmfront>(w, "frmfront.Front_do", [&w](frmfront& f) {
-        f.data_in = w.test3;
-        f.Front_do();
-    });
+    deliver(w, ReplyKind::FrontScreen);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStart(ccForm1& w) {
     if (!flag(w.forms, &MDIForm1::coilmark_open)) return dropThrough(w, QLatin1String("dxstart"));
     begin(w);
-    withWindow<frmcoilmark>(w, "frmcoilmark.start_do", [&w](frmcoilmark& c) {
-        c.datain = w.test3;
-        c.start_do();
-    });
+    deliver(w, ReplyKind::EvaporatorStart);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStatus(ccForm1& w) {
     if (!flag(w.forms, &MDIForm1::coilmark_open)) return dropThrough(w, QLatin1String("evapfrst"));
     begin(w);
-    withWindow<frmcoilmark>(w, "frmcoilmark.status_do", [&w](frmcoilmark& c) {
-        c.datain = w.test3;
-        c.status_do();
-    });
+    deliver(w, ReplyKind::EvaporatorStatus);
     return Outcome::Handled;
 }
 
@@ -355,8 +331,7 @@ Outcome evaporatorStatus(ccForm1& w) {
 
 void ccForm1::NewAlarmNotice() {
     if (flag(forms, &MDIForm1::status_open)) {
-        frmstatus* s = forms.find<frmstatus>();
-        if (s && s->stopstatus->isEnabledTo(s)) {
+        if (asked(*this, ReplyQuestion::StatusTablePolling)) {
             ui().MsgBox(QStringLiteral("Alarm Active"),
                         {QStringLiteral("An Alarm was received while the Current Status is operating."),
                          QStringLiteral("Stop the current status from running and load new alarms if required.")});
@@ -365,12 +340,12 @@ void ccForm1::NewAlarmNotice() {
     }
     const Held<ccForm1> self(*this);
     if (flag(forms, &MDIForm1::alarm_open)) {
-        if (frmalarm* a = forms.find<frmalarm>()) a->showMaximized_();
+        deliver(*this, ReplyKind::ShowAlarmLog);
     } else if (MDIForm1* frame = forms.find<MDIForm1>()) {
         frame->mnualarmon_Click();
     }
     if (!self) return;
-    withWindow<frmalarm>(*this, "frmalarm.uploadnew_Click", [](frmalarm& a) { a.uploadnew_Click(); });
+    deliver(*this, ReplyKind::LoadNewAlarms);
 }
 
 void ccForm1::ChannelTransferEnded() {
@@ -379,7 +354,7 @@ void ccForm1::ChannelTransferEnded() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!new_alarm_held || channelTransferRunning(forms)) return;
+            if (!new_alarm_held || channelTransferRunning(*this)) return;
             new_alarm_held = false;
             NewAlarmNotice();
         },
@@ -431,8 +406,7 @@ struct FreeTextReply {
 
 int screenLength(ccForm1& w, const QString&, int) { return frontscreen::length(w.link().version()); }
 int screenAwaited(ccForm1& w) {
-    const frmfront* f = w.forms.find<frmfront>();
-    return f && f->key_pending ? screenLength(w, {}, 0) : -1;
+    return w.forms.replies.ask(ReplyQuestion::ScreenAwaited) > 0 ? screenLength(w, {}, 0) : -1;
 }
 
 int alarmLength(ccForm1&, const QString& buffer, int at) {
@@ -440,17 +414,14 @@ int alarmLength(ccForm1&, const QString& buffer, int at) {
     return QStringView(buffer).left(at).endsWith(none) ? int(none.size()) : alarmrecords::kRecordLength;
 }
 int alarmAwaited(ccForm1& w) {
-    const frmalarm* a = w.forms.find<frmalarm>();
-    return a && a->alarm_upload_running ? alarmrecords::kRecordLength : -1;
+    return w.forms.replies.ask(ReplyQuestion::AlarmRecordAwaited) > 0 ? alarmrecords::kRecordLength : -1;
 }
 
 // An echo is compared whole with what was sent, stray text before it included.
 int echoLength(ccForm1&, const QString&, int) { return -1; }
 int echoAwaited(ccForm1& w) {
-    if (const channels* c = w.forms.find<channels>(); c && c->write_pending) return int(c->sent_to_frostrel->text().size());
-    if (const frmloadshed* l = w.forms.find<frmloadshed>(); l && l->write_pending)
-        return int(l->sent_to_frostrel->text().size());
-    return -1;
+    if (const int n = w.forms.replies.ask(ReplyQuestion::SetPointEchoAwaited); n >= 0) return n;
+    return w.forms.replies.ask(ReplyQuestion::LoadShedEchoAwaited);
 }
 
 const FreeTextReply kFreeTextReplies[] = {

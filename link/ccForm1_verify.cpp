@@ -1,6 +1,6 @@
 // Verification of a unit database against its value descriptors.
 #include "channels/transfer/ChannelRecord.h"
-#include "channels/transfer/upload.h"
+#include "link/upload.h"
 #include "link/ccForm1.h"
 #include "link/UnitDatabase.h"
 #include "platform/Numbers.h"

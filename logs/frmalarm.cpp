@@ -59,6 +59,16 @@ constexpr int kPreambleLength = 85;
 }  // namespace
 
 frmalarm::frmalarm(Forms& f) : Form(f) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::AlarmRecord, "frmalarm.alarm_do", [this](const QString& reply) {
+        datain = reply;
+        alarm_do();
+    });
+    forms.replies.take(this, ReplyKind::AlarmsResetting, nullptr, [this](const QString&) { Timer2->setEnabled(false); });
+    forms.replies.take(this, ReplyKind::AlarmsResetEnded, nullptr, [this](const QString&) { resetEnded(); });
+    forms.replies.take(this, ReplyKind::ShowAlarmLog, nullptr, [this](const QString&) { showMaximized_(); });
+    forms.replies.take(this, ReplyKind::LoadNewAlarms, "frmalarm.uploadnew_Click", [this](const QString&) { uploadnew_Click(); });
+    forms.replies.answer(this, ReplyQuestion::AlarmRecordAwaited, [this] { return int(alarm_upload_running); });
     setObjectName(QStringLiteral("frmalarm"));
     setCaption(QStringLiteral("Alarms"));
     auto* top = new QVBoxLayout(this);

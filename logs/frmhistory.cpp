@@ -71,6 +71,10 @@ QString fixed(double v, int decimals) {
 
 frmhistory::frmhistory(Forms& f)
     : LogWindow(f, QStringLiteral("frmhistory"), QStringLiteral("History"), cells::kDataLogOptionColumn) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::DataLogRecord, "frmhistory.history_do", [this](const QString&) { history_do(); });
+    // The watchdog stops before the reset's box: a box left open would let it report a failure.
+    forms.replies.take(this, ReplyKind::DataLogReset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
     setCaption(QStringLiteral("History"));
     chanselect = new QPushButton(controls_);
     chanselect->setObjectName(QStringLiteral("chanselect"));

@@ -5,6 +5,7 @@
 #include "frontpanel/frmfront.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
+#include "link/upload.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
@@ -179,6 +180,32 @@ TEST(Dispatcher, RoutingTable) {
     s.sel->test3 = "SCREEN frosfront";
     s.sel->DispatchReply();
     EXPECT_EQ(forms.find<frmfront>()->data_in, QStringLiteral("SCREEN frosfront"));
+}
+
+// The dispatcher knows reply kinds, not windows: whatever loaded window takes a kind gets it,
+// and a window's routes go when it unloads.
+TEST(Dispatcher, HandsAKindToTheLoadedWindowThatTakesIt) {
+    Selection s;
+    Forms& forms = *s.program->forms;
+    upload& taker = forms.Load<upload>();
+    QStringList got, seen;
+    forms.replies.take(&taker, ReplyKind::DataLogRecord, "taker.history", [&](const QString& r) { got << r; });
+    s.sel->traceDispatch = [&](const QString& h) { seen << h; };
+    s.frame->history_open = true;
+    s.sel->test3 = "0101histy";
+    s.sel->DispatchReply();
+    EXPECT_EQ(got, QStringList{"0101histy"});
+    EXPECT_EQ(seen, QStringList{"taker.history"});
+    forms.replies.answer(&taker, ReplyQuestion::AlarmRecordAwaited, [] { return 1; });
+    EXPECT_EQ(forms.replies.ask(ReplyQuestion::AlarmRecordAwaited), 1);
+
+    forms.Unload<upload>();
+    got.clear();
+    s.sel->test3 = "0101histy";
+    s.sel->DispatchReply();
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_TRUE(s.sel->test3.isEmpty());
+    EXPECT_EQ(forms.replies.ask(ReplyQuestion::AlarmRecordAwaited), -1);
 }
 
 TEST(Dispatcher, TransferRepliesNeverCreateTheChannelWindow) {

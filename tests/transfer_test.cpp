@@ -2,7 +2,7 @@
 // pseudo-terminal with the virtual clock.
 #include "channels/display/channels.h"
 #include "channels/transfer/ChannelRecord.h"
-#include "channels/transfer/upload.h"
+#include "link/upload.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"

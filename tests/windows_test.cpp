@@ -2,7 +2,7 @@
 // their own unloading does to the window-open flags, the menus and the selection window.
 #include "channels/display/channels.h"
 #include "channels/entry/frmloadshed.h"
-#include "channels/transfer/upload.h"
+#include "link/upload.h"
 #include "frontpanel/frmfront.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"

@@ -24,6 +24,15 @@ constexpr double kListsFromVersion = 8.7;
 }  // namespace
 
 channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Channels, kReplyBaseMs) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::SetPointEcho, "channels.ret_handel", [this](const QString&) { ret_handel(); });
+    forms.replies.take(this, ReplyKind::ChannelRecord, "channels.sin_chan_up_load", [this](const QString&) { sin_chan_up_load(); });
+    forms.replies.take(this, ReplyKind::ChannelEcho, "channels.down_check", [this](const QString&) { down_check(); });
+    forms.replies.take(this, ReplyKind::ChannelStored, "channels.done_down", [this](const QString&) { done_down(); });
+    forms.replies.take(this, ReplyKind::UnitRestarted, nullptr, [this](const QString&) { transfer_reset(); });
+    forms.replies.answer(this, ReplyQuestion::SetPointEchoAwaited,
+                         [this] { return write_pending ? int(sent_to_frostrel->text().size()) : -1; });
+    forms.replies.answer(this, ReplyQuestion::ChannelTransferRunning, [this] { return int(transfer_state != Transfer::Idle); });
     setObjectName(QStringLiteral("channels"));
     setCaption(QStringLiteral("Setpoints"));
     buildLayout();

@@ -3,7 +3,7 @@
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
 #include "channels/transfer/ChannelRecord.h"
-#include "channels/transfer/upload.h"
+#include "link/upload.h"
 #include "common/CommandFrame.h"
 #include "link/ccForm1.h"
 #include "link/UnitDatabase.h"

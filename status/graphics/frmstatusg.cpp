@@ -26,6 +26,8 @@ const GraphicWindowDesign kDesign = {
 }  // namespace
 
 frmstatusg::frmstatusg(Forms& f) : GraphicWindow(f, kDesign) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::TemperatureGraphic, "frmstatusg.status_do", [this](const QString&) { status_do(); });
     stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);

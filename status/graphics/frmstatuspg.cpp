@@ -28,6 +28,8 @@ const GraphicWindowDesign kDesign = {
 }  // namespace
 
 frmstatuspg::frmstatuspg(Forms& f) : GraphicWindow(f, kDesign) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::PlantGraphic, "frmstatuspg.statuspg_do", [this](const QString&) { statuspg_do(); });
     stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);

@@ -157,6 +157,15 @@ ColourBox* valueBox(QWidget* parent) {
 }  // namespace
 
 frmcoilmark::frmcoilmark(Forms& f) : Form(f) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::EvaporatorStart, "frmcoilmark.start_do", [this](const QString& reply) {
+        datain = reply;
+        start_do();
+    });
+    forms.replies.take(this, ReplyKind::EvaporatorStatus, "frmcoilmark.status_do", [this](const QString& reply) {
+        datain = reply;
+        status_do();
+    });
     setObjectName(QStringLiteral("frmcoilmark"));
     setCaption(QStringLiteral("Current Temperature Status"));
     buildLayout();

@@ -59,6 +59,8 @@ void rearm(platform::Timer* t, int ms) {
 }  // namespace
 
 frmmultiprobes::frmmultiprobes(Forms& f) : Form(f) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::TemperatureProbes, "frmmultiprobes.status_do", [this](const QString&) { status_do(); });
     setObjectName(QStringLiteral("frmmultiprobes"));
     setCaption(QStringLiteral("Current Temperature Status"));
     buildLayout();

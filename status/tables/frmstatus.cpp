@@ -68,6 +68,9 @@ const Button kButtons[] = {
 }  // namespace
 
 frmstatus::frmstatus(Forms& f) : Form(f) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::TemperatureTable, "frmstatus.status_do", [this](const QString&) { status_do(); });
+    forms.replies.answer(this, ReplyQuestion::StatusTablePolling, [this] { return int(stopstatus->isEnabledTo(this)); });
     setObjectName(QStringLiteral("frmstatus"));
     setCaption(QStringLiteral("Current Temperature Status"));
     buildLayout();

@@ -36,6 +36,9 @@ PollProfile plantProfile() {
 }  // namespace
 
 frmstatusp::frmstatusp(Forms& f) : Form(f) {
+    // What the dispatcher hands this window.
+    forms.replies.take(this, ReplyKind::PlantTable, "frmstatusp.statusp_do", [this](const QString&) { statusp_do(); });
+    forms.replies.take(this, ReplyKind::CompressorAddon, "frmstatusp.statuspa_do", [this](const QString&) { statuspa_do(); });
     setObjectName(QStringLiteral("frmstatusp"));
     setCaption(QStringLiteral("Current Pressure Status"));
     light_red = QColor(255, 128, 128);

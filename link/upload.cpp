@@ -1,4 +1,4 @@
-#include "channels/transfer/upload.h"
+#include "link/upload.h"
 
 #include <QVBoxLayout>
 

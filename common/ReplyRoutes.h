@@ -1,0 +1,85 @@
+#pragma once
+// Where the dispatcher hands a reply: each function window says, when it is made, which replies
+// it takes and which questions about its state it answers; link/ names only the kind. A route
+// counts while its window is loaded (as Forms::find sees it) and goes when the window unloads.
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class Form;
+
+// What a window takes from the dispatcher. Where one keyword may go to several windows the
+// dispatcher picks by the window-open flags; each kind has one taker.
+enum class ReplyKind {
+    SetPointEcho,        // "sret", the channel window's write
+    LoadShedEcho,        // "sret", the load shedding window's write
+    ChannelRecord,       // "schanupload"
+    ChannelEcho,         // "downcheck"
+    ChannelStored,       // "donedown"
+    UnitRestarted,       // "AT&FE0": a transfer in progress ends with the link
+    DataLogReset,        // "dlres", before its box: the upload's watchdog stops
+    DataLogRecord,       // "histy"
+    PowerLogReset,       // "plres", before its box
+    PowerLogRecord,      // "power"
+    TemperatureTable,    // "status" for frmstatus
+    TemperatureGraphic,  // "status" for frmstatusg
+    TemperatureProbes,   // "status" for frmmultiprobes
+    PlantTable,          // "presss" for frmstatusp
+    PlantGraphic,        // "presss" for frmstatuspg
+    CompressorAddon,     // "motorv"
+    AlarmsResetting,     // "realarms"/"noalarms", before the box: the watchdog stops
+    AlarmsResetEnded,    // after that box
+    AlarmRecord,         // "almlog"
+    FrontScreen,         // "frosfront"
+    EvaporatorStart,     // "dxstart"
+    EvaporatorStatus,    // "evapfrst"
+    ShowAlarmLog,        // a new alarm while the alarm log is open: it comes to the front
+    LoadNewAlarms,       // then it asks for the new alarms
+};
+
+// What the dispatcher asks a window about (an answer of -1 where no window answers).
+enum class ReplyQuestion {
+    ScreenAwaited,        // 1 while a front panel key waits for its screen
+    AlarmRecordAwaited,   // 1 while an alarm upload runs
+    SetPointEchoAwaited,  // characters of the channel window's echo awaited, else -1
+    LoadShedEchoAwaited,  // the same for the load shedding window
+    ChannelTransferRunning,  // 1 while a channel transfer runs
+    StatusTablePolling,      // 1 while the temperature table polls (its Stop usable)
+};
+
+class ReplyRoutes {
+public:
+    using Take = std::function<void(const QString& reply)>;
+    using Answer = std::function<int()>;
+    // Only the window's Forms tells whether it is loaded.
+    explicit ReplyRoutes(std::function<bool(const Form*)> loaded) : loaded_(std::move(loaded)) {}
+
+    // `name` is the handler as traces show it ("frmstatus.status_do"); none for a window's own
+    // housekeeping around a box the dispatcher shows.
+    void take(Form* owner, ReplyKind kind, const char* name, Take take);
+    void answer(Form* owner, ReplyQuestion question, Answer answer);
+    void drop(const Form* owner);
+
+    struct Route {
+        QString name;
+        Take take;
+    };
+    // The route of a loaded window, or none. A copy: the handler may unload its own window.
+    std::optional<Route> route(ReplyKind kind) const;
+    int ask(ReplyQuestion question) const;
+
+private:
+    struct Taker {
+        Form* owner;
+        Route route;
+    };
+    struct Answerer {
+        Form* owner;
+        Answer answer;
+    };
+    std::function<bool(const Form*)> loaded_;
+    std::map<ReplyKind, Taker> takers_;
+    std::map<ReplyQuestion, Answerer> answerers_;
+};
