@@ -1,6 +1,7 @@
 #pragma once
-// Where the dispatcher hands a reply: each function window says, when it is made, which replies
-// it takes and which questions about its state it answers; link/ names only the kind. A route
+// Where the dispatcher hands a reply: each function window (and the frame) says, when it is
+// made, which replies it takes and which questions about its state it answers; link/ names only
+// the kind. A route
 // counts while its window is loaded (as Forms::find sees it) and goes when the window unloads.
 #include <QString>
 
@@ -37,6 +38,10 @@ enum class ReplyKind {
     EvaporatorStatus,    // "evapfrst"
     ShowAlarmLog,        // a new alarm while the alarm log is open: it comes to the front
     LoadNewAlarms,       // then it asks for the new alarms
+    // Taken by the frame.
+    ToolbarBack,         // "AT&FE0": the toolbar is usable again
+    OpenAlarmLog,        // a new alarm while the alarm log is closed: its View item opens it
+    CloseAllWindows,     // the unit database failed: every function window closes
 };
 
 // What the dispatcher asks a window about (an answer of -1 where no window answers).
@@ -47,6 +52,9 @@ enum class ReplyQuestion {
     LoadShedEchoAwaited,  // the same for the load shedding window
     ChannelTransferRunning,  // 1 while a channel transfer runs
     StatusTablePolling,      // 1 while the temperature table polls (its Stop usable)
+    // The frame's window-open flags, by which a keyword shared by several windows is routed.
+    ChannelsOpen, LoadShedOpen, HistoryOpen, PowerOpen, AlarmOpen, StatusOpen, StatusgOpen,
+    MultiprobesOpen, StatuspOpen, StatuspgOpen, FrontOpen, CoilmarkOpen,
 };
 
 class ReplyRoutes {

@@ -1,7 +1,7 @@
 #include "link/ccForm1.h"
 
+#include "common/ReplyRoutes.h"
 #include "link/UnitDatabase.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
@@ -791,5 +791,5 @@ void ccForm1::WaitUd_Timer() { link().poll_pending = false; }
 
 void ccForm1::dbase_error_Timer() {
     dbase_error->setEnabled(false);
-    if (auto* frame = forms.find<MDIForm1>()) frame->mnualloff_Click();
+    if (const auto r = forms.replies.route(ReplyKind::CloseAllWindows)) r->take({});
 }

@@ -5,7 +5,6 @@
 #include "link/ccForm1.h"
 #include "link/upload.h"
 #include "logs/AlarmRecords.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -59,10 +58,8 @@ const CommText kCommTexts[] = {
 // buffer and the search starts again on what is left.
 enum class Outcome { Refused, Handled, Kept, Dropped };
 
-bool flag(Forms& forms, bool MDIForm1::*f) {
-    const MDIForm1* frame = forms.find<MDIForm1>();
-    return frame && frame->*f;
-}
+// A window-open flag of the frame; none while the frame is not loaded.
+bool flag(Forms& forms, ReplyQuestion open) { return forms.replies.ask(open) > 0; }
 
 // Runs when a keyword is acted on: what the port still holds belongs to this reply, and must
 // go before the handler sends its follow-up request, whose answer must not be thrown away.
@@ -139,12 +136,12 @@ Outcome identity(ccForm1& w) {
 Outcome dropThrough(ccForm1& w, QLatin1String word);
 
 Outcome paramEcho(ccForm1& w) {
-    if (flag(w.forms, &MDIForm1::channels_open)) {
+    if (flag(w.forms, ReplyQuestion::ChannelsOpen)) {
         begin(w);
         deliver(w, ReplyKind::SetPointEcho);
         return Outcome::Handled;
     }
-    if (flag(w.forms, &MDIForm1::loadshed_open)) {
+    if (flag(w.forms, ReplyQuestion::LoadShedOpen)) {
         begin(w);
         deliver(w, ReplyKind::LoadShedEcho);
         return Outcome::Handled;
@@ -181,7 +178,7 @@ Outcome unitRestarted(ccForm1& w) {
         w.Command6_Click();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
-    if (MDIForm1* frame = w.forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(true);
+    deliver(w, ReplyKind::ToolbarBack);
     w.test3.clear();
     // A transfer in progress ends with the link: its timers stop and its windows are freed.
     deliver(w, ReplyKind::UnitRestarted);
@@ -199,7 +196,7 @@ Outcome dataLogReset(ccForm1& w) {
 
 Outcome dataLogRecord(ccForm1& w) {
     begin(w);
-    if (flag(w.forms, &MDIForm1::history_open))
+    if (flag(w.forms, ReplyQuestion::HistoryOpen))
         deliver(w, ReplyKind::DataLogRecord);
     return Outcome::Handled;
 }
@@ -213,34 +210,34 @@ Outcome powerLogReset(ccForm1& w) {
 
 Outcome powerLogRecord(ccForm1& w) {
     begin(w);
-    if (flag(w.forms, &MDIForm1::power_open))
+    if (flag(w.forms, ReplyQuestion::PowerOpen))
         deliver(w, ReplyKind::PowerLogRecord);
     return Outcome::Handled;
 }
 
 Outcome temperatureStatus(ccForm1& w) {
     begin(w);
-    if (flag(w.forms, &MDIForm1::status_open))
+    if (flag(w.forms, ReplyQuestion::StatusOpen))
         deliver(w, ReplyKind::TemperatureTable);
-    else if (flag(w.forms, &MDIForm1::statusg_open))
+    else if (flag(w.forms, ReplyQuestion::StatusgOpen))
         deliver(w, ReplyKind::TemperatureGraphic);
-    else if (flag(w.forms, &MDIForm1::multiprobes_open))
+    else if (flag(w.forms, ReplyQuestion::MultiprobesOpen))
         deliver(w, ReplyKind::TemperatureProbes);
     return Outcome::Handled;
 }
 
 Outcome plantStatus(ccForm1& w) {
     begin(w);
-    if (flag(w.forms, &MDIForm1::statusp_open))
+    if (flag(w.forms, ReplyQuestion::StatuspOpen))
         deliver(w, ReplyKind::PlantTable);
-    else if (flag(w.forms, &MDIForm1::statuspg_open))
+    else if (flag(w.forms, ReplyQuestion::StatuspgOpen))
         deliver(w, ReplyKind::PlantGraphic);
     return Outcome::Handled;
 }
 
 Outcome compressorAddon(ccForm1& w) {
     begin(w);
-    if (w.link().version() >= 8 && flag(w.forms, &MDIForm1::statusp_open))
+    if (w.link().version() >= 8 && flag(w.forms, ReplyQuestion::StatuspOpen))
         deliver(w, ReplyKind::CompressorAddon);
     return Outcome::Handled;
 }
@@ -265,7 +262,7 @@ Outcome noAlarms(ccForm1& w) {
 
 Outcome alarmRecord(ccForm1& w) {
     begin(w);
-    if (flag(w.forms, &MDIForm1::alarm_open))
+    if (flag(w.forms, ReplyQuestion::AlarmOpen))
         deliver(w, ReplyKind::AlarmRecord);
     return Outcome::Handled;
 }
@@ -307,21 +304,21 @@ Outcome dropThrough(ccForm1& w, QLatin1String word) {
 }
 
 Outcome frontPanel(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::front_open)) return dropThrough(w, QLatin1String("frosfront"));
+    if (!flag(w.forms, ReplyQuestion::FrontOpen)) return dropThrough(w, QLatin1String("frosfront"));
     begin(w);
     deliver(w, ReplyKind::FrontScreen);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStart(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::coilmark_open)) return dropThrough(w, QLatin1String("dxstart"));
+    if (!flag(w.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough(w, QLatin1String("dxstart"));
     begin(w);
     deliver(w, ReplyKind::EvaporatorStart);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStatus(ccForm1& w) {
-    if (!flag(w.forms, &MDIForm1::coilmark_open)) return dropThrough(w, QLatin1String("evapfrst"));
+    if (!flag(w.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough(w, QLatin1String("evapfrst"));
     begin(w);
     deliver(w, ReplyKind::EvaporatorStatus);
     return Outcome::Handled;
@@ -330,7 +327,7 @@ Outcome evaporatorStatus(ccForm1& w) {
 }  // namespace
 
 void ccForm1::NewAlarmNotice() {
-    if (flag(forms, &MDIForm1::status_open)) {
+    if (flag(forms, ReplyQuestion::StatusOpen)) {
         if (asked(*this, ReplyQuestion::StatusTablePolling)) {
             ui().MsgBox(QStringLiteral("Alarm Active"),
                         {QStringLiteral("An Alarm was received while the Current Status is operating."),
@@ -339,10 +336,10 @@ void ccForm1::NewAlarmNotice() {
         }
     }
     const Held<ccForm1> self(*this);
-    if (flag(forms, &MDIForm1::alarm_open)) {
+    if (flag(forms, ReplyQuestion::AlarmOpen)) {
         deliver(*this, ReplyKind::ShowAlarmLog);
-    } else if (MDIForm1* frame = forms.find<MDIForm1>()) {
-        frame->mnualarmon_Click();
+    } else {
+        deliver(*this, ReplyKind::OpenAlarmLog);
     }
     if (!self) return;
     deliver(*this, ReplyKind::LoadNewAlarms);

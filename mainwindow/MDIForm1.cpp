@@ -26,29 +26,30 @@ struct FunctionWindow {
     const char* close;
     const char* caption;
     bool MDIForm1::*flag;
+    ReplyQuestion isOpen;  // how the dispatcher asks for the flag
     void (MDIForm1::*onView)();
     void (MDIForm1::*onClose)();
 };
 const FunctionWindow kFunctionWindows[] = {
-    {"mnuchannelson", "mnuchannelsoff", "Set Points", &F::channels_open, &F::mnuchannelson_Click, &F::mnuchannelsoff_Click},
-    {"mnuloadshedon", "mnuloadshedoff", "Set Load Shedding", &F::loadshed_open, &F::mnuloadshedon_Click,
+    {"mnuchannelson", "mnuchannelsoff", "Set Points", &F::channels_open, ReplyQuestion::ChannelsOpen, &F::mnuchannelson_Click, &F::mnuchannelsoff_Click},
+    {"mnuloadshedon", "mnuloadshedoff", "Set Load Shedding", &F::loadshed_open, ReplyQuestion::LoadShedOpen, &F::mnuloadshedon_Click,
      &F::mnuloadshedoff_Click},
-    {"mnuhistoryon", "mnuhistoryoff", "Temp/Press Data Logged", &F::history_open, &F::mnuhistoryon_Click,
+    {"mnuhistoryon", "mnuhistoryoff", "Temp/Press Data Logged", &F::history_open, ReplyQuestion::HistoryOpen, &F::mnuhistoryon_Click,
      &F::mnuhistoryoff_Click},
-    {"mnupoweron", "mnupoweroff", "Power Used Data Logged", &F::power_open, &F::mnupoweron_Click, &F::mnupoweroff_Click},
-    {"mnualarmon", "mnualarmoff", "Alarms", &F::alarm_open, &F::mnualarmon_Click, &F::mnualarmoff_Click},
-    {"mnustatuson", "mnustatusoff", "Current Status Temperature", &F::status_open, &F::mnustatuson_Click,
+    {"mnupoweron", "mnupoweroff", "Power Used Data Logged", &F::power_open, ReplyQuestion::PowerOpen, &F::mnupoweron_Click, &F::mnupoweroff_Click},
+    {"mnualarmon", "mnualarmoff", "Alarms", &F::alarm_open, ReplyQuestion::AlarmOpen, &F::mnualarmon_Click, &F::mnualarmoff_Click},
+    {"mnustatuson", "mnustatusoff", "Current Status Temperature", &F::status_open, ReplyQuestion::StatusOpen, &F::mnustatuson_Click,
      &F::mnustatusoff_Click},
-    {"mnustatusgon", "mnustatusgoff", "Current Status Temp Graphic", &F::statusg_open, &F::mnustatusgon_Click,
+    {"mnustatusgon", "mnustatusgoff", "Current Status Temp Graphic", &F::statusg_open, ReplyQuestion::StatusgOpen, &F::mnustatusgon_Click,
      &F::mnustatusgoff_Click},
-    {"mnumultiprobeson", "mnumultiprobesoff", "Current Status Multi Probes", &F::multiprobes_open,
+    {"mnumultiprobeson", "mnumultiprobesoff", "Current Status Multi Probes", &F::multiprobes_open, ReplyQuestion::MultiprobesOpen,
      &F::mnumultiprobeson_Click, &F::mnumultiprobesoff_Click},
-    {"mnustatuspon", "mnustatuspoff", "Current Status Pressure", &F::statusp_open, &F::mnustatuspon_Click,
+    {"mnustatuspon", "mnustatuspoff", "Current Status Pressure", &F::statusp_open, ReplyQuestion::StatuspOpen, &F::mnustatuspon_Click,
      &F::mnustatuspoff_Click},
-    {"mnustatuspgon", "mnustatuspgoff", "Current Status Press Graphic", &F::statuspg_open, &F::mnustatuspgon_Click,
+    {"mnustatuspgon", "mnustatuspgoff", "Current Status Press Graphic", &F::statuspg_open, ReplyQuestion::StatuspgOpen, &F::mnustatuspgon_Click,
      &F::mnustatuspgoff_Click},
-    {"mnufronton", "mnufrontoff", "Frostrel Front Panel", &F::front_open, &F::mnufronton_Click, &F::mnufrontoff_Click},
-    {"mnucoilmarkon", "mnucoilmarkoff", "Current Coilmark's Data", &F::coilmark_open, &F::mnucoilmarkon_Click,
+    {"mnufronton", "mnufrontoff", "Frostrel Front Panel", &F::front_open, ReplyQuestion::FrontOpen, &F::mnufronton_Click, &F::mnufrontoff_Click},
+    {"mnucoilmarkon", "mnucoilmarkoff", "Current Coilmark's Data", &F::coilmark_open, ReplyQuestion::CoilmarkOpen, &F::mnucoilmarkon_Click,
      &F::mnucoilmarkoff_Click},
 };
 
@@ -91,6 +92,7 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
                           &mnustatusgoff,  &mnumultiprobesoff, &mnustatuspoff, &mnustatuspgoff, &mnufrontoff, &mnucoilmarkoff};
     for (size_t i = 0; i < std::size(kFunctionWindows); ++i) {
         const FunctionWindow& w = kFunctionWindows[i];
+        forms.replies.answer(this, w.isOpen, [this, flag = w.flag] { return int(this->*flag); });
         *views[i] = action(view, QString::fromLatin1(w.view), QString::fromLatin1(w.caption));
         *closes[i] = action(close, QString::fromLatin1(w.close), QString::fromLatin1(w.caption));
         for (const auto& entry : {std::pair{*views[i], w.onView}, std::pair{*closes[i], w.onClose}}) {
@@ -111,6 +113,11 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
             });
         }
     }
+
+    // What the link hands the frame.
+    forms.replies.take(this, ReplyKind::ToolbarBack, nullptr, [this](const QString&) { Toolbar1->setEnabled(true); });
+    forms.replies.take(this, ReplyKind::OpenAlarmLog, nullptr, [this](const QString&) { mnualarmon_Click(); });
+    forms.replies.take(this, ReplyKind::CloseAllWindows, nullptr, [this](const QString&) { mnualloff_Click(); });
 
     WindowMenu = menuBar->addMenu(QStringLiteral("Window"));
     WindowCascade = action(WindowMenu, QStringLiteral("WindowCascade"), QStringLiteral("Cascade"));

@@ -21,6 +21,7 @@
 #include "tests/support/SplitReplies.h"
 
 #include <QFile>
+#include <set>
 #include <gtest/gtest.h>
 
 using platform::Answer;
@@ -91,95 +92,150 @@ TEST(ReceivePath, AppendReceivedTable) {
 
 // ---------------------------------------------------------------- dispatcher routing
 
+namespace {
+
+// Takes every reply kind the dispatcher names, so its routing is seen without the windows.
+class StandIn : public Form {
+public:
+    explicit StandIn(Forms& f) : Form(f) {}
+};
+
+}  // namespace
+
 TEST(Dispatcher, RoutingTable) {
+    using K = ReplyKind;
+    using Q = ReplyQuestion;
     struct Case {
         QString buffer;
-        std::vector<bool MDIForm1::*> open;
+        std::vector<Q> open;
         QString version;
-        QStringList handlers;
+        std::vector<K> kinds;
         QString after;
         QStringList boxes;
     };
-    using M = MDIForm1;
     const Case cases[] = {
-        {"1234status", {&M::status_open}, "14", {"frmstatus.status_do"}, "", {}},
-        {"status", {&M::statusg_open, &M::multiprobes_open}, "14", {"frmstatusg.status_do"}, "", {}},
-        {"status", {&M::multiprobes_open}, "14", {"frmmultiprobes.status_do"}, "", {}},
+        {"1234status", {Q::StatusOpen}, "14", {K::TemperatureTable}, "", {}},
+        {"status", {Q::StatusgOpen, Q::MultiprobesOpen}, "14", {K::TemperatureGraphic}, "", {}},
+        {"status", {Q::MultiprobesOpen}, "14", {K::TemperatureProbes}, "", {}},
         {"status", {}, "14", {}, "", {}},
-        {"xstatusypresss", {&M::status_open, &M::statusp_open}, "14", {"frmstatus.status_do"}, "", {}},
-        {"presss", {&M::statuspg_open}, "14", {"frmstatuspg.statuspg_do"}, "", {}},
-        {"motorv", {&M::statusp_open}, "14", {"frmstatusp.statuspa_do"}, "", {}},
-        {"motorv", {&M::statusp_open}, "7.5", {}, "", {}},
+        {"xstatusypresss", {Q::StatusOpen, Q::StatuspOpen}, "14", {K::TemperatureTable}, "", {}},
+        {"presss", {Q::StatuspgOpen}, "14", {K::PlantGraphic}, "", {}},
+        {"presss", {Q::StatuspOpen, Q::StatuspgOpen}, "14", {K::PlantTable}, "", {}},
+        {"motorv", {Q::StatuspOpen}, "14", {K::CompressorAddon}, "", {}},
+        {"motorv", {Q::StatuspOpen}, "7.5", {}, "", {}},
         // An echo with neither set point window open is cut out; the search goes on.
         {"sret", {}, "14", {}, "", {}},
         {"52,2,0,0,2,1,sretab", {}, "14", {}, "ab", {}},
-        {"sret", {&M::loadshed_open}, "14", {"frmloadshed.ret_handel"}, "", {}},
-        {"sret", {&M::loadshed_open, &M::channels_open}, "14", {"channels.ret_handel"}, "", {}},
-        {"sretstatus", {&M::status_open}, "14", {"frmstatus.status_do"}, "", {}},
-        {"histy", {&M::history_open}, "14", {"frmhistory.history_do"}, "", {}},
+        {"sret", {Q::LoadShedOpen}, "14", {K::LoadShedEcho}, "", {}},
+        {"sret", {Q::LoadShedOpen, Q::ChannelsOpen}, "14", {K::SetPointEcho}, "", {}},
+        {"sretstatus", {Q::StatusOpen}, "14", {K::TemperatureTable}, "", {}},
+        {"histy", {Q::HistoryOpen}, "14", {K::DataLogRecord}, "", {}},
         {"histy", {}, "14", {}, "", {}},
-        {"power", {&M::power_open}, "14", {"frmpower.power_do"}, "", {}},
-        {"almlog", {&M::alarm_open}, "14", {"frmalarm.alarm_do"}, "", {}},
+        {"power", {Q::PowerOpen}, "14", {K::PowerLogRecord}, "", {}},
+        {"almlog", {Q::AlarmOpen}, "14", {K::AlarmRecord}, "", {}},
         // A screen for a closed front panel is cut out; the search goes on with what is left.
         {"frosfront", {}, "14", {}, "", {}},
-        {"frosfrontdxstart", {&M::coilmark_open}, "14", {"frmcoilmark.start_do"}, "", {}},
+        {"frosfrontdxstart", {Q::CoilmarkOpen}, "14", {K::EvaporatorStart}, "", {}},
         {"ab frosfrontcd", {}, "14", {}, "cd", {}},
-        // A screen without its LED flags is a failed reply.
-        {"frosfront", {&M::front_open}, "14", {"frmfront.Front_do"}, "", {"Communications Fail"}},
+        {"frosfront", {Q::FrontOpen}, "14", {K::FrontScreen}, "", {}},
         // Add-on replies for a closed window are cut out the same way.
         {"dxstartevapfrst", {}, "14", {}, "", {}},
         {"ab evapfrstcd", {}, "14", {}, "cd", {}},
-        {"evapfrst", {&M::coilmark_open}, "14", {"frmcoilmark.status_do"}, "", {}},
-        {"dxstart", {&M::coilmark_open}, "14", {"frmcoilmark.start_do"}, "", {}},
-        {"schanupload", {}, "14", {"channels.sin_chan_up_load"}, "", {}},
-        {"downcheck", {}, "14", {"channels.down_check"}, "", {}},
-        {"donedown", {}, "14", {"channels.done_down"}, "", {}},
+        {"evapfrst", {Q::CoilmarkOpen}, "14", {K::EvaporatorStatus}, "", {}},
+        {"dxstart", {Q::CoilmarkOpen}, "14", {K::EvaporatorStart}, "", {}},
+        // Transfer replies go to whoever takes them, open flag or not.
+        {"schanupload", {}, "14", {K::ChannelRecord}, "", {}},
+        {"downcheck", {}, "14", {K::ChannelEcho}, "", {}},
+        {"donedown", {}, "14", {K::ChannelStored}, "", {}},
         // Modem result words count only while the modem line is open.
         {"BUSY", {}, "14", {}, "BUSY", {}},
         {"NO CARRIER", {}, "14", {}, "NO CARRIER", {}},
         {"CONNECT", {}, "14", {}, "CONNECT", {}},
-        {"dlres", {}, "14", {}, "", {"Data Log Reset"}},
-        {"plres", {}, "14", {}, "", {"Data Log Reset"}},
-        {"realarms", {}, "14", {}, "", {"Alarm Log Reset"}},
-        {"noalarms", {}, "14", {}, "", {"No Alarms"}},
+        {"dlres", {}, "14", {K::DataLogReset}, "", {"Data Log Reset"}},
+        {"plres", {}, "14", {K::PowerLogReset}, "", {"Data Log Reset"}},
+        {"realarms", {}, "14", {K::AlarmsResetting, K::AlarmsResetEnded}, "", {"Alarm Log Reset"}},
+        {"noalarms", {}, "14", {K::AlarmsResetting, K::AlarmsResetEnded}, "", {"No Alarms"}},
         {"no keyword yet", {}, "14", {}, "no keyword yet", {}},
     };
     Selection s;
     Forms& forms = *s.program->forms;
-    forms.Load<channels>();
-    forms.Load<frmloadshed>();
-    forms.Load<frmstatus>();
-    forms.Load<frmstatusg>();
-    forms.Load<frmmultiprobes>();
-    forms.Load<frmstatusp>();
-    forms.Load<frmstatuspg>();
-    forms.Load<frmhistory>();
-    forms.Load<frmpower>();
-    forms.Load<frmalarm>();
-    forms.Load<frmfront>();
-    forms.Load<frmcoilmark>();
-    QStringList seen;
-    s.sel->traceDispatch = [&](const QString& h) { seen << h; };
+    StandIn& standIn = forms.Load<StandIn>();
+    std::vector<K> taken;
+    QStringList texts;
+    for (int k = 0; k <= int(K::LoadNewAlarms); ++k)
+        forms.replies.take(&standIn, K(k), "stand-in", [&taken, &texts, k](const QString& reply) {
+            taken.push_back(K(k));
+            texts << reply;
+        });
+    std::set<Q> open;
+    for (int q = int(Q::ChannelsOpen); q <= int(Q::CoilmarkOpen); ++q)
+        forms.replies.answer(&standIn, Q(q), [&open, q] { return int(open.count(Q(q))); });
     for (const Case& c : cases) {
-        for (bool M::*f : {&M::channels_open, &M::loadshed_open, &M::history_open, &M::power_open, &M::alarm_open,
-                           &M::status_open, &M::statusg_open, &M::multiprobes_open, &M::statusp_open,
-                           &M::statuspg_open, &M::front_open, &M::coilmark_open})
-            s.frame->*f = false;
-        for (bool M::*f : c.open) s.frame->*f = true;
+        open = {c.open.begin(), c.open.end()};
         forms.link.unit_version = c.version;
-        seen.clear();
+        taken.clear();
         s.program->ui.boxes.clear();
         s.sel->test3 = c.buffer;
         s.sel->DispatchReply();
-        EXPECT_EQ(seen, c.handlers) << c.buffer.toStdString();
+        EXPECT_EQ(taken, c.kinds) << c.buffer.toStdString();
         EXPECT_EQ(s.sel->test3, c.after) << c.buffer.toStdString();
         EXPECT_EQ(s.titles(), c.boxes) << c.buffer.toStdString();
     }
-    // The window's own box gets the whole reply before its handler runs.
-    s.frame->front_open = true;
+    // The taker gets the whole reply.
+    open = {Q::FrontOpen};
+    texts.clear();
     s.sel->test3 = "SCREEN frosfront";
     s.sel->DispatchReply();
-    EXPECT_EQ(forms.find<frmfront>()->data_in, QStringLiteral("SCREEN frosfront"));
+    EXPECT_EQ(texts, QStringList{"SCREEN frosfront"});
+}
+
+// Each window takes its kinds under the handler name the traces show, and acts on them.
+TEST(Dispatcher, EachWindowTakesItsKinds) {
+    using K = ReplyKind;
+    Selection s;
+    Forms& forms = *s.program->forms;
+    struct Row {
+        Form& (*load)(Forms&);
+        std::vector<std::pair<K, QString>> kinds;
+    };
+    const Row rows[] = {
+        {[](Forms& f) -> Form& { return f.Load<channels>(); },
+         {{K::SetPointEcho, "channels.ret_handel"},
+          {K::ChannelRecord, "channels.sin_chan_up_load"},
+          {K::ChannelEcho, "channels.down_check"},
+          {K::ChannelStored, "channels.done_down"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmloadshed>(); }, {{K::LoadShedEcho, "frmloadshed.ret_handel"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmstatus>(); }, {{K::TemperatureTable, "frmstatus.status_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmstatusg>(); }, {{K::TemperatureGraphic, "frmstatusg.status_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmmultiprobes>(); },
+         {{K::TemperatureProbes, "frmmultiprobes.status_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmstatusp>(); },
+         {{K::PlantTable, "frmstatusp.statusp_do"}, {K::CompressorAddon, "frmstatusp.statuspa_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmstatuspg>(); }, {{K::PlantGraphic, "frmstatuspg.statuspg_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmhistory>(); }, {{K::DataLogRecord, "frmhistory.history_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmpower>(); }, {{K::PowerLogRecord, "frmpower.power_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmalarm>(); },
+         {{K::AlarmRecord, "frmalarm.alarm_do"}, {K::LoadNewAlarms, "frmalarm.uploadnew_Click"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmfront>(); }, {{K::FrontScreen, "frmfront.Front_do"}}},
+        {[](Forms& f) -> Form& { return f.Load<frmcoilmark>(); },
+         {{K::EvaporatorStart, "frmcoilmark.start_do"}, {K::EvaporatorStatus, "frmcoilmark.status_do"}}},
+    };
+    for (const Row& r : rows) {
+        Form& w = r.load(forms);
+        for (const auto& [kind, name] : r.kinds) {
+            const auto route = forms.replies.route(kind);
+            ASSERT_TRUE(route) << name.toStdString();
+            EXPECT_EQ(route->name, name);
+        }
+        forms.Unload(&w);
+        for (const auto& [kind, name] : r.kinds) EXPECT_FALSE(forms.replies.route(kind)) << name.toStdString();
+    }
+    // A screen without its LED flags is a failed reply, for the window that takes it.
+    forms.Load<frmfront>();
+    s.frame->front_open = true;
+    s.sel->test3 = "frosfront";
+    s.sel->DispatchReply();
+    EXPECT_EQ(s.titles(), QStringList{"Communications Fail"});
 }
 
 // The dispatcher knows reply kinds, not windows: whatever loaded window takes a kind gets it,
