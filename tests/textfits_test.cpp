@@ -2,7 +2,7 @@
 // operator's way on a 1280x1024 screen, every caption and value whole at its font, every control
 // where it can be seen; the dialogs inside the screen and the frame on 1280x1024 and 1024x768.
 #include "channels/display/channels.h"
-#include "channels/transfer/upload.h"
+#include "link/upload.h"
 #include "frontpanel/frmcurset.h"
 #include "link/ccForm1.h"
 #include "logs/frmPrint.h"
