@@ -61,9 +61,15 @@ enum class Outcome { Refused, Handled, Kept, Dropped };
 // A window-open flag of the frame; none while the frame is not loaded.
 bool flag(Forms& forms, ReplyQuestion open) { return forms.replies.ask(open) > 0; }
 
+// Set while a keyword is acted on ahead of an awaited reply with free text that is still coming:
+// what follows that keyword, in the buffer and in the port, is the start of that reply.
+bool keepFollowing = false;
+
 // Runs when a keyword is acted on: what the port still holds belongs to this reply, and must
 // go before the handler sends its follow-up request, whose answer must not be thrown away.
-void begin(ccForm1& w) { w.MSComm1->clearInput(); }
+void begin(ccForm1& w) {
+    if (!keepFollowing) w.MSComm1->clearInput();
+}
 
 // Hands the reply to the window that takes its kind; nothing when that window is not loaded.
 void deliver(ccForm1& w, ReplyKind kind) {
@@ -635,6 +641,7 @@ void ccForm1::DispatchReply() {
         const int reach = waiting_over_ ? 0 : awaitedReach(*this);
         bool waiting = false;
         Outcome outcome = Outcome::Refused;
+        QString following;
         const std::vector<int> positions = keywordPositions();
         for (size_t i = 0; i < std::size(kKeywords); ++i) {
             if (outcome != Outcome::Refused) break;
@@ -645,7 +652,16 @@ void ccForm1::DispatchReply() {
                 waiting = true;
                 continue;
             }
-            outcome = k.act(*this);
+            const int end = at + int(qstrlen(k.word));
+            const bool keep = reach > 0 && end < test3.size();
+            if (keep) following = test3.mid(end);
+            {
+                const bool outer = keepFollowing;
+                keepFollowing = keep;
+                outcome = k.act(*this);
+                keepFollowing = outer;
+            }
+            if (!keep) following.clear();
             // A keyword that refuses leaves the buffer as it was searched.
             if (outcome != Outcome::Refused) scan_.current = false;
         }
@@ -662,7 +678,16 @@ void ccForm1::DispatchReply() {
             }
             return;
         case Outcome::Kept: return;
-        case Outcome::Handled: test3.clear(); return;
+        case Outcome::Handled:
+            if (!self) return;
+            if (!following.isEmpty()) {
+                // A notice that came just ahead of an awaited reply: that reply's start stays.
+                test3 = following;
+                scan_.current = false;
+                continue;
+            }
+            test3.clear();
+            return;
         case Outcome::Dropped: continue;
         }
     }

@@ -189,6 +189,38 @@ TEST(Dispatcher, RoutingTable) {
     EXPECT_EQ(texts, QStringList{"SCREEN frosfront"});
 }
 
+// A notice acted on just ahead of an alarm record still coming leaves the record's start in
+// the buffer: the record is taken whole once the rest has come.
+TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
+    using K = ReplyKind;
+    Selection s;
+    Forms& forms = *s.program->forms;
+    StandIn& standIn = forms.Load<StandIn>();
+    std::vector<K> taken;
+    QStringList texts;
+    for (K k : {K::AlarmRecord, K::ShowAlarmLog, K::LoadNewAlarms})
+        forms.replies.take(&standIn, k, "stand-in", [&taken, &texts, k](const QString& reply) {
+            taken.push_back(k);
+            texts << reply;
+        });
+    forms.replies.answer(&standIn, ReplyQuestion::AlarmOpen, [] { return 1; });
+    forms.replies.answer(&standIn, ReplyQuestion::AlarmRecordAwaited, [] { return 1; });
+    const QString record = QString(55, QLatin1Char('x')) + "almlog";
+    for (const int cut : {56, 58, 60}) {
+        taken.clear();
+        texts.clear();
+        s.sel->test3 = "alm-new" + record.left(cut);
+        s.sel->DispatchReply();
+        EXPECT_EQ(taken, (std::vector<K>{K::ShowAlarmLog, K::LoadNewAlarms})) << cut;
+        EXPECT_EQ(s.sel->test3, record.left(cut)) << cut;
+        s.sel->test3 += record.mid(cut);
+        s.sel->DispatchReply();
+        EXPECT_EQ(taken.back(), K::AlarmRecord) << cut;
+        EXPECT_EQ(texts.back(), record) << cut;
+        EXPECT_TRUE(s.sel->test3.isEmpty()) << cut;
+    }
+}
+
 // Each window takes its kinds under the handler name the traces show, and acts on them.
 TEST(Dispatcher, EachWindowTakesItsKinds) {
     using K = ReplyKind;
