@@ -103,14 +103,74 @@ void showNoDataBase(platform::Ui& ui) {
                                               QStringLiteral("This program will end")});
 }
 
-QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted) {
+LocateDialog unitLocateDialog(const QString& id) {
     const QString name = QStringLiteral("t-") + id + QStringLiteral(".mdb");
-    const platform::FileDialog d{QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location"),
-                                 QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, name, true};
+    return {QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location"), name,
+            [name](const QString& chosen) { return chosen.compare(name, Qt::CaseInsensitive) == 0; }};
+}
+
+namespace {
+
+platform::FileDialog fileDialog(const Forms& forms, const LocateDialog& d) {
+    return {d.title, QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, d.fileName, true};
+}
+
+void endUnexpected(Forms& forms, const DbError& e) {
+    forms.ui.MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+    forms.ui.EndProgram();
+}
+
+}  // namespace
+
+QString locateUnitDatabase(Forms& forms, const LocateDialog& dialog, const std::function<bool()>& stillWanted) {
+    const platform::FileDialog d = fileDialog(forms, dialog);
     for (;;) {
         const QString chosen = forms.ui.OpenFile(d);
         if (chosen.isEmpty() || !stillWanted()) return {};
-        if (QFileInfo(chosen).fileName().compare(name, Qt::CaseInsensitive) == 0) return chosen;
+        if (dialog.accepts(QFileInfo(chosen).fileName())) return chosen;
+    }
+}
+
+QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted) {
+    return locateUnitDatabase(forms, unitLocateDialog(id), stillWanted);
+}
+
+bool openUnitDatabase(Form& window, const LocateDialog& dialog, const std::function<void(const QString&)>& open) {
+    Forms& forms = window.forms;
+    const Held<Form> self(window);
+    QString path = unitDatabasePath(forms);
+    bool located = false;
+    for (;;) {
+        try {
+            if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("No unit selected"));
+            open(path);
+            if (located && dialog.remember) rememberLocatedDatabase(forms, path);
+            return true;
+        } catch (const DbError& e) {
+            if (located) {
+                showNoDataBase(forms.ui);
+                forms.ui.EndProgram();
+                return false;
+            }
+            if (e.kind != DbError::NotFound) {
+                endUnexpected(forms, e);
+                return false;
+            }
+        }
+        located = true;
+        if (dialog.once) {
+            const QString chosen = forms.ui.OpenFile(fileDialog(forms, dialog));
+            if (!self) return false;
+            if (!chosen.isEmpty() && dialog.accepts(QFileInfo(chosen).fileName())) path = chosen;
+            continue;
+        }
+        const QString chosen = locateUnitDatabase(forms, dialog, [&self] { return bool(self); });
+        if (!self) return false;
+        if (chosen.isEmpty()) {
+            forms.Unload(&window);
+            return false;
+        }
+        path = chosen;
     }
 }
 
@@ -125,18 +185,11 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
         return StatusOpen::Opened;
     } catch (const DbError& e) {
         if (e.kind != DbError::NotFound) {
-            forms.ui.MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-            forms.ui.EndProgram();
+            endUnexpected(forms, e);
             return StatusOpen::Ended;
         }
     }
-    platform::FileDialog d;
-    d.title = QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location");
-    d.filter = QStringLiteral("(*.mdb)|*.mdb");
-    d.folder = forms.programFolder;
-    d.fileName = name;
-    d.mustExist = true;
-    const QString chosen = forms.ui.OpenFile(d);
+    const QString chosen = forms.ui.OpenFile(fileDialog(forms, unitLocateDialog(id)));
     if (chosen.isEmpty()) return StatusOpen::Cancelled;
     try {
         // Only the unit's own file will do, wherever the operator found it.

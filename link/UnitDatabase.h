@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class Form;
 class Forms;
 namespace platform {
 class Ui;
@@ -50,10 +51,34 @@ enum class StatusOpen { Opened, Cancelled, Ended };
 // "Unexpected Error: " and the program ends.
 StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QString& path)>& open);
 
-// The locate dialog for a missing unit database, asked again until a file named "t-<ID>.mdb"
-// (any case, any folder) is chosen: its path; empty when cancelled or when `stillWanted` says
-// the asking window is gone (the dialog lets replies and timers run).
+// The file-open dialog a window offers for its missing unit database.
+struct LocateDialog {
+    QString title;
+    QString fileName;  // proposed
+    // Whether a chosen file, by its name, is this unit's database.
+    std::function<bool(const QString& name)> accepts;
+    // Asked once: a cancel or a file of another name tries the path it had again. Otherwise
+    // asked until a file is accepted, and a cancel unloads the window.
+    bool once = false;
+    // A located file serves every window from now on (rememberLocatedDatabase).
+    bool remember = false;
+};
+
+// "Unable to find the t-<ID>.mdb file location", taking that whole name in any case, any folder.
+LocateDialog unitLocateDialog(const QString& id);
+
+// The locate dialog, asked again until an accepted file is chosen: its path; empty when
+// cancelled or when `stillWanted` says the asking window is gone (the dialog lets replies and
+// timers run).
+QString locateUnitDatabase(Forms& forms, const LocateDialog& dialog, const std::function<bool()>& stillWanted);
 QString locateUnitDatabase(Forms& forms, const QString& id, const std::function<bool()>& stillWanted);
+
+// A window's load of its unit database: runs open(path) (open throws DbError) for the path
+// unitDatabasePath gives. A missing file is located with `dialog` and open runs again on the
+// chosen file. Any failure after a located file: "No DataBase"; any other failure than a
+// missing file: "Unexpected Error: "; both end the program. False when the program ends, the
+// dialog is cancelled (the window unloaded) or the window is gone under the dialog.
+bool openUnitDatabase(Form& window, const LocateDialog& dialog, const std::function<void(const QString& path)>& open);
 
 // "No DataBase": there must be a database for this unit; the caller ends the program.
 void showNoDataBase(platform::Ui& ui);

@@ -14,12 +14,6 @@ using platform::Recordset;
 
 namespace {
 
-frmupload& progressBox(Forms& forms) {
-    frmupload& box = forms.Load<frmupload>();
-    box.show();
-    return box;
-}
-
 void noData(platform::Ui& ui) {
     ui.MsgBox(QStringLiteral("No Data"),
               {QStringLiteral("There is no data to sort,"), QStringLiteral("This opperation will cease.")});
@@ -45,12 +39,8 @@ void LogWindow::Command1_Click() {
     if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     bound_database = Data1->DatabaseName();
     Data1->Close();
-    frmupload& box = progressBox(forms);
-    box.setCaption(QStringLiteral("Clear Data Base"));
-    box.Label1->setVisible(false);
     const int rows = logRs_->RecordCount();
-    box.setMaximum(rows);
-    box.progresslabel->setText(QStringLiteral("Clearing Data Base"));
+    frmupload& box = clearingBox(forms, rows);
     box.setValue(0);
     try {
         platform::Transaction t(logDb_);

@@ -25,12 +25,6 @@ void noComms(platform::Ui& ui) {
               Icon::None, Buttons::OKCancel);
 }
 
-frmupload& progressBox(Forms& forms) {
-    frmupload& box = forms.Load<frmupload>();
-    box.show();
-    return box;
-}
-
 }  // namespace
 
 void LogWindow::upload_Click() { sendRequest(false); }

@@ -8,7 +8,6 @@
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -166,12 +165,9 @@ void LogWindow::placeControls(std::span<const ControlPlace> places) {
 }
 
 bool LogWindow::openDatabases(const QString& id) {
-    QString path = unitDatabasePath(forms);
-    const QString fileName = QStringLiteral("t-") + id + QStringLiteral(".mdb");
-    bool located = false;
-    for (;;) {
+    // Asked again until the unit's own file is chosen or the dialog is cancelled.
+    return openUnitDatabase(*this, unitLocateDialog(id), [this](const QString& path) {
         try {
-            if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("File not found: ") + fileName);
             Data1->setDatabaseName(path);
             current_database = shown_database = path;
             logDb_ = Database::Open(path);
@@ -191,44 +187,14 @@ bool LogWindow::openDatabases(const QString& id) {
             Data1->MoveFirst();
             Data1->MoveLast();
             Data1->MoveFirst();
-            return true;
-        } catch (const DbError& e) {
+        } catch (const DbError&) {
             logRs_.reset();
             infoRs_.reset();
             logDb_.reset();
             infoDb_.reset();
-            if (located) {
-                ui().MsgBox(QStringLiteral("No DataBase"),
-                            {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                             QStringLiteral("preferably in the same directory as the program."),
-                             QStringLiteral("Go to the start up window and add a new Frostrel."),
-                             QStringLiteral("This program will end")});
-                ui().EndProgram();
-                return false;
-            }
-            if (e.kind != DbError::NotFound) {
-                ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-                ui().EndProgram();
-                return false;
-            }
+            throw;
         }
-        // Asked again until the unit's own file is chosen or the dialog is cancelled.
-        platform::FileDialog d{QStringLiteral("Unable to find the t-") + id + QStringLiteral(".mdb file location"),
-                               QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, fileName, true};
-        for (;;) {
-            const QString chosen = ui().OpenFile(d);
-            if (!forms.isLoaded(this)) return false;
-            if (chosen.isEmpty()) {
-                forms.Unload(this);
-                return false;
-            }
-            if (QFileInfo(chosen).fileName().compare(fileName, Qt::CaseInsensitive) == 0) {
-                path = chosen;
-                break;
-            }
-        }
-        located = true;
-    }
+    });
 }
 
 void LogWindow::loadOptionBoxes() {

@@ -5,6 +5,7 @@
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "mainwindow/MDIForm1.h"
+#include "platform/Printer.h"
 #include "platform/Ui.h"
 
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-using platform::Icon;
 
 namespace {
 
@@ -365,10 +364,7 @@ void frmPrint::Command2_Click() {
     try {
         forms.printer().EndDoc(document());
     } catch (const platform::PrinterError&) {
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    Icon::Exclamation);
+        platform::ShowPrinterFail(ui());
     }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -164,48 +163,15 @@ void frmalarm::Form_Load() {
 }
 
 bool frmalarm::openDatabase(const QString& id) {
-    QString path = unitDatabasePath(forms);
-    bool located = false;
-    for (;;) {
-        try {
-            if (path.isEmpty()) throw DbError(DbError::NotFound, QStringLiteral("File not found"));
-            Data1->setDatabaseName(path);
-            // The engine finds a missing file here, before the window is shown.
-            Database::Open(path);
-            return true;
-        } catch (const DbError& e) {
-            if (located) {
-                ui().MsgBox(QStringLiteral("No DataBase"),
-                            {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                             QStringLiteral("preferably in the same directory as the program."),
-                             QStringLiteral("Go to the start up window and add a new Frostrel."),
-                             QStringLiteral("This program will end")});
-                ui().EndProgram();
-                return false;
-            }
-            if (e.kind != DbError::NotFound) {
-                ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-                ui().EndProgram();
-                return false;
-            }
-        }
-        platform::FileDialog d{QStringLiteral("Unable to find the Suplier ID.mdb file location"),
-                               QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, id + QStringLiteral(".mdb"), true};
-        // Asked again until this unit's file is chosen: another unit's would receive these alarms.
-        for (;;) {
-            const QString chosen = ui().OpenFile(d);
-            if (!forms.isLoaded(this)) return false;
-            if (chosen.isEmpty()) {
-                forms.Unload(this);
-                return false;
-            }
-            if (isUnitDatabaseName(QFileInfo(chosen).fileName(), id)) {
-                path = chosen;
-                break;
-            }
-        }
-        located = true;
-    }
+    // Asked again until this unit's file is chosen: another unit's would receive these alarms.
+    const LocateDialog dialog{QStringLiteral("Unable to find the Suplier ID.mdb file location"),
+                              id + QStringLiteral(".mdb"),
+                              [id](const QString& name) { return isUnitDatabaseName(name, id); }};
+    return openUnitDatabase(*this, dialog, [this](const QString& path) {
+        Data1->setDatabaseName(path);
+        // The engine finds a missing file here, before the window is shown.
+        Database::Open(path);
+    });
 }
 
 void frmalarm::Form_Unload() {
@@ -228,12 +194,8 @@ void frmalarm::Command1_Click() {
     try {
         Recordset* rs = Data1->recordset();
         if (!rs) return;
-        frmupload& box = progressBox();
-        box.setCaption(QStringLiteral("Clear Data Base"));
-        box.Label1->setVisible(false);
         const int rows = rs->RecordCount();
-        box.setMaximum(rows);
-        box.progresslabel->setText(QStringLiteral("Clearing Data Base"));
+        frmupload& box = clearingBox(forms, rows);
         Data1->UpdateRecord();
         if (rows > 0) {
             platform::Transaction t(rs->database());
@@ -265,13 +227,11 @@ void frmalarm::printgraph_Click() {
     }
     platform::Printer& p = forms.printer();
     const QString crlf = QStringLiteral("\r\n");
-    try {
+    platform::PrintReport(p, ui(), 8, [&] {
         QList<int> ordinals;
         for (const Field& fd : kFields) ordinals << rs->ordinal(QString::fromLatin1(fd.name));
         if (ordinals.contains(-1)) throw DbError(DbError::Other, QStringLiteral("Item not found in this collection."));
         const QList<QVariantList> rows = rs->Rows(0, rs->RecordCount(), ordinals);
-        p.NewLine();
-        p.setFont(QStringLiteral("Arial"), 8);
         const QDateTime now = clock().now();
         const QLocale locale;
         p.Print(QStringLiteral("Orbel Instruments Frostrel Alarms Logged") + crlf + crlf + QStringLiteral("Frostrel ID  ") +
@@ -289,19 +249,5 @@ void frmalarm::printgraph_Click() {
         for (const QVariantList& row : rows)
             line([&row](int k) { return row.value(k).isNull() ? QString() : row.value(k).toString(); });
         Data1->MoveFirst();
-        p.EndDoc();
-    } catch (const std::exception&) {
-        // Nothing of a job that failed part-way is left for the next one.
-        p.KillDoc();
-        ui().MsgBox(QStringLiteral("Printer Fail"),
-                    {QStringLiteral("Their was a problem sending to the printer."),
-                     QStringLiteral("Check printer setup and if turned on.")},
-                    Icon::Exclamation);
-    }
-}
-
-frmupload& frmalarm::progressBox() {
-    frmupload& box = forms.Load<frmupload>();
-    box.show();
-    return box;
+    });
 }

@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QString>
 
-class frmupload;
-
 class frmalarm : public Form {
     Q_OBJECT
 public:
@@ -74,7 +72,6 @@ private:
     void runHeldNotice();
     void send(const QByteArray& bytes);
     void storeAlarm(const alarmrecords::Alarm& a);
-    frmupload& progressBox();
     // A confirmation box of the window; a notice that comes while it is open is held.
     platform::Answer confirm(const QString& title, const QStringList& lines);
     bool confirming_ = false;

@@ -187,7 +187,7 @@ void frmalarm::alarm_do() {
         num_alarms->setText(QString::number(a->count));
         Recordset* rs = Data1->recordset();
         if (rs->AbsolutePosition() == start_row) {
-            frmupload& box = progressBox();
+            frmupload& box = progressBox(forms);
             box.setCaption(QStringLiteral("Upload"));
             box.progresslabel->setText(QStringLiteral("Uploading Alarms Logged"));
             box.setMaximum(a->count + 1);
@@ -205,7 +205,7 @@ void frmalarm::alarm_do() {
             Timer2->setEnabled(false);
             Timer2->setInterval(kWatchdogMs);
             Timer2->setEnabled(true);
-            frmupload& box = progressBox();
+            frmupload& box = progressBox(forms);
             box.setValue(qint64(box.progressbar->value()) + 1);
             box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(box.progressbar->value()).arg(a->count));
             return;
@@ -213,7 +213,7 @@ void frmalarm::alarm_do() {
         // The last alarm: for all alarms, the rows behind it are left over from before.
         const int last = rs->AbsolutePosition();
         if (!upload_new) {
-            frmupload& box = progressBox();
+            frmupload& box = progressBox(forms);
             box.progresslabel->setText(QStringLiteral("Deleting Unused Records"));
             const int rows = rs->RecordCount() - last;
             box.setMaximum(rows);

@@ -25,3 +25,18 @@ void frmupload::setMaximum(qint64 m) { progressbar->setMaximum(int(std::clamp<qi
 void frmupload::setValue(qint64 v) {
     progressbar->setValue(int(std::clamp<qint64>(v, progressbar->minimum(), progressbar->maximum())));
 }
+
+frmupload& progressBox(Forms& forms) {
+    frmupload& box = forms.Load<frmupload>();
+    box.show();
+    return box;
+}
+
+frmupload& clearingBox(Forms& forms, qint64 rows) {
+    frmupload& box = progressBox(forms);
+    box.setCaption(QStringLiteral("Clear Data Base"));
+    box.Label1->setVisible(false);
+    box.setMaximum(rows);
+    box.progresslabel->setText(QStringLiteral("Clearing Data Base"));
+    return box;
+}

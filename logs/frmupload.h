@@ -26,3 +26,8 @@ protected:
     // at the next record with a bar of 100.
     bool QueryUnload() override { return false; }
 };
+
+// The progress box loaded and shown, for a log upload or a log's maintenance to fill in.
+frmupload& progressBox(Forms& forms);
+// The same for a log's Clear Data Base: a bar of `rows`, no count.
+frmupload& clearingBox(Forms& forms, qint64 rows);

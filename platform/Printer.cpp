@@ -425,12 +425,16 @@ bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void(
     } catch (const std::exception&) {
         // Nothing of a job that failed part-way goes out or into the next one.
         p.KillDoc();
-        ui.MsgBox(QStringLiteral("Printer Fail"),
-                  {QStringLiteral("Their was a problem sending to the printer."),
-                   QStringLiteral("Check printer setup and if turned on.")},
-                  Icon::Exclamation);
+        ShowPrinterFail(ui);
         return false;
     }
+}
+
+void ShowPrinterFail(Ui& ui) {
+    ui.MsgBox(QStringLiteral("Printer Fail"),
+              {QStringLiteral("Their was a problem sending to the printer."),
+               QStringLiteral("Check printer setup and if turned on.")},
+              Icon::Exclamation);
 }
 
 void DefaultPrinter::begin() {

@@ -214,6 +214,9 @@ private:
 // of that size, the job ended. Any error drops the job and shows "Printer Fail"; false then.
 bool PrintReport(Printer& p, Ui& ui, double arialSize, const std::function<void()>& body);
 
+// "Printer Fail": the box of every job that could not go out.
+void ShowPrinterFail(Ui& ui);
+
 // The system's default printer.
 class DefaultPrinter : public Printer {
 public:

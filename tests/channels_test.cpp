@@ -394,6 +394,33 @@ TEST_F(ChannelWindow, UnitDatabaseThatCannotBeOpened) {
     }
 }
 
+// Closed from the menu while the locate dialog is up: the file chosen is not opened for a window
+// that is gone, and nothing of its loading goes on.
+TEST_F(ChannelWindow, ClosedUnderTheLocateDialogLoadsNoFurther) {
+    startProgram();
+    sel->Text1[0]->setText(QStringLiteral("7"));
+    QDir(folder->path()).mkdir(QStringLiteral("elsewhere"));
+    const QString picked = folder->file(QStringLiteral("elsewhere/t-7.mdb"));
+    ASSERT_TRUE(QFile::copy(db(), picked));
+    program->ui.openFiles = {picked};
+    QPointer<channels> loading;
+    program->ui.whileDialog = [&](const QString&) {
+        loading = program->forms->find<channels>();
+        frame->mnuchannelsoff_Click();
+    };
+    frame->mnuchannelson_Click();
+    program->ui.whileDialog = nullptr;
+    ASSERT_EQ(program->ui.dialogs.size(), 1u);
+    ASSERT_TRUE(loading) << "freed under its own dialog";
+    EXPECT_FALSE(loading->setpoints);
+    EXPECT_EQ(program->forms->find<channels>(), nullptr);
+    EXPECT_FALSE(frame->channels_open);
+    EXPECT_TRUE(program->ui.boxes.empty());
+    EXPECT_FALSE(program->ui.ended());
+    testing_support::flushDeletes();
+    EXPECT_FALSE(loading);
+}
+
 // ---------------------------------------------------------------- display
 
 TEST_F(ChannelWindow, ControlTypeListByChannel) {

@@ -8,8 +8,6 @@
 #include "platform/Ui.h"
 #include "status/tables/StatusGuard.h"
 
-#include <QFileInfo>
-
 using platform::DbError;
 
 namespace {
@@ -46,45 +44,20 @@ channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Chann
 channels::~channels() = default;
 
 // The unit's database, located by the operator when it is not where it should be. False when
-// the program ends instead.
+// the program ends or the window is gone.
 bool channels::openDatabase() {
     setpoints.reset();
     info.reset();
     db.reset();
-    const QString id = Text10[0]->text();
-    const QString name = QStringLiteral("t-") + id + QStringLiteral(".mdb");
-    QString path = unitDatabasePath(forms);
-    bool located = false;
-    for (;;) {
-        try {
-            UnitTables t = path.isEmpty() ? openUnitTables(forms) : openUnitTables(path);
-            db = std::move(t.db);
-            setpoints = std::move(t.setpoints);
-            info = std::move(t.info);
-            if (located) rememberLocatedDatabase(forms, path);
-            return true;
-        } catch (const DbError& e) {
-            if (located) {
-                ui().MsgBox(QStringLiteral("No DataBase"),
-                            {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                             QStringLiteral("preferably in the same directory as the program."),
-                             QStringLiteral("Go to the start up window and add a new Frostrel."),
-                             QStringLiteral("This program will end")});
-                ui().EndProgram();
-                return false;
-            }
-            if (e.kind != DbError::NotFound) {
-                ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-                ui().EndProgram();
-                return false;
-            }
-            located = true;
-            const QString chosen = ui().OpenFile({QStringLiteral("Unable to find the ") + name + QStringLiteral(" file location"),
-                                                  QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, name, true});
-            // Only the unit's own file is taken, wherever it is; the name must be the whole name.
-            if (!chosen.isEmpty() && QFileInfo(chosen).fileName().compare(name, Qt::CaseInsensitive) == 0) path = chosen;
-        }
-    }
+    LocateDialog dialog = unitLocateDialog(Text10[0]->text());
+    dialog.once = true;
+    dialog.remember = true;
+    return openUnitDatabase(*this, dialog, [this](const QString& path) {
+        UnitTables t = openUnitTables(path);
+        db = std::move(t.db);
+        setpoints = std::move(t.setpoints);
+        info = std::move(t.info);
+    });
 }
 
 void channels::Form_Load() {

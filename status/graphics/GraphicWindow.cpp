@@ -318,10 +318,7 @@ void GraphicWindow::Form_Load() {
 bool GraphicWindow::openDatabase() {
     const QString path = unitDatabasePath(forms);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ui().MsgBox(QStringLiteral("No DataBase"), {QStringLiteral("There must be a database for this Frostrel ID number,"),
-                                                    QStringLiteral("preferably in the same directory as the program."),
-                                                    QStringLiteral("Go to the start up window and add a new Frostrel."),
-                                                    QStringLiteral("This program will end")});
+        showNoDataBase(ui());
         ui().EndProgram();
         return false;
     }
