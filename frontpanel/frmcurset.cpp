@@ -136,9 +136,6 @@ const char* const kControlTypes[] = {"Standard ON/OFF",     "Reserved Don't use"
                                      "Reserved Don't use",  "1 Sensor PID 4-20ma", "2 Sensor PID 4-20ma",
                                      "3 Sensor PID 4-20ma", "DX Coilmark Control"};
 
-// One decimal, a "." whatever the user's settings: the ON and OFF step reads it back.
-QString tenths(double v) { return QString::number(v, 'f', 1); }
-
 qint16 toInt16(double v) {
     const qint64 r = platform::RoundHalfEven(v);
     if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
@@ -391,8 +388,8 @@ void frmcurset::display() {
     set_point = toInt16(boxNumber(Text1[0]) * 10);
     control_type = integer(ControlType);
 
-    Text1[3]->setText(tenths(differential / 10.0));
-    Text1[4]->setText(tenths(number(PidDifferential) / 10));
+    Text1[3]->setText(platform::Tenths(differential));
+    Text1[4]->setText(platform::Tenths(number(PidDifferential)));
     Text1[5]->setText(stored(PulseCycle));
     Text1[6]->setText(stored(PidCycleTime));
 
@@ -408,13 +405,13 @@ void frmcurset::display() {
         default: known = false;
         }
         if (known) {
-            ontemp->setText(tenths(on / 10.0));
-            offtemp->setText(tenths(off / 10.0));
+            ontemp->setText(platform::Tenths(on));
+            offtemp->setText(platform::Tenths(off));
             Label1[1]->setText(QStringLiteral("ON Temperature"));
         }
     } else {
         const qint16 pid = toInt16(boxNumber(Text1[4]) * 10);
-        ontemp->setText(tenths((set_point + pid) / 10.0));
+        ontemp->setText(platform::Tenths(set_point + pid));
         Label1[1]->setText(QStringLiteral("Full ON Temp"));
         offtemp->setText(Text1[0]->text());
         switch (control_type) {
@@ -475,16 +472,16 @@ int frmcurset::activeSetPoint() const {
 void frmcurset::current_values_show() {
     const int n = activeSetPoint();
     if (!n) return;
-    Text1[0]->setText(tenths(number(SetPoint1 + n - 1) / 10));
-    Text1[1]->setText(tenths(number(HighAlarm1 + n - 1) / 10));
-    Text1[2]->setText(tenths(number(LowAlarm1 + n - 1) / 10));
+    Text1[0]->setText(platform::Tenths(number(SetPoint1 + n - 1)));
+    Text1[1]->setText(platform::Tenths(number(HighAlarm1 + n - 1)));
+    Text1[2]->setText(platform::Tenths(number(LowAlarm1 + n - 1)));
 }
 
 void frmcurset::current_alarms_show() {
     const int n = activeSetPoint();
     if (!n) return;
-    Text1[1]->setText(tenths(number(HighAlarm1 + n - 1) / 10));
-    Text1[2]->setText(tenths(number(LowAlarm1 + n - 1) / 10));
+    Text1[1]->setText(platform::Tenths(number(HighAlarm1 + n - 1)));
+    Text1[2]->setText(platform::Tenths(number(LowAlarm1 + n - 1)));
 }
 
 // ---------------------------------------------------------------- buttons, timer, clicks

@@ -1,6 +1,23 @@
 #pragma once
-// Settings cells of the unit's info table that the log windows and the channel picker use,
-// addressed by (row, column) from 0.
+// Cells of the log windows and the channel picker: how they read a cell, and the settings
+// cells of the unit's info table, addressed by (row, column) from 0.
+#include <QVariant>
+#include <functional>
+
+namespace platform {
+class Ui;
+}
+
+// A cell that holds nothing: null or an empty text.
+bool isBlank(const QVariant& v);
+// A cell read as a whole number, as the toolkit converts it; throws DbError.
+int wholeOf(const QVariant& v);
+// A stored reading of a log table: `none` when the cell is empty or holds no number.
+double readingOf(const QVariant& v, double none);
+// A click handler's body: a database or chart failure shows "Unexpected Error: " and the
+// window stays.
+void guardedRun(platform::Ui& ui, const std::function<void()>& body);
+
 struct InfoCell {
     int row;
     int column;

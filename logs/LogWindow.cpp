@@ -38,16 +38,6 @@ const QString kStartZoom =
 
 }  // namespace
 
-bool isBlank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
-
-int wholeOf(const QVariant& v) {
-    if (v.isNull()) throw DbError(DbError::Other, QStringLiteral("Invalid use of Null"));
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 2147483647.0) throw DbError(DbError::Other, QStringLiteral("Type mismatch"));
-    return int(platform::RoundHalfEven(n));
-}
-
 QDateTime readLogDate(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QDate d = parts.size() == 2 ? QDate::fromString(parts[0], QStringLiteral("dd/MM/yyyy")) : QDate();
@@ -274,12 +264,10 @@ void LogWindow::printgraph_Click() {
 }
 
 void LogWindow::guarded(const std::function<void()>& body, bool needsTable) {
-    try {
+    guardedRun(ui(), [&] {
         if (needsTable && !logRs_) openFile(shown_database);
         body();
-    } catch (const std::exception& e) {
-        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
-    }
+    });
 }
 
 QVariant LogWindow::cell(InfoCell c) {

@@ -30,10 +30,6 @@
 // Throws DbError ("Type mismatch") for a text that is no such date.
 QDateTime readLogDate(const QString& text);
 QString logDateText(const QDateTime& d);
-// A cell that holds nothing: null or an empty text.
-bool isBlank(const QVariant& v);
-// A cell read as a whole number, as the toolkit converts it; throws DbError.
-int wholeOf(const QVariant& v);
 
 // How one log travels: its requests, texts and the points where the logs differ.
 struct UploadProfile {

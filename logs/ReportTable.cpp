@@ -1,5 +1,6 @@
 #include "logs/ReportTable.h"
 
+#include "logs/LogCells.h"
 #include "platform/Numbers.h"
 
 #include <utility>
@@ -54,8 +55,6 @@ PrintBorders borderStyle(Borders b, bool power) {
     }
 }
 
-bool blank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
-
 PrintTable openTable(const PrintDocument& doc, const QString& format, const QString& header, const Input& in, int rows) {
     PrintTable t;
     t.atLine = doc.lines.size();
@@ -86,7 +85,7 @@ void powerReport(Result& out, Input& in, int rows) {
     for (const QVariantList& rec : records) {
         t.setCell(r, 1, cellText(rec.value(0)));
         for (int c = 1; c <= 2; ++c)
-            t.setCell(r, c + 1, blank(rec.value(c)) ? QStringLiteral("No Data") : cellText(rec.value(c)));
+            t.setCell(r, c + 1, isBlank(rec.value(c)) ? QStringLiteral("No Data") : cellText(rec.value(c)));
         ++r;
     }
     doc.tables.push_back(std::move(t));
@@ -128,7 +127,7 @@ void dataTable(PrintDocument& doc, const Input& in, int rows, const std::vector<
             const QVariant v = rec.value(k);
             bool numeric = false;
             const double x = platform::ToNumber(v, &numeric);
-            t.setCell(r, k + 1, blank(v) || (numeric && x == kMissing) ? QStringLiteral("N-L") : cellText(v));
+            t.setCell(r, k + 1, isBlank(v) || (numeric && x == kMissing) ? QStringLiteral("N-L") : cellText(v));
         }
         ++r;
     }
@@ -138,7 +137,7 @@ void dataTable(PrintDocument& doc, const Input& in, int rows, const std::vector<
 void dataReport(Result& out, Input& in, int rows) {
     std::vector<Chosen> chosen;
     for (const Slot& s : in.chartSlots) {
-        if (blank(s.channel)) continue;
+        if (isBlank(s.channel)) continue;
         bool ok = false;
         const double c = platform::ToNumber(s.channel, &ok);
         if (!ok || c == 0) continue;

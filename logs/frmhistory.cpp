@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
-#include <cmath>
 
 using platform::Database;
 using platform::DbError;
@@ -51,21 +50,6 @@ constexpr int kPointerLabel = 5;
 const QChar kDegree(0x00B0);
 const QString kDateTime = QStringLiteral("  Date & Time  = ");
 
-// A stored reading: a gap when empty or not a number.
-double reading(const QVariant& v, double none) {
-    if (v.isNull()) return none;
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    return ok ? n : none;
-}
-
-// Fixed decimals, a half away from zero, never "-0".
-QString fixed(double v, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    double r = std::round(v * scale) / scale;
-    if (r == 0) r = 0;
-    return QString::number(r, 'f', decimals);
-}
 
 }  // namespace
 
@@ -208,10 +192,10 @@ void frmhistory::set_his_graph() {
     for (const Bound& b : bound)
         if (b.column >= 0) y[b.group - 1][size_t(b.series)].reserve(size_t(rows.size()));
     for (const QVariantList& r : rows) {
-        x.push_back(reading(r[0], platform::kChartHole));
+        x.push_back(readingOf(r[0], platform::kChartHole));
         for (const Bound& b : bound)
-            if (b.column >= 0) y[b.group - 1][size_t(b.series)].push_back(reading(r[b.column], platform::kChartGap));
-        const double v = reading(r[pointerColumn], platform::kChartGap);
+            if (b.column >= 0) y[b.group - 1][size_t(b.series)].push_back(readingOf(r[b.column], platform::kChartGap));
+        const double v = readingOf(r[pointerColumn], platform::kChartGap);
         if (v == platform::kChartGap) continue;
         if (!found) {
             maximum = minimum = v;
@@ -238,11 +222,11 @@ void frmhistory::set_his_graph() {
     } else if (p >= 201) {
         Chart->setLabelText(1, QStringLiteral("   Maximum  =  ") + maxText + QStringLiteral("  KPA   ") + crlf +
                                    QStringLiteral("   Minimum   =  ") + minText + QStringLiteral("  KPA   ") + crlf +
-                                   QStringLiteral("   Span           =  ") + fixed(span, 0) + QStringLiteral("  KPA   "));
+                                   QStringLiteral("   Span           =  ") + platform::Fixed(span, 0) + QStringLiteral("  KPA   "));
     } else {
         const QString unit = QStringLiteral("  ") + kDegree + QStringLiteral("C   ");
         Chart->setLabelText(1, QStringLiteral("   Maximum  =  ") + maxText + unit + crlf + QStringLiteral("   Minimum   =  ") +
-                                   minText + unit + crlf + QStringLiteral("   Span           =   ") + fixed(span, 1) + unit);
+                                   minText + unit + crlf + QStringLiteral("   Span           =   ") + platform::OneDecimal(span) + unit);
     }
     // Without a logged value the box would only say so: it is left out.
     Chart->setLabelVisible(1, found);
@@ -316,10 +300,10 @@ void frmhistory::showReadout(const QDateTime& d, double v) {
     if (pointer_caption == QLatin1String(kNoChannelSelected))
         Label4->setText(head + QStringLiteral("    ") + pointer_caption);
     else if (pointer_group == 1)
-        Label4->setText(head + QStringLiteral("    ") + pointer_caption + QStringLiteral(" = ") + fixed(v, 1) +
+        Label4->setText(head + QStringLiteral("    ") + pointer_caption + QStringLiteral(" = ") + platform::OneDecimal(v) +
                         QStringLiteral("  ") + kDegree + QStringLiteral("C  "));
     else
-        Label4->setText(head + QStringLiteral("    ") + pointer_caption + QStringLiteral(" = ") + fixed(v, 0) +
+        Label4->setText(head + QStringLiteral("    ") + pointer_caption + QStringLiteral(" = ") + platform::Fixed(v, 0) +
                         QStringLiteral("  KPA  "));
     Label4->repaint();
 }

@@ -7,7 +7,6 @@
 #include "platform/Ui.h"
 
 #include <QValidator>
-#include <cmath>
 
 using platform::DbError;
 
@@ -53,13 +52,6 @@ constexpr int kMaxWidth = 100;
 const platform::ChartType kTypes[] = {platform::ChartType::Bar, platform::ChartType::Plot, platform::ChartType::Area};
 const QString kDateTime = QStringLiteral("  Date & Time  = ");
 
-// "#00": whole, a half away from zero, at least two digits.
-QString twoDigits(double v) {
-    const double r = std::round(v);
-    const QString digits = QString::number(std::abs(r), 'f', 0).rightJustified(2, QLatin1Char('0'));
-    return r < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 // A width as the box holds it: a whole number 0-100.
 std::optional<int> widthOf(const QString& text) {
     bool ok = false;
@@ -79,13 +71,6 @@ public:
         return widthOf(input) ? Acceptable : Invalid;
     }
 };
-
-double reading(const QVariant& v, double none) {
-    if (v.isNull()) return none;
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    return ok ? n : none;
-}
 
 }  // namespace
 
@@ -253,8 +238,8 @@ void frmpower::set_his_graph() {
     x.reserve(size_t(rows.size()));
     y.reserve(size_t(rows.size()));
     for (const QVariantList& r : rows) {
-        x.push_back(reading(r[0], platform::kChartHole));
-        const double v = reading(r[1], platform::kChartGap);
+        x.push_back(readingOf(r[0], platform::kChartHole));
+        const double v = readingOf(r[1], platform::kChartGap);
         y.push_back(v);
         if (v == platform::kChartGap) continue;
         if (!found) {
@@ -272,7 +257,7 @@ void frmpower::set_his_graph() {
     const QString crlf = QStringLiteral("\r\n");
     Chart->setLabelText(1, QStringLiteral("   Maximum  =  ") + maxText + QStringLiteral("  Watts") + crlf +
                                QStringLiteral("   Minimum   =  ") + minText + QStringLiteral("  Watts") + crlf +
-                               QStringLiteral("   Span           =   ") + twoDigits(maximum - minimum) +
+                               QStringLiteral("   Span           =   ") + platform::Fixed(maximum - minimum, 0, 2) +
                                QStringLiteral("  Watts"));
     Chart->setLabelVisible(1, found);  // without a logged value the box would only say so
 
@@ -297,7 +282,7 @@ void frmpower::showReadout(const QDateTime& d, double v) {
     if (v == platform::kChartGap)
         Label4->setText(head + QStringLiteral(" (No Data)"));
     else
-        Label4->setText(head + QStringLiteral(" = ") + twoDigits(v) + QStringLiteral("  Watts"));
+        Label4->setText(head + QStringLiteral(" = ") + platform::Fixed(v, 0, 2) + QStringLiteral("  Watts"));
 }
 
 void frmpower::readoutOutside() { Label4->setText(QStringLiteral("No Point Selected")); }

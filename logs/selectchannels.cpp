@@ -6,13 +6,11 @@
 #include "logs/LogCells.h"
 #include "logs/frmhistory.h"
 #include "mainwindow/MDIForm1.h"
-#include "platform/Numbers.h"
 #include "platform/Ui.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 using platform::Database;
 using platform::DbError;
@@ -39,14 +37,6 @@ const ButtonText kButtonTexts[] = {
     {&selectchannels::Cmdselchan, "Frostrel Numbers", "Display Frostrel channel numbers"},
     {&selectchannels::Cmdseldis, "Channel Discriptions", "Display User channel discriptions"},
 };
-
-int whole(const QVariant& v) {
-    if (v.isNull()) throw DbError(DbError::Other, QStringLiteral("Invalid use of Null"));
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    if (!ok || std::abs(n) > 2147483647.0) throw DbError(DbError::Other, QStringLiteral("Type mismatch"));
-    return int(platform::RoundHalfEven(n));
-}
 
 void paint(QPushButton* b, const QColor* c) {
     b->setStyleSheet(c ? QStringLiteral("background-color: %1;").arg(c->name()) : QString());
@@ -93,13 +83,7 @@ selectchannels::selectchannels(Forms& f) : Form(f) {
     connect(Cmdseldis, &QPushButton::clicked, this, [this] { guarded([&] { Cmdseldis_Click(); }); });
 }
 
-void selectchannels::guarded(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
-    }
-}
+void selectchannels::guarded(const std::function<void()>& body) { guardedRun(ui(), body); }
 
 QVariant selectchannels::cell(const InfoCell& c) {
     info->setAbsolutePosition(c.row);
@@ -158,7 +142,7 @@ void selectchannels::Form_Load() {
             setCell(cells::datalog_select_state, 0);
             state = 0;
         }
-        caption_mode = whole(state);
+        caption_mode = wholeOf(state);
         info->MoveFirst();
     } catch (const std::exception& e) {
         ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
@@ -171,14 +155,14 @@ void selectchannels::Form_Load() {
             setCell(cells::caption_mode_picker, 1);
             mode = 1;
         }
-        if (whole(mode) == 0) Cmdselchan_Click();
+        if (wholeOf(mode) == 0) Cmdselchan_Click();
         else Cmdseldis_Click();
         Changechannels();
         for (int slot = 0; slot < cells::kSlots; ++slot) {
-            const int c = whole(cell(cells::datalog_slot_channel(slot)));
+            const int c = wholeOf(cell(cells::datalog_slot_channel(slot)));
             if (c != 0) setState(c, ChannelState::Chosen);
         }
-        const int p = whole(cell(cells::datalog_pointer_channel));
+        const int p = wholeOf(cell(cells::datalog_pointer_channel));
         if (p >= 1 && p <= kButtons) setState(p, ChannelState::Pointer);
         info->MoveFirst();
     } catch (const std::exception&) {
@@ -202,7 +186,7 @@ void selectchannels::captionMode(int mode) {
     // The slot captions follow as far as they can; a slot that cannot is left as it is.
     for (int slot = 0; slot < cells::kSlots; ++slot) {
         try {
-            const int c = whole(cell(cells::datalog_slot_channel(slot)));
+            const int c = wholeOf(cell(cells::datalog_slot_channel(slot)));
             if (c != 0) setCell(cells::datalog_slot_caption(slot), caption(c));
         } catch (const std::exception&) {
         }
@@ -220,7 +204,7 @@ void selectchannels::Command1_Click(int n) {
             refuse();
             return;
         }
-        const int old = whole(cell(cells::datalog_pointer_channel));
+        const int old = wholeOf(cell(cells::datalog_pointer_channel));
         if (old != 0) setState(old, ChannelState::Chosen);
         setCell(cells::datalog_pointer_channel, n);
         setState(n, ChannelState::Pointer);
@@ -232,7 +216,7 @@ void selectchannels::Command1_Click(int n) {
     }
     if (state(n) == ChannelState::Off) {
         for (int slot = 0; slot < cells::kSlots; ++slot) {
-            if (whole(cell(cells::datalog_slot_channel(slot))) != 0) continue;
+            if (wholeOf(cell(cells::datalog_slot_channel(slot))) != 0) continue;
             info->setAbsolutePosition(slot);
             info->Edit();
             info->setField(cells::kSlotChannelColumn, n);
@@ -255,7 +239,7 @@ void selectchannels::Command1_Click(int n) {
     }
     setState(n, ChannelState::Off);
     for (int slot = 0; slot < cells::kSlots; ++slot) {
-        if (whole(cell(cells::datalog_slot_channel(slot))) != n) continue;
+        if (wholeOf(cell(cells::datalog_slot_channel(slot))) != n) continue;
         info->setAbsolutePosition(slot);
         info->Edit();
         info->setField(cells::kSlotChannelColumn, 0);
@@ -292,7 +276,7 @@ void selectchannels::update(bool close) {
     }
     const QVariant v = cell(cells::datalog_pointer_channel);
     if (!v.isNull() && !v.toString().isEmpty()) {
-        const int p = whole(v);
+        const int p = wholeOf(v);
         if (p >= 1 && p <= kButtons) setCell(cells::datalog_pointer_caption, caption(p) + QLatin1Char(' '));
     }
     info->MoveFirst();

@@ -60,17 +60,40 @@ QString NumText(double v) {
     return s;
 }
 
-QString OneDecimal(double v) {
-    if (!std::isfinite(v) || std::fabs(v) >= 1e15) return QString::number(v, 'f', 1);
+QString Fixed(double v, int decimals, int wholeDigits) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15) return QString::number(v, 'f', decimals);
     // The decimal digits as the number is written (15 significant), not its binary expansion.
     const QString digits = QString::number(std::fabs(v), 'f', std::max(0, 14 - int(std::floor(std::log10(std::max(std::fabs(v), 1.0))))));
     const int point = digits.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    qint64 tenths = whole.toLongLong() * 10 + (fraction.size() > 0 ? fraction[0].digitValue() : 0);
-    if (fraction.size() > 1 && fraction[1].digitValue() >= 5) ++tenths;
-    const QString text = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
-    return v < 0 && tenths != 0 ? QLatin1Char('-') + text : text;
+    const QString fraction = (point < 0 ? QString() : digits.mid(point + 1)).leftJustified(decimals + 1, QLatin1Char('0'));
+    qint64 unit = 1;
+    for (int d = 0; d < decimals; ++d) unit *= 10;
+    qint64 scaled = whole.toLongLong() * unit + (decimals > 0 ? fraction.left(decimals).toLongLong() : 0);
+    if (fraction[decimals].digitValue() >= 5) ++scaled;
+    QString text = QString::number(scaled / unit).rightJustified(wholeDigits, QLatin1Char('0'));
+    if (decimals > 0) text += QLatin1Char('.') + QString::number(scaled % unit).rightJustified(decimals, QLatin1Char('0'));
+    return v < 0 && scaled != 0 ? QLatin1Char('-') + text : text;
+}
+
+QString OneDecimal(double v) { return Fixed(v, 1); }
+
+QString Tenths(double n) { return OneDecimal(n / 10.0); }
+
+int WholeDigits(const QString& text, bool minus) {
+    QStringView t(text);
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    if (minus && t.startsWith(QLatin1Char('-'))) t = t.mid(1);
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    return int(t.size());
+}
+
+std::optional<qint64> WholeNumber(const QString& text, bool minus) {
+    if (!WholeDigits(text, minus)) return std::nullopt;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
 }  // namespace platform

@@ -321,6 +321,41 @@ TEST(NumbersTest, OneDecimal) {
     for (const auto& [v, text] : cases) EXPECT_EQ(platform::OneDecimal(v), QLatin1String(text)) << v;
 }
 
+// "#0" and "#00" round the same way; a difference of one-decimal numbers that lands a hair under
+// a half still rounds as the half it is written as.
+TEST(NumbersTest, FixedPatterns) {
+    struct {
+        double v;
+        int decimals, wholeDigits;
+        const char* text;
+    } cases[] = {
+        {2.5, 0, 1, "3"},   {-2.5, 0, 1, "-3"},  {2.3 - 0.8, 0, 1, "2"}, {-0.4, 0, 1, "0"},  {1125, 0, 1, "1125"},
+        {5, 0, 2, "05"},    {-5, 0, 2, "-05"},   {-0.4, 0, 2, "00"},     {2.3 - 0.8, 0, 2, "02"}, {123, 0, 2, "123"},
+        {4.35, 1, 1, "4.4"}, {-185 / 10.0, 1, 1, "-18.5"}, {0.125, 2, 1, "0.13"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Fixed(c.v, c.decimals, c.wholeDigits), QLatin1String(c.text)) << c.v;
+    EXPECT_EQ(platform::Tenths(-185), QStringLiteral("-18.5"));
+    EXPECT_EQ(platform::Tenths(5), QStringLiteral("0.5"));
+    EXPECT_EQ(platform::Tenths(0), QStringLiteral("0.0"));
+}
+
+// Digits only, a "-" first where allowed: what the value boxes and the pane records take.
+TEST(NumbersTest, WholeNumbers) {
+    struct {
+        const char* text;
+        bool minus;
+        int digits;
+    } cases[] = {
+        {"12", false, 2},  {"012", false, 3}, {"-12", true, 2},  {"-12", false, 0}, {"-", true, 0},  {"", false, 0},
+        {" 12", false, 0}, {"12 ", false, 0}, {"+12", true, 0},  {"1.0", false, 0}, {"1e3", false, 0}, {"12\n", false, 2},
+        {"12\n\n", false, 0}, {"--1", true, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::WholeDigits(QString::fromLatin1(c.text), c.minus), c.digits) << c.text;
+    EXPECT_EQ(platform::WholeNumber(QStringLiteral("-32768"), true), -32768);
+    EXPECT_EQ(platform::WholeNumber(QStringLiteral("99999999999999999999"), true), std::nullopt);
+    EXPECT_EQ(platform::WholeNumber(QStringLiteral("x")), std::nullopt);
+}
+
 TEST(CommandFrameTest, PreambleBodyAndEot) {
     EXPECT_EQ(frame::build(frame::kConnect, "CONNECTK"), QByteArray(30, 'Z') + "CONNECTK\x04");
     EXPECT_EQ(frame::build(frame::kDisconnect, "ATH", false), QByteArray(34, 'Z') + "ATH");

@@ -159,6 +159,7 @@ TEST(PowerLogWindow, MaximumMinimumAndSpan) {
         {{250, -1000, QVariant(), 1200, 75}, "1200", "75", "1125"},
         {{4, 9}, "9", "4", "05"},
         {{12.5, 10}, "12.5", "10", "03"},
+        {{2.3, 0.8}, "2.3", "0.8", "02"},  // 1.5 as shown, a hair less as computed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span);

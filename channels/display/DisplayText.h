@@ -14,9 +14,6 @@ inline QString asStored(const QVariant& v) {
     return v.toString();
 }
 
-// "#0.0" of a tenth of the number.
-inline QString tenths(double n) { return platform::OneDecimal(n / 10.0); }
-
 // A whole number of a box or cell as the toolkit's 16-bit conversion takes it; false when it
 // does not convert.
 inline bool wholeNumber(const QVariant& v, int& out) {

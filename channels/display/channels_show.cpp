@@ -9,7 +9,7 @@
 #include <functional>
 
 using display::asStored;
-using display::tenths;
+using platform::Tenths;
 using display::wholeNumber;
 using platform::DbError;
 
@@ -144,7 +144,7 @@ void channels::chan_show() {
             const double n = platform::ToNumber(stored, &ok);
             if (!ok) break;
             Text1[i]->setText(text);
-            Text2[i]->setText(tenths(n));
+            Text2[i]->setText(Tenths(n));
             break;
         }
         case Rule::Time: {
@@ -184,7 +184,7 @@ void channels::chan_show() {
             const double v = platform::ToNumber(stored, &ok);
             if (ok) {
                 Text1[i]->setText(platform::NumText(v));
-                Text2[i]->setText(Combo1[kControlTypeBox]->currentIndex() == kDxCoilmarkEntry ? tenths(v)
+                Text2[i]->setText(Combo1[kControlTypeBox]->currentIndex() == kDxCoilmarkEntry ? Tenths(v)
                                                                                            : Text1[i]->text());
             }
             UpDwn1[i]->setMax(600);
@@ -213,7 +213,7 @@ void channels::chan_show() {
         const double n = platform::ToNumber(stored, &ok);
         if (!ok) return;
         Text1[kPidDifferentialBox]->setText(asStored(stored));
-        Text2[kPidDifferentialBox]->setText(tenths(n));
+        Text2[kPidDifferentialBox]->setText(Tenths(n));
     });
     // 7
     skipping([this] { check_boxes_sync(); });

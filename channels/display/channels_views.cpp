@@ -434,7 +434,7 @@ void channels::bank_units_show() {
             if (pressure)
                 Text2[k]->setText(Text1[k]->text());
             else if (ok)
-                Text2[k]->setText(display::tenths(n));
+                Text2[k]->setText(platform::Tenths(n));
             const QString tip = QLatin1String(pressure ? g.pressureTip : g.temperatureTip);
             Text2[k]->setToolTip(tip);
             UpDwn1[k]->setToolTip(tip);

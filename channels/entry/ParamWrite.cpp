@@ -9,7 +9,6 @@
 #include "platform/SerialPort.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <algorithm>
 #include <iterator>
 
@@ -99,15 +98,6 @@ void accept(Forms& forms) {
 }
 
 void abandon(Forms& forms) { send(forms, QByteArrayLiteral("V")); }
-
-bool wholeNumber(const QString& text, qint64* value) {
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
-    if (!whole.match(text).hasMatch()) return false;
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    if (value) *value = v;
-    return ok;
-}
 
 bool descriptionUnsafe(const QString& d) {
     if (d.contains(QLatin1String("BUSY")) || d.contains(QLatin1String("sret"))) return true;

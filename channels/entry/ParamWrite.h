@@ -64,10 +64,6 @@ void accept(Forms& forms);
 // "V": no right echo came in time. Only while the port is open.
 void abandon(Forms& forms);
 
-// A whole number as the operator types it: an optional "-" and digits, nothing else; its
-// value when it fits.
-bool wholeNumber(const QString& text, qint64* value = nullptr);
-
 // A user's description the unit can carry: 1-6 printable characters without "," (a field
 // separator) and without "sret" or "BUSY" (taken for reply keywords when it comes back).
 bool descriptionAllowed(const QString& text);

@@ -137,7 +137,7 @@ void channels::Combo1_Click(int Index) {
         const double value = platform::ToNumber(Text1[kCycleBox]->text(), &ok);
         if (!ok) return;
         Text2[kCycleBox]->setText(Combo1[kControlTypeList]->currentIndex() == kDxControlEntry
-                                      ? display::tenths(value)
+                                      ? platform::Tenths(value)
                                       : Text1[kCycleBox]->text());
         platform::UpDown* spin = UpDwn1[kCycleBox];
         spin->setMax(kCycleMax);

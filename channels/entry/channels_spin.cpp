@@ -84,14 +84,14 @@ void channels::UpDwn1_Change(int Index) {
     const QString stored = Text1[Index]->text();
     const double v = display::numberOr0(stored);
     if (contains(kTenths, function)) {
-        Text2[Index]->setText(display::tenths(v));
+        Text2[Index]->setText(platform::Tenths(v));
     } else if (function == 7) {
         position_field_index = Index;
         differential_position_show(position_field_index);
     } else if (contains(kBankValues, function)) {
-        Text2[Index]->setText(field_bank_pressure(Index) ? stored : display::tenths(v));
+        Text2[Index]->setText(field_bank_pressure(Index) ? stored : platform::Tenths(v));
     } else if (function == 113) {
-        Text2[Index]->setText(Combo1[kControlTypeList]->currentIndex() == kDxControlEntry ? display::tenths(v) : stored);
+        Text2[Index]->setText(Combo1[kControlTypeList]->currentIndex() == kDxControlEntry ? platform::Tenths(v) : stored);
     }
 }
 

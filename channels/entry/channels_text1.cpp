@@ -12,7 +12,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 #include <iterator>
 
@@ -177,7 +176,7 @@ void channels::Text1_LostFocus(int Index) {
     if (kind == Group::Description) {
         if (box->text().isEmpty()) box->setText(Text19->text());
     } else {
-        if (!paramwrite::wholeNumber(box->text())) {
+        if (!platform::WholeNumber(box->text(), true)) {
             box->setText(oldvalue->text());
             box->setFocus(Qt::OtherFocusReason);
             ui().MsgBox(QStringLiteral("Invalid Value"),

@@ -275,7 +275,7 @@ void channels::Text2_LostFocus(int Index) {
         const QString text = shown->text();
         if (!platform::IsNumeric(text)) {
             value->setText(oldvalue->text());
-            shown->setText(inTenths ? display::tenths(display::numberOr0(oldvalue->text())) : oldvalue->text());
+            shown->setText(inTenths ? platform::Tenths(display::numberOr0(oldvalue->text())) : oldvalue->text());
             shown->setFocus(Qt::OtherFocusReason);
             ui().MsgBox(QStringLiteral("Invalid Value"),
                         {QLatin1String(kNotANumber), QStringLiteral("The old value will be used.")},

@@ -7,7 +7,6 @@
 #include "platform/Ui.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 
 using platform::DbError;
@@ -182,7 +181,7 @@ void channels::Text1_Change(int Index) {
         const auto focusBox = [&] {
             if (!focusShownOnly || box->isVisibleTo(this)) box->setFocus(Qt::OtherFocusReason);
         };
-        if (!paramwrite::wholeNumber(text)) {
+        if (!platform::WholeNumber(text, true)) {
             refuse(*this, QStringLiteral("Enter a Value Between %1 and %2").arg(r->min).arg(r->max));
             if (!self) return;
             focusBox();

@@ -102,14 +102,14 @@ QString displayText(channels& w, int index, const QString& stored) {
     bool ok = false;
     const double n = platform::ToNumber(stored, &ok);
     if (!ok) return stored;
-    using display::tenths;
+    using platform::Tenths;
     switch (f.function) {
     case 17: case 19: case 30: case 53: return w.hhmm(qint32(platform::RoundHalfEven(n)));
-    case 113: return w.Combo1[kControlTypeList]->currentIndex() == kDxControlEntry ? tenths(n) : stored;
+    case 113: return w.Combo1[kControlTypeList]->currentIndex() == kDxControlEntry ? Tenths(n) : stored;
     case 59: case 60: case 61: case 62:
         // a bank's value is whole KPA on pressure control, tenths of a degree on temperature
-        return w.bank_pressure_control[size_t(f.element)] ? stored : tenths(n);
-    default: return tenths(n);
+        return w.bank_pressure_control[size_t(f.element)] ? stored : Tenths(n);
+    default: return Tenths(n);
     }
 }
 

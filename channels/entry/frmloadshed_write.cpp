@@ -6,6 +6,7 @@
 #include "channels/entry/frmloadshed.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
+#include "platform/Numbers.h"
 #include "platform/Ui.h"
 
 using platform::DbError;
@@ -88,8 +89,8 @@ void frmloadshed::Text1_Change(int Index) {
     if (!fieldmap::readTag(box->property("Tag").toString(), tag)) return;
     for (const Range& r : kRanges) {
         if (r.function != tag.function) continue;
-        qint64 v = 0;
-        if (paramwrite::wholeNumber(text, &v) && v >= r.low && v <= r.high) return;
+        const auto v = platform::WholeNumber(text, true);
+        if (v && *v >= r.low && *v <= r.high) return;
         const Held<frmloadshed> self(*this);
         ui().MsgBox(QStringLiteral("Invalid Value"),
                     {QStringLiteral("Value Out of Range,"), QStringLiteral("Enter a Value Between %1 and %2").arg(r.low).arg(r.high)},
@@ -130,7 +131,7 @@ void frmloadshed::Text1_LostFocus(int Index) {
         return;
     }
     if (!self) return;
-    if (!paramwrite::wholeNumber(box->text())) {
+    if (!platform::WholeNumber(box->text(), true)) {
         box->setText(oldvalue->text());
         box->setFocus(Qt::OtherFocusReason);
         ui().MsgBox(QStringLiteral("Invalid Value"),

@@ -6,7 +6,6 @@
 #include "status/graphics/frmstatusg.h"
 
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <iterator>
 
 namespace graphics {
@@ -155,8 +154,7 @@ void frmstatusg::lblChan_MouseDown(int index, int button, int, double, double) {
     } catch (const std::exception&) {
         return;
     }
-    static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
-    if (!threeDigits.match(channel).hasMatch()) return;
+    if (platform::WholeDigits(channel) != 3) return;
     const int c = channel.toInt();
     if (c < 1 || c > 100) return;
     sheet_channel = qint16(c);

@@ -1,6 +1,7 @@
 #include "status/graphics/SetupDialog.h"
 
 #include "platform/Colors.h"
+#include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 #include "mainwindow/MDIForm1.h"
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -254,13 +254,12 @@ bool SetupDialog::checkText1(int low, int high, const QString& firstLine, bool e
     const QString text = Text1->text();
     if (text.isEmpty() && !emptyRefused) return true;
     // One to three digits, the first not 0: no blank, sign, point or leading zero gets through.
-    static const QRegularExpression whole(QStringLiteral("^[1-9][0-9]{0,2}$"));
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (whole.match(text).hasMatch()) {
+    const int digits = platform::WholeDigits(text);
+    if (digits >= 1 && digits <= 3 && text[0] != QLatin1Char('0')) {
         const int value = text.toInt();
         if (value >= low && value <= high) return true;
     }
-    const bool number = digits.match(text).hasMatch();
+    const bool number = digits > 0;
     const Held<SetupDialog> self(*this);
     ui().MsgBox(kInvalidNumber, {firstLine, QStringLiteral("which corresponds to the channel number of the Frostrel,"),
                                  QStringLiteral("that this room indication is attached to.")});

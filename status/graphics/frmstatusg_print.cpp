@@ -1,8 +1,5 @@
 // The room graphic's printed report: one line per room panel, as its labels stand.
-#include "platform/Numbers.h"
 #include "status/graphics/frmstatusg.h"
-
-#include <cmath>
 
 using namespace graphics;
 
@@ -31,13 +28,6 @@ const Column kColumns[] = {
     {143, "Alarm", &frmstatusg::lblAlm, Shows::YesNo},
 };
 
-// A cell as a number; Null, "" and text read as 0.
-double number(const QVariant& v) {
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    return ok && std::isfinite(n) ? n : 0;
-}
-
 }  // namespace
 
 void frmstatusg::printgraph_Click() {
@@ -55,10 +45,8 @@ void frmstatusg::printgraph_Click() {
         const QList<QVariantList> rows = info->Rows(0, kPaneRecordRows, {room_pane_used, room_pane_channel, room_pane_panel});
         for (const QVariantList& row : rows) {
             // Text-only panes have no room to print.
-            if (number(row[0]) == 0 || number(row[1]) == 0) continue;
-            bool ok = false;
-            const double n = platform::ToNumber(row[2], &ok);
-            const int i = ok && std::abs(n) <= 32767.5 ? int(platform::RoundHalfEven(n)) : -1;
+            if (cellNumber(row[0]) == 0 || cellNumber(row[1]) == 0) continue;
+            const int i = cellWhole(row[2]).value_or(-1);
             p.Print(lblChan[i]->text());
             for (const Column& c : kColumns) {
                 const QLabel* l = (this->*c.labels)[i];

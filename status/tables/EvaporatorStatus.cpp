@@ -1,6 +1,7 @@
 #include "status/tables/EvaporatorStatus.h"
 
 #include "common/ReplyFields.h"
+#include "platform/Numbers.h"
 
 namespace evapstatus {
 
@@ -36,13 +37,11 @@ Rule ruleOf(Kind kind, int field) {
 const char* const kRefrigerants[] = {"Not Used", "R 717", "R 507", "R 12", "R 22",
                                      "R 134a", "R 404A", "R 407B", "R 407C"};
 
-QString tenths(qint64 v) { return QString::number(double(v) / 10.0, 'f', 1); }
-
 // The text of a readable field; unset when the box keeps what it shows.
 std::optional<QString> show(Rule rule, qint64 v) {
     const bool named = rule == Rule::T3 || rule == Rule::W3 || rule == Rule::SuctionSol;
     switch (rule) {
-    case Rule::SuperHeat: return v == 29 ? QStringLiteral("Auto") : tenths(v);
+    case Rule::SuperHeat: return v == 29 ? QStringLiteral("Auto") : platform::Tenths(double(v));
     case Rule::Refrigerant:
         if (v < 0 || v >= qint64(std::size(kRefrigerants))) return std::nullopt;
         return QString::fromLatin1(kRefrigerants[v]);
@@ -52,7 +51,7 @@ std::optional<QString> show(Rule rule, qint64 v) {
     if (named && v == kOverRange) return QStringLiteral("Over Rg");
     if (rule == Rule::SuctionSol && v == kNoSensor) return QStringLiteral("No Sens");
     if (named && v == kNoSensor) return QStringLiteral("No Sen");
-    return rule == Rule::T1 || rule == Rule::T3 ? tenths(v) : QString::number(v);
+    return rule == Rule::T1 || rule == Rule::T3 ? platform::Tenths(double(v)) : QString::number(v);
 }
 
 std::vector<int> range(std::initializer_list<std::pair<int, int>> spans) {

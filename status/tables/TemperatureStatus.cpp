@@ -15,8 +15,6 @@ constexpr int kType5Channels = 32;
 
 enum Code : qint64 { NotConnected = -1000, OverRange = -1001, NoSensor = -1002, LoadShed = -1004 };
 
-QString tenths(qint64 v) { return QString::number(double(v) / 10.0, 'f', 1); }
-
 // Reads fields in order and remembers the first one that could not be read.
 struct Reader {
     QStringView text;
@@ -120,7 +118,7 @@ QString readingText(qint64 v) {
     case OverRange: return QStringLiteral("Ovr Rge");
     case NoSensor: return QStringLiteral("No Sen");
     case LoadShed: return QStringLiteral("Ld Shd");
-    default: return tenths(v);
+    default: return platform::Tenths(double(v));
     }
 }
 
@@ -197,7 +195,7 @@ Record decode(QStringView reply, const std::array<RowInput, kRows>& rows, double
         if (!v) return rec;
         rec.bankTemps[size_t(j)] = *v == NotConnected ? QStringLiteral("N-C")
                                    : *v == OverRange  ? QStringLiteral("O-R")
-                                                      : tenths(*v);
+                                                      : platform::Tenths(double(*v));
     }
     return rec;
 }

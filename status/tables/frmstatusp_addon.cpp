@@ -2,6 +2,7 @@
 #include "status/tables/PlantStatus.h"
 #include "link/ccForm1.h"
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "status/tables/frmstatusp.h"
 
 #include <QFontDatabase>
@@ -90,7 +91,7 @@ constexpr int kAlarmFlags = 40;
 QString sensorText(qint64 v, bool tenths) {
     if (v == -1000) return QStringLiteral("N-C");
     if (v == -1001) return QStringLiteral("O-R");
-    return tenths ? QString::number(double(v) / 10, 'f', 1) : QString::number(v);
+    return tenths ? platform::Tenths(double(v)) : QString::number(v);
 }
 
 }  // namespace
