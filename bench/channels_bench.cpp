@@ -1,7 +1,8 @@
 // Choosing a channel in the channel window (the display with every view, the room groups and
 // the PID layout) on a unit database whose every row is filled, per call, against one frame of
-// a 60 Hz display (16.7 ms); the database reads of one choice on their own; and the stepper's
-// walk over 199 unconnected channels. Prints its own figures.
+// a 60 Hz display (16.7 ms); the database reads of one choice on their own; the switch between
+// the first two main pages, which recaptions all 216 channel buttons; and the stepper's walk over
+// 199 unconnected channels. Prints its own figures.
 #include "channels/display/channels.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
     }
     const double readMs = double(t.nsecsElapsed()) / 1e6 / kChoices;
 
+    constexpr int kSwitches = 200;
+    t.restart();
+    for (int i = 0; i < kSwitches; ++i) w->SSTab1->setCurrentIndex(1 - w->SSTab1->currentIndex());
+    const double switchMs = double(t.nsecsElapsed()) / 1e6 / kSwitches;
+
     // The stepper from the only connected channel round to itself.
     db->exec(QStringLiteral("UPDATE setpoints SET connected = 0 WHERE channel <> 100"));
     w->Command1[100]->click();
@@ -90,6 +96,8 @@ int main(int argc, char** argv) {
     std::printf("choosing a channel: %.2f ms per call, %.2f of a 60 Hz frame (%.1f ms)\n", chooseMs, chooseMs / kFrameMs,
                 kFrameMs);
     std::printf("its database reads: %.3f ms, %.3f of a frame\n", readMs, readMs / kFrameMs);
+    std::printf("switching between the first two pages: %.2f ms per switch, %.2f of a frame\n", switchMs,
+                switchMs / kFrameMs);
     std::printf("stepper over 199 unconnected channels: %.2f ms per step, %.2f of a frame\n", walkMs, walkMs / kFrameMs);
     return 0;
 }

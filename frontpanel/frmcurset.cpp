@@ -1,5 +1,6 @@
 #include "frontpanel/frmcurset.h"
 
+#include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
 #include "mainwindow/MDIForm1.h"
@@ -24,7 +25,7 @@ enum Col : int {
     SetPoint1 = 2, Time1 = 6, Differential = 10, DifferentialType = 11, PidDifferential = 12, PulseCycle = 13,
     HighAlarm1 = 14, LowAlarm1 = 19, Defrost1 = 35, AutoDefrost = 43, OnIfInDefrost = 45, IfInDefrostOn = 46,
     HeatingCooling = 48, FansAuto = 49, ControlOn = 50, BankControlType = 51, LongTermStore = 52, DayCodes = 53,
-    LoadshedOnly = 98, ControlType = 209, PidCycleTime = 210,
+    LoadshedOnly = 98, ControlType = setpointcol::channel_control_type, PidCycleTime = 210,
 };
 
 constexpr int kRooms = 100;

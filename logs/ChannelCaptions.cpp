@@ -32,14 +32,15 @@ int storedMode(Database& db) {
 QStringList read(Database& db, int mode) {
     const QString col = columnName(db, QStringLiteral("setpoints"), mode == 1 ? kDescriptionColumn : kLabelColumn);
     QStringList out;
-    for (const QVariantList& r : db.select(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM setpoints ORDER BY rowid LIMIT 216")))
+    const QString sql = QStringLiteral("SELECT ") + col + QStringLiteral(" FROM setpoints ORDER BY rowid LIMIT ?");
+    for (const QVariantList& r : db.select(sql, {setpointcol::kRows}))
         out << r.value(0).toString();
     return out;
 }
 
 QString channel(Database& db, int channel) {
     const QString col = columnName(db, QStringLiteral("setpoints"), storedMode(db) == 1 ? kDescriptionColumn : kLabelColumn);
-    const auto rows = channel >= 1 && channel <= 216
+    const auto rows = channel >= 1 && channel <= setpointcol::kRows
                           ? db.select(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM setpoints ORDER BY rowid LIMIT 1 OFFSET ?"), {channel - 1})
                           : QList<QVariantList>{};
     if (rows.isEmpty()) throw DbError(DbError::Other, QStringLiteral("Channel %1 has no caption.").arg(channel));

@@ -1,14 +1,15 @@
 #pragma once
 // Channel captions as the chart and the channel picker show them: the text of the channel's
 // setpoints row, channel_label (column 24) or channel_description (column 25).
+#include "common/SetpointColumns.h"
 #include "platform/Database.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace captions {
-inline constexpr int kLabelColumn = 24;
-inline constexpr int kDescriptionColumn = 25;
+inline constexpr int kLabelColumn = setpointcol::channel_label;
+inline constexpr int kDescriptionColumn = setpointcol::channel_description;
 
 // 0 labels, 1 descriptions: info row 6, column 40; 1 when it is empty or not 0.
 int storedMode(platform::Database& db);

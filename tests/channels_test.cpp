@@ -294,6 +294,15 @@ TEST_F(ChannelWindow, LoadCaptionsTheButtonsAndStrikesOutUnconnectedChannels) {
     w->Cmdseldis->click();
     EXPECT_EQ(w->Command1[3]->text(), QStringLiteral("Cold 3"));
     EXPECT_EQ(folder->info("1", 4, 40).toInt(), 1);
+    // On another channel the captions change and the window stays on its channel.
+    w->Command1[3]->click();
+    w->Cmdselchan->click();
+    EXPECT_EQ(w->Command1[3]->text(), QStringLiteral("  3   "));
+    EXPECT_EQ(w->Text20->text(), QStringLiteral("  3   "));
+    EXPECT_EQ(w->setpoints->AbsolutePosition(), 2);
+    w->Cmdseldis->click();
+    EXPECT_EQ(w->Text20->text(), QStringLiteral("Cold 3"));
+    EXPECT_EQ(w->setpoints->AbsolutePosition(), 2);
 
     // A stored 0 opens with the unit's labels.
     TearDown();
@@ -317,6 +326,9 @@ TEST_F(ChannelWindow, LoadSurvivesAShortTable) {
     EXPECT_TRUE(w->Command1[100]->font().strikeOut());
     EXPECT_FALSE(w->Command1[101]->font().strikeOut());
     EXPECT_EQ(w->selected_channel, 1);
+    // Buttons past the table's end keep their numbers.
+    EXPECT_EQ(w->Command1[101]->text(), QStringLiteral("101"));
+    EXPECT_EQ(w->Command1[216]->text(), QStringLiteral("216"));
 }
 
 TEST_F(ChannelWindow, UnitDatabaseThatCannotBeOpened) {

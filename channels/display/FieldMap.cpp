@@ -1,5 +1,7 @@
 #include "channels/display/FieldMap.h"
 
+#include "common/SetpointColumns.h"
+
 #include <stdexcept>
 
 namespace fieldmap {
@@ -173,6 +175,12 @@ const std::vector<Field>& fields() {
 
 const Field& field(int index) { return fields().at(size_t(index)); }
 
+bool plantWide(int function) {
+    for (const FunctionRow& r : kMap)
+        if (r.function == function) return r.row == RowKind::Plant;
+    return false;
+}
+
 QString tagText(const Field& f) {
     return QStringLiteral("%1%2%3%4%5")
         .arg(f.function, 3, 10, QLatin1Char('0'))
@@ -196,7 +204,8 @@ bool readTag(const QString& text, Tag& out) {
 
 QStringList channelEntries() {
     QStringList out;
-    for (int c = 1; c <= 216; ++c) out << (c < 10 ? QStringLiteral("Ch  ") : QStringLiteral("Ch ")) + QString::number(c);
+    for (int c = 1; c <= setpointcol::kRows; ++c)
+        out << (c < 10 ? QStringLiteral("Ch  ") : QStringLiteral("Ch ")) + QString::number(c);
     return out;
 }
 

@@ -32,6 +32,9 @@ struct Field {
 const Field& field(int index);
 const std::vector<Field>& fields();
 
+// Functions whose value lives in row 0 and travels as channel "0", whatever channel is shown.
+bool plantWide(int function);
+
 // "FFFSDNNNK".
 QString tagText(const Field& f);
 

@@ -1,5 +1,6 @@
 #include "channels/display/channels.h"
 
+#include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
 #include "platform/Colors.h"
@@ -12,9 +13,9 @@ using platform::DbError;
 
 namespace {
 
-constexpr int kChannels = 216;
+constexpr int kChannels = setpointcol::kRows;
 constexpr int kReplyBaseMs = 1000;  // x baud_factor: the wait for an echo
-constexpr int kConnectedColumn = 1;
+constexpr int kConnectedColumn = setpointcol::connected;
 constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
 constexpr std::int32_t kGreen = 0xFF00;
 constexpr double kListsFromVersion = 8.7;

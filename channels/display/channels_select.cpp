@@ -1,6 +1,7 @@
 // Choosing the channel shown: the channel buttons, the shortcut buttons, the stepper and the
 // channel list; the tab strips' rules; the lock of the entry controls during an order mode.
 #include "channels/display/channels.h"
+#include "common/SetpointColumns.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-constexpr int kChannels = 216, kPagedChannels = 200, kButtonsPerPage = 40;
-constexpr int kConnectedColumn = 1, kLabelColumn = 24, kDescriptionColumn = 25;
+constexpr int kChannels = setpointcol::kRows, kPagedChannels = 200, kButtonsPerPage = 40;
+constexpr int kConnectedColumn = setpointcol::connected, kLabelColumn = setpointcol::channel_label,
+              kDescriptionColumn = setpointcol::channel_description;
 constexpr std::int32_t kGreen = 0xFF00;
 enum MainPage { TempPage = 0, DefrostPage = 1, CompressorPage = 2, CondenserPage = 3, LiquidPage = 4 };
 enum StripId { Strip1, Strip2, Strip4, Strip6, Strip7 };
@@ -221,12 +223,10 @@ void channels::chan_page_select(int n) {
 void channels::chan_button_captions() {
     if (!setpoints) return;
     saved_position = setpoints->AbsolutePosition();
-    setpoints->MoveFirst();
-    for (int k = 1; k <= kChannels && !setpoints->EOF_(); ++k) {
-        Command1[k]->setText(cellText(setpoints->Fields(captions_by_description ? kDescriptionColumn : kLabelColumn)));
-        setpoints->MoveNext();
-    }
-    if (saved_position >= 0) setpoints->setAbsolutePosition(saved_position);
+    // The caption column of every row in one read, without leaving the row shown; a short table
+    // leaves the buttons past its end as they were.
+    const QVariantList captions = setpoints->Column(captions_by_description ? kDescriptionColumn : kLabelColumn);
+    for (int k = 1; k <= kChannels && k <= captions.size(); ++k) Command1[k]->setText(cellText(captions[k - 1]));
 }
 
 // ---------------------------------------------------------------- tab strips

@@ -1,8 +1,10 @@
 // Filling the channel window from the unit database: the toggles and the entry fields of the
 // channel's row, by the display rule of each field's function.
 #include "channels/display/FieldMap.h"
+#include "channels/display/ToggleMap.h"
 #include "channels/display/DisplayText.h"
 #include "channels/display/channels.h"
+#include "common/SetpointColumns.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -54,21 +56,8 @@ constexpr int kPrintTypeBox = 76, kDatalogTypeBox = 77;
 constexpr int kTimeListType = 5;
 constexpr int kControlTypeBox = 191, kPidCycleBox = 192, kPidDifferentialBox = 41;
 constexpr int kDxCoilmarkEntry = 7;
-constexpr int kSoftDefrostColumn = 12, kPidDifferentialColumn = 223;
+constexpr int kSoftDefrostColumn = setpointcol::soft_defrost, kPidDifferentialColumn = setpointcol::pid_differential;
 const int kLastOfTimeGroup[] = {15, 23, 27, 31};
-
-struct ToggleRow {
-    int box, column;
-    void (channels::*caption)();
-};
-const ToggleRow kToggleRows[] = {
-    {0, 1, &channels::connected_caption},       {2, 48, &channels::heat_cool_caption},
-    {3, 49, &channels::fans_caption},           {4, 50, &channels::control_caption},
-    {5, 44, nullptr},                           {6, 43, &channels::auto_defrost_caption},
-    {7, 52, &channels::long_term_caption},      {8, 30, &channels::first_delay_caption},
-    {39, 98, nullptr},                          {1, 45, nullptr},
-    {9, 46, nullptr},
-};
 
 // A stored value that the control cannot take leaves the control as it was.
 void setCheck(QCheckBox* c, const QVariant& stored) {
@@ -100,7 +89,9 @@ void channels::chan_show() {
     // 1
     loading_channel = true;
     // 2
-    for (const ToggleRow& t : kToggleRows) {
+    // Row 0's toggles are the plant-wide step's (5); soft defrost is repaired first (3).
+    for (const togglemap::Toggle& t : togglemap::toggles()) {
+        if (t.column == togglemap::kNothingStored || t.plant || t.column == kSoftDefrostColumn) continue;
         setCheck(Check1[t.box], setpoints->Fields(t.column));
         if (t.caption) (this->*t.caption)();
     }

@@ -2,15 +2,20 @@
 // groups and the daily schedule, plant-wide values, bank views and the PID layout. They change
 // what the window shows; the only database writes are the defaults of the plant-wide lists.
 #include "channels/display/DisplayText.h"
+#include "channels/display/FieldMap.h"
+#include "channels/display/ToggleMap.h"
 #include "channels/display/channels.h"
+#include "common/SetpointColumns.h"
 #include "platform/Colors.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
 
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 using display::asStored;
 using display::numberOr0;
@@ -69,30 +74,13 @@ constexpr int kTimeBoxes = 12, kSetPointBoxes = 0, kHighAlarmBoxes = 4, kLowAlar
 
 // ---------------------------------------------------------------- plant-wide values
 
-enum class PlantRule { Plain, List, ListWithDefault };
-struct PlantFunction {
-    int function;
-    PlantRule rule;
-};
-const PlantFunction kPlantFunctions[] = {
-    {1, PlantRule::Plain},   {22, PlantRule::Plain},  {24, PlantRule::Plain},  {25, PlantRule::Plain},
-    {26, PlantRule::Plain},  {31, PlantRule::Plain},  {38, PlantRule::Plain},  {39, PlantRule::Plain},
-    {43, PlantRule::Plain},  {44, PlantRule::Plain},  {45, PlantRule::Plain},  {57, PlantRule::Plain},
-    {58, PlantRule::Plain},  {59, PlantRule::Plain},  {60, PlantRule::Plain},  {61, PlantRule::Plain},
-    {62, PlantRule::Plain},  {66, PlantRule::Plain},  {67, PlantRule::Plain},  {68, PlantRule::Plain},
-    {69, PlantRule::Plain},  {85, PlantRule::Plain},  {86, PlantRule::Plain},  {88, PlantRule::Plain},
-    {89, PlantRule::Plain},  {101, PlantRule::Plain}, {102, PlantRule::Plain}, {103, PlantRule::Plain},
-    {108, PlantRule::Plain}, {110, PlantRule::Plain}, {117, PlantRule::Plain}, {118, PlantRule::Plain},
-    {63, PlantRule::List},   {64, PlantRule::List},   {107, PlantRule::List},  {54, PlantRule::ListWithDefault},
-    {82, PlantRule::ListWithDefault},
-};
-const PlantFunction* plantFunction(int function) {
-    for (const PlantFunction& p : kPlantFunctions)
-        if (p.function == function) return &p;
-    return nullptr;
+// The plant-wide lists whose empty cell is stored as 0 (the first entry) before it is shown.
+const int kListsWithDefault[] = {54, 82};
+bool listWithDefault(int function) {
+    return std::find(std::begin(kListsWithDefault), std::end(kListsWithDefault), function) !=
+           std::end(kListsWithDefault);
 }
 constexpr int kFirstPlantField = 51, kLastPlantField = 204;
-constexpr int kLevelAlarmsColumn = 201;
 constexpr int kCompSetPoint = 86, kCompDifferential = 91, kCondSetPoint = 121, kCondDifferential = 126;
 constexpr int kLevelSetPoint = 193, kLevelDifferential = 194;
 
@@ -100,7 +88,8 @@ constexpr int kLevelSetPoint = 193, kLevelDifferential = 194;
 
 constexpr int kBankCountBox = 72, kBanks = 5;
 constexpr int kUnitLists = 200;
-constexpr int kCompressorOrderColumn = 207, kCondenserOrderColumn = 206;
+constexpr int kCompressorOrderColumn = setpointcol::compressor_order;
+constexpr int kCondenserOrderColumn = setpointcol::condenser_order;
 
 }  // namespace
 
@@ -151,7 +140,7 @@ qint64 countOf(const QLineEdit* box) { return platform::RoundHalfEven(numberOr0(
 
 // ---------------------------------------------------------------- PID layout
 
-constexpr int kControlTypeColumn = 209, kControlTypeBox = 191;
+constexpr int kControlTypeColumn = setpointcol::channel_control_type, kControlTypeBox = 191;
 constexpr int kFirstPartnered = 67, kPartnerOffset = 66, kLastFourSensor = 32;
 constexpr double kPidVersion = 14;
 constexpr double kPidSpinWidthTwips = 240;
@@ -338,20 +327,21 @@ void channels::plant_values_show() {
     saved_position = back;
     setpoints->MoveFirst();
     if (setpoints->EOF_()) return;
-    // 2
-    skipping([this] {
-        int v = 0;
-        if (wholeNumber(setpoints->Fields(kLevelAlarmsColumn), v) && v >= 0 && v <= 2)
-            Check1[40]->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
-    });
+    // 2: the toggles of row 0
+    for (const togglemap::Toggle& t : togglemap::toggles()) {
+        if (!t.plant) continue;
+        skipping([this, &t] {
+            int v = 0;
+            if (wholeNumber(setpoints->Fields(t.column), v) && v >= 0 && v <= 2)
+                Check1[t.box]->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+        });
+    }
     // 3
     for (int i = kFirstPlantField; i <= kLastPlantField; ++i) {
         skipping([this, i] {
-            if (!read_tag(i)) return;
-            const PlantFunction* p = plantFunction(tag_function);
-            if (!p) return;
+            if (!read_tag(i) || !fieldmap::plantWide(tag_function)) return;
             QVariant stored = setpoints->Fields(tag_column);
-            if (p->rule == PlantRule::ListWithDefault && (stored.isNull() || stored.toString().isEmpty())) {
+            if (listWithDefault(tag_function) && (stored.isNull() || stored.toString().isEmpty())) {
                 try {
                     setpoints->Edit();
                     setpoints->setField(tag_column, 0);
@@ -363,7 +353,7 @@ void channels::plant_values_show() {
                 stored = setpoints->Fields(tag_column);
             }
             const QString text = asStored(stored);
-            if (p->rule == PlantRule::Plain) {
+            if (!Combo1.has(i)) {
                 Text1[i]->setText(text);
                 return;
             }

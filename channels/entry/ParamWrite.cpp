@@ -16,9 +16,6 @@ namespace paramwrite {
 
 namespace {
 
-const int kPlantWide[] = {1,  22, 24, 25, 26, 31, 38, 39, 43,  44,  45,  57,  58,  66,
-                          67, 68, 69, 85, 86, 88, 89, 101, 102, 103, 108, 110, 117, 118};
-
 QString fields(const Write& w) {
     QString f = (w.functionText.isEmpty() ? QString::number(w.function) : w.functionText) + QLatin1Char(',') +
                 w.channel + QLatin1Char(',') + QString::number(w.element) + QLatin1Char(',') +
@@ -35,10 +32,6 @@ QByteArray command(const QByteArray& preamble, const Write& w) {
 }
 
 QString echo(const Write& w) { return fields(w) + QStringLiteral("sret"); }
-
-bool plantWide(int function) {
-    return std::find(std::begin(kPlantWide), std::end(kPlantWide), function) != std::end(kPlantWide);
-}
 
 bool send(Forms& forms, const QByteArray& bytes) {
     if (!forms.link.port_open) return false;

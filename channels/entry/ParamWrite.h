@@ -36,9 +36,6 @@ QByteArray command(const QByteArray& preamble, const Write& w);
 // The six fields joined by "," and ",sret".
 QString echo(const Write& w);
 
-// Functions whose value lives in row 0 and travels as channel "0", whatever channel is shown.
-bool plantWide(int function);
-
 // Writes bytes on the selection window's port when it is open; false when nothing went out.
 bool send(Forms& forms, const QByteArray& bytes);
 // Sends the write when the port is open and puts its echo into `expected`; false when offline.

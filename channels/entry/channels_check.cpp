@@ -1,7 +1,9 @@
 // The toggles Check1 of the channel window: focus by mouse-over, the click (or key) that stores
 // a toggle at once and renews its caption, and the leave that sends it while connected.
+#include "channels/display/ToggleMap.h"
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
+#include "common/SetpointColumns.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -14,45 +16,12 @@ using platform::DbError;
 
 namespace {
 
-constexpr int kNothingStored = -1, kNoCount = -1;
+using togglemap::kNoCount;
+using togglemap::kNothingStored;
+
 constexpr int kConnectedBox = 0, kHeatCoolBox = 2, kManualDefrostBox = 5, kCancelDefrostBox = 10;
 constexpr int kFirstDayBox = 11, kLastDayBox = 38, kFirstDayMask = 32;
-constexpr int kManualDefrostColumn = 44;
-constexpr int kChannelButtons = 216;
-
-// Each toggle: the column its click stores, and the write its leave sends.
-struct ToggleRow {
-    int box;
-    int column;            // kNothingStored: the click stores nothing
-    const char* function;  // as it goes on the wire
-    int element;
-    int count;             // kNoCount: the write has no count field
-    int code;              // reply_code of the write
-    void (channels::*caption)();
-    bool plant;            // row 0, sent as channel "0"
-};
-const ToggleRow kToggleRows[] = {
-    {0, 1, "0", 0, kNoCount, 0, &channels::connected_caption, false},
-    {1, 45, "98", 0, 1, 0, nullptr, false},
-    {2, 48, "0", 2, kNoCount, 0, &channels::heat_cool_caption, false},
-    {3, 49, "0", 3, kNoCount, 0, &channels::fans_caption, false},
-    {4, 50, "0", 4, kNoCount, 0, &channels::control_caption, false},
-    {5, kManualDefrostColumn, "0", 5, 1, 8, nullptr, false},
-    {6, 43, "0", 6, kNoCount, 0, &channels::auto_defrost_caption, false},
-    {7, 52, "0", 7, kNoCount, 0, &channels::long_term_caption, false},
-    {8, 30, "18", 1, 1, 0, &channels::first_delay_caption, false},
-    {9, 46, "99", 0, 1, 0, nullptr, false},
-    {10, kNothingStored, "150", 0, 1, 10, nullptr, false},
-    {39, 98, "109", 0, 1, 0, nullptr, false},
-    {40, 201, "106", 0, 1, 0, nullptr, true},
-    {41, 12, "8", 0, 1, 0, &channels::soft_defrost_caption, false},
-};
-
-const ToggleRow* rowOf(int box) {
-    for (const ToggleRow& r : kToggleRows)
-        if (r.box == box) return &r;
-    return nullptr;
-}
+constexpr int kManualDefrostColumn = setpointcol::manual_defrost;
 
 bool isDayBox(int box) { return box >= kFirstDayBox && box <= kLastDayBox; }
 int dayMaskOf(int box) { return kFirstDayMask + (box - kFirstDayBox) / 4; }
@@ -130,7 +99,7 @@ void channels::Check1_GotFocus(int Index) {
 }
 
 void channels::Check1_MouseUp(int Index) {
-    const ToggleRow* row = rowOf(Index);
+    const togglemap::Toggle* row = togglemap::toggle(Index);
     const bool day = isDayBox(Index);
     if ((!row && !day) || !Check1.has(Index) || loading_channel) return;
     QCheckBox* box = Check1[Index];
@@ -164,7 +133,7 @@ void channels::Check1_MouseUp(int Index) {
     }
     if (Index == kConnectedBox && setpoints) {
         const int n = setpoints->AbsolutePosition() + 1;
-        if (n >= 1 && n <= kChannelButtons && Command1.has(n)) {
+        if (n >= 1 && n <= setpointcol::kRows && Command1.has(n)) {
             QFont f = Command1[n]->font();
             f.setStrikeOut(value == 0);
             Command1[n]->setFont(f);
@@ -181,7 +150,7 @@ void channels::Check1_MouseUp(int Index) {
 
 void channels::Check1_LostFocus(int Index) {
     if (list_has_focus || !Check1.has(Index)) return;
-    const ToggleRow* row = rowOf(Index);
+    const togglemap::Toggle* row = togglemap::toggle(Index);
     const bool day = isDayBox(Index);
     if (!row && !day) return;
     QCheckBox* box = Check1[Index];

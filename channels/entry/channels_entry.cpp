@@ -1,12 +1,13 @@
 // The caption mode buttons and the time text of the channel window.
 #include "channels/display/channels.h"
+#include "common/SetpointColumns.h"
 #include "platform/Ui.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kLabelColumn = 24, kDescriptionColumn = 25;
+constexpr int kLabelColumn = setpointcol::channel_label, kDescriptionColumn = setpointcol::channel_description;
 constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
 
 // Captions the channel buttons by labels or descriptions and remembers the choice.

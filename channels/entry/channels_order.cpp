@@ -3,6 +3,7 @@
 // rows; the update buttons send every bank's order to the unit.
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
+#include "common/SetpointColumns.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -52,11 +53,11 @@ struct channels::OrderMode {
 namespace {
 
 using OrderMode = channels::OrderMode;
-const OrderMode kCompressors{&channels::comp_order_mode, 141, 207, 65, 27, 105, &channels::comporder,
-                             &channels::compupdate, "Cmp ", 27, "No Compressors",
+const OrderMode kCompressors{&channels::comp_order_mode, 141, setpointcol::compressor_order, 65, 27, 105,
+                             &channels::comporder, &channels::compupdate, "Cmp ", 27, "No Compressors",
                              "There are no compressors in this bank.", &channels::comp_order_unfinished};
-const OrderMode kCondensers{&channels::cond_order_mode, 146, 206, 90, 12, 106, &channels::condorder,
-                            &channels::condupdate, "C/P ", 15, "No Condensers",
+const OrderMode kCondensers{&channels::cond_order_mode, 146, setpointcol::condenser_order, 90, 12, 106,
+                            &channels::condorder, &channels::condupdate, "C/P ", 15, "No Condensers",
                             "There are no condensers in this bank.", &channels::cond_order_unfinished};
 
 // Controls that would reach the channel button handler without being a member of the bank:

@@ -3,6 +3,7 @@
 #include "channels/display/FieldMap.h"
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
+#include "common/SetpointColumns.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
@@ -20,7 +21,8 @@ using platform::DbError;
 namespace {
 
 constexpr int kDescriptionBox = 81, kDescriptionFunction = 49, kDescriptionWidth = 6;
-constexpr int kCompressorOrderColumn = 207, kCondenserOrderColumn = 206;
+constexpr int kCompressorOrderColumn = setpointcol::compressor_order;
+constexpr int kCondenserOrderColumn = setpointcol::condenser_order;
 constexpr int kCompressors = 27, kCondensers = 12;
 
 enum class Group { PerChannel, Plant, Description, Compressor, Condenser, Pressure, Other };
@@ -168,7 +170,7 @@ void channels::Text1_LostFocus(int Index) {
         return;
     }
     if (!read_tag(Index)) return;
-    const bool plant = paramwrite::plantWide(tag_function);
+    const bool plant = fieldmap::plantWide(tag_function);
     const GroupRow* group = groupOf(tag_function);
     if (!plant && !group) return;
     const Group kind = plant ? Group::Plant : group->group;

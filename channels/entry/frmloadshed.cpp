@@ -2,6 +2,7 @@
 // boxes and the bank each slot's channel belongs to.
 #include "channels/entry/frmloadshed.h"
 
+#include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
 #include "platform/Clock.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr int kReplyBaseMs = 500;  // x baud_factor: the wait for an echo
 constexpr int kSlots = 100, kSlotColumns = 5, kButtonsPerPage = 40, kButtonColumns = 4;
-constexpr int kSlotColumn = 95, kLabelColumn = 24, kDescriptionColumn = 25;
+constexpr int kSlotColumn = setpointcol::loadshed_slot_channel, kLabelColumn = setpointcol::channel_label,
+              kDescriptionColumn = setpointcol::channel_description;
 constexpr int kFirstBankColumn = 78, kBanks = 5;
 constexpr int kCaptionModeRow = 5, kCaptionModeColumn = 40;
 constexpr std::int32_t kGreen = 0xFF00, kRed = 0xFF;

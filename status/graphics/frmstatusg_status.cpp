@@ -1,4 +1,5 @@
 // The temperature status reply painted on the room panels.
+#include "common/SetpointColumns.h"
 #include "link/ccForm1.h"
 #include "status/graphics/frmstatusg.h"
 
@@ -7,7 +8,7 @@ using namespace graphics;
 namespace {
 
 constexpr int kAssocColumn = 26;  // 26-28
-constexpr int kSetpointRows = 216;
+constexpr int kSetpointRows = setpointcol::kRows;
 
 }  // namespace
 

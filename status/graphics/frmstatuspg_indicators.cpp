@@ -1,4 +1,5 @@
 // Plant-room indicators: built in the panes from the pane records and the set points.
+#include "common/SetpointColumns.h"
 #include "platform/Twips.h"
 #include "status/graphics/frmstatuspg.h"
 
@@ -11,7 +12,7 @@ namespace {
 using Labels = platform::ControlArray<QLabel> frmstatuspg::*;
 using Inners = platform::ControlArray<SSPanel> frmstatuspg::*;
 
-constexpr int compressor_type = 165, equalizer_time = 167, condenser_type = 169;
+using setpointcol::compressor_type, setpointcol::equalizer_time, setpointcol::condenser_type;
 const char* const kHelpContext = "WhatsThisHelpID";
 
 struct LabelDesign {

@@ -1,4 +1,5 @@
 // The plant status reply painted on the plant-room indicators.
+#include "common/SetpointColumns.h"
 #include "link/ccForm1.h"
 #include "status/graphics/frmstatuspg.h"
 
@@ -6,8 +7,8 @@ using namespace graphics;
 
 namespace {
 
-constexpr int compressor_type = 165, equalizer_time = 167, condenser_type = 169;
-constexpr int kSetpointRows = 216;
+using setpointcol::compressor_type, setpointcol::equalizer_time, setpointcol::condenser_type;
+constexpr int kSetpointRows = setpointcol::kRows;
 
 }  // namespace
 

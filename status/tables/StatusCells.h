@@ -1,5 +1,6 @@
 #pragma once
 // Reading the cells the status windows keep their choices in.
+#include "common/SetpointColumns.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 
@@ -9,8 +10,8 @@
 
 namespace status_cells {
 
-inline constexpr int kLabelColumn = 24;        // channel_label
-inline constexpr int kDescriptionColumn = 25;  // channel_description
+inline constexpr int kLabelColumn = setpointcol::channel_label;
+inline constexpr int kDescriptionColumn = setpointcol::channel_description;
 inline constexpr int kBankChannelsColumn = 78;  // bank_channels_1..5, row 0
 inline constexpr int kBankCountColumn = 83;     // bank_count, row 0
 inline constexpr int kBanks = 5;

@@ -3,6 +3,7 @@
 #include "status/tables/frmcoilmark.h"
 
 #include "common/CommandFrame.h"
+#include "common/SetpointColumns.h"
 #include "link/ccForm1.h"
 #include "mainwindow/WindowFlags.h"
 #include "mainwindow/frmsmarthlp.h"
@@ -30,7 +31,8 @@ constexpr int kPerPage = 40;
 constexpr int kSettingsRow = 0;
 constexpr int kRepeatColumn = 34;       // evap_repeat_seconds
 constexpr int kCaptionModeColumn = 40;  // caption_mode_evap
-constexpr int kLabelColumn = 24, kDescriptionColumn = 25, kControlTypeColumn = 209;
+constexpr int kLabelColumn = setpointcol::channel_label, kDescriptionColumn = setpointcol::channel_description,
+              kControlTypeColumn = setpointcol::channel_control_type;
 constexpr int kAddonControlType = 7;
 constexpr int kDefaultSeconds = 15;
 constexpr int kSpinMin = 15, kSpinMax = 60, kSpinStart = 30;

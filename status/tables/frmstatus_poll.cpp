@@ -1,4 +1,5 @@
 // The temperature status table's polling and its reply.
+#include "common/SetpointColumns.h"
 #include "link/ccForm1.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr int kControlTypeColumn = 209;
+constexpr int kControlTypeColumn = setpointcol::channel_control_type;
 constexpr int kAssocColumn = 26;  // 26-28
 constexpr int kRoomChannels = 100;
 

@@ -1,4 +1,5 @@
 // The plant table: its grid, the layout from the unit database and the plant status reply.
+#include "common/SetpointColumns.h"
 #include "link/ccForm1.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -17,9 +18,9 @@ namespace {
 constexpr int kBankCountColumn = 83;
 constexpr int kBankCompressorsColumn = 155;  // 155-159
 constexpr int kBankCondensersColumn = 160;   // 160-164
-constexpr int kCompressorTypeColumn = 165;
-constexpr int kEqualizerColumn = 167;
-constexpr int kCondenserTypeColumn = 169;
+constexpr int kCompressorTypeColumn = setpointcol::compressor_type;
+constexpr int kEqualizerColumn = setpointcol::equalizer_time;
+constexpr int kCondenserTypeColumn = setpointcol::condenser_type;
 
 const QString kVarStage1 = QStringLiteral("Var Stg 1");
 
