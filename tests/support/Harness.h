@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace testing_support {
@@ -31,7 +32,12 @@ public:
     void addUnit(const QString& id, const QString& name, bool withDatabase = true);
     // Writes one cell of a unit's info table (rows and columns by position).
     void setInfo(const QString& id, int row, int column, const QVariant& value);
+    // Writes cells of several info rows in one transaction: row -> (column -> value).
+    void setInfoRows(const QString& id, const std::map<int, std::map<int, QVariant>>& rows);
     QVariant info(const QString& id, int row, int column) const;
+    // The same for the setpoints table (row = channel - 1).
+    void setSetpoint(const QString& id, int row, int column, const QVariant& value);
+    QVariant setpoint(const QString& id, int row, int column) const;
     QStringList registryIds() const;  // in stored order
 
 private:
