@@ -70,9 +70,7 @@ void ProgramFolder::addUnit(const QString& id, const QString& name, bool withDat
     }
 }
 
-namespace {
-
-void writeCell(const QString& database, const QString& table, int row, int column, const QVariant& value) {
+void setCell(const QString& database, const QString& table, int row, int column, const QVariant& value) {
     auto db = platform::Database::Open(database);
     platform::Recordset rs(db, table);
     rs.setAbsolutePosition(row);
@@ -88,10 +86,8 @@ QVariant readCell(const QString& database, const QString& table, int row, int co
     return rs.Fields(column);
 }
 
-}  // namespace
-
 void ProgramFolder::setInfo(const QString& id, int row, int column, const QVariant& value) {
-    writeCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("info"), row, column, value);
+    setCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("info"), row, column, value);
 }
 
 void ProgramFolder::setInfoRows(const QString& id, const std::map<int, std::map<int, QVariant>>& rows) {
@@ -112,7 +108,7 @@ QVariant ProgramFolder::info(const QString& id, int row, int column) const {
 }
 
 void ProgramFolder::setSetpoint(const QString& id, int row, int column, const QVariant& value) {
-    writeCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("setpoints"), row, column, value);
+    setCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("setpoints"), row, column, value);
 }
 
 QVariant ProgramFolder::setpoint(const QString& id, int row, int column) const {

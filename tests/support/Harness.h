@@ -22,6 +22,10 @@ int patience(int boundMs);
 // Path of a file the build laid out in the program folder (fr.mdb, r-48.seed.mdb, ...).
 QString staged(const QString& name);
 
+// One cell of a table of a database file (rows and columns by position).
+void setCell(const QString& database, const QString& table, int row, int column, const QVariant& value);
+QVariant readCell(const QString& database, const QString& table, int row, int column);
+
 class ProgramFolder {
 public:
     // With the templates (fr.mdb, s0.slf..s9.slf), an empty registry and no units.
