@@ -8,6 +8,7 @@
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "sim/R48Unit.h"
+#include "tests/support/ChannelDriver.h"
 #include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
@@ -75,32 +76,11 @@ protected:
     QString db() const { return folder->file(QStringLiteral("t-1.mdb")); }
 
     // Writes one cell through the window's own recordset; the row shown stays.
-    void store(int row, int column, const QVariant& v) {
-        const int at = w->setpoints->AbsolutePosition();
-        w->setpoints->setAbsolutePosition(row);
-        w->setpoints->Edit();
-        w->setpoints->setField(column, v);
-        w->setpoints->Update();
-        w->setpoints->setAbsolutePosition(at);
-    }
-    QVariant stored(int row, int column) {
-        auto d = platform::Database::Open(db());
-        platform::Recordset rs(d, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        return rs.Fields(column);
-    }
+    void store(int row, int column, const QVariant& v) { testing_support::channel::store(w, row, column, v); }
+    QVariant stored(int row, int column) { return folder->setpoint(QStringLiteral("1"), row, column); }
     void choose(int channel) { w->Command1[channel]->click(); }
     // The operator clicks a tab of a strip.
-    void clickTab(QTabWidget* strip, int page) {
-        QTabBar* bar = strip->tabBar();
-        if (!bar->isVisible()) {
-            program->forms->find<MDIForm1>()->show();
-            w->showMaximized_();
-        }
-        const QRect r = bar->tabRect(page);
-        ASSERT_TRUE(r.isValid()) << "tab " << page;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
-    }
+    void clickTab(QTabWidget* strip, int page) { testing_support::channel::clickTab(*program, w, strip, page); }
     void pressStepper(platform::UpDown::Direction d) {
         QTest::mouseClick(d == platform::UpDown::Up ? w->UpDown2->upArrow() : w->UpDown2->downArrow(), Qt::LeftButton);
     }

@@ -7,6 +7,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
+#include "tests/support/ChannelDriver.h"
 #include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
 
@@ -52,28 +53,12 @@ protected:
     // Cells written before the window opens, or through its own recordset while it is open
     // (the row it shows stays).
     void store(int row, int column, const QVariant& v) {
-        if (w) {
-            const int at = w->setpoints->AbsolutePosition();
-            w->setpoints->setAbsolutePosition(row);
-            w->setpoints->Edit();
-            w->setpoints->setField(column, v);
-            w->setpoints->Update();
-            w->setpoints->setAbsolutePosition(at);
-            return;
-        }
-        auto d = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-        platform::Recordset rs(d, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        rs.Edit();
-        rs.setField(column, v);
-        rs.Update();
+        if (w)
+            testing_support::channel::store(w, row, column, v);
+        else
+            folder->setSetpoint(QStringLiteral("1"), row, column, v);
     }
-    QVariant stored(int row, int column) {
-        auto d = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-        platform::Recordset rs(d, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        return rs.Fields(column);
-    }
+    QVariant stored(int row, int column) { return folder->setpoint(QStringLiteral("1"), row, column); }
 
     void choose(int channel) { w->Command1[channel]->click(); }
     // What a value box holds on screen, put there without its change rule.
@@ -81,16 +66,7 @@ protected:
         const QSignalBlocker quiet(w->Text1[box]);
         w->Text1[box]->setText(text);
     }
-    void clickTab(QTabWidget* strip, int page) {
-        QTabBar* bar = strip->tabBar();
-        if (!bar->isVisible()) {
-            program->forms->find<MDIForm1>()->show();
-            w->showMaximized_();
-        }
-        const QRect r = bar->tabRect(page);
-        ASSERT_TRUE(r.isValid()) << "tab " << page;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
-    }
+    void clickTab(QTabWidget* strip, int page) { testing_support::channel::clickTab(*program, w, strip, page); }
 
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<Program> program;

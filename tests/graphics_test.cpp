@@ -52,18 +52,7 @@ struct Graphic {
     }
     QString unitFile() const { return folder.file(QStringLiteral("t-%1.mdb").arg(id)); }
     // Writes cells of info rows (by position) in one go.
-    void setRows(const std::map<int, Cells>& rows) {
-        auto db = platform::Database::Open(unitFile());
-        platform::Recordset rs(db, QStringLiteral("info"));
-        db->BeginTrans();
-        for (const auto& [row, cells] : rows) {
-            rs.setAbsolutePosition(row);
-            rs.Edit();
-            for (const auto& [column, value] : cells) rs.setField(column, value);
-            rs.Update();
-        }
-        db->CommitTrans();
-    }
+    void setRows(const std::map<int, Cells>& rows) { folder.setInfoRows(id, rows); }
     QVariant cell(int row, int column) { return folder.info(id, row, column); }
     void writeLayout(int file, const PaneNode& root) {
         ASSERT_TRUE(saveLayoutFile(folder.file(QStringLiteral("s%1-%2.slf").arg(file).arg(id)), root));

@@ -28,6 +28,7 @@ using platform::Icon;
 using testing_support::Program;
 using testing_support::ProgramFolder;
 using testing_support::pumpUntil;
+using testing_support::setCell;
 using unitsim::ChannelStore;
 using Transfer = channels::Transfer;
 
@@ -38,15 +39,6 @@ constexpr int kChannels = 216;
 QList<QVariantList> tableRows(const QString& path, const QString& table) {
     auto db = platform::Database::Open(path);
     return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-}
-
-void setCell(const QString& path, const QString& table, int row, int column, const QVariant& value) {
-    auto db = platform::Database::Open(path);
-    platform::Recordset rs(db, table);
-    rs.setAbsolutePosition(row);
-    rs.Edit();
-    rs.setField(column, value);
-    rs.Update();
 }
 
 double number(const QVariant& v) { return platform::ToNumber(v); }

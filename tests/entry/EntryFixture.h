@@ -6,6 +6,7 @@
 #include "tests/support/EntryDriver.h"
 #include "tests/support/LinkedUnit.h"
 
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -47,12 +48,7 @@ protected:
         return testing_support::pumpUntil([&] { return unit->setpointWrites.acks.size() >= n; });
     }
 
-    QVariant setpoint(int row, int column) const {
-        auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-        platform::Recordset rs(db, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        return rs.Fields(column);
-    }
+    QVariant setpoint(int row, int column) const { return folder->setpoint(QStringLiteral("1"), row, column); }
     void setpoint(int row, int column, const QVariant& v) { link.setpoint(row, column, v); }
 
     // The operator changes a value box: over it, the new text, then on to the next control.
@@ -60,6 +56,13 @@ protected:
         entry::hover(w->Text1[box]);
         entry::typeOver(w->Text1[box], text);
         entry::leaveTo(next);
+    }
+
+    // Brings forward the pages that hold a control.
+    void show(QWidget* c) {
+        for (QTabWidget* strip : w->findChildren<QTabWidget*>())
+            for (int p = 0; p < strip->count(); ++p)
+                if (strip->widget(p)->isAncestorOf(c)) strip->setCurrentIndex(p);
     }
 
     QStringList titles() const { return program->ui.titles(); }
@@ -71,4 +74,15 @@ protected:
     ccForm1* sel = nullptr;
     MDIForm1* frame = nullptr;
     channels* w = nullptr;
+};
+
+// The value boxes, display boxes and spins of one channel: the window on that channel, and the
+// pointer moved on to the channel name.
+class ChannelControls : public SetpointEntry {
+protected:
+    void openOn(int channel) {
+        ASSERT_NO_FATAL_FAILURE(open());
+        w->Command1[channel]->click();
+    }
+    void leave() { w->Text20->setFocus(Qt::OtherFocusReason); }
 };

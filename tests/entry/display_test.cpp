@@ -13,17 +13,8 @@ constexpr int kSetPoint1Column = 2, kPidCycleColumn = 210, kControlTypeColumn = 
 
 }  // namespace
 
-class DisplayBoxes : public SetpointEntry {
+class DisplayBoxes : public ChannelControls {
 protected:
-    void openOn(int channel) {
-        ASSERT_NO_FATAL_FAILURE(open());
-        w->Command1[channel]->click();
-    }
-    void show(QWidget* c) {
-        for (QTabWidget* strip : w->findChildren<QTabWidget*>())
-            for (int p = 0; p < strip->count(); ++p)
-                if (strip->widget(p)->isAncestorOf(c)) strip->setCurrentIndex(p);
-    }
     // Over the box, then the keys one by one; the value box's text after each key.
     QStringList type(int box, const QString& keys) {
         entry::hover(w->Text2[box]);
@@ -36,7 +27,6 @@ protected:
         }
         return values;
     }
-    void leave() { w->Text20->setFocus(Qt::OtherFocusReason); }
     QByteArray lastBody() const { return unit->setpointWrites.writes.back().body; }
 };
 

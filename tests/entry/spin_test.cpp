@@ -14,17 +14,8 @@ constexpr int kFirstTime = 12, kLastTime = 31;
 
 }  // namespace
 
-class Spins : public SetpointEntry {
+class Spins : public ChannelControls {
 protected:
-    void openOn(int channel) {
-        ASSERT_NO_FATAL_FAILURE(open());
-        w->Command1[channel]->click();
-    }
-    void show(QWidget* c) {
-        for (QTabWidget* strip : w->findChildren<QTabWidget*>())
-            for (int p = 0; p < strip->count(); ++p)
-                if (strip->widget(p)->isAncestorOf(c)) strip->setCurrentIndex(p);
-    }
     // Over the spin, then arrow clicks.
     void spin(int i, int steps) {
         entry::hover(w->UpDwn1[i]);
@@ -33,7 +24,6 @@ protected:
     }
     // Spins the box's value to `to`.
     void spinTo(int i, int to) { spin(i, to - w->Text1[i]->text().toInt()); }
-    void leave() { w->Text20->setFocus(Qt::OtherFocusReason); }
     void times(int row, int firstColumn, std::initializer_list<int> minutes) {
         int c = firstColumn;
         for (int m : minutes) setpoint(row, c++, m);

@@ -21,12 +21,6 @@ protected:
         w->Command1[kChannel]->click();
         show(w->Check1[box]);
     }
-    // Brings forward the pages that hold a control.
-    void show(QWidget* c) {
-        for (QTabWidget* strip : w->findChildren<QTabWidget*>())
-            for (int p = 0; p < strip->count(); ++p)
-                if (strip->widget(p)->isAncestorOf(c)) strip->setCurrentIndex(p);
-    }
     // Over the toggle, then a click on its box.
     void click(int box) {
         entry::hover(w->Check1[box]);

@@ -70,20 +70,49 @@ void ProgramFolder::addUnit(const QString& id, const QString& name, bool withDat
     }
 }
 
-void ProgramFolder::setInfo(const QString& id, int row, int column, const QVariant& value) {
-    auto db = platform::Database::Open(file(QStringLiteral("t-%1.mdb").arg(id)));
-    platform::Recordset rs(db, QStringLiteral("info"));
+void setCell(const QString& database, const QString& table, int row, int column, const QVariant& value) {
+    auto db = platform::Database::Open(database);
+    platform::Recordset rs(db, table);
     rs.setAbsolutePosition(row);
     rs.Edit();
     rs.setField(column, value);
     rs.Update();
 }
 
-QVariant ProgramFolder::info(const QString& id, int row, int column) const {
-    auto db = platform::Database::Open(file(QStringLiteral("t-%1.mdb").arg(id)));
-    platform::Recordset rs(db, QStringLiteral("info"));
+QVariant readCell(const QString& database, const QString& table, int row, int column) {
+    auto db = platform::Database::Open(database);
+    platform::Recordset rs(db, table);
     rs.setAbsolutePosition(row);
     return rs.Fields(column);
+}
+
+void ProgramFolder::setInfo(const QString& id, int row, int column, const QVariant& value) {
+    setCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("info"), row, column, value);
+}
+
+void ProgramFolder::setInfoRows(const QString& id, const std::map<int, std::map<int, QVariant>>& rows) {
+    auto db = platform::Database::Open(file(QStringLiteral("t-%1.mdb").arg(id)));
+    platform::Recordset rs(db, QStringLiteral("info"));
+    db->BeginTrans();
+    for (const auto& [row, cells] : rows) {
+        rs.setAbsolutePosition(row);
+        rs.Edit();
+        for (const auto& [column, value] : cells) rs.setField(column, value);
+        rs.Update();
+    }
+    db->CommitTrans();
+}
+
+QVariant ProgramFolder::info(const QString& id, int row, int column) const {
+    return readCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("info"), row, column);
+}
+
+void ProgramFolder::setSetpoint(const QString& id, int row, int column, const QVariant& value) {
+    setCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("setpoints"), row, column, value);
+}
+
+QVariant ProgramFolder::setpoint(const QString& id, int row, int column) const {
+    return readCell(file(QStringLiteral("t-%1.mdb").arg(id)), QStringLiteral("setpoints"), row, column);
 }
 
 QStringList ProgramFolder::registryIds() const {

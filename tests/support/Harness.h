@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace testing_support {
@@ -21,6 +22,10 @@ int patience(int boundMs);
 // Path of a file the build laid out in the program folder (fr.mdb, r-48.seed.mdb, ...).
 QString staged(const QString& name);
 
+// One cell of a table of a database file (rows and columns by position).
+void setCell(const QString& database, const QString& table, int row, int column, const QVariant& value);
+QVariant readCell(const QString& database, const QString& table, int row, int column);
+
 class ProgramFolder {
 public:
     // With the templates (fr.mdb, s0.slf..s9.slf), an empty registry and no units.
@@ -31,7 +36,12 @@ public:
     void addUnit(const QString& id, const QString& name, bool withDatabase = true);
     // Writes one cell of a unit's info table (rows and columns by position).
     void setInfo(const QString& id, int row, int column, const QVariant& value);
+    // Writes cells of several info rows in one transaction: row -> (column -> value).
+    void setInfoRows(const QString& id, const std::map<int, std::map<int, QVariant>>& rows);
     QVariant info(const QString& id, int row, int column) const;
+    // The same for the setpoints table (row = channel - 1).
+    void setSetpoint(const QString& id, int row, int column, const QVariant& value);
+    QVariant setpoint(const QString& id, int row, int column) const;
     QStringList registryIds() const;  // in stored order
 
 private:

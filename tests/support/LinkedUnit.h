@@ -81,14 +81,7 @@ struct LinkedUnit {
         return pumpUntil([&] { return sel->test3.isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
     }
     // A setpoints cell of row `row` (0-based: channel - 1) in unit 1's database.
-    void setpoint(int row, int column, const QVariant& v) {
-        auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-        platform::Recordset rs(db, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(row);
-        rs.Edit();
-        rs.setField(column, v);
-        rs.Update();
-    }
+    void setpoint(int row, int column, const QVariant& v) { folder->setSetpoint(QStringLiteral("1"), row, column, v); }
 
     // Runs after the folder is made and before the program starts (registry, databases).
     std::function<void(ProgramFolder&)> beforeLoad;
