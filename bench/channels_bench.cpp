@@ -3,32 +3,20 @@
 // a 60 Hz display (16.7 ms); the database reads of one choice on their own; the switch between
 // the first two main pages, which recaptions all 216 channel buttons; and the stepper's walk over
 // 199 unconnected channels. Prints its own figures.
+#include "bench/support/Bench.h"
 #include "channels/display/channels.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
-#include "tests/support/Harness.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
-#include <vector>
 
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr int kColumns = 228;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
-    const QString path = folder.file(QStringLiteral("t-1.mdb"));
+// Every channel connected and printed, control types 0-7 in turn, five banks of compressors
+// and condensers.
+void prepare(testing_support::ProgramFolder& folder) {
     {
-        auto db = platform::Database::Open(path);
+        auto db = platform::Database::Open(folder.file(QStringLiteral("t-1.mdb")));
         db->exec(QStringLiteral("UPDATE setpoints SET connected = 1, print_type = 5, channel_control_type = channel % 8"));
         platform::Recordset rs(db, QStringLiteral("setpoints"));
         rs.setAbsolutePosition(0);
@@ -43,10 +31,16 @@ int main(int argc, char** argv) {
         rs.setField(83, 5);
         rs.Update();
     }
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    program.forms->find<MDIForm1>()->mnuchannelson_Click();
-    channels* w = program.forms->find<channels>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::App app(argc, argv);
+    bench::Program program(prepare);
+    const QString path = program.unitFile();
+    program.frame().mnuchannelson_Click();
+    channels* w = program.forms().find<channels>();
     if (!w) return 1;
     w->resize(1280, 1024);
     w->show();
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kChoices; ++i) w->Command1[1 + (i * 37) % 200]->click();
-    const double chooseMs = double(t.nsecsElapsed()) / 1e6 / kChoices;
+    const double chooseMs = bench::msSince(t) / kChoices;
 
     // What one choice reads, row by row as it visits them: the channel's row, row 0, the
     // channel's row again, the partner's row and the channel's row (above channel 66), every column.
@@ -72,12 +66,12 @@ int main(int argc, char** argv) {
             for (int c = 0; c < kColumns; ++c) sink += rs.Fields(c).isNull() ? 0 : 1;
         }
     }
-    const double readMs = double(t.nsecsElapsed()) / 1e6 / kChoices;
+    const double readMs = bench::msSince(t) / kChoices;
 
     constexpr int kSwitches = 200;
     t.restart();
     for (int i = 0; i < kSwitches; ++i) w->SSTab1->setCurrentIndex(1 - w->SSTab1->currentIndex());
-    const double switchMs = double(t.nsecsElapsed()) / 1e6 / kSwitches;
+    const double switchMs = bench::msSince(t) / kSwitches;
 
     // The stepper from the only connected channel round to itself.
     db->exec(QStringLiteral("UPDATE setpoints SET connected = 0 WHERE channel <> 100"));
@@ -88,7 +82,7 @@ int main(int argc, char** argv) {
         w->UpDown2->setValue(1);
         w->UpDown2_Change();
     }
-    const double walkMs = double(t.nsecsElapsed()) / 1e6 / kWalks;
+    const double walkMs = bench::msSince(t) / kWalks;
     if (w->selected_channel != 100 || sink == 0) {
         std::printf("the walk did not come back to channel 100\n");
         return 1;

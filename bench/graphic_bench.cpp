@@ -1,16 +1,8 @@
 // Opening the room graphic with 200 room panels (2,000 labels), against a baseline measured in
 // the same run: the same panels and labels placed in a plain widget, without database or
 // splitters. Goal: under 1.5 x the baseline. Prints the medians of a few rounds.
-#include "bench/GraphicBench.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
+#include "bench/support/GraphicBench.h"
 #include "status/graphics/frmstatusg.h"
-#include "tests/support/Harness.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
-#include <vector>
 
 using namespace graphics;
 
@@ -19,7 +11,6 @@ namespace {
 constexpr int kRounds = 7;
 using graphic_bench::kColumns;
 using graphic_bench::kRows;
-using graphic_bench::median;
 
 void prepare(testing_support::ProgramFolder& folder) {
     graphic_bench::prepare(folder, 0, [](platform::Recordset& info, platform::Recordset&) {
@@ -34,7 +25,7 @@ double openWindow(testing_support::Program& program) {
     t.start();
     frame->mnustatusgon_Click();
     QCoreApplication::processEvents();
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = bench::msSince(t);
     if (program.forms->find<frmstatusg>()->lblChan.count() != kPaneRecordRows + 1) std::fprintf(stderr, "panels missing\n");
     frame->mnustatusgoff_Click();
     testing_support::flushDeletes();
@@ -68,7 +59,7 @@ double plainWidget(frmstatusg& templates, const QSize& size) {
     }
     top->show();
     QCoreApplication::processEvents();
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = bench::msSince(t);
     delete top;
     return ms;
 }
@@ -76,18 +67,14 @@ double plainWidget(frmstatusg& templates, const QSize& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::App app(argc, argv);
     graphic_bench::Bench run(prepare);
     testing_support::Program& program = *run.program;
 
     // Templates for the baseline, from a window opened once and kept off the clock.
-    testing_support::ProgramFolder spare;
-    spare.addUnit("1", "Spare");
-    testing_support::Program other(spare.path());
-    other.forms->Load<frmSplash>();
-    other.forms->find<MDIForm1>()->mnustatusgon_Click();
-    frmstatusg& templates = *other.forms->find<frmstatusg>();
+    bench::Program other;
+    other.frame().mnustatusgon_Click();
+    frmstatusg& templates = *other.forms().find<frmstatusg>();
 
     openWindow(program);  // warm-up
     std::vector<double> window, baseline;
@@ -95,7 +82,7 @@ int main(int argc, char** argv) {
         window.push_back(openWindow(program));
         baseline.push_back(plainWidget(templates, QSize(1270, 900)));
     }
-    const double w = median(window), b = median(baseline);
+    const double w = bench::median(window), b = bench::median(baseline);
     std::printf("room graphic, 200 room panels (2000 labels): %.1f ms\n", w);
     std::printf("baseline, the same in a plain widget:       %.1f ms\n", b);
     std::printf("ratio %.2f (goal: below 1.5)\n", w / b);

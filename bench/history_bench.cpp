@@ -1,20 +1,12 @@
 // The data log chart over a year of 15-minute records (35,040 rows, 20 channels, some gaps):
 // set_his_graph with its redraw against one SELECT of the 21 columns into arrays in the same
 // run, and one mouse-move read-out over the full chart. Usage: history_bench [runs]
-#include "link/frmSplash.h"
+#include "bench/support/Bench.h"
 #include "logs/frmhistory.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
-#include "tests/support/Harness.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -42,33 +34,23 @@ void fill(const QString& path) {
     db->exec(QStringLiteral("COMMIT"));
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    bench::App app(argc, argv);
+    const int runs = bench::runs(argc, argv, 5);
 
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
-    fill(folder.file("t-1.mdb"));
-    for (int s = 0; s < kChannels; ++s) folder.setInfo("1", s, 8, s < 18 ? s + 1 : 190 + s + 1);
-    folder.setInfo("1", 34, 8, 3);
-
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    MDIForm1& frame = *program.forms->find<MDIForm1>();
+    bench::Program program([](testing_support::ProgramFolder& folder) {
+        fill(folder.file("t-1.mdb"));
+        for (int s = 0; s < kChannels; ++s) folder.setInfo("1", s, 8, s < 18 ? s + 1 : 190 + s + 1);
+        folder.setInfo("1", 34, 8, 3);
+    });
+    MDIForm1& frame = program.frame();
     frame.resize(1280, 1000);
     frame.show();
     frame.mnuhistoryon_Click();
-    frmhistory* w = program.forms->find<frmhistory>();
-    if (!w || !program.ui.boxes.empty()) {
+    frmhistory* w = program.forms().find<frmhistory>();
+    if (!w || !program->ui.boxes.empty()) {
         std::fprintf(stderr, "the data log window did not open\n");
         return 1;
     }
@@ -79,21 +61,21 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         {
-            auto db = platform::Database::Open(folder.file("t-1.mdb"));
+            auto db = platform::Database::Open(program.unitFile());
             QStringList cols{QStringLiteral("\"Xposition\"")};
             for (int c = 1; c <= kChannels; ++c) cols << QStringLiteral("\"Ch %1\"").arg(c < 19 ? c : 190 + c);
             std::vector<std::vector<double>> arrays(size_t(cols.size()));
             for (const QVariantList& row : db->select(QStringLiteral("SELECT ") + cols.join(',') + QStringLiteral(" FROM History ORDER BY rowid")))
                 for (int i = 0; i < row.size(); ++i) arrays[size_t(i)].push_back(row[i].toDouble());
         }
-        base.push_back(t.nsecsElapsed() / 1e6);
+        base.push_back(bench::msSince(t));
         t.restart();
         w->set_his_graph();
         w->Chart->setBatched(false);
-        rebuild.push_back(t.nsecsElapsed() / 1e6);
+        rebuild.push_back(bench::msSince(t));
         t.restart();
         w->Chart->grab();
-        paint.push_back(t.nsecsElapsed() / 1e6);
+        paint.push_back(bench::msSince(t));
     }
 
     // Mouse-move read-outs across the plot.
@@ -107,13 +89,13 @@ int main(int argc, char** argv) {
         QMouseEvent e(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &e);
     }
-    const double perMove = t.nsecsElapsed() / 1e6 / moves;
+    const double perMove = bench::msSince(t) / moves;
 
-    const double b = median(base), g = median(rebuild);
+    const double b = bench::median(base), g = bench::median(rebuild);
     std::printf("rows %d, channels %d, runs %d\n", kRows, kChannels, runs);
     std::printf("baseline SELECT of 21 columns into arrays: %.1f ms\n", b);
     std::printf("set_his_graph with redraw:                  %.1f ms (%.2fx baseline, target 3x)\n", g, g / b);
-    std::printf("painting the chart once (not in the target): %.1f ms\n", median(paint));
+    std::printf("painting the chart once (not in the target): %.1f ms\n", bench::median(paint));
     std::printf("mouse-move read-out:                        %.3f ms (target 1 ms)\n", perMove);
     std::printf("read-out: %s\n", qPrintable(w->Label4->text()));
     return 0;

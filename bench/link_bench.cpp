@@ -1,23 +1,17 @@
 // Cost of one received chunk: append to the buffer, then the keyword search of the dispatcher,
 // with the buffer held near each size from 1,000 to 16,000 characters. At 9600 baud 64 bytes
 // take about 67 ms on the wire; "wire%" is the chunk's cost as a share of that.
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
-#include "tests/support/Harness.h"
-
-#include <QApplication>
 #include <benchmark/benchmark.h>
+// (first: Bench.h gives its main only after it)
+#include "bench/support/Bench.h"
 
 namespace {
 
 constexpr double kWireMs = 64 * 10 * 1000.0 / 9600;
 
 void ReceiveAndDispatch(benchmark::State& state) {
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    ccForm1* sel = program.forms->find<ccForm1>();
+    bench::Program program;
+    ccForm1* sel = &program.selection();
     const int size = int(state.range(0));
     const QString chunk = QString(62, 'x') + "\r\n";  // no keyword: the buffer only grows
     auto refill = [&] {
@@ -45,11 +39,4 @@ BENCHMARK(ReceiveAndDispatch)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(1
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runRegistered(argc, argv); }

@@ -4,33 +4,15 @@
 //    against the record's time on the wire at 9600 baud (10 bits a character).
 // 2. Sort Data over 35,040 rows (a year at 15 minutes) against a same-run baseline that reads
 //    the date texts and writes the offsets in one plain transaction.
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
+#include "bench/support/Bench.h"
 #include "logs/frmhistory.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "sim/R48Unit.h"
-#include "tests/support/Harness.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-bool spin(const std::function<bool()>& done, int boundMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > boundMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
-
-double wireMs(qint64 characters) { return characters * 10 * 1000.0 / 9600; }
+using bench::spin;
+using bench::wireMs;
 
 constexpr int kRecords = 50;
 constexpr int kRows = 35040;
@@ -63,32 +45,23 @@ double baselineMs(const QString& path) {
     db->BeginTrans();
     db->execEach("UPDATE History SET \"Xposition\" = ? WHERE rowid = ?", binds);
     db->CommitTrans();
-    return t.nsecsElapsed() / 1e6;
+    return bench::msSince(t);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench::App app(argc, argv);
+    const int runs = bench::runs(argc, argv, 3);
 
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
-    // Two chart slots, so the rebuild draws something.
-    folder.setInfo("1", 0, 8, 1);
-    folder.setInfo("1", 1, 8, 201);
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    auto* sel = program.forms->find<ccForm1>();
-    auto* frame = program.forms->find<MDIForm1>();
-    unitsim::R48Unit unit([&] { return program.clock.msecs(); });
-    QString error;
-    if (!unit.open(&error) || !unit.linkAs(folder.path(), 1, &error)) {
-        std::fprintf(stderr, "simulated unit: %s\n", qPrintable(error));
-        return 1;
-    }
+    bench::Program program([](testing_support::ProgramFolder& folder) {
+        // Two chart slots, so the rebuild draws something.
+        folder.setInfo("1", 0, 8, 1);
+        folder.setInfo("1", 1, 8, 201);
+    });
+    const testing_support::ProgramFolder& folder = program.folder;
+    MDIForm1* frame = &program.frame();
+    unitsim::R48Unit unit([&] { return program->clock.msecs(); });
     for (int i = 0; i < kRecords; ++i) {
         unitsim::LogEntry e;
         e.time = QStringLiteral("%1:%2").arg(i / 4, 2, 10, QLatin1Char('0')).arg(i % 4 * 15, 2, 10, QLatin1Char('0')).toLatin1();
@@ -97,27 +70,17 @@ int main(int argc, char** argv) {
     }
     const qint64 recordLength = unit.dataLog.record(unit.dataLog.records[0], "50", false).size();
 
-    sel->Command3_Click();
-    if (!spin([&] { return sel->Label1[2]->text() == "Connected To"; }, 3000)) {
-        std::fprintf(stderr, "no connection\n");
-        return 1;
-    }
+    if (!bench::connect(program, unit)) return 1;
     frame->mnuhistoryon_Click();
-    auto* w = program.forms->find<frmhistory>();
+    auto* w = program.forms().find<frmhistory>();
 
     std::vector<qint64> perReply;
-    auto receive = sel->MSComm1->OnComm;
-    sel->MSComm1->OnComm = [&](platform::CommEvent e) {
-        QElapsedTimer t;
-        t.start();
-        receive(e);
-        perReply.push_back(t.nsecsElapsed());
-    };
+    bench::timeReceive(program.selection(), [&](qint64 ns) { perReply.push_back(ns); });
     qint64 allNs = 0, lastNs = 0;
     for (int r = 0; r < runs; ++r) {
         perReply.clear();
         w->upload_Click();
-        if (!spin([&] { return !w->log_upload_running; }, 60000) || program.ui.boxes.size() != size_t(r + 1)) {
+        if (!spin([&] { return !w->log_upload_running; }, 60000) || program->ui.boxes.size() != size_t(r + 1)) {
             std::fprintf(stderr, "run %d did not finish cleanly\n", r + 1);
             return 1;
         }
@@ -140,11 +103,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         fillHistory(folder.file("t-1.mdb"));
         frame->mnuhistoryon_Click();
-        w = program.forms->find<frmhistory>();
+        w = program.forms().find<frmhistory>();
         QElapsedTimer t;
         t.start();
         w->Command2_Click();
-        sortMs = std::min(sortMs, t.nsecsElapsed() / 1e6);
+        sortMs = std::min(sortMs, bench::msSince(t));
         frame->mnuhistoryoff_Click();
         testing_support::flushDeletes();
         fillHistory(folder.file("t-1.mdb"));

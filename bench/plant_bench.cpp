@@ -2,23 +2,15 @@
 // and alarm list, and a repaint of the window, for a full plant (27 compressors of eight stages,
 // 12 condensers, 27 monitor blocks). At 9600 baud the 3982 characters take about 4.1 s on the
 // wire; the goal is under 1 % of that. Prints its own figures.
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
+#include "bench/support/Bench.h"
 #include "platform/Database.h"
 #include "sim/PlantReply.h"
 #include "status/tables/frmstatusp.h"
-#include "tests/support/Harness.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
+namespace {
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
+// 27 compressors over five banks, 12 condensers.
+void prepare(testing_support::ProgramFolder& folder) {
     {
         auto db = platform::Database::Open(folder.file(QStringLiteral("t-1.mdb")));
         platform::Recordset rs(db, QStringLiteral("setpoints"));
@@ -36,12 +28,16 @@ int main(int argc, char** argv) {
             rs.Update();
         }
     }
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    MDIForm1* frame = program.forms->find<MDIForm1>();
-    ccForm1* sel = program.forms->find<ccForm1>();
-    frame->mnustatuspon_Click();
-    frmstatusp* w = program.forms->find<frmstatusp>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::App app(argc, argv);
+    bench::Program program(prepare);
+    ccForm1* sel = &program.selection();
+    program.frame().mnustatuspon_Click();
+    frmstatusp* w = program.forms().find<frmstatusp>();
     if (!w) return 1;
     w->resize(1280, 1024);
     w->show();
@@ -65,7 +61,7 @@ int main(int argc, char** argv) {
         sel->test3 = reply;
         w->statusp_do();
     }
-    const double bareMs = double(bare.nsecsElapsed()) / 1e6 / kReplies;
+    const double bareMs = bench::msSince(bare) / kReplies;
     qint64 benchmark_sink = 0;
     QElapsedTimer t;
     t.start();
@@ -79,8 +75,8 @@ int main(int argc, char** argv) {
         std::printf("the reply was not read to its end\n");
         return 1;
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6 / kReplies;
-    const double wireMs = 3982.0 * 10 / 9600 * 1000;
+    const double ms = bench::msSince(t) / kReplies;
+    const double wireMs = bench::wireMs(3982);
     std::printf("plant reply (%lld characters): %.2f ms per reply with repaint, %.3f %% of %.0f ms on the wire"
                 " (without drawing %.2f ms, %.3f %%)\n",
                 static_cast<long long>(reply.size()), ms, 100 * ms / wireMs, wireMs, bareMs, 100 * bareMs / wireMs);

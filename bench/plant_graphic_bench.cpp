@@ -2,11 +2,9 @@
 // (compressors of every type, condensers of every type, banks with all their pressures),
 // against the reply's time on the wire at 9600 baud (about 1,390 characters, 1.45 s). Goal:
 // under 1 %. Prints its own figures.
-#include "bench/GraphicBench.h"
+#include "bench/support/GraphicBench.h"
 #include "sim/PlantReply.h"
 #include "status/graphics/frmstatuspg.h"
-
-#include <QApplication>
 
 using namespace graphics;
 
@@ -41,11 +39,10 @@ void prepare(testing_support::ProgramFolder& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::App app(argc, argv);
     graphic_bench::Bench run(prepare);
     run.frame().mnustatuspgon_Click();
-    frmstatuspg* w = run.program->forms->find<frmstatuspg>();
+    frmstatuspg* w = run.forms().find<frmstatuspg>();
     if (!w || w->sspnlStatus1.count() + w->sspnlStatus2.count() + w->sspnlStatus3.count() != kPaneRecordRows + 3) {
         std::printf("indicators missing\n");
         return 1;

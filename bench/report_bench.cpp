@@ -2,20 +2,12 @@
 // two tables): a rebuild as after a heading keystroke, and writing the report as a PDF file,
 // each against reading the same cells and writing them as CSV text in the same run.
 // Usage: report_bench [runs]
-#include "link/frmSplash.h"
+#include "bench/support/Bench.h"
 #include "logs/frmPrint.h"
 #include "logs/frmhistory.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
-#include "tests/support/Harness.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -41,11 +33,6 @@ void fillHistory(const QString& path) {
     t.commit();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The baseline: the report's cells read from the table and written as CSV text.
 void csv(const QString& db, const QString& path) {
     auto d = platform::Database::Open(db);
@@ -66,24 +53,20 @@ void csv(const QString& db, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench::App app(argc, argv);
+    const int runs = bench::runs(argc, argv, 3);
 
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
-    fillHistory(folder.file("t-1.mdb"));
-    for (int s = 0; s < kChannels; ++s) folder.setInfo("1", s, 8, s + 1);
-
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    program.forms->find<MDIForm1>()->mnuhistoryon_Click();
-    frmhistory* history = program.forms->find<frmhistory>();
+    bench::Program program([](testing_support::ProgramFolder& folder) {
+        fillHistory(folder.file("t-1.mdb"));
+        for (int s = 0; s < kChannels; ++s) folder.setInfo("1", s, 8, s + 1);
+    });
+    const testing_support::ProgramFolder& folder = program.folder;
+    program.frame().mnuhistoryon_Click();
+    frmhistory* history = program.forms().find<frmhistory>();
     if (!history) return 1;
     history->printgraph->click();
-    frmPrint* print = program.forms->find<frmPrint>();
-    if (!print || !program.ui.boxes.empty()) {
+    frmPrint* print = program.forms().find<frmPrint>();
+    if (!print || !program->ui.boxes.empty()) {
         std::fprintf(stderr, "the print window did not open cleanly\n");
         return 1;
     }
@@ -93,15 +76,15 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         csv(folder.file("t-1.mdb"), folder.file("report.csv"));
-        base.push_back(t.nsecsElapsed() / 1e6);
+        base.push_back(bench::msSince(t));
         t.restart();
         print->Text4[1]->setText(QStringLiteral("Run %1").arg(r));  // stored, then rebuilt
-        rebuild.push_back(t.nsecsElapsed() / 1e6);
+        rebuild.push_back(bench::msSince(t));
         t.restart();
         platform::WritePdf(print->document(), folder.file("report.pdf"), QStringLiteral("Orbel Instruments"));
-        pdf.push_back(t.nsecsElapsed() / 1e6);
+        pdf.push_back(bench::msSince(t));
     }
-    const double b = median(base), g = median(rebuild), p = median(pdf);
+    const double b = bench::median(base), g = bench::median(rebuild), p = bench::median(pdf);
     std::printf("records %d, channels %d (two tables), runs %d, pages %d, PDF %lld bytes\n", kRecords, kChannels, runs,
                 print->Preview->pageCount(), QFile(folder.file("report.pdf")).size());
     std::printf("baseline: cells read and written as CSV: %.1f ms\n", b);

@@ -1,13 +1,9 @@
 // Cost of one temperature status reply on the room graphic with 200 room panels (2,000 labels
 // over five tabs), against the reply's time on the wire at 9600 baud (a version-14 reply of
 // about 2,700 characters, 2.8 s). Goal: under 1 %. Prints its own figures.
-#include "bench/GraphicBench.h"
+#include "bench/support/GraphicBench.h"
 #include "sim/StatusReply.h"
 #include "status/graphics/frmstatusg.h"
-#include "tests/support/Harness.h"
-
-#include <QApplication>
-#include <cstdio>
 
 using namespace graphics;
 
@@ -25,11 +21,10 @@ void prepare(testing_support::ProgramFolder& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::App app(argc, argv);
     graphic_bench::Bench run(prepare);
     run.frame().mnustatusgon_Click();
-    frmstatusg* w = run.program->forms->find<frmstatusg>();
+    frmstatusg* w = run.forms().find<frmstatusg>();
     if (!w || w->lblUser.count() != kPaneRecordRows + 1) {
         std::printf("panels missing\n");
         return 1;

@@ -2,18 +2,14 @@
 // channels (types 4 and 5) with every flag on, then the repaint of the table. On the line the
 // reply takes about 2.8 s at 9600 baud; the goal is under 1 % of that (28 ms). The same goal
 // holds for the multi-probe rooms' refresh of 20 panels of 10 probes.
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
+#include <benchmark/benchmark.h>
+// (first: Bench.h gives its main only after it)
+#include "bench/support/Bench.h"
 #include "platform/Database.h"
 #include "sim/StatusReply.h"
 #include "status/tables/TemperatureStatus.h"
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
-#include "tests/support/Harness.h"
-
-#include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -30,9 +26,26 @@ unitsim::StatusModel fullModel() {
     return m;
 }
 
-struct Table {
-    Table() {
-        folder.addUnit("1", "Bench Unit");
+// The window of type W opened by its menu item on a program its caller prepared, and the reply.
+template <class W>
+struct Opened {
+    Opened(const std::function<void(testing_support::ProgramFolder&)>& prepare, void (MDIForm1::*open)())
+        : program(prepare), sel(&program.selection()) {
+        (program.frame().*open)();
+        w = program.forms().find<W>();
+        QApplication::processEvents();
+        reply = QString::fromLatin1(fullModel().record(14) + "status");
+    }
+    bench::Program program;
+    ccForm1* sel;
+    W* w = nullptr;
+    QString reply;
+};
+
+// The first 20 channels PID, types 4 and 5 in turn, on the table's 20 rows.
+struct Table : Opened<frmstatus> {
+    Table() : Opened(prepare, &MDIForm1::mnustatuson_Click) {}
+    static void prepare(testing_support::ProgramFolder& folder) {
         auto db = platform::Database::Open(folder.file("t-1.mdb"));
         platform::Recordset sp(db, QStringLiteral("setpoints"));
         for (int c = 1; c <= 20; ++c) {
@@ -43,19 +56,7 @@ struct Table {
         }
         db.reset();
         for (int r = 0; r < 20; ++r) folder.setInfo("1", r, 7, r + 1);
-        program = std::make_unique<testing_support::Program>(folder.path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        program->forms->find<MDIForm1>()->mnustatuson_Click();
-        w = program->forms->find<frmstatus>();
-        QApplication::processEvents();
-        reply = QString::fromLatin1(fullModel().record(14) + "status");
     }
-    testing_support::ProgramFolder folder;
-    std::unique_ptr<testing_support::Program> program;
-    ccForm1* sel = nullptr;
-    frmstatus* w = nullptr;
-    QString reply;
 };
 
 void StatusDoWithRepaint(benchmark::State& state) {
@@ -71,26 +72,14 @@ void StatusDoWithRepaint(benchmark::State& state) {
 BENCHMARK(StatusDoWithRepaint)->Unit(benchmark::kMillisecond);
 
 // The multi-probe rooms with every panel in use: 20 rooms of 10 probes each.
-struct Rooms {
-    Rooms() {
-        folder.addUnit("1", "Bench Unit");
+struct Rooms : Opened<frmmultiprobes> {
+    Rooms() : Opened(prepare, &MDIForm1::mnumultiprobeson_Click) {}
+    static void prepare(testing_support::ProgramFolder& folder) {
         for (int p = 0; p < 20; ++p) {
             folder.setInfo("1", p, 11, p + 1);
             for (int k = 0; k < 10; ++k) folder.setInfo("1", p, 12 + k, 1 + (10 * p + k) % 200);
         }
-        program = std::make_unique<testing_support::Program>(folder.path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        program->forms->find<MDIForm1>()->mnumultiprobeson_Click();
-        w = program->forms->find<frmmultiprobes>();
-        QApplication::processEvents();
-        reply = QString::fromLatin1(fullModel().record(14) + "status");
     }
-    testing_support::ProgramFolder folder;
-    std::unique_ptr<testing_support::Program> program;
-    ccForm1* sel = nullptr;
-    frmmultiprobes* w = nullptr;
-    QString reply;
 };
 
 // Two replies in turn, so that every probe box changes and is painted again; Arg 1 also
@@ -124,11 +113,4 @@ BENCHMARK(DecodeOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runRegistered(argc, argv); }

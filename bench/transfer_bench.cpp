@@ -1,75 +1,31 @@
 // Upload of all 216 channels from a simulated unit that answers at once, over a real
 // pseudo-terminal: the program's time per record against the record's time on the wire at
 // 9600 baud (10 bits a character). Usage: transfer_bench [runs]
+#include "bench/support/Bench.h"
 #include "channels/display/channels.h"
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "sim/R48Unit.h"
-#include "tests/support/Harness.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool spin(const std::function<bool()>& done, int boundMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > boundMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
-
-double wireMs(qint64 characters) { return characters * 10 * 1000.0 / 9600; }
-
-}  // namespace
+using bench::spin;
+using bench::wireMs;
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    bench::App app(argc, argv);
+    const int runs = bench::runs(argc, argv, 5);
 
-    testing_support::ProgramFolder folder;
-    folder.addUnit("1", "Bench Unit");
-    testing_support::Program program(folder.path());
-    program.forms->Load<frmSplash>();
-    auto* sel = program.forms->find<ccForm1>();
-    auto* frame = program.forms->find<MDIForm1>();
-    unitsim::R48Unit unit([&] { return program.clock.msecs(); });
-    QString error;
-    if (!unit.open(&error) || !unit.linkAs(folder.path(), 1, &error)) {
-        std::fprintf(stderr, "simulated unit: %s\n", qPrintable(error));
-        return 1;
-    }
+    bench::Program program;
+    unitsim::R48Unit unit([&] { return program->clock.msecs(); });
     // The unit holds the values of a fresh unit database: all valid.
-    const auto rows = platform::Database::Open(folder.file("t-1.mdb"))->select("SELECT * FROM setpoints ORDER BY rowid");
+    const auto rows = platform::Database::Open(program.unitFile())->select("SELECT * FROM setpoints ORDER BY rowid");
     for (int i = 0; i < unitsim::ChannelStore::Channels; ++i)
         for (int f = 1; f <= unitsim::ChannelStore::Fields; ++f)
             unit.channels.setField(i, f, rows[i][unitsim::ChannelStore::columnOf(f)].toString());
-
-    sel->Command3_Click();
-    if (!spin([&] { return sel->Label1[2]->text() == "Connected To"; }, 3000)) {
-        std::fprintf(stderr, "no connection\n");
-        return 1;
-    }
-    frame->mnuchannelson_Click();
-    auto* w = program.forms->find<channels>();
+    if (!bench::connect(program, unit)) return 1;
+    program.frame().mnuchannelson_Click();
+    auto* w = program.forms().find<channels>();
 
     qint64 programNs = 0;
-    auto receive = sel->MSComm1->OnComm;
-    sel->MSComm1->OnComm = [&](platform::CommEvent e) {
-        QElapsedTimer t;
-        t.start();
-        receive(e);
-        programNs += t.nsecsElapsed();
-    };
+    bench::timeReceive(program.selection(), [&](qint64 ns) { programNs += ns; });
 
     qint64 characters = 0;  // one run on the wire: every request and every record with its keyword
     for (int i = 0; i < unitsim::ChannelStore::Channels; ++i)
@@ -82,7 +38,7 @@ int main(int argc, char** argv) {
         t.start();
         w->uploadall_Click();
         programNs += t.nsecsElapsed();
-        if (!spin([&] { return w->transfer_state == channels::Transfer::Idle; }, 60000) || !program.ui.boxes.empty()) {
+        if (!spin([&] { return w->transfer_state == channels::Transfer::Idle; }, 60000) || !program->ui.boxes.empty()) {
             std::fprintf(stderr, "run %d did not finish cleanly\n", r + 1);
             return 1;
         }

@@ -1,5 +1,7 @@
 #include "platform/Chart.h"
 
+#include "platform/MouseCodes.h"
+
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
@@ -448,23 +450,14 @@ void Chart::resizeEvent(QResizeEvent* e) {
     pictureDirty_ = true;
 }
 
-namespace {
-int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-int buttonsOf(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-}  // namespace
-
 void Chart::mousePressEvent(QMouseEvent* e) {
-    if (MouseDown) MouseDown(buttonsOf(e->button()), shiftOf(e->modifiers()), int(e->position().x()), int(e->position().y()));
+    if (MouseDown) MouseDown(vbButton(e->button()), vbShift(e->modifiers()), int(e->position().x()), int(e->position().y()));
 }
 void Chart::mouseMoveEvent(QMouseEvent* e) {
-    if (MouseMove) MouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), int(e->position().x()), int(e->position().y()));
+    if (MouseMove) MouseMove(vbButton(e->buttons()), vbShift(e->modifiers()), int(e->position().x()), int(e->position().y()));
 }
 void Chart::mouseReleaseEvent(QMouseEvent* e) {
-    if (MouseUp) MouseUp(buttonsOf(e->button()), shiftOf(e->modifiers()), int(e->position().x()), int(e->position().y()));
+    if (MouseUp) MouseUp(vbButton(e->button()), vbShift(e->modifiers()), int(e->position().x()), int(e->position().y()));
 }
 
 QRectF Chart::plotArea() const {

@@ -334,15 +334,12 @@ QVariant Recordset::Fields(int ordinal) const {
 }
 
 QVariantList Recordset::Column(int ordinal) const {
+    // Checked here too: with no rows Rows reads nothing and would let a wrong ordinal pass.
     if (ordinal < 0 || ordinal >= columns_.size())
         throw DbError(DbError::NotFound, QStringLiteral("Item not found in this collection."));
-    QHash<qint64, QVariant> byKey;
-    for (const QVariantList& r : db_->select(QStringLiteral("SELECT rowid, ") + Database::quote(columns_[ordinal]) +
-                                             QStringLiteral(" FROM ") + Database::quote(table_)))
-        byKey.insert(r.value(0).toLongLong(), r.value(1));
     QVariantList out;
     out.reserve(keys_.size());
-    for (qint64 key : keys_) out << byKey.value(key);
+    for (const QVariantList& r : Rows(0, int(keys_.size()), {ordinal})) out << r.value(0);
     return out;
 }
 

@@ -107,6 +107,8 @@ public:
     QVariant Fields(const QString& name) const { return Fields(checkedOrdinal(name)); }
     // Columns of the rows at positions first..first+count-1 (fewer at the end), read in one go
     // without moving: for a window that walks many rows on every reply. Stored values only.
+    // A row deleted since the recordset was loaded fails the read with "Record is deleted.",
+    // as Fields does on it.
     QList<QVariantList> Rows(int first, int count, const QList<int>& ordinals) const;
 
     void Edit();
@@ -121,8 +123,7 @@ public:
     // is then at its end. Returns the number of rows deleted (0 with no current row).
     int DeleteFromCurrent();
 
-    // One column of every row, in this recordset's order, read at once (a walk that looks at one
-    // column of many rows); a row deleted meanwhile reads as null. The position is not moved.
+    // One column of every row, in this recordset's order: Rows over all of them.
     QVariantList Column(int ordinal) const;
 
     // First row in this recordset's order whose column equals value; NoMatch tells.

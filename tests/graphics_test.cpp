@@ -137,7 +137,8 @@ TEST(GraphicWindows, SettingsCellsAsTheLoadReadsThem) {
     };
     const Case cases[] = {
         {"9", 9, "10", 10},      {"121", 121, "10", 10}, {"Null", QVariant(), "10", 10}, {"x", "x", "10", 10},
-        {"10.5", "10.5", "10", 10}, {"10", 10, "10", QVariant()}, {"120", "120", "120", QVariant()},
+        {"10.5", "10.5", "10.5", QVariant()}, {"10", 10, "10", QVariant()}, {"120", "120", "120", QVariant()},
+        {"015", "015", "015", QVariant()},
     };
     for (bool plant : {false, true})
         for (const Case& c : cases) {

@@ -175,20 +175,41 @@ TEST_F(DatabaseTest, OrderPositionAndEnds) {
     EXPECT_TRUE(byId.Fields(2).isNull());
 }
 
-// A column read at once follows the recordset's order; a row deleted by another connection
-// reads as null, and the position stays.
+// A column read at once follows the recordset's order and leaves the position where it was.
 TEST_F(DatabaseTest, ColumnInRecordsetOrder) {
     auto db = platform::Database::Open(path);
     platform::Recordset byId(db, QStringLiteral("Table1"), QStringLiteral("ID"));
     byId.setAbsolutePosition(1);
     EXPECT_EQ(byId.Column(1), (QVariantList{QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Carol")}));
-    db->exec(QStringLiteral("DELETE FROM Table1 WHERE Name = 'Bob'"));
-    const QVariantList after = byId.Column(1);
-    ASSERT_EQ(after.size(), 3);
-    EXPECT_TRUE(after[1].isNull());
-    EXPECT_EQ(after[2].toString(), QStringLiteral("Carol"));
     EXPECT_EQ(byId.AbsolutePosition(), 1);
     EXPECT_THROW(byId.Column(9), DbError);
+    platform::Recordset none(db, QStringLiteral("Table1"));
+    db->exec(QStringLiteral("DELETE FROM Table1"));
+    none.Requery();
+    EXPECT_TRUE(none.Column(1).isEmpty());
+    EXPECT_THROW(none.Column(9), DbError);
+}
+
+// A row deleted by another connection after the recordset was loaded: the batched reads say
+// so as reading its fields does, whichever of them reads it.
+TEST_F(DatabaseTest, BatchedReadOfADeletedRow) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset byId(db, QStringLiteral("Table1"), QStringLiteral("ID"));
+    db->exec(QStringLiteral("DELETE FROM Table1 WHERE Name = 'Bob'"));
+    const auto deleted = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const DbError& e) {
+            return e.text() == QStringLiteral("Record is deleted.");
+        }
+        return false;
+    };
+    byId.setAbsolutePosition(1);
+    EXPECT_TRUE(deleted([&] { byId.Fields(1); }));
+    EXPECT_TRUE(deleted([&] { byId.Column(1); }));
+    EXPECT_TRUE(deleted([&] { byId.Rows(0, 3, {1}); }));
+    // Rows around it still read.
+    EXPECT_EQ(byId.Rows(2, 1, {1}).value(0).value(0).toString(), QStringLiteral("Carol"));
 }
 
 // Many rows read at once by position, in the recordset's own order, without moving it.

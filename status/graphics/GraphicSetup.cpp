@@ -1,6 +1,7 @@
 // Set-up mode of the graphic windows: entering and leaving it, the splitters' events, the pane
 // popup menu's states, filling and emptying panes and the openers of the set-up dialog.
 #include "mainwindow/MDIForm1.h"
+#include "platform/MouseCodes.h"
 #include "platform/Ui.h"
 #include "status/graphics/GraphicWindow.h"
 #include "status/graphics/SetupDialog.h"
@@ -13,17 +14,12 @@
 
 namespace graphics {
 
+using platform::vbButton;
+using platform::vbShift;
+
 namespace {
 
 const QString kSplitterTip = QStringLiteral("Right click to display popup menu");
-
-int vbButton(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int vbShift(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
 
 }  // namespace
 

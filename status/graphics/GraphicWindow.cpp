@@ -329,18 +329,7 @@ bool GraphicWindow::openDatabase() {
     return true;
 }
 
-void GraphicWindow::readRefreshSeconds() {
-    bool numeric = false;
-    const double seconds = platform::ToNumber(info->Fields(kRefreshColumn), &numeric);
-    const bool whole = numeric && seconds == std::floor(seconds);
-    if (!whole || seconds < kMinRefreshSeconds || seconds > kMaxRefreshSeconds) {
-        Text10[1]->setText(QString::number(kMinRefreshSeconds));
-        info->Edit();
-        info->setField(kRefreshColumn, kMinRefreshSeconds);
-        info->Update();
-    }
-    Text10[1]->setText(text(info->Fields(kRefreshColumn)));
-}
+void GraphicWindow::readRefreshSeconds() { cycle->loadSeconds(*info); }
 
 void GraphicWindow::applyBarWidth() {
     info->setAbsolutePosition(design_.barWidthRow);

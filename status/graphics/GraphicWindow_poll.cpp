@@ -21,7 +21,8 @@ PollProfile graphicProfile(GuardCaller guard, char request, bool resend) {
     p.nowHidesBanners = true;
     // The seconds stay as the load left them; a period is taken from them whole.
     p.startWritesSeconds = false;
-    p.startPeriodCapMs = kMaxRefreshSeconds * 1000;
+    p.startPeriodCapMs = PollCycle::kMaxSeconds * 1000;
+    p.secondsRow = request == 'T' ? plant_refresh_seconds_row : status_refresh_seconds_row;
     if (request == 'T') p.replyChars = plantstatus::kReplyChars;
     return p;
 }

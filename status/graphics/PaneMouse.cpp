@@ -1,6 +1,7 @@
 #include "status/graphics/PaneMouse.h"
 
 #include "frontpanel/frmcurset.h"
+#include "platform/MouseCodes.h"
 #include "platform/Numbers.h"
 #include "status/graphics/GraphicWindow.h"
 #include "status/graphics/frmstatusg.h"
@@ -9,6 +10,9 @@
 #include <iterator>
 
 namespace graphics {
+
+using platform::vbButton;
+using platform::vbShift;
 
 namespace {
 
@@ -26,14 +30,6 @@ const MouseRow kPlantRows[] = {
     {"lblSucP", Press::Delete, true},      {"lblLiq", Press::Delete, true},       {"lblCond", Press::Delete, false},
     {"lblCondS", Press::None, true},       {"lblComp", Press::Split, true},       {"lblCompS", Press::None, true},
 };
-
-int vbButton(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int vbShift(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
 
 }  // namespace
 

@@ -21,7 +21,6 @@ namespace graphics {
 inline constexpr int kRefreshColumn = 7;
 inline constexpr int status_refresh_seconds_row = 29;  // room window
 inline constexpr int plant_refresh_seconds_row = 30;   // plant-room window
-inline constexpr int kMinRefreshSeconds = 10, kMaxRefreshSeconds = 120;
 
 inline constexpr int kBarWidthColumn = 41;
 inline constexpr int room_graphic_bar_width_row = 0;

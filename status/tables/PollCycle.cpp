@@ -11,13 +11,6 @@
 
 using platform::Timer;
 
-namespace {
-
-constexpr int kMinSeconds = 10;
-constexpr int kMaxSeconds = 120;
-
-}  // namespace
-
 PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     : QObject(&window), w_(window), profile_(std::move(profile)), c_(std::move(controls)) {
     auto make = [this](void (PollCycle::*tick)(), int interval) {
@@ -47,13 +40,14 @@ int PollCycle::loadSeconds(platform::Recordset& info) {
     const double stored = platform::ToNumber(info.Fields(kSecondsColumn), &numeric);
     // An empty or unreadable cell is as much out of range as 5 or 121.
     if (!numeric || stored < kMinSeconds || stored > kMaxSeconds) {
-        c_.seconds->setText(QStringLiteral("10"));
+        c_.seconds->setText(QString::number(kMinSeconds));
         info.Edit();
         info.setField(kSecondsColumn, kMinSeconds);
         info.Update();
     }
-    const double seconds = platform::ToNumber(info.Fields(kSecondsColumn));
-    c_.seconds->setText(platform::NumText(seconds));
+    const QVariant cell = info.Fields(kSecondsColumn);
+    c_.seconds->setText(cell.toString());
+    const double seconds = platform::ToNumber(cell);
     lastPeriodMs_ = int(std::min<qint64>(platform::RoundHalfEven(seconds * 1000), profile_.startPeriodCapMs));
     return int(platform::RoundHalfEven(seconds));
 }

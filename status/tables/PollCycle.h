@@ -39,6 +39,7 @@ class PollCycle : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSecondsColumn = 7;
+    static constexpr int kMinSeconds = 10, kMaxSeconds = 120;  // refresh seconds accepted at load
     static constexpr int kWatchdogMs = 60000;
     static constexpr int kHighlightMs = 500;
     static constexpr int kFirstPollDelayMs = 8000;
@@ -63,8 +64,9 @@ public:
     bool single_poll_pending = false;
 
     // ---- the window's load ----
-    // Settles the refresh seconds (outside 10-120, empty or unreadable: 10, stored) and shows
-    // them; returns the seconds shown.
+    // Settles the refresh seconds of every status window, tables and graphics alike (outside
+    // 10-120, empty or unreadable: 10, stored) and shows the cell as it then stands; returns the
+    // seconds shown.
     int loadSeconds(platform::Recordset& info);
     // Buttons by the connection (step of the load); Stop stays off.
     void setConnected(bool connected);

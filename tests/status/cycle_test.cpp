@@ -137,7 +137,7 @@ TEST_F(StatusTable, PollNowOnAClosedPortReportsNoResponse) {
 }
 
 // The seconds between updates: stored values outside 10-120 (or unreadable) become 10 and are
-// written back; the spin takes the value only inside its own 10-30.
+// written back; the box shows the cell as stored; the spin takes the value only inside its own 10-30.
 TEST_F(StatusTable, StoredRefreshSeconds) {
     struct Case {
         QVariant stored;
@@ -147,6 +147,7 @@ TEST_F(StatusTable, StoredRefreshSeconds) {
     } cases[] = {
         {5, "10", 10, 10},   {121, "10", 10, 10}, {120, "120", 120, 10},
         {25, "25", 25, 25},  {QVariant(), "10", 10, 10}, {QStringLiteral("abc"), "10", 10, 10},
+        {QStringLiteral("015"), "015", 15, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());

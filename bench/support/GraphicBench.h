@@ -1,22 +1,12 @@
 #pragma once
 // Set-up shared by the graphic window benchmarks: unit 1 with 40 panes on each of a window's
 // five tabs (200 in all) and its pane rows as the caller fills them.
-#include "link/ccForm1.h"
-#include "link/frmSplash.h"
-#include "mainwindow/MDIForm1.h"
+#include "bench/support/Bench.h"
 #include "platform/Colors.h"
 #include "platform/Database.h"
 #include "status/graphics/GraphicWindow.h"
 #include "status/graphics/PaneLayout.h"
 #include "status/graphics/PaneRecords.h"
-#include "tests/support/Harness.h"
-
-#include <QElapsedTimer>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace graphic_bench {
 
@@ -34,12 +24,11 @@ inline graphics::PaneNode tabLayout() {
     return PaneNode::split(graphics::SplitKind::Rows, std::move(rows));
 }
 
-// Adds the unit, gives every tab the layout (files s<firstFile>-1.slf onwards) and writes the
-// pane rows and set points in one transaction: fill(info, setpoints) runs once, with info on
-// row 0 and nothing positioned in setpoints.
+// Gives every tab of unit 1 the layout (files s<firstFile>-1.slf onwards) and writes the pane
+// rows and set points in one transaction: fill(info, setpoints) runs once, with info on row 0
+// and nothing positioned in setpoints.
 inline void prepare(testing_support::ProgramFolder& folder, int firstFile,
                     const std::function<void(platform::Recordset& info, platform::Recordset& setpoints)>& fill) {
-    folder.addUnit("1", "Bench Unit");
     for (int t = 0; t < graphics::kTabs; ++t)
         graphics::saveLayoutFile(folder.file(QStringLiteral("s%1-1.slf").arg(firstFile + t)), tabLayout());
     auto db = platform::Database::Open(folder.file("t-1.mdb"));
@@ -51,19 +40,10 @@ inline void prepare(testing_support::ProgramFolder& folder, int firstFile,
 }
 
 // A program on unit 1 of a folder its caller prepared, the frame at 1280 x 1000.
-struct Bench {
-    template <class Prepare>
-    explicit Bench(Prepare prepare) {
-        prepare(folder);
-        program = std::make_unique<testing_support::Program>(folder.path());
-        program->forms->Load<frmSplash>();
+struct Bench : bench::Program {
+    explicit Bench(const std::function<void(testing_support::ProgramFolder&)>& prepare) : bench::Program(prepare) {
         frame().resize(1280, 1000);
     }
-    MDIForm1& frame() const { return *program->forms->find<MDIForm1>(); }
-    ccForm1& selection() const { return *program->forms->find<ccForm1>(); }
-
-    testing_support::ProgramFolder folder;
-    std::unique_ptr<testing_support::Program> program;
 };
 
 // Sets cells of one row of a recordset.
@@ -98,7 +78,7 @@ inline bool timeReplies(const char* what, graphics::GraphicWindow& w, ccForm1& s
         selection.test3 = reply;
         handle();
     }
-    const double bareMs = double(bare.nsecsElapsed()) / 1e6 / kReplies;
+    const double bareMs = bench::msSince(bare) / kReplies;
     qint64 sink = 0;
     QElapsedTimer t;
     t.start();
@@ -107,22 +87,17 @@ inline bool timeReplies(const char* what, graphics::GraphicWindow& w, ccForm1& s
         handle();
         sink += w.grab().width();
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6 / kReplies;
+    const double ms = bench::msSince(t) / kReplies;
     if (platform::backColour(w.cmdTimeBase) != 0x00FF00 || sink == 0) {
         std::printf("the reply was not painted to its end\n");
         return false;
     }
-    const double wireMs = double(reply.size()) * 10 / 9600 * 1000;
+    const double wireMs = bench::wireMs(reply.size());
     std::printf("%s (%lld characters, 200 panes): %.2f ms per reply with repaint, %.3f %% of"
                 " %.0f ms on the wire (without drawing %.2f ms, %.3f %%)\n",
                 what, static_cast<long long>(reply.size()), ms, 100 * ms / wireMs, wireMs, bareMs,
                 100 * bareMs / wireMs);
     return true;
-}
-
-inline double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace graphic_bench
