@@ -878,6 +878,8 @@ TEST_F(ChannelTransfer, CorruptedEchoesAreResentWithinTheirLimit) {
     unit->corruptEchoes = 4;
     w->downloadall_Click();
     ASSERT_TRUE(pumpUntil([&] { return unit->corruptEchoes == 0; }));
+    // The fourth echo taken, however slowly the machine reads it.
+    ASSERT_TRUE(pumpUntil([&] { return w->download_mismatch_count == 4 && !unit->inFlight(); }));
     pumpUntil([] { return false; }, 50);
     // Three resends at once, the fourth mismatch leaves it to the time-out 200 ms later.
     EXPECT_EQ(commands().count(commands().first()), 4);
