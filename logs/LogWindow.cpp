@@ -5,6 +5,7 @@
 #include "logs/frmPrint.h"
 #include "logs/frmupload.h"
 #include "mainwindow/WindowFlags.h"
+#include "platform/MouseCodes.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -378,18 +379,12 @@ void LogWindow::Timer1_Timer() {
 void LogWindow::Form_KeyDown(int, int shift) { key_shift = shift; }
 void LogWindow::Form_KeyUp(int, int) { key_shift = 0; }
 
-namespace {
-int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-}  // namespace
-
 void LogWindow::keyPressEvent(QKeyEvent* e) {
-    Form_KeyDown(e->key(), shiftOf(e->modifiers()));
+    Form_KeyDown(e->key(), platform::vbShift(e->modifiers()));
     Form::keyPressEvent(e);
 }
 
 void LogWindow::keyReleaseEvent(QKeyEvent* e) {
-    Form_KeyUp(e->key(), shiftOf(e->modifiers()));
+    Form_KeyUp(e->key(), platform::vbShift(e->modifiers()));
     Form::keyReleaseEvent(e);
 }
