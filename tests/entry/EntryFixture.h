@@ -2,6 +2,7 @@
 // The channel window over the shared linked unit (connected unless told otherwise), opened from
 // the View menu and active, so that the focus moves as the operator moves it.
 #include "channels/display/channels.h"
+#include "channels/entry/frmloadshed.h"
 #include "platform/Colors.h"
 #include "tests/support/EntryDriver.h"
 #include "tests/support/LinkedUnit.h"
@@ -74,6 +75,17 @@ protected:
     ccForm1* sel = nullptr;
     MDIForm1* frame = nullptr;
     channels* w = nullptr;
+    frmloadshed* ls = nullptr;
+
+    // The load shedding window from its View item, shown and active as the operator has it.
+    void openLoadShed() {
+        frame->mnuloadshedon_Click();
+        ls = program->forms->find<frmloadshed>();
+        ASSERT_TRUE(ls);
+        frame->show();
+        ls->showMaximized_();
+        ASSERT_TRUE(entry::activate(ls));
+    }
 };
 
 // The value boxes, display boxes and spins of one channel: the window on that channel, and the

@@ -38,12 +38,7 @@ protected:
         setpoint(win.row, win.columnB, 40);
         setpoint(win.row, win.spinColumn, 25);
         if (win.loadshed) {
-            frame->mnuloadshedon_Click();
-            ls = program->forms->find<frmloadshed>();
-            ASSERT_TRUE(ls);
-            frame->show();
-            ls->showMaximized_();
-            ASSERT_TRUE(entry::activate(ls));
+            ASSERT_NO_FATAL_FAILURE(openLoadShed());
         } else {
             ASSERT_NO_FATAL_FAILURE(open());
             w->Command1[win.row + 1]->click();
@@ -80,7 +75,6 @@ protected:
     }
 
     Window win;
-    frmloadshed* ls = nullptr;
 };
 
 }  // namespace

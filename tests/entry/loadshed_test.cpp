@@ -14,14 +14,6 @@ constexpr int kSlotColumn = 95, kTime = 82, kWatts = 83, kRate = 84, kDelay = 85
 
 class LoadShed : public SetpointEntry {
 protected:
-    void openLoadShed() {
-        frame->mnuloadshedon_Click();
-        ls = program->forms->find<frmloadshed>();
-        ASSERT_TRUE(ls);
-        frame->show();
-        ls->showMaximized_();
-        ASSERT_TRUE(entry::activate(ls));
-    }
     void fillSlots(int first, int last, int value) {
         auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
         platform::Recordset rs(db, QStringLiteral("setpoints"));
@@ -41,7 +33,6 @@ protected:
         program->ui.answers.push_back(platform::Answer::Yes);
         ls->Command2[0]->click();
     }
-    frmloadshed* ls = nullptr;
 };
 
 }  // namespace
