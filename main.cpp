@@ -1,6 +1,7 @@
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
 
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::kProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);  // the frame's unload ends the program
+    const QStringList unpinned = platform::PinFonts();
+    if (!unpinned.isEmpty())
+        qWarning("r-48: the Liberation fonts (Debian package fonts-liberation2) are missing; %s will look "
+                 "different and captions may be cut",
+                 qPrintable(unpinned.join(QStringLiteral(", "))));
 
     platform::QtClock clock;
     platform::QtUi ui;

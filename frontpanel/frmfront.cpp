@@ -6,10 +6,10 @@
 #include "link/ccForm1.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/frmsmarthlp.h"
+#include "platform/Fonts.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -135,10 +135,8 @@ void frmfront::buildLayout() {
     model->setFont(bold);
     plate->addWidget(model, 0, Qt::AlignRight);
 
-    QFont lcd = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    lcd.setPointSize(14);
+    QFont lcd = platform::FixedFont(14);
     lcd.setBold(true);
-    lcd.setStyleHint(QFont::TypeWriter);
     for (int i = 0; i < 4; ++i) {
         auto* line = new QLineEdit(QString(20, QLatin1Char('?')), panel);
         line->setReadOnly(true);
@@ -263,7 +261,7 @@ void frmfront::buildLayout() {
     RichTextBox1->setReadOnly(true);
     RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
     RichTextBox1->setToolTip(QStringLiteral("The setpoints and numbers."));
-    RichTextBox1->setFont(QFont(QStringLiteral("Arial Narrow"), 10));
+    RichTextBox1->setFont(platform::NarrowFont(10));
     RichTextBox1->setMinimumWidth(QFontMetrics(RichTextBox1->font()).horizontalAdvance(QString(28, QLatin1Char('M'))));
     printset = new QPushButton(QStringLiteral("Print Set Point Numbers"), this);
     printset->setToolTip(QStringLiteral("Print set point numbers."));

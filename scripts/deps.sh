@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
-          qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd xvfb xauth poppler-utils
+          qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-aiosmtpd fonts-liberation2 xvfb xauth poppler-utils
           clang libclang-rt-14-dev llvm)  # llvm: llvm-symbolizer, for file and line in sanitizer reports
 missing=()
 for p in "${packages[@]}"; do

@@ -14,10 +14,12 @@
 #include "status/graphics/frmstatuspg.h"
 #include "status/tables/frmstatus.h"
 #include "tests/support/LinkedUnit.h"
+#include "platform/Fonts.h"
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +65,24 @@ protected:
         settle();
     }
 };
+
+// The layouts' font names are answered by the pinned fonts, whatever else the machine has.
+TEST(PinnedFonts, EveryLayoutNameIsAnsweredByALiberationFont) {
+    const struct {
+        const char* name;
+        const char* family;
+    } cases[] = {{"MS Sans Serif", "Liberation Sans"},
+                 {"Arial", "Liberation Sans"},
+                 {"Arial Narrow", "Liberation Sans"},
+                 {"Courier New", "Liberation Mono"}};
+    for (const auto& c : cases) EXPECT_EQ(platform::AnsweringFamily(QLatin1String(c.name)), QLatin1String(c.family)) << c.name;
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QApplication::font().pointSize(), platform::kDefaultPointSize);
+    EXPECT_EQ(QFontInfo(platform::FixedFont()).family(), QStringLiteral("Liberation Mono"));
+    // Arial Narrow keeps its narrow width.
+    EXPECT_LT(QFontMetrics(platform::NarrowFont(10)).horizontalAdvance(QStringLiteral("Set Point Numbers")),
+              QFontMetrics(QFont(QStringLiteral("Arial"), 10)).horizontalAdvance(QStringLiteral("Set Point Numbers")) * 85 / 100);
+}
 
 // The screens are what the test set up, whatever the machine.
 TEST_F(TextFits, TheFrameOpensMaximisedOnTheScreensWorkAreaAndRestoresToItsNormalHeight) {
@@ -251,6 +271,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QFile::remove(screens);
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::PinFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

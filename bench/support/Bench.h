@@ -5,6 +5,7 @@
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
+#include "platform/Fonts.h"
 #include "tests/support/Harness.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ class App {
 public:
     App(int& argc, char** argv) : platform_((qputenv("QT_QPA_PLATFORM", "offscreen"), 0)), app_(argc, argv) {
         QApplication::setQuitOnLastWindowClosed(false);
+        platform::PinFonts();
     }
 
 private:

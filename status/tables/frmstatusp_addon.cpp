@@ -2,10 +2,10 @@
 #include "status/tables/PlantStatus.h"
 #include "link/ccForm1.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
 #include "platform/Numbers.h"
 #include "status/tables/frmstatusp.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -156,7 +156,7 @@ void frmstatusp::buildAddonView() {
     Alm = new QTextEdit(Picture1);
     Alm->setReadOnly(true);
     Alm->setLineWrapMode(QTextEdit::NoWrap);
-    Alm->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Alm->setFont(platform::FixedFont());
     Alm->setToolTip(QStringLiteral("Displays the alarms valid in the selected Motorvex."));
     alarms->addWidget(Label4);
     alarms->addWidget(Alm, 1);

@@ -11,6 +11,7 @@
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "mainwindow/MDIForm1.h"
+#include "platform/Fonts.h"
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
 #include "status/tables/frmcoilmark.h"
@@ -19,6 +20,8 @@
 #include "status/tables/frmstatusp.h"
 #include "sim/SimUnit.h"
 #include "tests/support/Harness.h"
+
+#include "platform/Fonts.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -33,6 +36,7 @@ struct World {
         static char name[] = "dispatch_fuzz";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
+        platform::PinFonts();
         folder = std::make_unique<testing_support::ProgramFolder>();
         folder->addUnit("1", "Fuzz Unit");
         program = std::make_unique<testing_support::Program>(folder->path());

@@ -1,4 +1,5 @@
 #include "tests/support/SplitReplies.h"
+#include "platform/Fonts.h"
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QFile::remove(screens);
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::PinFonts();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SplitSeedOnFailure);
     return RUN_ALL_TESTS();
