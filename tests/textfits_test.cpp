@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -43,6 +44,16 @@ Form* loadedNamed(Forms& forms, const char* name) {
 }
 
 QString lines(const QStringList& found) { return found.join(QLatin1Char('\n')); }
+
+// R48_TEXTFITS_SHOTS=<folder> keeps a picture of every window and page checked, to look at.
+void keepShot(QWidget& w, const QString& what) {
+    static int n = 0;
+    const QString folder = qEnvironmentVariable("R48_TEXTFITS_SHOTS");
+    if (folder.isEmpty()) return;
+    QString name = what;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    w.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(++n, 3, 10, QLatin1Char('0')).arg(name));
+}
 
 class TextFits : public ::testing::Test, protected testing_support::LinkedUnit {
 protected:
@@ -178,8 +189,15 @@ TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOn1280x1024) {
             const QStringList area = testing_support::fitsWindowArea(*window);
             EXPECT_TRUE(area.isEmpty()) << lines(area).toStdString();
         }
-        const QStringList found = textMisfitsOnEveryPage(*window, [&] { settleWindow(); });
+        QStringList scrolled;
+        const QStringList found = textMisfitsOnEveryPage(*window, [&] {
+            settleWindow();
+            keepShot(window == frame ? static_cast<QWidget&>(*frame) : *frame, QLatin1String(win.name));
+            for (const QString& s : testing_support::innerScrollMisfits(*window))
+                if (!scrolled.contains(s)) scrolled << s;
+        });
         EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+        EXPECT_TRUE(scrolled.isEmpty()) << lines(scrolled).toStdString();
     }
 }
 
@@ -240,7 +258,7 @@ TEST_F(TextFits, EveryDialogLiesInsideTheScreenAndTheFrameAndShowsItsTextWhole) 
             EXPECT_LE(std::abs(off.x()), 1);
             EXPECT_LE(std::abs(off.y()), 1);
             if (screen == 0) {
-                const QStringList found = textMisfitsOnEveryPage(*dialog);
+                const QStringList found = textMisfitsOnEveryPage(*dialog, [&] { keepShot(*dialog, QLatin1String(d.name)); });
                 EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
             }
         }

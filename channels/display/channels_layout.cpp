@@ -478,13 +478,15 @@ void channels::buildLayout() {
         fields(control.grid, {{42, 42}, {50, 50}});
         Frame assoc = makeFrame(pg, QStringLiteral("Associate Channels"));
         fields(assoc.grid, {{78, 80}});
+        // Two columns: three would be wider than the page beside the channel selection.
         g->addWidget(SSTab5, 0, 0);
         g->addWidget(defrost.box, 1, 0, 2, 1);
+        g->addWidget(assoc.box, 3, 0);
         g->addWidget(banks.box, 0, 1, 2, 1);
         g->addWidget(power.box, 2, 1);
-        g->addWidget(control.box, 0, 2);
-        g->addWidget(assoc.box, 1, 2);
-        g->setRowStretch(3, 1);
+        g->addWidget(control.box, 3, 1);
+        g->setRowStretch(4, 1);
+        g->setColumnStretch(2, 1);
     }
 
     // Page 2: compressors, one tab per bank.

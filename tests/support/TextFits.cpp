@@ -1,5 +1,7 @@
 #include "tests/support/TextFits.h"
 
+#include "status/graphics/SSPanel.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -94,6 +97,9 @@ bool insideComposite(const QWidget* w, const QWidget* window) {
             return true;
     return false;
 }
+
+// Rows of a table whose cells are measured: a few screenfuls.
+constexpr int kRowsLooked = 300;
 
 // The text of the control does not fit: a line saying what and by how much, else empty.
 QString textMisfit(const QWidget* w) {
@@ -179,6 +185,17 @@ QString textMisfit(const QWidget* w) {
         if (need > r.width()) return tooSmall(text, need, r.width(), "wide");
         return {};
     }
+    if (auto* p = qobject_cast<const graphics::SSPanel*>(w)) {
+        // The caption is drawn centred and wrapped at words: every word and every line shows.
+        const QString text = p->Caption();
+        if (text.isEmpty()) return {};
+        const QRect cr = p->contentsRect();
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > cr.width()) return tooSmall(text, fm.horizontalAdvance(word), cr.width(), "wide");
+        const QRect need = fm.boundingRect(cr, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (need.height() > cr.height()) return tooSmall(text, need.height(), cr.height(), "high");
+        return {};
+    }
     if (auto* t = qobject_cast<const QTabBar*>(w)) {
         const QRect bar = t->rect();
         for (int i = 0; i < t->count(); ++i) {
@@ -200,6 +217,27 @@ QString textMisfit(const QWidget* w) {
             if (text.isEmpty()) continue;
             const int need = h->orientation() == Qt::Horizontal ? widest(fm, text) + 8 : fm.height();
             if (need > h->sectionSize(i)) return tooSmall(text, need, h->sectionSize(i), "(header section)");
+        }
+        return {};
+    }
+    if (auto* t = qobject_cast<const QTableView*>(w)) {
+        // Each shown column's header and its widest cell among the rows loaded.
+        const QAbstractItemModel* model = t->model();
+        if (!model) return {};
+        const QString header = textMisfit(t->horizontalHeader());
+        if (!header.isEmpty()) return header;
+        const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+        const int rows = std::min(model->rowCount(), kRowsLooked);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (t->isColumnHidden(c) || t->columnWidth(c) == 0) continue;
+            int need = 0;
+            QString widestText;
+            for (int r = 0; r < rows; ++r) {
+                const QString text = model->index(r, c).data().toString();
+                const int n = fm.horizontalAdvance(text) + pad;
+                if (n > need) need = n, widestText = text;
+            }
+            if (need > t->columnWidth(c)) return tooSmall(widestText, need, t->columnWidth(c), "wide (cell)");
         }
         return {};
     }
@@ -266,7 +304,8 @@ bool readsText(const QWidget* w) {
            qobject_cast<const QGroupBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QTabBar*>(w) || qobject_cast<const QHeaderView*>(w) || qobject_cast<const QListView*>(w) ||
-           qobject_cast<const QTextEdit*>(w);
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QTableView*>(w) ||
+           qobject_cast<const graphics::SSPanel*>(w);
 }
 
 }  // namespace
@@ -332,6 +371,21 @@ QStringList placementMisfits(const QWidget& dialog, const QWidget& frame) {
     const QRect f = frame.frameGeometry();
     if (!f.contains(d))
         out << QStringLiteral("%1 at %2 is not inside the frame %3").arg(dialog.objectName(), text(d), text(f));
+    return out;
+}
+
+QStringList innerScrollMisfits(const QWidget& window) {
+    QStringList out;
+    for (const QScrollArea* a : window.findChildren<QScrollArea*>()) {
+        if (!a->isVisible()) continue;
+        if (a->horizontalScrollBar()->isVisible() || a->verticalScrollBar()->isVisible())
+            out << QStringLiteral("%1 scrolls: %2x%3 shown of %4x%5")
+                       .arg(nameOf(a))
+                       .arg(a->viewport()->width())
+                       .arg(a->viewport()->height())
+                       .arg(a->widget() ? a->widget()->minimumSizeHint().width() : 0)
+                       .arg(a->widget() ? a->widget()->minimumSizeHint().height() : 0);
+    }
     return out;
 }
 

@@ -29,6 +29,9 @@ QStringList textMisfitsOnEveryPage(QWidget& window, const std::function<void()>&
 // Findings for a dialog: inside the available area of its screen and inside the frame.
 QStringList placementMisfits(const QWidget& dialog, const QWidget& frame);
 
+// Scrolled pages inside a window that show a scroll bar (a window that fits its screen needs none).
+QStringList innerScrollMisfits(const QWidget& window);
+
 // A function window inside the main frame's window area: no part of it needs the area to scroll.
 QStringList fitsWindowArea(const QWidget& window);
 
