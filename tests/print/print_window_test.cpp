@@ -196,6 +196,27 @@ TEST(PrintWindow, PrintDataAfterNoChannelsReportsTheChannelsChosenSince) {
     EXPECT_EQ(r.program.printer.jobs[0].tables.size(), 1u);
 }
 
+// The power report's PDF in a larger font: a valid file whose text holds the table's headers
+// whole and heading lines with Latin-1 letters and the degree sign as typed.
+TEST(PrintWindow, PowerReportPdfHoldsItsWholeHeadersAndLatin1Headings) {
+    PrintRun r;
+    r.powerRows(r.dbPath(), 3);
+    r.folder.setInfo("1", 1, 39, QString::fromUtf8("Kühlhaus Süd, Zone 4 °C"));
+    frmPrint& p = r.openPrint(r.power());
+    pick(p.Combo3, 3);
+    ASSERT_EQ(p.document().tables.at(0).font.size, 9);
+    QTest::keyClicks(p.Text4[2], QString::fromUtf8("Außenlager -18 °C"));
+    const QString pdf = r.folder.file("power.pdf");
+    r.ui().saveFiles = {pdf};
+    p.Command4->click();
+    ASSERT_EQ(r.titles(), QStringList{"File Created"});
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages: +1\\b"))) << run("pdfinfo", {pdf}).toStdString();
+    const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    for (const char* part : {"15 Minute Date/Time Finish", "15 Minute Length (Sec's)", "Watts Used",
+                             "Kühlhaus Süd, Zone 4 °C", "Außenlager -18 °C", "Power Used Data Logged From"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+}
+
 // A PDF file that cannot be written, by either writer, is reported and never called created.
 TEST(PrintWindow, CreatePdfThatWritesNoFileSaysSo) {
     struct Case {
