@@ -197,6 +197,7 @@ void frmPrint::Form_Load() {
                      QStringLiteral("Printing data only will not be available.")});
         if (!forms.isLoaded(this)) return;
         for (QWidget* w : std::initializer_list<QWidget*>{Command2, Combo1, Combo2}) w->setEnabled(false);
+        data_available_ = false;
     }
     optPF[0]->setChecked(true);
     optPF_Click(0);
@@ -330,7 +331,8 @@ void frmPrint::build_print_table() {
 }
 
 bool frmPrint::rebuild_report() {
-    if (building_held) return false;
+    // After a failed load the window has said that printing data is not available.
+    if (building_held || !data_available_) return false;
     const platform::PrintPreview::Zoom zoom = Preview->zoom();
     build_print_table();
     if (!forms.isLoaded(this)) return false;

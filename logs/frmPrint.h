@@ -96,4 +96,5 @@ private:
     std::unique_ptr<platform::Recordset> logRs_, infoRs_;
     int busy_ = 0;
     bool report_whole_ = false;  // the last build ran to its end, not to a message
+    bool data_available_ = true;  // the log loaded: the data half can report
 };

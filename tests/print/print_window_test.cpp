@@ -302,6 +302,11 @@ TEST(PrintWindow, LoadFailureDisablesTheDataHalfButThePictureStillSaves) {
     EXPECT_FALSE(p.Combo1->isEnabled());
     EXPECT_FALSE(p.Combo2->isEnabled());
     EXPECT_TRUE(p.fraGraph->isEnabled());
+    // Nor does Create PDF or Print Data again report the data: no file is asked for, nothing said.
+    p.Command4->click();
+    r.history().printgraph->click();
+    EXPECT_EQ(r.titles(), QStringList{"Data Base Invalid"});
+    EXPECT_TRUE(r.ui().dialogs.empty());
     p.optPL[1]->click();
     EXPECT_EQ(p.cmdPrint->text(), "&Save");
     const QString bmp = r.folder.file("chart.bmp");
