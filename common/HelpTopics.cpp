@@ -113,6 +113,17 @@ QString captionOf(const QWidget* w) {
     return {};
 }
 
+// The name a topic's text starts with, as in "Connect: opens the port ..."; none when the text
+// starts with a sentence instead.
+QString textHeading(const Topic& t) {
+    constexpr qsizetype kLongest = 40;
+    const QString text = QString::fromUtf8(t.text);
+    const qsizetype colon = text.indexOf(QLatin1String(": "));
+    if (colon <= 0 || colon > kLongest) return {};
+    const QString heading = text.left(colon);
+    return heading.contains(QLatin1String(". ")) ? QString() : heading;
+}
+
 }  // namespace
 
 QString controlCaption(const Topic& t, const QWidget& window, const QWidget* clicked) {
@@ -121,7 +132,8 @@ QString controlCaption(const Topic& t, const QWidget& window, const QWidget* cli
     for (QWidget* w : widgets)
         for (const QWidget* c = clicked; c && c != &window; c = c->parentWidget())
             if (c == w) control = w;
-    const QString caption = control ? captionOf(control) : QString();
+    QString caption = control ? captionOf(control) : QString();
+    if (caption.isEmpty()) caption = textHeading(t);
     return caption.isEmpty() ? controlName(t) : caption;
 }
 

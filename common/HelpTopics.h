@@ -38,7 +38,8 @@ const TopicTable* topicTable(const QString& window);
 // The control as the operator's help names it: "Text3(2)" or "Command3".
 QString controlName(const Topic& t);
 // The control as the operator sees it: its caption ("Connect"), the title of its frame, or the
-// label set beside it; its name when it has none of these.
+// label set beside it; else the name its topic's text starts with ("Alarm Log: ..."); its name
+// only when it has none of these.
 QString controlCaption(const Topic& t, const QWidget& window, const QWidget* clicked);
 // The anchor of the control on its window's page: "Text3-2" or "Command3".
 QString anchor(const Topic& t);

@@ -252,7 +252,10 @@ void LogWindow::printgraph_Click() {
     if (!isBlank(logRs_->Fields(0))) {
         ui().setHourglass(true);
         Held<LogWindow> self(*this);
+        const bool open = forms.find<frmPrint>() != nullptr;
         frmPrint& print = forms.Load<frmPrint>();
+        // A print window left open shows its report as the chart's channels stand now.
+        if (open) print.rebuild_report();
         if (forms.isLoaded(&print)) {
             print.show();
             if (self) print.setGraphWindow(this);

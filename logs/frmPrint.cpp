@@ -197,6 +197,7 @@ void frmPrint::Form_Load() {
                      QStringLiteral("Printing data only will not be available.")});
         if (!forms.isLoaded(this)) return;
         for (QWidget* w : std::initializer_list<QWidget*>{Command2, Combo1, Combo2}) w->setEnabled(false);
+        data_available_ = false;
     }
     optPF[0]->setChecked(true);
     optPF_Click(0);
@@ -321,11 +322,22 @@ void frmPrint::build_print_table() {
     from_position = in.from;
     to_position = in.to;
     Preview->setDocument(std::move(out.doc));
+    report_whole_ = !out.message;
     if (out.message) {
         ui().MsgBox(out.message->title, out.message->lines);
         return;
     }
     if (power_report) Preview->ZoomPageWidth();
+}
+
+bool frmPrint::rebuild_report() {
+    // After a failed load the window has said that printing data is not available.
+    if (building_held || !data_available_) return false;
+    const platform::PrintPreview::Zoom zoom = Preview->zoom();
+    build_print_table();
+    if (!forms.isLoaded(this)) return false;
+    if (zoom == platform::PrintPreview::Zoom::WholePage) Preview->ZoomWholePage();
+    return report_whole_;
 }
 
 // ---- data half ----
@@ -361,6 +373,9 @@ void frmPrint::Option1_Click(int) { build_print_table(); }
 void frmPrint::Check1_Click() { build_print_table(); }
 
 void frmPrint::Command2_Click() {
+    // The channels may have changed in the picker since the last build; a report that stops at
+    // its message prints nothing.
+    if (!rebuild_report()) return;
     try {
         forms.printer().EndDoc(document());
     } catch (const platform::PrinterError&) {
@@ -374,13 +389,16 @@ void frmPrint::Command3_Click() {
 }
 
 void frmPrint::Command4_Click() {
+    // Only a whole report goes into a file: one that stops at its message asks for no name.
+    if (!rebuild_report()) return;
     platform::FileDialog d{QStringLiteral("Save pdf File as"), QStringLiteral("pdf Files (*.pdf)|*.pdf"),
                            forms.programFolder, QStringLiteral("*.pdf"), false, QStringLiteral(".pdf")};
     const QString path = ui().SaveFile(d);
     if (path.isEmpty() || !forms.isLoaded(this)) return;
     try {
         platform::WritePdf(document(), path, kMaker, forms.printer().paper());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + QString::fromStdString(e.what()));
         return;
     }
     ui().MsgBox(QStringLiteral("File Created"), QStringLiteral("The file has been created."));

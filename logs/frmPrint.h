@@ -79,6 +79,10 @@ public:
 
     // The report as last built (what the preview shows, prints and exports).
     const platform::PrintDocument& document() const { return Preview->document(); }
+    // Builds the report again from the window's choices and the chart's channels as they stand
+    // now, keeping the preview's zoom. False when the build stopped at its message (the window
+    // may be gone after it).
+    bool rebuild_report();
 
 private:
     void build_print_table();
@@ -91,4 +95,6 @@ private:
     platform::DatabasePtr logDb_, infoDb_;
     std::unique_ptr<platform::Recordset> logRs_, infoRs_;
     int busy_ = 0;
+    bool report_whole_ = false;  // the last build ran to its end, not to a message
+    bool data_available_ = true;  // the log loaded: the data half can report
 };

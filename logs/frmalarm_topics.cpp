@@ -7,7 +7,9 @@ namespace {
 
 using W = frmalarm;
 const Topic kTopics[] = {
-    HELP_TOPIC(W, DBGrid1, "The alarm log of the selected unit: date and time, channel, description, type and value of each alarm."),
+    HELP_TOPIC(W, DBGrid1,
+               "Alarm Log: the alarms stored for the selected unit, one a row: date and time, channel, description, "
+               "type and value."),
     HELP_TOPIC(W, upload,
                "Reload Alarms from Frostrel: asks the unit for all its alarms and stores them, deleting the records "
                "no longer used."),

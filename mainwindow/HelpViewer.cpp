@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -14,7 +16,26 @@ HelpViewer::HelpViewer(Forms& f) : Form(f) {
     // The pages link only to each other; nothing leaves the help folder.
     browser->setOpenExternalLinks(false);
     layout->addWidget(browser);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 8);
+    buttons->addStretch(1);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     resize(640, 520);
+}
+
+void HelpViewer::cmdClose_Click() { forms.Unload(this); }
+
+void HelpViewer::keyPressEvent(QKeyEvent* e) {
+    // Escape closes the help as it closes a dialog; the page itself does nothing with it.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdClose_Click();
+        return;
+    }
+    Form::keyPressEvent(e);
 }
 
 bool HelpViewer::showPage(const QString& path, const QString& at) {

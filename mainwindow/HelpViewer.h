@@ -3,6 +3,7 @@
 // shown in a window of their own.
 #include "common/Forms.h"
 
+#include <QPushButton>
 #include <QTextBrowser>
 
 class HelpViewer : public Form {
@@ -14,9 +15,16 @@ public:
     // instead. False then.
     bool showPage(const QString& path, const QString& anchor = {});
 
+    // Closes the window (Escape does the same).
+    void cmdClose_Click();
+
     QTextBrowser* browser;
+    QPushButton* cmdClose;
     QString page;  // the file shown; empty when none was found
     QString anchor;  // the place on it
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The help folder of the program folder.

@@ -3,12 +3,14 @@
 #include "mainwindow/HelpViewer.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStyleHints>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 WhatsThis::WhatsThis(Forms& forms, QObject* parent) : QObject(parent), forms_(forms) {}
 
@@ -73,11 +75,14 @@ bool WhatsThis::eventFilter(QObject* watched, QEvent* event) {
         swallowRelease_ = true;
         pressTime_ = mouse->timestamp();
         pressButton_ = mouse->button();
-        pressed(target);
+        pressed(target, mouse->globalPosition().toPoint());
         return true;
     }
     case QEvent::MouseButtonRelease:
         return swallowRelease_ && widgetOrWindow;
+    case QEvent::Wheel:
+        // The wheel would scroll a list or step a value behind the operator's back.
+        return active_ && widgetOrWindow;
     case QEvent::ShortcutOverride:
         // Taken here, a key is no shortcut either; as a key press it is swallowed below.
         if (!active_) return false;
@@ -94,7 +99,7 @@ bool WhatsThis::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void WhatsThis::pressed(QWidget* target) {
+void WhatsThis::pressed(QWidget* target, const QPoint& at) {
     // Whatever was clicked, the mode ends with this click and the click itself does nothing.
     leave();
     for (QWidget* w = target; w; w = w->parentWidget()) {
@@ -106,9 +111,7 @@ void WhatsThis::pressed(QWidget* target) {
         if (!topic) return;
         WhatsThisTopic& shown = forms_.Load<WhatsThisTopic>();
         shown.showTopic(*table, *topic, window, target);
-        shown.move(QCursor::pos());
-        shown.show();
-        shown.raise();
+        shown.showAt(at);
         return;
     }
 }
@@ -142,6 +145,22 @@ void WhatsThisTopic::showTopic(const help::TopicTable& table, const help::Topic&
     page = helpFolder(forms) + QLatin1Char('/') + help::pageName(table);
     anchor = help::anchor(topic);
     adjustSize();
+}
+
+void WhatsThisTopic::showAt(const QPoint& at) {
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    move(at);
+    show();
+    raise();
+    if (!screen) return;
+    // Its size is known once shown; a popup that would cross an edge of the work area is moved
+    // in from that edge (one larger than the area keeps its top-left corner on it).
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    move(pos() + QPoint(x, y) - frame.topLeft());
 }
 
 void WhatsThisTopic::More_Click() {

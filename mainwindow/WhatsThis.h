@@ -1,8 +1,8 @@
 #pragma once
 // What's This help: after the toolbar's button the next click on a control of a window that
 // entered the mode shows that control's topic instead of acting; Escape, or a click anywhere
-// else, leaves the mode and nothing acts. Until then no key acts either, and the click that
-// ends the mode takes its whole double click with it.
+// else, leaves the mode and nothing acts. Until then no key or wheel acts either, and the click
+// that ends the mode takes its whole double click with it.
 #include "common/Forms.h"
 #include "common/HelpTopics.h"
 
@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void pressed(QWidget* target);
+    void pressed(QWidget* target, const QPoint& at);
     void stopWatching();
 
     Forms& forms_;
@@ -50,6 +50,9 @@ public:
     // Headed with the caption of `control` (the clicked widget) as the operator sees it.
     void showTopic(const help::TopicTable& table, const help::Topic& topic, const QWidget* window = nullptr,
                    const QWidget* control = nullptr);
+    // Shows the topic at a point of the screen (where the control was clicked), kept inside the
+    // screen's work area.
+    void showAt(const QPoint& at);
     // Opens the window's help page at the control.
     void More_Click();
 

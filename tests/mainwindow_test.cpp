@@ -653,6 +653,41 @@ TEST(ContextHelp, TopicPagesAndTheHelpMenu) {
     EXPECT_TRUE(run.program->ui.boxes.empty());
 }
 
+// The help window closes with Escape, wherever in it the focus is, or with its Close button; it
+// opens again from the Help menu.
+TEST(ContextHelp, TheHelpWindowClosesWithEscapeOrItsCloseButton) {
+    Started run;
+    struct Way {
+        const char* what;
+        void (*close)(HelpViewer&);
+    };
+    const Way ways[] = {
+        {"Escape on the page",
+         [](HelpViewer& v) {
+             v.browser->setFocus();
+             QTest::keyClick(v.browser, Qt::Key_Escape);
+         }},
+        {"Escape on the button",
+         [](HelpViewer& v) {
+             v.cmdClose->setFocus();
+             QTest::keyClick(v.cmdClose, Qt::Key_Escape);
+         }},
+        {"Close", [](HelpViewer& v) { QTest::mouseClick(v.cmdClose, Qt::LeftButton); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        run.frame().mnuhelp->trigger();
+        HelpViewer* viewer = run.forms().find<HelpViewer>();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->cmdClose->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(viewer->cmdClose->isVisible());
+        way.close(*viewer);
+        EXPECT_EQ(run.forms().find<HelpViewer>(), nullptr);
+        EXPECT_TRUE(run.program->ui.boxes.empty());
+    }
+}
+
 // ---------------------------------------------------------------- about box and logos
 
 TEST(AboutBox, ShowsTheProgramAndClosesOnItsTexts) {

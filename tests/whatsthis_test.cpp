@@ -3,6 +3,8 @@
 #include "channels/display/channels.h"
 #include "common/HelpTopics.h"
 #include "link/ccForm1.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
 #include "logs/frmPrint.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/MDIForm1.h"
@@ -21,6 +23,8 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -293,4 +297,110 @@ TEST_F(WhatsThisHelp, ADoubleClickOrAKeyOnConnectInTheModeSendsNothing) {
         QTest::mouseClick(sel->Command3, Qt::LeftButton);
         EXPECT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == QStringLiteral("Connected To"); }));
     }
+}
+
+// ---------------------------------------------------------------- where the topic opens
+
+// A topic opens where its control was clicked, moved in from any edge of the screen's work area
+// it would cross: clicked at the outer side of the controls at the left, right, top and bottom of
+// windows that fill the screen, every topic lies wholly inside.
+TEST_F(WhatsThisHelp, TopicsOfControlsAtTheScreensEdgesStayInsideIt) {
+    struct Edge {
+        const char* name;
+        // How far out a visible part lies (the larger, the nearer the edge), and the point of it
+        // next to that edge.
+        int (*outward)(const QRect&);
+        QPoint (*at)(const QRect&);
+    };
+    const Edge edges[] = {
+        {"left", [](const QRect& r) { return -r.left(); }, [](const QRect& r) { return QPoint(r.left() + 1, r.center().y()); }},
+        {"right", [](const QRect& r) { return r.right(); }, [](const QRect& r) { return QPoint(r.right() - 1, r.center().y()); }},
+        {"top", [](const QRect& r) { return -r.top(); }, [](const QRect& r) { return QPoint(r.center().x(), r.top() + 1); }},
+        {"bottom", [](const QRect& r) { return r.bottom(); }, [](const QRect& r) { return QPoint(r.center().x(), r.bottom() - 1); }},
+    };
+    struct Window {
+        const char* name;
+        const char* toolbarKey;  // null: the selection window
+    };
+    for (const Window& win : {Window{"ccForm1", nullptr}, Window{"frmhistory", "tlbhistoryon"}, Window{"frmalarm", "tlbalarmon"}}) {
+        SCOPED_TRACE(win.name);
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        if (win.toolbarKey) QTest::mouseClick(toolButton(win.toolbarKey), Qt::LeftButton);
+        Form* window = nullptr;
+        for (Form* f : program->forms->loaded())
+            if (f->objectName() == QLatin1String(win.name)) window = f;
+        ASSERT_NE(window, nullptr);
+        const help::TopicTable* table = help::topicTable(window->objectName());
+        ASSERT_NE(table, nullptr);
+        const QRect area = window->screen()->availableGeometry();
+
+        // The visible part of every control with a topic, in screen coordinates.
+        std::vector<std::pair<QWidget*, QRect>> parts;
+        for (const help::Topic* t : help::topicsOf(*table))
+            for (QWidget* w : help::widgetsOf(*t, *window)) {
+                const QRect seen = w->visibleRegion().boundingRect();
+                if (!w->isVisible() || !w->isEnabled() || seen.width() < 4 || seen.height() < 4) continue;
+                parts.push_back({w, QRect(w->mapToGlobal(seen.topLeft()), seen.size())});
+            }
+        ASSERT_FALSE(parts.empty());
+        for (const Edge& edge : edges) {
+            SCOPED_TRACE(edge.name);
+            const auto& [control, part] = *std::max_element(parts.begin(), parts.end(), [&](const auto& a, const auto& b) {
+                return edge.outward(a.second) < edge.outward(b.second);
+            });
+            const QPoint at = edge.at(part);
+            ASSERT_NO_FATAL_FAILURE(whatsThis());
+            QTest::mouseClick(control, Qt::LeftButton, {}, control->mapFromGlobal(at));
+            ASSERT_NE(topic(), nullptr) << control->objectName().toStdString();
+            EXPECT_TRUE(topic()->isVisible());
+            const QRect shown = topic()->frameGeometry();
+            EXPECT_TRUE(area.contains(shown)) << control->objectName().toStdString() << " clicked at " << at.x() << ","
+                                              << at.y() << ": topic at " << shown.x() << "," << shown.y() << " "
+                                              << shown.width() << "x" << shown.height();
+            // Still near the click: it moved no further than it had to.
+            EXPECT_LE(std::abs(shown.left() - at.x()), shown.width());
+            EXPECT_LE(std::abs(shown.top() - at.y()), shown.height());
+            program->forms->Unload(topic());
+        }
+    }
+}
+
+// The wheel turns nothing in the mode: over a list it does not change the choice.
+TEST_F(WhatsThisHelp, TheWheelIsSwallowedInTheMode) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    QComboBox* box = sel->cboDataBits;
+    ASSERT_TRUE(box->isVisible() && box->isEnabled());
+    box->setCurrentIndex(box->count() / 2);
+    // The wheel as the window system gives it: to the window, under the pointer.
+    auto wheel = [&] {
+        QWindow* window = sel->window()->windowHandle();
+        const QPoint global = box->mapToGlobal(box->rect().center());
+        QWheelEvent e(window->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &e);
+    };
+    const int before = box->currentIndex();
+    ASSERT_NO_FATAL_FAILURE(whatsThis());
+    wheel();
+    EXPECT_EQ(box->currentIndex(), before);
+    EXPECT_TRUE(inMode());
+    EXPECT_EQ(topic(), nullptr);
+    QTest::keyClick(sel, Qt::Key_Escape);
+    EXPECT_FALSE(inMode());
+    // Out of the mode the same wheel steps the list.
+    wheel();
+    EXPECT_NE(box->currentIndex(), before);
+}
+
+// A control without a caption is headed with its topic's name, never its own internal name.
+TEST_F(WhatsThisHelp, TheAlarmGridIsHeadedWithItsTopicsName) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    QTest::mouseClick(toolButton("tlbalarmon"), Qt::LeftButton);
+    frmalarm* alarms = program->forms->find<frmalarm>();
+    ASSERT_NE(alarms, nullptr);
+    ASSERT_NO_FATAL_FAILURE(whatsThis());
+    QTest::mouseClick(alarms->DBGrid1->viewport(), Qt::LeftButton);
+    ASSERT_NE(topic(), nullptr);
+    EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>Alarm Log</b>"));
+    EXPECT_TRUE(topic()->Label2->text().startsWith(QStringLiteral("Alarm Log: the alarms stored")));
 }

@@ -1,6 +1,8 @@
 // The print window opened from the log windows: its load and defaults, the report it shows,
 // the heading boxes, the record range, printing and PDF files, the picture half, and a caller
 // that closes while it stays open.
+#include "logs/ChannelCaptions.h"
+#include "logs/selectchannels.h"
 #include "tests/print/PrintFixture.h"
 
 #include <QAbstractItemView>
@@ -126,6 +128,118 @@ TEST(PrintWindow, CreatePdfWritesTheReportAndCancelSaysNothing) {
     EXPECT_TRUE(r.print());
 }
 
+// "No Channels" on Print Data, channels chosen in the picker, Print Data again: the open print
+// window shows, prints and exports the report of the channels chosen since. While none is
+// chosen, neither Print nor Create PDF puts out the heading alone.
+TEST(PrintWindow, PrintDataAfterNoChannelsReportsTheChannelsChosenSince) {
+    PrintRun r;
+    r.historyRows(r.dbPath(), 4, 3);
+    r.choose({2});
+    {
+        // The picker shows the channels' descriptions.
+        auto db = platform::Database::Open(r.dbPath());
+        const QString column = platform::Database::quote(db->columns("setpoints")[captions::kDescriptionColumn]);
+        for (const auto& [row, text] : {std::pair{0, "Frz °C"}, std::pair{2, "Dock 3"}})
+            db->exec("UPDATE setpoints SET " + column +
+                         " = ? WHERE rowid = (SELECT rowid FROM setpoints ORDER BY rowid LIMIT 1 OFFSET ?)",
+                     {QString::fromUtf8(text), row});
+    }
+    r.frame().mnuhistoryon->trigger();
+    frmhistory* w = r.forms().find<frmhistory>();
+    ASSERT_NE(w, nullptr);
+    auto picker = [&] {
+        w->chanselect->click();
+        return r.forms().find<selectchannels>();
+    };
+    selectchannels* s = picker();
+    ASSERT_NE(s, nullptr);
+    s->Command2->click();  // De Select ALL
+    s->Command3->click();  // Update and Close
+    ASSERT_EQ(r.forms().find<selectchannels>(), nullptr);
+
+    frmPrint& p = r.openPrint(*w);
+    EXPECT_EQ(r.titles(), QStringList{"No Channels"});
+    EXPECT_TRUE(p.document().tables.empty());
+    p.Command4->click();
+    p.Command2->click();
+    EXPECT_EQ(r.titles(), (QStringList{"No Channels", "No Channels", "No Channels"}));
+    EXPECT_TRUE(r.ui().dialogs.empty());
+    EXPECT_TRUE(r.program.printer.jobs.empty());
+
+    s = picker();
+    ASSERT_NE(s, nullptr);
+    s->Command1[1]->click();
+    s->Command1[3]->click();
+    s->Command3->click();
+    w->printgraph->click();
+    ASSERT_EQ(r.print(), &p);
+    EXPECT_EQ(r.titles().size(), 3);
+    ASSERT_EQ(p.document().tables.size(), 1u);
+    const platform::PrintTable& t = p.document().tables[0];
+    EXPECT_EQ(t.header, (QStringList{"Time and Date   ", QString::fromUtf8("Frz °C"), "Dock 3"}));
+    EXPECT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(t.cell(4, 2), "1.3");
+    EXPECT_EQ(t.cell(4, 3), "3.3");
+
+    const QString pdf = r.folder.file("channels.pdf");
+    r.ui().saveFiles = {pdf};
+    p.Command4->click();
+    ASSERT_EQ(r.titles().mid(3), QStringList{"File Created"});
+    EXPECT_FALSE(run("pdfinfo", {pdf}).isEmpty());
+    // The whole headers, the degree sign as it is, and the readings under them.
+    const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    for (const QString& part : {QStringLiteral("Time and Date"), QString::fromUtf8("Frz °C"), QStringLiteral("Dock 3"),
+                                PrintRun::dateText(3), QStringLiteral("1.3"), QStringLiteral("3.3")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    p.Command2->click();
+    ASSERT_EQ(r.program.printer.jobs.size(), 1u);
+    EXPECT_EQ(r.program.printer.jobs[0].tables.size(), 1u);
+}
+
+// The power report's PDF in a larger font: a valid file whose text holds the table's headers
+// whole and heading lines with Latin-1 letters and the degree sign as typed.
+TEST(PrintWindow, PowerReportPdfHoldsItsWholeHeadersAndLatin1Headings) {
+    PrintRun r;
+    r.powerRows(r.dbPath(), 3);
+    r.folder.setInfo("1", 1, 39, QString::fromUtf8("Kühlhaus Süd, Zone 4 °C"));
+    frmPrint& p = r.openPrint(r.power());
+    pick(p.Combo3, 3);
+    ASSERT_EQ(p.document().tables.at(0).font.size, 9);
+    QTest::keyClicks(p.Text4[2], QString::fromUtf8("Außenlager -18 °C"));
+    const QString pdf = r.folder.file("power.pdf");
+    r.ui().saveFiles = {pdf};
+    p.Command4->click();
+    ASSERT_EQ(r.titles(), QStringList{"File Created"});
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages: +1\\b"))) << run("pdfinfo", {pdf}).toStdString();
+    const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    for (const char* part : {"15 Minute Date/Time Finish", "15 Minute Length (Sec's)", "Watts Used",
+                             "Kühlhaus Süd, Zone 4 °C", "Außenlager -18 °C", "Power Used Data Logged From"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+}
+
+// A PDF file that cannot be written, by either writer, is reported and never called created.
+TEST(PrintWindow, CreatePdfThatWritesNoFileSaysSo) {
+    struct Case {
+        const char* what;
+        const char* heading;  // outside Latin-1: the toolkit's writer
+    };
+    for (const Case& c : {Case{"report writer", "Cold Co"}, Case{"toolkit writer", "Cold Co \u03a9"}}) {
+        SCOPED_TRACE(c.what);
+        PrintRun r;
+        r.historyRows(r.dbPath(), 3, 1);
+        r.choose({1});
+        r.folder.setInfo("1", 0, 39, QString::fromUtf8(c.heading));
+        frmPrint& p = r.openPrint(r.history());
+        const QString pdf = r.folder.file("no-such-folder/report.pdf");
+        r.ui().saveFiles = {pdf};
+        p.Command4->click();
+        ASSERT_EQ(r.ui().boxes.size(), 1u);
+        EXPECT_TRUE(r.ui().boxes[0].text().startsWith("Unexpected Error: ")) << r.ui().boxes[0].text().toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(r.print(), &p);
+    }
+}
+
 TEST(PrintWindow, HeadingKeystrokesAreStoredAndRebuildTheReport) {
     PrintRun r;
     r.historyRows(r.dbPath(), 2, 1);
@@ -188,6 +302,11 @@ TEST(PrintWindow, LoadFailureDisablesTheDataHalfButThePictureStillSaves) {
     EXPECT_FALSE(p.Combo1->isEnabled());
     EXPECT_FALSE(p.Combo2->isEnabled());
     EXPECT_TRUE(p.fraGraph->isEnabled());
+    // Nor does Create PDF or Print Data again report the data: no file is asked for, nothing said.
+    p.Command4->click();
+    r.history().printgraph->click();
+    EXPECT_EQ(r.titles(), QStringList{"Data Base Invalid"});
+    EXPECT_TRUE(r.ui().dialogs.empty());
     p.optPL[1]->click();
     EXPECT_EQ(p.cmdPrint->text(), "&Save");
     const QString bmp = r.folder.file("chart.bmp");
