@@ -181,6 +181,34 @@ QFont boldOf(QFont f) {
     return f;
 }
 
+// A header cell wider than its column is broken at its spaces into lines that fit (a word wider
+// than the column keeps a line of its own and is cut when drawn); one that fits stays as written.
+QStringList headerLines(const PrintTable& t, size_t col, QPaintDevice& device, double scale) {
+    const QString text = t.header.value(qsizetype(col));
+    const QFontMetricsF m(boldOf(qfont(t.font)), &device);
+    const double room = t.columns[col].width * scale - 4 * scale;
+    if (m.horizontalAdvance(text) <= room) return {text};
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && m.horizontalAdvance(longer) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+double headerHeight(const PrintTable& t, QPaintDevice& device, double scale) {
+    qsizetype most = 1;
+    for (size_t col = 0; col < t.columns.size(); ++col) most = std::max(most, headerLines(t, col, device, scale).size());
+    return QFontMetricsF(boldOf(qfont(t.font)), &device).lineSpacing() * double(most) + 2 * scale;
+}
+
 double lineHeight(const PrintLine& line, QPaintDevice& device) {
     double height = QFontMetricsF(qfont(line.font), &device).lineSpacing();
     for (const PrintRun& r : line.runs) height = std::max(height, QFontMetricsF(qfont(r.font), &device).lineSpacing());
@@ -213,7 +241,7 @@ PrintLayout::PrintLayout(const PrintDocument& doc, QPaintDevice& device) : doc_(
             // A table carried onto a new page shows its header again.
             if (it.kind == Item::Row) {
                 const PrintTable& t = doc_.tables[size_t(it.index)];
-                const double h = QFontMetricsF(boldOf(qfont(t.font)), &device_).lineSpacing() + 2 * scale_;
+                const double h = headerHeight(t, device_, scale_);
                 pages_.back().push_back({Item::Header, it.index, 0, y, h});
                 y += h;
             }
@@ -226,7 +254,7 @@ PrintLayout::PrintLayout(const PrintDocument& doc, QPaintDevice& device) : doc_(
         for (size_t t = 0; t < doc.tables.size(); ++t) {
             const PrintTable& table = doc.tables[t];
             if (table.atLine != line && !(line == doc.lines.size() && table.atLine > line)) continue;
-            const double header = QFontMetricsF(boldOf(qfont(table.font)), &device).lineSpacing() + 2 * scale_;
+            const double header = headerHeight(table, device, scale_);
             const double row = QFontMetricsF(qfont(table.font), &device).lineSpacing() + 2 * scale_;
             place({Item::Header, int(t), 0, 0, header});
             for (int r = 1; r <= table.rowCount(); ++r) place({Item::Row, int(t), r, 0, row});
@@ -309,21 +337,26 @@ void PrintLayout::paintRow(PrintCanvas& c, const Item& it, bool lastOfTable) con
             const QColor bg = t.background(it.row, number);
             if (bg.isValid()) c.fillRect(cell, bg);
         }
-        QString text = header ? t.header.value(qsizetype(col)) : t.cell(it.row, number);
-        if (!text.isEmpty()) {
-            // Placed by measure and cut to the column rather than clipped: a clip on every cell
-            // makes a long report much slower to write as a PDF.
-            const double room = cell.width() - 2 * pad;
-            double w = c.textWidth(text);
-            if (w > room) {
-                text = c.elided(text, room);
-                w = c.textWidth(text);
+        const QStringList texts = header ? headerLines(t, col, device_, scale_) : QStringList{t.cell(it.row, number)};
+        // The lines of a wrapped header stand centred one above the other.
+        double y = baseline - (double(texts.size()) - 1) * metrics.lineSpacing() / 2;
+        for (QString text : texts) {
+            if (!text.isEmpty()) {
+                // Placed by measure and cut to the column rather than clipped: a clip on every
+                // cell makes a long report much slower to write as a PDF.
+                const double room = cell.width() - 2 * pad;
+                double w = c.textWidth(text);
+                if (w > room) {
+                    text = c.elided(text, room);
+                    w = c.textWidth(text);
+                }
+                const PrintAlign a = header && column.centredHeader ? PrintAlign::Centre : column.align;
+                const double tx = a == PrintAlign::Left ? cell.left() + pad
+                                  : a == PrintAlign::Right ? cell.right() - pad - w
+                                                           : cell.left() + (cell.width() - w) / 2;
+                c.drawText(QPointF(tx, y), text);
             }
-            const PrintAlign a = header && column.centredHeader ? PrintAlign::Centre : column.align;
-            const double tx = a == PrintAlign::Left ? cell.left() + pad
-                              : a == PrintAlign::Right ? cell.right() - pad - w
-                                                       : cell.left() + (cell.width() - w) / 2;
-            c.drawText(QPointF(tx, baseline), text);
+            y += metrics.lineSpacing();
         }
         if (col > 0 && t.borders != PrintBorders::None && t.borders != PrintBorders::TopBottom &&
             t.borders != PrintBorders::TopBottomHeader)

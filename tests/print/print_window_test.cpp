@@ -199,22 +199,50 @@ TEST(PrintWindow, PrintDataAfterNoChannelsReportsTheChannelsChosenSince) {
 // The power report's PDF in a larger font: a valid file whose text holds the table's headers
 // whole and heading lines with Latin-1 letters and the degree sign as typed.
 TEST(PrintWindow, PowerReportPdfHoldsItsWholeHeadersAndLatin1Headings) {
-    PrintRun r;
-    r.powerRows(r.dbPath(), 3);
-    r.folder.setInfo("1", 1, 39, QString::fromUtf8("Kühlhaus Süd, Zone 4 °C"));
-    frmPrint& p = r.openPrint(r.power());
-    pick(p.Combo3, 3);
-    ASSERT_EQ(p.document().tables.at(0).font.size, 9);
-    QTest::keyClicks(p.Text4[2], QString::fromUtf8("Außenlager -18 °C"));
-    const QString pdf = r.folder.file("power.pdf");
-    r.ui().saveFiles = {pdf};
-    p.Command4->click();
-    ASSERT_EQ(r.titles(), QStringList{"File Created"});
-    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages: +1\\b"))) << run("pdfinfo", {pdf}).toStdString();
-    const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-    for (const char* part : {"15 Minute Date/Time Finish", "15 Minute Length (Sec's)", "Watts Used",
-                             "Kühlhaus Süd, Zone 4 °C", "Außenlager -18 °C", "Power Used Data Logged From"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    // At every font size of the list: a header wider than its column goes onto two lines, never
+    // cut; the text lies inside the margins (1 cm left and right) of the page the printer gives.
+    for (int size = 0; size < 5; ++size) {
+        SCOPED_TRACE(size);
+        PrintRun r;
+        r.powerRows(r.dbPath(), 3);
+        r.folder.setInfo("1", 1, 39, QString::fromUtf8("Kühlhaus Süd, Zone 4 °C"));
+        frmPrint& p = r.openPrint(r.power());
+        pick(p.Combo3, size);
+        ASSERT_EQ(p.document().tables.at(0).font.size, 6 + size);
+        QTest::keyClicks(p.Text4[2], QString::fromUtf8("Außenlager -18 °C"));
+        const QString pdf = r.folder.file("power.pdf");
+        r.ui().saveFiles = {pdf};
+        p.Command4->click();
+        ASSERT_EQ(r.titles(), QStringList{"File Created"});
+        const QString info = run("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\\b"))) << info.toStdString();
+        const QRegularExpressionMatch page = QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts").match(info);
+        ASSERT_TRUE(page.hasMatch()) << info.toStdString();
+        const QSizeF paper = r.program.printer.paper().fullRect(QPageLayout::Point).size();
+        EXPECT_NEAR(page.captured(1).toDouble(), paper.width(), 1);
+        EXPECT_NEAR(page.captured(2).toDouble(), paper.height(), 1);
+        const QString text = run("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        QString words = text.simplified();
+        for (const char* part : {"15 Minute Date/Time Finish", "Watts Used", "Kühlhaus Süd, Zone 4 °C", "Außenlager -18 °C",
+                                 "Power Used Data Logged From"})
+            EXPECT_TRUE(words.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+        EXPECT_TRUE(words.contains("15 Minute Length (Sec's)") ||
+                    (words.contains("15 Minute Length") && words.contains("(Sec's)")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026)) || text.contains("...")) << text.toStdString();
+        // Every word inside the left and right margins.
+        const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
+        QRegularExpressionMatchIterator it =
+            QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"").globalMatch(boxes);
+        int seen = 0;
+        const double cm = 72 / 2.54;
+        for (; it.hasNext(); ++seen) {
+            const QRegularExpressionMatch w = it.next();
+            EXPECT_GE(w.captured(1).toDouble(), cm - 0.5);
+            EXPECT_LE(w.captured(2).toDouble(), paper.width() - cm + 0.5);
+        }
+        EXPECT_GT(seen, 20);
+    }
 }
 
 // A PDF file that cannot be written, by either writer, is reported and never called created.
