@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -193,6 +194,8 @@ void MDIForm1::addChild(Form* child) {
     // The selection window stays for the whole run: it has no close button.
     if (qobject_cast<ccForm1*>(child))
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    // Never squeezed below what its controls need: on a small screen the window area scrolls.
+    if (QLayout* l = sub->layout()) l->setSizeConstraint(QLayout::SetMinimumSize);
     sub->installEventFilter(this);
 }
 

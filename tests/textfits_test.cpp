@@ -174,30 +174,39 @@ const Window kWindows[] = {
     {"frmstatusg", &MDIForm1::mnustatusgon, nullptr, unitFallsSilent},
 };
 
-TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOn1280x1024) {
-    for (const Window& win : kWindows) {
-        SCOPED_TRACE(std::string(win.name) + (win.prepare ? " (modem)" : "") + (win.then == addonView ? " (add-on)" : "") +
-                     (win.then == unitFallsSilent ? " (unit silent)" : ""));
-        ASSERT_NO_FATAL_FAILURE(start());
-        if (win.prepare) win.prepare(*this);
-        if (win.view) (frame->*(win.view))->trigger();
-        settleWindow();
-        Form* window = loadedNamed(*program->forms, win.name);
-        ASSERT_NE(window, nullptr);
-        if (win.then) ASSERT_NO_FATAL_FAILURE(win.then(*this, *window));
-        if (window != frame) {
-            const QStringList area = testing_support::fitsWindowArea(*window);
-            EXPECT_TRUE(area.isEmpty()) << lines(area).toStdString();
-        }
-        QStringList scrolled;
-        const QStringList found = textMisfitsOnEveryPage(*window, [&] {
+// On 1280x1024 every window fits the frame without scrolling, outside or in; on 1024x768 a
+// window may scroll in the frame, but no control is cut by its own page or group.
+TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOnBothScreens) {
+    for (int screen : {0, 1}) {
+        for (const Window& win : kWindows) {
+            SCOPED_TRACE(std::string(win.name) + (win.prepare ? " (modem)" : "") + (win.then == addonView ? " (add-on)" : "") +
+                         (win.then == unitFallsSilent ? " (unit silent)" : "") + (screen ? " on 1024x768" : ""));
+            ASSERT_NO_FATAL_FAILURE(start());
+            if (screen) frameOnScreen(screen);
+            if (win.prepare) win.prepare(*this);
+            if (win.view) (frame->*(win.view))->trigger();
             settleWindow();
-            keepShot(window == frame ? static_cast<QWidget&>(*frame) : *frame, QLatin1String(win.name));
-            for (const QString& s : testing_support::innerScrollMisfits(*window))
-                if (!scrolled.contains(s)) scrolled << s;
-        });
-        EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
-        EXPECT_TRUE(scrolled.isEmpty()) << lines(scrolled).toStdString();
+            Form* window = loadedNamed(*program->forms, win.name);
+            ASSERT_NE(window, nullptr);
+            if (win.then) ASSERT_NO_FATAL_FAILURE(win.then(*this, *window));
+            if (window != frame && screen == 0) {
+                const QStringList area = testing_support::fitsWindowArea(*window);
+                EXPECT_TRUE(area.isEmpty()) << lines(area).toStdString();
+            }
+            QStringList scrolled;
+            const QStringList found = textMisfitsOnEveryPage(
+                *window,
+                [&] {
+                    settleWindow();
+                    keepShot(*frame, QLatin1String(win.name) + (screen ? QStringLiteral("-small") : QString()));
+                    if (screen == 0)
+                        for (const QString& s : testing_support::innerScrollMisfits(*window))
+                            if (!scrolled.contains(s)) scrolled << s;
+                },
+                screen == 0 || window == frame ? testing_support::Within::Screen : testing_support::Within::Window);
+            EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+            EXPECT_TRUE(scrolled.isEmpty()) << lines(scrolled).toStdString();
+        }
     }
 }
 

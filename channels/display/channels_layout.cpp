@@ -8,7 +8,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -125,16 +124,6 @@ QWidget* page(QTabWidget* strip, const QString& caption) {
     return w;
 }
 
-// A main page scrolls when the window is narrower than its frames.
-QWidget* scrolledPage(QTabWidget* strip, const QString& caption) {
-    auto* area = new QScrollArea(strip);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    auto* w = new QWidget(area);
-    area->setWidget(w);
-    strip->addTab(area, caption);
-    return w;
-}
 
 }  // namespace
 
@@ -351,7 +340,7 @@ void channels::buildLayout() {
 
     // Page 0: temperatures and alarms.
     {
-        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Temp and Alarms"));
+        QWidget* pg = page(SSTab1, QStringLiteral("Temp and Alarms"));
         auto* g = grid(pg);
         Frame times = makeFrame(pg, QStringLiteral("Set Point Times"));
         fields(times.grid, {{12, 15}});
@@ -445,7 +434,7 @@ void channels::buildLayout() {
 
     // Page 1: defrost, printing, banks and control.
     {
-        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("&Defrost  && Control"));
+        QWidget* pg = page(SSTab1, QStringLiteral("&Defrost  && Control"));
         auto* g = grid(pg);
         SSTab5 = new QTabWidget(pg);
         QWidget* printing = page(SSTab5, QStringLiteral("Printing"));
@@ -491,7 +480,7 @@ void channels::buildLayout() {
 
     // Page 2: compressors, one tab per bank.
     {
-        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Compressor"));
+        QWidget* pg = page(SSTab1, QStringLiteral("Compressor"));
         auto* g = grid(pg);
         auto* strip6 = new QTabWidget(pg);
         SSTab6.add(0, strip6);
@@ -543,7 +532,7 @@ void channels::buildLayout() {
 
     // Page 3: condensers.
     {
-        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Condenser"));
+        QWidget* pg = page(SSTab1, QStringLiteral("Condenser"));
         auto* g = grid(pg);
         SSTab7 = new QTabWidget(pg);
         for (int b = 0; b < 5; ++b) {
@@ -595,7 +584,7 @@ void channels::buildLayout() {
 
     // Page 4: liquid level.
     {
-        QWidget* pg = scrolledPage(SSTab1, QStringLiteral("Liquid Level"));
+        QWidget* pg = page(SSTab1, QStringLiteral("Liquid Level"));
         auto* g = grid(pg);
         fields(g, {{193, 194}, {73, 74}, {154, 154}, {156, 156}});
         const int r = g->rowCount();

@@ -310,10 +310,10 @@ bool readsText(const QWidget* w) {
 
 }  // namespace
 
-QStringList textMisfits(const QWidget& window) {
+QStringList textMisfits(const QWidget& window, Within within) {
     QStringList out;
     const QWidget* top = &window;
-    while (top->parentWidget()) top = top->parentWidget();
+    while (within == Within::Screen && top->parentWidget()) top = top->parentWidget();
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisible() || !readsText(w) || insideComposite(w, &window)) continue;
         // The main frame's own bars are checked with the frame, not with each window inside it.
@@ -326,14 +326,14 @@ QStringList textMisfits(const QWidget& window) {
     return out;
 }
 
-QStringList textMisfitsOnEveryPage(QWidget& window, const std::function<void()>& onPage) {
+QStringList textMisfitsOnEveryPage(QWidget& window, const std::function<void()>& onPage, Within within) {
     QStringList out;
     auto add = [&](const QStringList& found) {
         for (const QString& s : found)
             if (!out.contains(s)) out << s;
     };
     if (onPage) onPage();
-    add(textMisfits(window));
+    add(textMisfits(window, within));
     // Each visible strip's other pages, one after the other; nested strips come up as their page shows.
     QList<QTabBar*> done;
     for (bool more = true; more;) {
@@ -348,7 +348,7 @@ QStringList textMisfitsOnEveryPage(QWidget& window, const std::function<void()>&
                 bar->setCurrentIndex(i);
                 QApplication::processEvents();
                 if (onPage) onPage();
-                add(textMisfits(window));
+                add(textMisfits(window, within));
             }
             bar->setCurrentIndex(first);
             QApplication::processEvents();

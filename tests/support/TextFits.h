@@ -18,13 +18,18 @@ namespace testing_support {
 // configuration file, which may go once the application has started.
 QString useFixedScreens(std::initializer_list<QSize> sizes);
 
+// Where a control must be seen whole: on the screen, through every ancestor up to the top
+// window; or inside its own window, which may itself scroll in the frame (a small screen).
+enum class Within { Screen, Window };
+
 // Findings for the controls of `window` as they are shown now (its current tab pages).
-QStringList textMisfits(const QWidget& window);
+QStringList textMisfits(const QWidget& window, Within within = Within::Screen);
 
 // Findings for every page of every tab strip of `window`, each shown in turn the way a click
 // on its tab shows it (the pages shown at first are shown again afterwards). `onPage` runs on
 // each page before its check (a window may need replies or events to settle).
-QStringList textMisfitsOnEveryPage(QWidget& window, const std::function<void()>& onPage = {});
+QStringList textMisfitsOnEveryPage(QWidget& window, const std::function<void()>& onPage = {},
+                                   Within within = Within::Screen);
 
 // Findings for a dialog: inside the available area of its screen and inside the frame.
 QStringList placementMisfits(const QWidget& dialog, const QWidget& frame);
