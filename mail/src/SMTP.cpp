@@ -60,6 +60,8 @@ bool IsDotString(std::string_view text)
     return true;
 }
 
+// A quoted local part; angle brackets stay out even here, so that no server that reads the
+// path naively can find its end early.
 bool IsQuotedString(std::string_view text)
 {
     if (text.size() < 2 || text.front() != '"' || text.back() != '"')
@@ -72,7 +74,7 @@ bool IsQuotedString(std::string_view text)
             const unsigned char quoted = static_cast<unsigned char>(text[++i]);
             if (quoted < 32 || quoted > 126)
                 return false;
-        } else if (c < 32 || c > 126 || c == '"') {
+        } else if (c < 32 || c > 126 || c == '"' || c == '<' || c == '>') {
             return false;
         }
     }

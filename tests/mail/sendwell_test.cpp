@@ -305,6 +305,7 @@ TEST_F(SendwellServer, AddressesThatAreNoMailboxSendNothing)
         {"local part of 65 characters", std::string(65, 'a') + "@example.test",
          "bob@example.test", "sender"},
         {"display name and brackets", "Alice <alice@example.test>", "bob@example.test", "sender"},
+        {"bracket inside quotes", "alice@example.test", "\"bob>\"@example.test", "recipient"},
         {"address literal", "alice@[127.0.0.1]", "bob@example.test", ""},
         {"quoted local part", "\"alice smith\"@example.test", "bob@example.test", ""},
         {"one-label domain, signs in the local part", "alice@example.test",
