@@ -167,22 +167,22 @@ const Control kControls[] = {
     {.kind = Box, .in = In::Frame1, .at = {2, 1}, .slot = &W::Text5, .flags = ReadOnly},
     {.kind = Navigator, .in = In::Frame1, .at = {3, 0, 1, 2}, .slot = &W::Data1,
      .tip = "Navigate to the next/previous or first/last Frostrel"},
-    {.kind = Label, .in = In::Frame1, .at = {4, 0}, .text = "Frostrel ID"},
-    {.kind = Box, .in = In::Frame1, .at = {4, 1}, .slot = item(&W::Text1, 0),
+    {.kind = Label, .in = In::Frame1, .at = {4, 0, 1, 2}, .text = "NO SPACES IN TELEPHONE NUMBERS"},
+    {.kind = Label, .in = In::Frame1, .at = {5, 0}, .text = "Frostrel ID"},
+    {.kind = Box, .in = In::Frame1, .at = {5, 1}, .slot = item(&W::Text1, 0),
      .tip = "The Frostrel ID number (must be numeric)", .flags = ReadOnly, .field = "ID"},
-    {.kind = Label, .in = In::Frame1, .at = {5, 0}, .text = "Name"},
-    {.kind = Box, .in = In::Frame1, .at = {5, 1}, .slot = item(&W::Text1, 1),
+    {.kind = Label, .in = In::Frame1, .at = {6, 0}, .text = "Name"},
+    {.kind = Box, .in = In::Frame1, .at = {6, 1}, .slot = item(&W::Text1, 1),
      .tip = "The name of the Frostrel/Owner", .flags = ReadOnly, .field = "Name"},
-    {.kind = Label, .in = In::Frame1, .at = {6, 0}, .text = "Phone Number"},
-    {.kind = Box, .in = In::Frame1, .at = {6, 1}, .slot = item(&W::Text1, 8), .tip = "The Owners home phone number", .field = "phoneno"},
-    {.kind = Label, .in = In::Frame1, .at = {7, 0}, .text = "Frostrel Phone No"},
-    {.kind = Box, .in = In::Frame1, .at = {7, 1}, .slot = item(&W::Text1, 7),
+    {.kind = Label, .in = In::Frame1, .at = {7, 0}, .text = "Phone Number"},
+    {.kind = Box, .in = In::Frame1, .at = {7, 1}, .slot = item(&W::Text1, 8), .tip = "The Owners home phone number", .field = "phoneno"},
+    {.kind = Label, .in = In::Frame1, .at = {8, 0}, .text = "Frostrel Phone No"},
+    {.kind = Box, .in = In::Frame1, .at = {8, 1}, .slot = item(&W::Text1, 7),
      .tip = "The Frostrel/Modem phone number", .field = "frostrelphone"},
-    {.kind = Label, .in = In::Frame1, .at = {8, 0}, .text = "Town - State"},
-    {.kind = Box, .in = In::Frame1, .at = {8, 1}, .slot = item(&W::Text1, 4), .tip = "The Town & State", .field = "townstate"},
-    {.kind = Label, .in = In::Frame1, .at = {9, 0}, .text = "Address"},
-    {.kind = Box, .in = In::Frame1, .at = {9, 1}, .slot = item(&W::Text1, 3), .tip = "The Frostrels/Owners address", .field = "Address"},
-    {.kind = Label, .in = In::Frame1, .at = {10, 0, 1, 2}, .text = "NO SPACES IN TELEPHONE NUMBERS"},
+    {.kind = Label, .in = In::Frame1, .at = {9, 0}, .text = "Town - State"},
+    {.kind = Box, .in = In::Frame1, .at = {9, 1}, .slot = item(&W::Text1, 4), .tip = "The Town & State", .field = "townstate"},
+    {.kind = Label, .in = In::Frame1, .at = {10, 0}, .text = "Address"},
+    {.kind = Box, .in = In::Frame1, .at = {10, 1}, .slot = item(&W::Text1, 3), .tip = "The Frostrels/Owners address", .field = "Address"},
 
     {.kind = Frame, .in = In::Window, .at = {0, 2, 4, 1}, .opens = In::Frame4, .slot = &W::Frame4, .text = "Serial Port Settings and Status"},
     {.kind = Label, .in = In::Frame4, .at = {0, 0}, .text = "Baud Rate:"},
@@ -308,6 +308,11 @@ void ccForm1::buildLayout() {
 
         if (c.flags & ReadOnly) static_cast<QLineEdit*>(w)->setReadOnly(true);
         if (c.flags & Disabled) w->setEnabled(false);
+        // A control that comes and goes keeps its room, so nothing moves under the pointer
+        // when the connection type or the link's state changes.
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
         if (c.flags & Hidden) w->setVisible(false);
         if (c.field) Data1->bind(static_cast<QLineEdit*>(w), QString::fromLatin1(c.field));
 
@@ -329,6 +334,8 @@ void ccForm1::buildLayout() {
         }
     }
 
+    setPortBox(2, false);  // closed, on light red, from the start
+    setPortBox(3, false);
     ProgressBar1->setRange(0, 30);  // the redial countdown, a step a second
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);

@@ -713,8 +713,7 @@ void ccForm1::ClearReply() {
 }
 
 void ccForm1::showConnectTime() {
-    sbrTimePanel->setText(QStringLiteral("Connected ") + clock().now().toString(QStringLiteral("HH:mm:ss")));
-    sbrTimePanel->setVisible(true);
+    sbrTimePanel->setVisible(true);  // the panel shows; nothing is written into it
 }
 
 void ccForm1::setPortBox(int index, bool open) {

@@ -15,7 +15,7 @@ using platform::Icon;
 
 namespace {
 
-constexpr int kProgressMax = 217;
+constexpr int kProgressMax = 216;  // one step a channel: the last fills the bar
 constexpr int kTimeDescriptorRows = 60;  // the second pass looks at descriptor rows 0-59
 
 // One descriptor row as the verification reads it; empty parts are not whole numbers.

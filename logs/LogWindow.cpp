@@ -99,6 +99,7 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     Text1->setReadOnly(true);
     Text3 = new QLineEdit(controls_);
     Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setVisible(false);  // Sort Data's working copy of the first date, never shown
     auto* id = new QLineEdit(controls_);
     id->setObjectName(QStringLiteral("Text10_0"));
     id->setReadOnly(true);
@@ -235,7 +236,6 @@ void LogWindow::data_span_show() {
     }
     Chart->setLabelText(2, QStringLiteral("Number of Data Points = %1\r\nFrom ").arg(logRs_->RecordCount()) + start +
                                QStringLiteral("\r\nTo ") + logRs_->Fields(0).toString());
-    Chart->setLabelVisible(2, start != QLatin1String("No Data"));  // an empty log has no span to give
     logRs_->MoveFirst();
     // Once set up, the scroll bar follows the log's length; a zoom keeps its window on it.
     if (scroll_set_up_) {

@@ -41,7 +41,7 @@ const ControlPlace kPlaces[] = {
     {"Check1", 0, 0},   {"Check3", 0, 1},       {"Check2_0", 0, 2},  {"Check2_1", 0, 3},   {"chanselect", 0, 4},
     {"cmdResetZoom", 0, 5}, {"printgraph", 0, 6}, {"upload", 1, 0},    {"uploadnew", 1, 1},  {"Command3", 1, 2},
     {"Command1", 1, 3}, {"Command2", 1, 4},     {"savedb", 1, 5},    {"Command4", 1, 6},   {"Command5", 2, 6},
-    {"Text10_0", 2, 0}, {"Text1", 2, 1, 4},     {"Text3", 2, 5},
+    {"Text10_0", 2, 0}, {"Text1", 2, 1, 4},
 };
 
 // The data log chart's own label: the pointer channel's caption.

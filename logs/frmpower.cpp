@@ -42,7 +42,7 @@ const ControlPlace kPlaces[] = {
     {"Option1_1", 0, 5}, {"Option1_2", 0, 6},  {"Label1", 0, 7},       {"Text2", 0, 8},     {"UpDown1", 0, 9},
     {"cmdResetZoom", 0, 10}, {"printgraph", 0, 11}, {"upload", 1, 0, 2}, {"uploadnew", 1, 2, 2}, {"Command3", 1, 4, 2},
     {"Command1", 1, 6, 2}, {"Command2", 1, 8, 2}, {"savedb", 1, 10},   {"Command4", 1, 11}, {"Command5", 2, 11},
-    {"Text10_0", 2, 0},  {"Text1", 2, 1, 6},   {"Text3", 2, 8, 2},
+    {"Text10_0", 2, 0},  {"Text1", 2, 1, 6},
 };
 
 constexpr InfoCell kChartType{10, 41};

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -75,9 +76,14 @@ Answer defaultButton(Buttons b) {
 QString QtUi::qtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                   QLatin1Char(')');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // A description that already shows its patterns ("mdb Files (*.mdb)") keeps them once.
+        if (parts[i].trimmed().endsWith(QLatin1Char(')')))
+            out << parts[i];
+        else
+            out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
     return out.join(QStringLiteral(";;"));
 }
 
@@ -140,10 +146,18 @@ QString QtUi::openFile(const FileDialog& d) {
 QString QtUi::saveFile(const FileDialog& d) {
     QFileDialog dialog(QApplication::activeWindow(), d.title, d.folder, qtFilter(d.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(d.fileName);
+    // A proposed name of wildcards ("*.mdb") only tells the kind of file: the operator names it.
+    const auto wildcards = [](const QString& name) {
+        return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+    };
+    if (!wildcards(d.fileName)) dialog.selectFile(d.fileName);
     if (d.defaultExt.size() > 1) dialog.setDefaultSuffix(d.defaultExt.mid(1));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (!wildcards(QFileInfo(chosen).fileName())) return chosen;
+        dialog.selectFile(QString());  // a pattern is no file name: ask again
+    }
 }
 
 std::optional<QColor> QtUi::pickColor(const QColor& initial) {

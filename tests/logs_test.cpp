@@ -114,6 +114,8 @@ TEST(DataLogWindow, FreshDatabaseGainsOneBlankRowAndShowsItsControls) {
     EXPECT_EQ(Database::Open(run.dbPath())->select("SELECT count(*) FROM History").value(0).value(0).toInt(), 1);
     EXPECT_EQ(w.windowTitle(), "History");
     EXPECT_EQ(w.Chart->label(2).text, "Number of Data Points = 1\r\nFrom No Data\r\nTo ");
+    EXPECT_TRUE(w.Chart->label(2).visible);  // the count and "No Data" are shown, as written
+    EXPECT_FALSE(w.Text3->isVisibleTo(&w));  // Sort Data's hidden box
     EXPECT_EQ(w.Chart->label(4).text, "Frostrel ID = 1");
     EXPECT_EQ(w.Chart->label(5).text, kNoChannel);
     EXPECT_EQ(w.Chart->label(1).text, " ");
@@ -846,6 +848,8 @@ TEST(ChartZoom, DragOnTheChartAfterSortDataLengthenedTheLog) {
     addTimes(z.run.dbPath(), every15(105, 300), false);
     w.Command2->click();
     ASSERT_EQ(w.full_end, 300);
+    EXPECT_FALSE(w.Text3->text().isEmpty());  // the first date, kept out of sight
+    EXPECT_FALSE(w.Text3->isVisibleTo(&w));
     EXPECT_EQ(w.scrGraph->maximum(), 301);
     z.mouse().drag(210, 240);
     z.expectZoomed(210, 240);

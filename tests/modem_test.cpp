@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSerialPort>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -457,6 +459,83 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
             EXPECT_EQ(modem->dialStrings.size(), 1u) << what;
         }
     }
+}
+
+// The selection window as the operator sees it through a call: the boxes start "Port Closed" on
+// light red, the telephone note stands above the registry boxes, and no control moves when the
+// connection type changes, a dial starts, a redial counts down, a call connects or hangs up.
+TEST_F(ModemLine, ControlsStayWhereTheyAreThroughACall) {
+    start(1);  // the direct layout first
+    const QColor lightRed(255, 128, 128);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(sel->Text3[i]->text(), "Port Closed") << i;
+        EXPECT_EQ(sel->Text3[i]->palette().color(QPalette::Base), lightRed) << i;
+    }
+    ASSERT_TRUE(sel->isVisible());
+    QLabel* note = nullptr;
+    for (QLabel* l : sel->findChildren<QLabel*>())
+        if (l->text() == "NO SPACES IN TELEPHONE NUMBERS") note = l;
+    ASSERT_NE(note, nullptr);
+
+    struct Named {
+        const char* name;
+        QWidget* control;
+    };
+    const Named controls[] = {
+        {"Frostrel ID", sel->Text1[0]}, {"Name", sel->Text1[1]}, {"Phone Number", sel->Text1[8]},
+        {"Frostrel Phone No", sel->Text1[7]}, {"Town - State", sel->Text1[4]}, {"Address", sel->Text1[3]},
+        {"telephone note", note}, {"unit list", sel->DBCombo1}, {"navigator", sel->Data1},
+        {"Dial", sel->dial_num}, {"Hang Up", sel->cancel_dial}, {"Cancel Re-Dial", sel->cancel_redial},
+        {"number box", sel->Text3[4]}, {"modem port state", sel->Text3[3]}, {"Connect", sel->Command3},
+        {"Dis Connect", sel->Command6}, {"direct port state", sel->Text3[2]}, {"Modem", sel->Option2[0]},
+        {"Direct", sel->Option2[1]}, {"modem string frame", sel->FrameDial}, {"OK", sel->cmdOK}, {"Baud Rate", sel->cboSpeed},
+    };
+    auto places = [&] {
+        pumpUntil([] { return false; }, 2);
+        std::vector<QRect> out;
+        for (const Named& n : controls) out.emplace_back(n.control->mapTo(sel, QPoint(0, 0)), n.control->size());
+        return out;
+    };
+    const std::vector<QRect> first = places();
+    EXPECT_LE(first[6].bottom(), first[0].top()) << "the note stands above the registry boxes";
+    EXPECT_GE(first[6].top(), first[8].bottom()) << "and below the navigator";
+    auto expectUnmoved = [&](const char* when) {
+        const std::vector<QRect> now = places();
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_EQ(now[i], first[i]) << controls[i].name << " " << when;
+    };
+
+    // An option takes a click on its circle or caption, at the left of a stretched control.
+    auto pick = [](QRadioButton* option) {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    };
+    pick(sel->Option2[0]);
+    ASSERT_TRUE(sel->FrameDial->isVisibleTo(sel));
+    expectUnmoved("in the modem layout");
+
+    modem->nextOutcomes = {Outcome::Busy};
+    modem->outcome = Outcome::Connect;
+    modem->answerAfterMs = 3000;
+    QTest::mouseClick(sel->dial_num, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return sel->Label1[13]->isVisibleTo(sel); }, 1000));
+    expectUnmoved("after the first dial");
+    ASSERT_TRUE(runUntil([&] { return boxes("Busy"); }, 5000));
+    ASSERT_TRUE(countdown());
+    expectUnmoved("while the redial counts down");
+
+    ASSERT_TRUE(runUntil([&] { return identified(); }, 40000));
+    EXPECT_TRUE(sel->sbrTimePanel->isVisibleTo(sel));
+    EXPECT_EQ(sel->sbrTimePanel->text(), "");  // nothing is written into the connect time panel
+    EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
+    expectUnmoved("while connected");
+
+    QTest::mouseClick(sel->cancel_dial, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return sel->Text3[3]->text() == "Port Closed"; }, 5000));
+    EXPECT_EQ(sel->Text3[3]->palette().color(QPalette::Base), lightRed);
+    expectUnmoved("after the hang-up");
+    pick(sel->Option2[1]);
+    ASSERT_FALSE(sel->FrameDial->isVisibleTo(sel));
+    expectUnmoved("back in the direct layout");
 }
 
 TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {

@@ -6,14 +6,19 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
 #include "platform/SpinControl.h"
+#include "platform/Ui.h"
 #include "tests/support/Harness.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -562,4 +567,43 @@ TEST(SpinControl, ValueLimitsAndArrowNotices) {
     EXPECT_EQ(changes, 1);
     const std::vector<std::pair<char, int>> expected = {{'p', -1}, {'r', -1}, {'p', 1}, {'r', 1}};
     EXPECT_EQ(notices, expected);
+}
+
+// The save dialog as the operator meets it: each file type listed once, and Enter on the
+// proposed "*.mdb" (a pattern, not a name) saves nothing until a name is typed.
+TEST(SaveDialog, NeedsARealNameAndListsEachFileTypeOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::QtUi ui;
+    const platform::FileDialog d{QStringLiteral("Save Temp/Press Data Base as"),
+                                 QStringLiteral("mdb Files (*.mdb)|*.mdb|All Files (*.*)|*.*"), dir.path(),
+                                 QStringLiteral("*.mdb"), false, QStringLiteral(".mdb")};
+    QStringList filters;
+    bool openAfterEnter = false;
+    QPointer<QFileDialog> dialog;
+    auto enter = [&] {
+        if (QLineEdit* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr)
+            QTest::keyClick(edit, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, [&] {
+        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        filters = dialog->nameFilters();
+        enter();
+        QTimer::singleShot(100, [&] {
+            openAfterEnter = dialog && dialog->isVisible();
+            if (!dialog) return;
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), QStringLiteral("copy"));
+            enter();
+        });
+    });
+    QTimer::singleShot(5000, [&] {  // never left waiting on a dialog
+        if (dialog) dialog->reject();
+    });
+    const QString chosen = ui.SaveFile(d);
+    EXPECT_EQ(filters, (QStringList{"mdb Files (*.mdb)", "All Files (*.*)"}));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(chosen, dir.filePath(QStringLiteral("copy.mdb")));
+    EXPECT_EQ(platform::QtUi::qtFilter(QStringLiteral("(*.mdb)|*.mdb")), QStringLiteral("(*.mdb)"));
+    EXPECT_EQ(platform::QtUi::qtFilter(QStringLiteral("Pictures|*.bmp;*.jpg")), QStringLiteral("Pictures (*.bmp *.jpg)"));
 }

@@ -58,6 +58,8 @@ TEST(PowerLogWindow, OpensWithItsControlsOnAnEmptyTable) {
     EXPECT_EQ(w.Chart->label(1).text,
               "   Maximum  =  No Data  Watts\r\n   Minimum   =  No Data  Watts\r\n   Span           =   00  Watts");
     EXPECT_EQ(w.Chart->label(2).text, "Number of Data Points = 1\r\nFrom No Data\r\nTo ");
+    EXPECT_TRUE(w.Chart->label(2).visible);
+    EXPECT_FALSE(w.Text3->isVisibleTo(&w));  // Sort Data's hidden box
     EXPECT_EQ(w.Chart->label(4).text, "Frostrel ID = 1");
     EXPECT_EQ(w.Label4->text(), "No Point Selected");
     EXPECT_FALSE(w.upload->isEnabled());
@@ -249,5 +251,6 @@ TEST(PowerLogWindow, SpanSaysNoDataWhenTheLastRowHasNoMinutes) {
     });
     ASSERT_TRUE(p.w);
     EXPECT_EQ(p.w->Chart->label(2).text, "Number of Data Points = 2\r\nFrom No Data\r\nTo 05/01/2026 10:15:00");
+    EXPECT_TRUE(p.w->Chart->label(2).visible);  // the rows are counted even without a span
     EXPECT_EQ(p.w->full_end, 0);
 }

@@ -1119,10 +1119,24 @@ TEST_F(Verification, ProgressWindowWhileItRuns) {
                         QString::number(p->ProgressBar1->value()) + "/" + QString::number(p->ProgressBar1->maximum());
     };
     sel->verify_Click();
-    EXPECT_EQ(seen, (QStringList{"Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 0 of 216 Channels Verified|0/217",
-                                 "Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 215 of 216 Channels Verified|215/217",
-                                 "Verifying Data Base|Verifying Frostrel ID No. 1 Time Set Points|Channel 215 of 216 Channels Verified|215/217"}));
+    EXPECT_EQ(seen, (QStringList{"Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 0 of 216 Channels Verified|0/216",
+                                 "Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 215 of 216 Channels Verified|215/216",
+                                 "Verifying Data Base|Verifying Frostrel ID No. 1 Time Set Points|Channel 215 of 216 Channels Verified|215/216"}));
     EXPECT_EQ(program->forms->find<upload>(), nullptr);
+}
+
+// Each pass ends on channel 216 of 216: the bar stands full, not at 99 %.
+TEST_F(Verification, EachPassFillsTheBar) {
+    upload& progress = program->forms->Load<upload>();  // the window the run shows, watched
+    QStringList ends;
+    QObject::connect(progress.ProgressBar1, &QProgressBar::valueChanged, progress.ProgressBar1, [&](int value) {
+        if (value == 216)
+            ends << QString::number(progress.ProgressBar1->value()) + "/" +
+                        QString::number(progress.ProgressBar1->maximum()) + " " + progress.ProgressBar1->text();
+    });
+    sel->verify->click();
+    EXPECT_TRUE(program->ui.boxes.empty()) << program->ui.titles().join(", ").toStdString();
+    EXPECT_EQ(ends, (QStringList{"216/216 100%", "216/216 100%"}));
 }
 
 TEST_F(Verification, KnownBadCellsGiveExactlyTheirRepairs) {

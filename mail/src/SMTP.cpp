@@ -1,5 +1,6 @@
 #include "sendwell/SMTP.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
@@ -32,11 +33,102 @@ bool HoldsLineBreakOrNul(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// Anything that could end the command line or close the angle brackets early would let the
-// caller's text change the command itself.
-bool UsableMailbox(std::string_view mailbox)
+bool IsAlpha(char c)
 {
-    return !HoldsLineBreakOrNul(mailbox) && mailbox.find_first_of("<>") == std::string_view::npos;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The atom characters of a dot-string local part.
+bool IsAtext(char c)
+{
+    return IsAlpha(c) || IsDigit(c) || std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+}
+
+bool IsDotString(std::string_view text)
+{
+    if (text.empty() || text.front() == '.' || text.back() == '.'
+        || text.find("..") != std::string_view::npos)
+        return false;
+    for (char c : text)
+        if (c != '.' && !IsAtext(c))
+            return false;
+    return true;
+}
+
+// A quoted local part; angle brackets stay out even here, so that no server that reads the
+// path naively can find its end early.
+bool IsQuotedString(std::string_view text)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return false;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            if (i + 2 >= text.size())
+                return false;
+            const unsigned char quoted = static_cast<unsigned char>(text[++i]);
+            if (quoted < 32 || quoted > 126)
+                return false;
+        } else if (c < 32 || c > 126 || c == '"' || c == '<' || c == '>') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Letters, digits and hyphens in labels joined by dots; a label neither starts nor ends with a
+// hyphen.
+bool IsDomain(std::string_view name, bool needsDot)
+{
+    if (name.empty() || name.size() > 255 || (needsDot && name.find('.') == std::string_view::npos))
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view label
+            = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!IsAlpha(c) && !IsDigit(c) && c != '-')
+                return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
+    }
+}
+
+bool IsAddressLiteral(std::string_view text)
+{
+    if (text.size() < 3 || text.front() != '[' || text.back() != ']')
+        return false;
+    std::string inner(text.substr(1, text.size() - 2));
+    unsigned char bytes[16];
+    if (inner.rfind("IPv6:", 0) == 0)
+        return ::inet_pton(AF_INET6, inner.c_str() + 5, bytes) == 1;
+    return ::inet_pton(AF_INET, inner.c_str(), bytes) == 1;
+}
+
+// A mailbox as the envelope takes it: local-part "@" domain or address literal, within the
+// lengths a server must accept. Nothing that could end the command line or the angle brackets
+// early gets through, so the caller's text cannot change the command itself.
+bool IsMailbox(std::string_view mailbox)
+{
+    if (mailbox.size() > 254)
+        return false;
+    const std::size_t at = mailbox.rfind('@');
+    if (at == std::string_view::npos)
+        return false;
+    const std::string_view local = mailbox.substr(0, at);
+    const std::string_view domain = mailbox.substr(at + 1);
+    if (local.empty() || local.size() > 64 || !(IsDotString(local) || IsQuotedString(local)))
+        return false;
+    return IsDomain(domain, false) || IsAddressLiteral(domain);
 }
 
 std::string ErrnoText(int error)
@@ -71,26 +163,6 @@ bool WaitFor(int fd, short events, Clock::time_point deadline, std::string& erro
             error.clear();
             return false;
         }
-    }
-}
-
-bool IsDomainName(std::string_view name)
-{
-    if (name.find('.') == std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = name.find('.', start);
-        const std::string_view label
-            = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-'
-            || label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                       "0123456789-")
-                   != std::string_view::npos)
-            return false;
-        if (dot == std::string_view::npos)
-            return true;
-        start = dot + 1;
     }
 }
 
@@ -153,7 +225,7 @@ public:
     std::string HelloName() const
     {
         char name[256] = {};
-        if (::gethostname(name, sizeof name - 1) == 0 && IsDomainName(name))
+        if (::gethostname(name, sizeof name - 1) == 0 && IsDomain(name, true))
             return name;
         sockaddr_in local{};
         socklen_t length = sizeof local;
@@ -265,30 +337,245 @@ std::string DateValue(std::time_t now)
     return text;
 }
 
-// Every line end becomes CR LF, a line starting with '.' gets a second one so that no body
-// line can end the message, and the body ends with a line end so the final "." stands alone.
-std::string BodyForData(std::string_view body)
+// Every line end (CR LF, a bare LF or a bare CR) becomes CR LF: the canonical form of text.
+std::string Canonical(std::string_view body)
 {
     std::string out;
-    out.reserve(body.size() + body.size() / 16 + 8);
-    bool lineStart = true;
+    out.reserve(body.size() + body.size() / 32 + 2);
     for (std::size_t i = 0; i < body.size(); ++i) {
         const char c = body[i];
         if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
                 ++i;
             out += "\r\n";
-            lineStart = true;
             continue;
         }
+        out += c;
+    }
+    return out;
+}
+
+// A line starting with '.' gets a second one so that no line can end the message, and the text
+// ends with a line end so the final "." stands alone. Takes text in canonical form.
+std::string DotStuffed(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 8);
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (lineStart && c == '.')
             out += '.';
         out += c;
-        lineStart = false;
+        lineStart = c == '\n' && i > 0 && text[i - 1] == '\r';
     }
     if (!lineStart)
         out += "\r\n";
     return out;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The longest line a server must take: 998 characters before CR LF, not counting the dot
+// doubled for transparency.
+constexpr std::size_t kMaxLine = 998;
+
+bool LinesFit(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end - start > kMaxLine)
+            return false;
+        start = end + 2;
+    }
+    return true;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t more;
+        std::uint32_t code;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= more)
+            return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing past the last code point.
+        if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || code > 0x10FFFF
+            || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// Text is taken as UTF-8; bytes that are no UTF-8 are taken one character each (Latin-1).
+const char* CharsetOf(std::string_view text)
+{
+    if (IsAscii(text))
+        return "us-ascii";
+    return IsUtf8(text) ? "utf-8" : "iso-8859-1";
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Quoted-printable: lines of at most 76 characters, a blank before a line end encoded, and a
+// soft break at the end when the text has no final line end, so that it decodes to itself.
+std::string QuotedPrintable(std::string_view text)
+{
+    constexpr std::size_t kMaxEncoded = 76;
+    std::string out;
+    std::string line;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::string_view source
+            = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        line.clear();
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(source[i]);
+            const bool last = i + 1 == source.size();
+            std::string token;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+                token = static_cast<char>(c);
+            else
+                token = {'=', kHex[c >> 4], kHex[c & 15]};
+            // Room for a soft break's "=", unless a hard line end follows this token.
+            const std::size_t room = last && end != std::string_view::npos ? kMaxEncoded : kMaxEncoded - 1;
+            if (line.size() + token.size() > room) {
+                out += line;
+                out += "=\r\n";
+                line.clear();
+            }
+            line += token;
+        }
+        out += line;
+        if (end == std::string_view::npos) {
+            if (!source.empty())
+                out += "=\r\n";
+            return out;
+        }
+        out += "\r\n";
+        start = end + 2;
+        if (start == text.size())
+            return out;
+    }
+}
+
+std::string Base64(std::string_view bytes, std::size_t lineLength)
+{
+    static constexpr char kDigits[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size())
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        if (lineLength && column == lineLength) {
+            out += "\r\n";
+            column = 0;
+        }
+        out += kDigits[(group >> 18) & 63];
+        out += kDigits[(group >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+        column += 4;
+    }
+    if (lineLength && column)
+        out += "\r\n";
+    return out;
+}
+
+// The subject as encoded words of at most 75 characters, folded one to a line; a word holds
+// whole characters only.
+std::string EncodedSubject(std::string_view subject)
+{
+    constexpr std::size_t kWordBytes = 39;  // 52 base64 characters
+    const char* charset = CharsetOf(subject);
+    const bool utf8 = std::string_view(charset) == "utf-8";
+    std::string out;
+    std::size_t start = 0;
+    while (start < subject.size()) {
+        std::size_t end = std::min(subject.size(), start + kWordBytes);
+        while (utf8 && end < subject.size() && end > start + 1
+               && (static_cast<unsigned char>(subject[end]) & 0xC0) == 0x80)
+            --end;
+        if (!out.empty())
+            out += "\r\n ";
+        out += std::string("=?") + charset + "?B?" + Base64(subject.substr(start, end - start), 0) + "?=";
+        start = end;
+    }
+    return out;
+}
+
+// The header and body that follow DATA, without the final ".". A subject and body of plain
+// ASCII whose lines fit go as they are; anything else goes as MIME text, every line short and
+// 7-bit, since HELO agrees on no 8-bit transport.
+std::string MessageText(const std::string& sSenderName, const std::string& sRecipientName,
+                        const std::string& sSubject, const std::string& sMessage)
+{
+    const std::string body = Canonical(sMessage);
+    const std::string subjectLine = "Subject: " + sSubject;
+    const bool plain = IsAscii(sSubject) && IsAscii(body) && subjectLine.size() <= kMaxLine
+                       && LinesFit(body);
+
+    std::string message = "Date: " + DateValue(std::time(nullptr)) + "\r\n";
+    message += "From: " + sSenderName + "\r\n";
+    if (plain) {
+        message += subjectLine + "\r\n";
+        message += "To: " + sRecipientName + "\r\n";
+        message += "\r\n";
+        message += DotStuffed(body);
+        return message;
+    }
+    if (IsAscii(sSubject) && subjectLine.size() <= kMaxLine)
+        message += subjectLine + "\r\n";
+    else
+        message += "Subject: " + EncodedSubject(sSubject) + "\r\n";
+    message += "To: " + sRecipientName + "\r\n";
+    message += "MIME-Version: 1.0\r\n";
+    message += std::string("Content-Type: text/plain; charset=") + CharsetOf(body) + "\r\n";
+    const std::string quoted = QuotedPrintable(body);
+    const std::string base64 = Base64(body, 76);
+    const bool useQuoted = quoted.size() <= base64.size();
+    message += std::string("Content-Transfer-Encoding: ")
+               + (useQuoted ? "quoted-printable" : "base64") + "\r\n";
+    message += "\r\n";
+    message += DotStuffed(useQuoted ? quoted : base64);
+    return message;
 }
 
 bool Expected(int code, std::initializer_list<int> accepted)
@@ -341,12 +628,7 @@ std::string Conversation(const in_addr& address, const std::string& sSenderName,
     if (auto failed = step(std::string("DATA\r\n"), "DATA", {354}))
         return *failed;
 
-    std::string message = "Date: " + DateValue(std::time(nullptr)) + "\r\n";
-    message += "From: " + sSenderName + "\r\n";
-    message += "Subject: " + sSubject + "\r\n";
-    message += "To: " + sRecipientName + "\r\n";
-    message += "\r\n";
-    message += BodyForData(sMessage);
+    std::string message = MessageText(sSenderName, sRecipientName, sSubject, sMessage);
     message += ".\r\n";
     if (auto failed = step(message, "message", {250}))
         return *failed;
@@ -367,10 +649,10 @@ void SMTP::SendMail(const std::string& sRemoteIP, const std::string& sSenderName
                     const std::string& sMessage, int nRemotePort, std::chrono::milliseconds timeout)
 {
     in_addr address{};
-    if (!UsableMailbox(sSenderName))
-        last_result_ = "failed: the sender holds CR, LF, NUL, '<' or '>'";
-    else if (!UsableMailbox(sRecipientName))
-        last_result_ = "failed: the recipient holds CR, LF, NUL, '<' or '>'";
+    if (!IsMailbox(sSenderName))
+        last_result_ = "failed: the sender is not a mailbox address";
+    else if (!IsMailbox(sRecipientName))
+        last_result_ = "failed: the recipient is not a mailbox address";
     else if (HoldsLineBreakOrNul(sSubject))
         last_result_ = "failed: the subject holds CR, LF or NUL";
     else if (::inet_pton(AF_INET, sRemoteIP.c_str(), &address) != 1

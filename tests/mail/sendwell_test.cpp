@@ -208,6 +208,127 @@ TEST_F(SendwellServer, BodyArrivesWholeWhateverItsLines)
     }
 }
 
+// What a mail reader shows must be what was passed, whatever the text: long lines, accents, a
+// degree sign, other scripts, leading dots. On the wire every line stays within 998 characters
+// and 7 bits, since the greeting was HELO; plain ASCII that fits still goes without MIME.
+TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
+{
+    struct Case {
+        const char* name;
+        std::string subject, body;
+        const char* encoding; // the body's transfer encoding; empty: no MIME
+        const char* charset;
+    };
+    const std::string longLine(2000, 'x');
+    const Case cases[] = {
+        {"a 2000-character line", "Long line", "start\r\n" + longLine + "\r\nend\r\n",
+         "quoted-printable", "us-ascii"},
+        {"a line of 998 characters", "Just fits", std::string(998, 'y') + "\r\n", "", "us-ascii"},
+        {"a line of 999 characters", "One too many", std::string(999, 'y') + "\r\n",
+         "quoted-printable", "us-ascii"},
+        {"a dot before 997 characters", "Dot fits", "." + std::string(997, 'z') + "\r\n", "",
+         "us-ascii"},
+        {"a dot before 998 characters", "Dot too many", "." + std::string(998, 'z') + "\r\n",
+         "quoted-printable", "us-ascii"},
+        {"accents and a degree sign", "Kühlraum 3: Temperatur über −18 °C",
+         "Fühler 12 meldet -17,5 °C.\r\nBitte die Tür prüfen, Régis.\r\n", "quoted-printable",
+         "utf-8"},
+        {"a non-Latin script", "Холодильная камера 3 — тревога",
+         "Датчик 12: −17,5 °C.\r\n.Проверьте дверь.\r\n冷蔵室の温度が高い。\r\n", "base64", "utf-8"},
+        {"dots at line starts and no final line end", "Ärger",
+         ".\r\nä\r\n.ö\r\n..ü\r\nlast without end", "quoted-printable", "utf-8"},
+        {"blanks before line ends and an equals sign", "Blanks é",
+         "tab\t\r\nspace \r\na=b é, then plain words to end the line \r\n", "quoted-printable",
+         "utf-8"},
+        {"bytes that are no UTF-8", "Caf\xe9", "K\xfchlraum \xb0" "C\r\n", "quoted-printable",
+         "iso-8859-1"},
+        {"a subject longer than a line", std::string(1200, 's'), "Short body\r\n",
+         "quoted-printable", "us-ascii"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_->Clear();
+        SMTP smtp;
+        smtp.SendMail("127.0.0.1", "alice@example.test", "bob@example.test", c.subject, c.body,
+                      sink_->port(), kTimeout);
+        EXPECT_EQ(smtp.LastResult(), "sent: 250 2.0.0 Message accepted");
+        const auto messages = sink_->Events("message");
+        ASSERT_EQ(messages.size(), 1u);
+        const QJsonObject& m = messages[0];
+
+        const bool latin1 = std::string_view(c.charset) == "iso-8859-1";
+        auto text = [&](const std::string& bytes) {
+            return latin1 ? QString::fromLatin1(bytes) : QString::fromStdString(bytes);
+        };
+        const bool mime = *c.encoding;
+        EXPECT_EQ(m["subject"].toString(), text(c.subject));
+        // A plain message ends with a line end; a MIME one decodes to exactly what was passed.
+        const bool endsOpen = !c.body.empty() && c.body.back() != '\n';
+        EXPECT_EQ(m["body"].toString(), text(c.body) + (endsOpen && !mime ? "\r\n" : ""));
+
+        const QString data = m["data"].toString();
+        for (const QString& line : data.split("\r\n")) {
+            EXPECT_LE(line.size(), mime ? 78 : 998);
+            for (QChar ch : line)
+                ASSERT_LT(ch.unicode(), 128) << line.toStdString();
+        }
+        const QString header = data.left(data.indexOf("\r\n\r\n"));
+        EXPECT_EQ(header.contains("\r\nMIME-Version: 1.0\r\n"), mime) << header.toStdString();
+        EXPECT_EQ(m["charset"].toString(), c.charset);
+        if (mime) {
+            EXPECT_EQ(m["content_type"].toString(), "text/plain");
+            EXPECT_EQ(m["encoding"].toString(), c.encoding);
+        }
+    }
+}
+
+TEST_F(SendwellServer, AddressesThatAreNoMailboxSendNothing)
+{
+    struct Case {
+        const char* name;
+        std::string sender, recipient;
+        const char* cause; // empty: the message goes
+    };
+    const Case cases[] = {
+        {"empty sender", "", "bob@example.test", "sender"},
+        {"empty recipient", "alice@example.test", "", "recipient"},
+        {"words for the sender", "not an address", "bob@example.test", "sender"},
+        {"words for the recipient", "alice@example.test", "not an address", "recipient"},
+        {"no local part", "@example.test", "bob@example.test", "sender"},
+        {"no domain", "alice@example.test", "bob@", "recipient"},
+        {"two at signs", "alice@@example.test", "bob@example.test", "sender"},
+        {"double dot", "alice..b@example.test", "bob@example.test", "sender"},
+        {"label starting with a hyphen", "alice@example.test", "bob@-example.test", "recipient"},
+        {"blank in the domain", "alice@example.test", "bob@exam ple.test", "recipient"},
+        {"letter beyond ASCII", "alïce@example.test", "bob@example.test", "sender"},
+        {"bad address literal", "alice@example.test", "bob@[300.1.1.1]", "recipient"},
+        {"local part of 65 characters", std::string(65, 'a') + "@example.test",
+         "bob@example.test", "sender"},
+        {"display name and brackets", "Alice <alice@example.test>", "bob@example.test", "sender"},
+        {"bracket inside quotes", "alice@example.test", "\"bob>\"@example.test", "recipient"},
+        {"address literal", "alice@[127.0.0.1]", "bob@example.test", ""},
+        {"quoted local part", "\"alice smith\"@example.test", "bob@example.test", ""},
+        {"one-label domain, signs in the local part", "alice@example.test",
+         "o'neil+frost=3@localhost", ""},
+        {"local part of 64 characters", std::string(64, 'a') + "@example.test",
+         "bob@example.test", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_->Clear();
+        SMTP smtp;
+        smtp.SendMail("127.0.0.1", c.sender, c.recipient, "Alarm", "Body", sink_->port(), kTimeout);
+        if (*c.cause) {
+            EXPECT_EQ(smtp.LastResult(),
+                      "failed: the " + std::string(c.cause) + " is not a mailbox address");
+            EXPECT_EQ(sink_->Conversation(), QStringList());
+        } else {
+            EXPECT_EQ(smtp.LastResult(), "sent: 250 2.0.0 Message accepted");
+            EXPECT_EQ(sink_->Conversation(), kWholeConversation);
+        }
+    }
+}
+
 TEST_F(SendwellServer, UnsafeArgumentsSendNothing)
 {
     struct Case {

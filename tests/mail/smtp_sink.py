@@ -5,11 +5,13 @@ smtp_sink.py RECORD [--port N | --port-range LO HI] [--refuse ADDRESS ...]
 
 Listens on 127.0.0.1 (port N, 0 for any, or a free one in LO-HI), prints "PORT <n>" once it
 listens, and appends one JSON object per line to RECORD for every connection, every command
-and every message accepted. RCPT of a --refuse address is answered 550. Exits when its
+and every message accepted (raw, and as a mail reader decodes its subject and body). RCPT of a --refuse address is answered 550. Exits when its
 standard input closes, or after five minutes at the latest.
 """
 import argparse
 import asyncio
+import email
+import email.policy
 import json
 import os
 import random
@@ -48,9 +50,17 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        raw = envelope.original_content
+        parsed = email.message_from_bytes(raw, policy=email.policy.default)
+        charset = parsed.get_content_charset() or "us-ascii"
         self.recorder.write(event="message", mail_from=envelope.mail_from,
                             rcpt_tos=envelope.rcpt_tos,
-                            data=envelope.original_content.decode("latin-1"))
+                            data=raw.decode("latin-1"),
+                            subject=str(parsed["subject"] or ""),
+                            body=parsed.get_payload(decode=True).decode(charset),
+                            content_type=parsed.get_content_type(),
+                            charset=charset,
+                            encoding=str(parsed["content-transfer-encoding"] or ""))
         return "250 2.0.0 Message accepted"
 
 
