@@ -12,6 +12,10 @@
 #include "mainwindow/MDIForm1.h"
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
+#include "status/graphics/frmMenu.h"
+#include "status/graphics/SetupDialog.h"
+#include "status/graphics/PaneSplitter.h"
+#include "common/SetpointColumns.h"
 #include "status/tables/frmstatus.h"
 #include "tests/support/LinkedUnit.h"
 #include "platform/Fonts.h"
@@ -145,6 +149,12 @@ void unitFallsSilent(testing_support::LinkedUnit& u, Form& w) {
     QTest::mouseClick(start, Qt::LeftButton);
     u.run(62000, 1000);
 }
+void setupMode(testing_support::LinkedUnit&, Form& w) {
+    auto* setup = w.findChild<QPushButton*>(QStringLiteral("cmdSetup"));
+    ASSERT_NE(setup, nullptr);
+    QTest::mouseClick(setup, Qt::LeftButton);
+    ASSERT_TRUE(static_cast<graphics::GraphicWindow&>(w).setupMode());
+}
 void addonView(testing_support::LinkedUnit&, Form& w) {
     auto* b = w.findChild<QPushButton*>(QStringLiteral("dbaseload"));
     ASSERT_NE(b, nullptr);
@@ -168,6 +178,8 @@ const Window kWindows[] = {
     {"frmfront", &MDIForm1::mnufronton},
     {"frmcoilmark", &MDIForm1::mnucoilmarkon},
     {"frmstatusp", &MDIForm1::mnustatuspon, nullptr, addonView},
+    {"frmstatusg", &MDIForm1::mnustatusgon, nullptr, setupMode},
+    {"frmstatuspg", &MDIForm1::mnustatuspgon, nullptr, setupMode},
     {"frmstatus", &MDIForm1::mnustatuson, nullptr, unitFallsSilent},
     {"frmmultiprobes", &MDIForm1::mnumultiprobeson, nullptr, unitFallsSilent},
     {"frmstatusp", &MDIForm1::mnustatuspon, nullptr, unitFallsSilent},
@@ -180,7 +192,8 @@ TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOnBothScreens) {
     for (int screen : {0, 1}) {
         for (const Window& win : kWindows) {
             SCOPED_TRACE(std::string(win.name) + (win.prepare ? " (modem)" : "") + (win.then == addonView ? " (add-on)" : "") +
-                         (win.then == unitFallsSilent ? " (unit silent)" : "") + (screen ? " on 1024x768" : ""));
+                         (win.then == unitFallsSilent ? " (unit silent)" : "") + (win.then == setupMode ? " (set-up)" : "") +
+                         (screen ? " on 1024x768" : ""));
             ASSERT_NO_FATAL_FAILURE(start());
             if (screen) frameOnScreen(screen);
             if (win.prepare) win.prepare(*this);
@@ -206,6 +219,41 @@ TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOnBothScreens) {
                 screen == 0 || window == frame ? testing_support::Within::Screen : testing_support::Within::Window);
             EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
             EXPECT_TRUE(scrolled.isEmpty()) << lines(scrolled).toStdString();
+        }
+    }
+}
+
+// The channel window for a channel of every control type and layout: the types of the list on
+// channels 1-8, the layout of channels 33-66, a partnered channel and channels 201 and up.
+TEST_F(TextFits, TheChannelWindowShowsEveryKindOfChannelWhole) {
+    const int types[] = {0, 1, 4, 5, 7, 6};
+    beforeLoad = [&](testing_support::ProgramFolder& f) {
+        for (int k = 0; k < int(std::size(types)); ++k) f.setSetpoint(QStringLiteral("1"), k, setpointcol::channel_control_type, types[k]);
+        f.setSetpoint(QStringLiteral("1"), 39, setpointcol::channel_control_type, 5);
+        f.setSetpoint(QStringLiteral("1"), 1, setpointcol::channel_control_type, 2);  // partner of channel 68
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    frame->mnuchannelson->trigger();
+    settleWindow();
+    auto* w = program->forms->find<channels>();
+    ASSERT_NE(w, nullptr);
+    for (int n : {1, 2, 3, 4, 5, 6, 40, 68, 201, 216}) {
+        SCOPED_TRACE(n);
+        w->Command1[n]->click();
+        settleWindow();
+        QStringList scrolled;
+        auto onPage = [&] {
+            settleWindow();
+            keepShot(*frame, QStringLiteral("channel-%1").arg(n));
+            scrolled << testing_support::innerScrollMisfits(*w);
+        };
+        // Channels 201 and up keep their own page: the window refuses the others.
+        const QStringList found = n < 201 ? textMisfitsOnEveryPage(*w, onPage) : (onPage(), textMisfits(*w));
+        EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+        EXPECT_TRUE(scrolled.isEmpty()) << lines(scrolled).toStdString();
+        if (!program->ui.boxes.empty()) {
+            ADD_FAILURE() << program->ui.titles().join(QLatin1Char(',')).toStdString();
+            program->ui.boxes.clear();
         }
     }
 }
@@ -270,6 +318,47 @@ TEST_F(TextFits, EveryDialogLiesInsideTheScreenAndTheFrameAndShowsItsTextWhole) 
                 const QStringList found = textMisfitsOnEveryPage(*dialog, [&] { keepShot(*dialog, QLatin1String(d.name)); });
                 EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
             }
+        }
+    }
+}
+
+// The panel page of both set-up dialogs, opened from the pane menu, with each kind chosen.
+TEST_F(TextFits, SetUpDialogsShowEveryKindWhole) {
+    for (QAction* MDIForm1::*view : {&MDIForm1::mnustatusgon, &MDIForm1::mnustatuspgon}) {
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        (frame->*view)->trigger();
+        QApplication::processEvents();
+        auto* w = program->forms->find<frmstatusg>() ? static_cast<graphics::GraphicWindow*>(program->forms->find<frmstatusg>())
+                                                     : static_cast<graphics::GraphicWindow*>(program->forms->find<frmstatuspg>());
+        ASSERT_NE(w, nullptr);
+        ASSERT_NO_FATAL_FAILURE(setupMode(*this, *w));
+        // A right press on an empty pane, then "fill" from its menu.
+        graphics::PaneSplitter* sp = w->SSSplitter1[w->current_tab];
+        int empty = 0;
+        while (empty < sp->paneCount() && sp->control(empty)) ++empty;
+        ASSERT_LT(empty, sp->paneCount());
+        QWidget* pane = sp->paneWidget(empty);
+        QTest::mousePress(pane, Qt::RightButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(pane, Qt::RightButton, {}, QPoint(3, 3));
+        frmMenu* menu = program->forms->find<frmMenu>();
+        ASSERT_TRUE(menu && menu->mnuPopup->isVisible());
+        menu->mnuplaceroom->trigger();
+        menu->mnuPopup->hide();
+        QApplication::processEvents();
+        graphics::SetupDialog* dialog = nullptr;
+        for (Form* f : program->forms->loaded())
+            if (auto* d = qobject_cast<graphics::SetupDialog*>(f)) dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        for (auto& [k, option] : dialog->Option1) {
+            SCOPED_TRACE(dialog->objectName().toStdString() + " " + option->text().toStdString());
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+            QApplication::processEvents();
+            keepShot(*dialog, dialog->objectName() + QStringLiteral("-kind"));
+            const QStringList found = textMisfits(*dialog);
+            EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+            const QStringList placed = testing_support::placementMisfits(*dialog, *frame);
+            EXPECT_TRUE(placed.isEmpty()) << lines(placed).toStdString();
         }
     }
 }
