@@ -5,6 +5,7 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegendMarker>
@@ -266,8 +267,19 @@ void Chart::rebuild() {
     ax->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     ax->setRange(lo, hi);
     ax->setStartValue(lo);
-    for (const auto& [v, text] : xTicks()) ax->append(text, v);
+    int right = 8;
+    for (const auto& [v, text] : xTicks()) {
+        ax->append(text, v);
+        // A time label centred near the plot's right edge keeps room for its right half.
+        if (hi - v < (hi - lo) / 4)
+            right = std::max(right, QFontMetrics(ax->labelsFont()).horizontalAdvance(text) / 2 + 4);
+    }
     ch->addAxis(ax, Qt::AlignBottom);
+    if (ch->margins().right() != right) {
+        QMargins m = ch->margins();
+        m.setRight(right);
+        ch->setMargins(m);
+    }
 
     for (int g = 1; g <= 2; ++g) {
         ChartGroup& gr = group(g);

@@ -6,6 +6,8 @@
 #include "frontpanel/frmcurset.h"
 #include "link/ccForm1.h"
 #include "logs/frmPrint.h"
+#include "logs/LogWindow.h"
+#include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "logs/frmupload.h"
@@ -17,6 +19,8 @@
 #include "status/graphics/PaneSplitter.h"
 #include "common/SetpointColumns.h"
 #include "status/tables/frmstatus.h"
+#include "sim/AlarmReply.h"
+#include "sim/LogReply.h"
 #include "tests/support/LinkedUnit.h"
 #include "platform/Fonts.h"
 #include "tests/support/TextFits.h"
@@ -254,6 +258,66 @@ TEST_F(TextFits, TheChannelWindowShowsEveryKindOfChannelWhole) {
         if (!program->ui.boxes.empty()) {
             ADD_FAILURE() << program->ui.titles().join(QLatin1Char(',')).toStdString();
             program->ui.boxes.clear();
+        }
+    }
+}
+
+// The log windows with rows uploaded from the unit: every caption, value, grid header and cell
+// whole on both screens. The widest values the unit sends: long descriptions, four-digit
+// readings with a sign, a week of records.
+TEST_F(TextFits, LogWindowsWithRowsShowTheirTextWhole) {
+    const struct {
+        const char* name;
+        QAction* MDIForm1::*view;
+    } windows[] = {{"frmhistory", &MDIForm1::mnuhistoryon}, {"frmpower", &MDIForm1::mnupoweron}, {"frmalarm", &MDIForm1::mnualarmon}};
+    for (int screen : {0, 1}) {
+        for (const auto& win : windows) {
+            SCOPED_TRACE(std::string(win.name) + (screen ? " on 1024x768" : ""));
+            ASSERT_NO_FATAL_FAILURE(start());
+            if (screen) frameOnScreen(screen);
+            for (int i = 0; i < 12; ++i) {
+                unitsim::LogEntry e;
+                e.dayMonth = "28/12/";
+                e.time = QByteArray("2") + QByteArray::number(i % 4) + ":4" + QByteArray::number(i % 10);
+                for (int c = 1; c <= 10; ++c) e.values[c] = "-888.8";
+                e.watts = "999999";
+                unit->dataLog.records.push_back(e);
+                unit->powerLog.records.push_back(e);
+                unitsim::AlarmEntry a;
+                a.channel = 200 + i;
+                a.description = "WWWWWW";
+                a.day = 28, a.month = 9, a.hour = 23, a.minute = 48;
+                a.value = -8888;
+                unit->alarmLog.records.push_back(a);
+            }
+            (frame->*(win.view))->trigger();
+            settleWindow();
+            Form* window = loadedNamed(*program->forms, win.name);
+            ASSERT_NE(window, nullptr);
+            auto* load = window->findChild<QPushButton*>(QStringLiteral("upload"));
+            ASSERT_NE(load, nullptr);
+            load->click();
+            auto running = [&] {
+                if (auto* a = program->forms->find<frmalarm>()) return a->alarm_upload_running;
+                if (auto* l = dynamic_cast<LogWindow*>(window)) return l->log_upload_running;
+                return false;
+            };
+            for (int i = 0; i < 2000 && running(); ++i) {
+                run(10, 10);
+                pumpUntil([&] { return !running(); }, 20);
+            }
+            ASSERT_FALSE(running());
+            settleWindow();
+            QStringList scrolled;
+            const QStringList found = textMisfitsOnEveryPage(
+                *window,
+                [&] {
+                    keepShot(*frame, QLatin1String(win.name) + QStringLiteral("-rows"));
+                    if (screen == 0) scrolled << testing_support::innerScrollMisfits(*window);
+                },
+                screen == 0 ? testing_support::Within::Screen : testing_support::Within::Window);
+            EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
+            EXPECT_TRUE(scrolled.isEmpty()) << lines(scrolled).toStdString();
         }
     }
 }
