@@ -11,6 +11,21 @@
 
 namespace platform {
 
+namespace {
+
+// A box or dialog opens over the window the operator works in, on its screen; with no window
+// active (the program's own windows all inactive) over the first one shown, not on any screen.
+QWidget* ownerWindow() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+
 template <class F>
 auto Ui::modal(F&& f) {
     struct Open {
@@ -88,7 +103,7 @@ QString QtUi::qtFilter(const QString& filter) {
 }
 
 Answer QtUi::showBox(const QString& title, const QStringList& lines, Icon icon, Buttons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     box.setWindowTitle(title);
     box.setText(lines.join(QLatin1Char('\n')));
     switch (icon) {
@@ -137,14 +152,14 @@ Answer QtUi::showBox(const QString& title, const QStringList& lines, Icon icon, 
 
 QString QtUi::openFile(const FileDialog& d) {
     for (;;) {
-        QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title,
+        QString f = QFileDialog::getOpenFileName(ownerWindow(), d.title,
                                                  d.folder + QLatin1Char('/') + d.fileName, qtFilter(d.filter));
         if (f.isEmpty() || !d.mustExist || QFileInfo::exists(f)) return f;
     }
 }
 
 QString QtUi::saveFile(const FileDialog& d) {
-    QFileDialog dialog(QApplication::activeWindow(), d.title, d.folder, qtFilter(d.filter));
+    QFileDialog dialog(ownerWindow(), d.title, d.folder, qtFilter(d.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A proposed name of wildcards ("*.mdb") only tells the kind of file: the operator names it.
     const auto wildcards = [](const QString& name) {
@@ -161,7 +176,7 @@ QString QtUi::saveFile(const FileDialog& d) {
 }
 
 std::optional<QColor> QtUi::pickColor(const QColor& initial) {
-    QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
+    QColor c = QColorDialog::getColor(initial, ownerWindow());
     if (!c.isValid()) return std::nullopt;
     return c;
 }

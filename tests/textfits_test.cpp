@@ -21,12 +21,15 @@
 #include "status/tables/frmstatus.h"
 #include "sim/AlarmReply.h"
 #include "sim/LogReply.h"
+#include "platform/Ui.h"
 #include "tests/support/LinkedUnit.h"
 #include "platform/Fonts.h"
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -423,6 +426,59 @@ TEST_F(TextFits, SetUpDialogsShowEveryKindWhole) {
             EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
             const QStringList placed = testing_support::placementMisfits(*dialog, *frame);
             EXPECT_TRUE(placed.isEmpty()) << lines(placed).toStdString();
+        }
+    }
+}
+
+// The program's message boxes as the operator sees them (the real boxes, not the tests' record):
+// the longest texts, with each set of buttons, inside the screen and shown whole on both screens.
+TEST_F(TextFits, MessageBoxesShowTheirTextWholeInsideTheScreen) {
+    const struct {
+        const char* title;
+        QStringList lines;
+        platform::Buttons buttons;
+    } boxes[] = {
+        {"Load all Data Logged",
+         {"This will reload all temperatures/pressures logged from the Frostrel and delete excess records.",
+          "Do you wish to continue ?"},
+         platform::Buttons::YesNo},
+        {"Delete", {"Are you sure, this will permanatly delete this record and data base for this Frostrel"},
+         platform::Buttons::YesNoDefaultNo},
+        {"Comunications Failed", {"Re do the last command"}, platform::Buttons::RetryCancel},
+        {"", {"Unexpected Error: the unit database could not be opened because the file is locked by another program"},
+         platform::Buttons::AbortRetryIgnore},
+        {"Channels 201 to 216",
+         {"You cannot display other tabs while channels 201 to 216 are displayed,", "choose a channel from 1 to 200 first."},
+         platform::Buttons::OKCancel},
+    };
+    platform::QtUi real;
+    for (int screen : {0, 1}) {
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        frameOnScreen(screen);
+        frame->activateWindow();
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(b.title) + (screen ? " on 1024x768" : ""));
+            QStringList found;
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                seen = true;
+                QApplication::processEvents();
+                keepShot(*box, QStringLiteral("box"));
+                found << textMisfits(*box);
+                const QRect avail = QGuiApplication::screens().at(screen)->availableGeometry();
+                if (!avail.contains(box->frameGeometry()))
+                    found << QStringLiteral("the box at %1,%2 %3x%4 is not inside the screen")
+                                 .arg(box->x())
+                                 .arg(box->y())
+                                 .arg(box->width())
+                                 .arg(box->height());
+                box->reject();
+            });
+            real.MsgBox(QLatin1String(b.title), b.lines, platform::Icon::Exclamation, b.buttons);
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(found.isEmpty()) << lines(found).toStdString();
         }
     }
 }

@@ -313,7 +313,7 @@ bool readsText(const QWidget* w) {
 QStringList textMisfits(const QWidget& window, Within within) {
     QStringList out;
     const QWidget* top = &window;
-    while (within == Within::Screen && top->parentWidget()) top = top->parentWidget();
+    while (within == Within::Screen && !top->isWindow() && top->parentWidget()) top = top->parentWidget();
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisible() || !readsText(w) || insideComposite(w, &window)) continue;
         // The main frame's own bars are checked with the frame, not with each window inside it.
