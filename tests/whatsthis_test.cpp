@@ -13,6 +13,7 @@
 #include "status/tables/frmstatus.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
+#include "tests/support/TextFits.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -360,6 +361,9 @@ TEST_F(WhatsThisHelp, TopicsOfControlsAtTheScreensEdgesStayInsideIt) {
             // Still near the click: it moved no further than it had to.
             EXPECT_LE(std::abs(shown.left() - at.x()), shown.width());
             EXPECT_LE(std::abs(shown.top() - at.y()), shown.height());
+            // Its heading, text and button shown whole.
+            const QStringList cut = testing_support::textMisfits(*topic());
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             program->forms->Unload(topic());
         }
     }
