@@ -142,6 +142,11 @@ void frmstatuspg::build_indicator(int i, const RecordCells& pane, const RecordCe
         l->move(platform::pixels(p.left), platform::pixels(p.top));
         l->setVisible(p.visible);
     }
+    // A label sized by its text, or the last stage line, may reach a little past the designed
+    // size: the panel grows to hold its labels whole.
+    QRect held(QPoint(0, 0), box->size());
+    for (QLabel* l : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) held |= l->geometry();
+    if (held.size() != box->size()) box->resize(held.size());
     box->show();
     box->move(platform::pixels(plant::centred(panel->Width(), ind.width)),
               platform::pixels(plant::centred(H, ind.height)));

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "status/graphics/PlantIndicator.h"
 #include "tests/status/GraphicFixture.h"
+#include "tests/support/TextFits.h"
 #include "status/tables/PrintedAt.h"
 
 #include <QFile>
@@ -223,6 +224,31 @@ TEST_F(PlantPainting, CompressorsCondensersAndBanks) {
     EXPECT_EQ(pg()->SSPanel1[14]->Caption(), "");
     EXPECT_EQ(w->cmdTimeBase->text(), "10:11:12 13/12/2026");
     EXPECT_EQ(platform::backColour(w->cmdTimeBase), 0x00FF00);
+}
+
+// The indicators of the default layout (four panes) with the widest values a reply gives show
+// them whole: four-digit pressures with a sign, "Over Rge", eight stages, a variable condenser.
+TEST_F(PlantPainting, IndicatorsShowTheirWidestValuesWhole) {
+    ASSERT_NO_FATAL_FAILURE(lu.start());
+    lu.setpoint(0, 165, 7);
+    lu.setpoint(0, 167, 5);
+    lu.setpoint(0, 169, 4);
+    panes({{0, "1", "001"}, {1, "2", "001"}, {2, "3", "100", {"1", "1", "1", "1"}}, {3, "3", "100", {"2", "1", "1", "1"}}});
+    auto& m = lu.unit->plant;
+    m.monitors = 0;
+    for (int c = 1; c <= 27; ++c) m.records[size_t(c - 1)] = {c, 0, 0, '0', '0'};
+    m.records[0] = {1, 7, 0, '1', '0'};
+    m.equal[0] = '1';
+    m.slot[15] = 95;
+    m.suction[0] = -1001, m.discharge[0] = 1131, m.liquid[0] = -1002, m.pump[0] = '1';
+    m.suction[1] = 1999, m.discharge[1] = -999, m.liquid[1] = 1888, m.pump[1] = '0';
+    m.date = QStringLiteral("10:11:12 13/12/2026");
+    open(true);
+    lu.run(1000);
+    ASSERT_NO_FATAL_FAILURE(refresh());
+    EXPECT_EQ(text(plant::DisP, 3), "Discharge = 1131 KPA");
+    const QStringList cut = testing_support::textMisfits(*pg());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 // A screw in staged mode addresses stages it has not got, and a compressor that no record
