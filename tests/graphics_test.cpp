@@ -747,7 +747,10 @@ TEST(PlantPanels, CompressorLaidOutByThePaneItFills) {
         EXPECT_EQ(panel->Height(), c.height);
         SSPanel* box = w.sspnlStatus1[1];
         EXPECT_EQ(box->parentWidget(), panel);
-        EXPECT_EQ(box->size(), QSize(platform::pixels(c.box.width()), platform::pixels(c.box.height())));
+        // The designed size; on screen at least that, and every label inside it whole.
+        EXPECT_EQ(QSizeF(box->Width(), box->Height()), c.box);
+        EXPECT_EQ(box->size().expandedTo(QSize(platform::pixels(c.box.width()), platform::pixels(c.box.height()))), box->size());
+        for (QLabel* l : box->findChildren<QLabel*>()) EXPECT_TRUE(box->rect().contains(l->geometry())) << l->objectName().toStdString();
         EXPECT_EQ(box->pos(), QPoint(platform::pixels(plant::centred(width, c.box.width())),
                                      platform::pixels(plant::centred(c.height, c.box.height()))));
         for (const auto& [stage, at] : c.stages) {
