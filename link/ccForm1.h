@@ -52,6 +52,8 @@ public:
     void MSComm1_OnComm(platform::CommEvent event);
     void AppendReceived(QString& box, QString chunk);
     void DispatchReply();
+    // A reply the program asked for is still to come whole (the reader's table of reply kinds).
+    bool replyAwaited();
     // Direct connection and identity check (ccForm1_link.cpp)
     void Command3_Click();
     void Command6_Click();
@@ -163,7 +165,7 @@ private:
         if (traceDispatch) traceDispatch(handler);
     }
     bool dispatching_ = false;
-    bool waiting_over_ = false;  // the held-back text is dispatched as it stands
+    bool waiting_over_ = false;  // the line fell silent: the buffer is read as it stands
     // Where each keyword first stands in test3, carried from chunk to chunk so that a chunk
     // costs its own length and the longest keyword, not the buffer's length.
     struct KeywordScan {
@@ -175,8 +177,8 @@ private:
     // Positions of the dispatcher's keywords in test3, searching only what is new since the
     // last look.
     const std::vector<int>& keywordPositions();
-    // Acts on a whole reply with free text alone; true when one was taken from the buffer.
-    bool takeFreeTextReply();
+    friend class ReplyReader;
+    bool acting_ = false;  // a reply is acted on: test3 holds it alone
     void ReplySilence();
     QStringList pendingChunks_;
     bool openRegistry();  // step 5 with the locate dialog; false when the program ends

@@ -67,8 +67,8 @@ protected:
     // A key that the unit answers at once: sent, then its screen shown.
     void pressAndSettle(QPushButton* key) {
         const auto before = keys().size();
-        key->click();
-        ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + 1; }));
+        if (key) key->click();  // none: pressed already
+        ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + (key ? 1 : 0); }));
         ASSERT_TRUE(pumpUntil([&] { return !w->key_pending; }));
     }
     void run(qint64 ms, qint64 step = 50) { LinkedUnit::run(ms, step); }
@@ -241,7 +241,16 @@ TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
         unit->front.flags = {'1', '1', '1', '1', '1', '1', '0', '1'};
         unit->front.cutTo = c.cutTo;
         unit->front.badFlag = c.badFlag;
-        pressAndSettle(w->LeftKey[1]);
+        // A short screen is taken as it stands once the line has been silent for a second: up
+        // to then the rest of it may still come.
+        const qint64 silent = c.cutTo >= 0 ? 1000 : 0;
+        if (silent) {
+            w->LeftKey[1]->click();
+            ASSERT_TRUE(pumpUntil([&] { return sel->test3.endsWith("frosfront") && !unit->inFlight(); })) << c.what;
+            EXPECT_TRUE(w->key_pending) << c.what;
+            run(silent);
+        }
+        pressAndSettle(silent ? nullptr : w->LeftKey[1]);
         const qint64 sent = keyTimes().last();
         EXPECT_EQ(titles(), kCommsFail) << c.what;
         if (c.cutTo < 0 || c.cutTo >= 20) EXPECT_EQ(w->TxtLcd[0]->text(), QString("NEW LINE").leftJustified(20)) << c.what;
@@ -250,7 +259,7 @@ TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
             EXPECT_EQ(w->panelColor(k) == white, !(fresh || k == 6)) << c.what << " " << k;
         }
         EXPECT_EQ(w->LblLastUp->text(), lastUp) << c.what;
-        EXPECT_EQ(program->clock.dueIn(w->Timer4), stale - 2000) << c.what;
+        EXPECT_EQ(program->clock.dueIn(w->Timer4), stale - 2000 - silent) << c.what;
         EXPECT_FALSE(w->key_pending);
         // The key's own time-out still comes, 10 s after the key.
         ASSERT_TRUE(w->Timer1->Enabled());
@@ -428,11 +437,11 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     sel->DispatchReply();
     EXPECT_EQ(seen, QStringList{"frmalarm.alarm_do"});
     EXPECT_TRUE(sel->test3.isEmpty());
-    // Replies that do not end with the keyword keep the table order.
+    // Replies that do not end with the keyword are read in the order they came.
     seen.clear();
     sel->test3 = "almlog 001power";
     sel->DispatchReply();
-    EXPECT_EQ(seen, QStringList{"frmpower.power_do"});
+    EXPECT_EQ(seen, QStringList({"frmalarm.alarm_do", "frmpower.power_do"}));
 }
 
 // ---------------------------------------------------------------- the simulated panel itself

@@ -195,6 +195,13 @@ bool downloadCarries(int number, int index, double version) {
     return b && b->download.allows(index, version);
 }
 
+int uploadLength(int index, double version) {
+    int n = kIndexWidth;
+    for (const Field& f : fields())
+        if (uploadCarries(f.number, index, version)) n += uploadWidth(f, version);
+    return n;
+}
+
 int downloadFieldCount(int index, double version) {
     int n = 0;
     for (const Block& b : kBlocks)

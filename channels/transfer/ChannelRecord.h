@@ -59,6 +59,8 @@ bool fillerGoesInFront(int number, int index, double version);
 // Whether a record for channel index `index` (0-215) carries field `number`.
 bool uploadCarries(int number, int index, double version);
 bool downloadCarries(int number, int index, double version);
+// Characters of an upload record for channel index `index` before its keyword.
+int uploadLength(int index, double version);
 int downloadFieldCount(int index, double version);
 
 // Columns sent as the stored value plus one (the unit counts associated channels from 1 on the

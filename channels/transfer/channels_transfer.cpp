@@ -316,6 +316,7 @@ void databaseFailed(channels& w) {
 bool sendDownloadRecord(channels& w) {
     w.sin_chan_down_load();
     w.sent_to_frostrel->setText(w.download_record + QStringLiteral("downcheck"));
+    w.download_echo_taken = false;
     return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
 }
 
@@ -668,6 +669,7 @@ void channels::down_check() {
     const bool match = sent_to_frostrel->text() == return_string->text();
     if (transfer_state == Transfer::DownloadOne) {
         if (!match) return;  // Timer5 keeps running from the click
+        download_echo_taken = true;
         if (!send(*this, QByteArrayLiteral("e"))) {
             transferFailed(*this);
             return;
@@ -676,6 +678,7 @@ void channels::down_check() {
         return;
     }
     if (match) {
+        download_echo_taken = true;
         if (!send(*this, QByteArrayLiteral("e"))) {
             transferFailed(*this);
             return;
