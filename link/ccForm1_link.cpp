@@ -643,10 +643,19 @@ public:
         }
         if (!r) return w.waiting_over_ ? Step::NotHere : Step::Wait;
         const QLatin1String word(r->keyword);
-        int start = length >= 0 && at > length ? at - length : 0;
+        int start = 0;
+        if (length >= 0 && at > length) {
+            // Something came in front of the reply: its start is read back from its keyword.
+            start = at - length;
+            for (int s = at - 1; s >= 0; --s)
+                if (r->length(w, QStringView(w.test3).mid(s)) == at - s) {
+                    start = s;
+                    break;
+                }
+        }
         if (start > 0) {
-            // Something came in front of the reply: a whole reply of another kind is read first;
-            // text with no keyword is noise, or the echo's own stray text.
+            // A whole reply of another kind in front is read first; text with no keyword there
+            // is noise, or the echo's own stray text.
             if (holdsKeyword(QStringView(w.test3).left(start))) {
                 readPart(start);
                 return Step::Acted;

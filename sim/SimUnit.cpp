@@ -276,6 +276,12 @@ void SimUnit::setSplit(const Split& split)
     m_random.seed(split.seed);
 }
 
+void SimUnit::setQuietGap(int ms)
+{
+    if (m_quietGap)
+        m_quietGap->setInterval(std::max(1, ms));
+}
+
 void SimUnit::releaseHeld()
 {
     m_holdAt = -1;

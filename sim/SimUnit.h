@@ -96,6 +96,8 @@ public:
 
     // Held bytes without EOT end as a frame after this much real time of silence.
     static constexpr int QuietGapMs = 200;
+    // A shorter gap for tests that send many frames without EOT.
+    void setQuietGap(int ms);
 
 signals:
     void frameReceived(const unitsim::Frame& frame);
