@@ -48,6 +48,8 @@ enum class ReplyKind {
 enum class ReplyQuestion {
     ScreenAwaited,        // 1 while a front panel key waits for its screen
     AlarmRecordAwaited,   // 1 while an alarm upload runs
+    DataLogRecordAwaited,   // 1 while a data log upload runs
+    PowerLogRecordAwaited,  // 1 while a power log upload runs
     SetPointEchoAwaited,  // characters of the channel window's echo awaited, else -1
     LoadShedEchoAwaited,  // the same for the load shedding window
     ChannelTransferRunning,  // 1 while a channel transfer runs

@@ -415,11 +415,19 @@ int alarmLength(ccForm1&, QStringView reply) {
     return alarmrecords::kRecordLength;
 }
 
+bool dataLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::DataLogRecordAwaited); }
+bool powerLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::PowerLogRecordAwaited); }
+// Replies whose fields are numbers and flags only: the keyword table reads them where they
+// stand, each ending at its keyword; no window waits on them by layout.
+bool nobodyWaits(ccForm1&) { return false; }
+
 bool screenAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ScreenAwaited); }
 int screenLength(ccForm1& w, QStringView) { return frontscreen::length(w.link().version()); }
 
 // In the keyword table's order.
 const ReplyKindRow kReplyKinds[] = {
+    {"Frostrel", "identity \"K\", connect \"CONNECTK\"", "ccForm1.Timer8 / Timer4", nobodyWaits, toKeyword, false,
+     false, identity},
     {"sret", "set point write (channel window, load shedding)", "the window's reply timer",
      echoAwaited, echoLength, true, false, paramEcho},
     {"schanupload", "channel \"a\", next channel \"c\"", "channels.Timer5 / Timer6",
@@ -427,9 +435,28 @@ const ReplyKindRow kReplyKinds[] = {
     {"downcheck", "channel record \"d\"", "channels.Timer5", channelEchoAwaited, channelEchoLength, true, false,
      channelEcho},
     {"donedown", "store \"e\"", "channels.Timer5", channelStoredAwaited, toKeyword, false, false, channelStored},
+    {"dlres", "clear the data log \"Q\"", "frmhistory.Timer3", nobodyWaits, toKeyword, false, false, dataLogReset},
+    {"histy", "data log \"S\"/\"U\", next record", "frmhistory.Timer3", dataLogAwaited, toKeyword, false, false,
+     dataLogRecord},
+    {"plres", "clear the power log \"q\"", "frmpower.Timer3", nobodyWaits, toKeyword, false, false, powerLogReset},
+    {"power", "power log \"s\"/\"u\", next record", "frmpower.Timer3", powerLogAwaited, toKeyword, false, false,
+     powerLogRecord},
+    {"status", "temperature status \"F\"", "the status windows' poll cycle", nobodyWaits, toKeyword, false, false,
+     temperatureStatus},
+    {"presss", "plant status \"T\"", "the plant windows' poll cycle", nobodyWaits, toKeyword, false, false,
+     plantStatus},
+    {"motorv", "compressor monitor alarms \"t\"", "frmstatusp's poll cycle", nobodyWaits, toKeyword, false, false,
+     compressorAddon},
+    {"realarms", "clear the alarm log \"E\"", "frmalarm.Timer2", nobodyWaits, toKeyword, false, false, alarmsReset},
+    {"noalarms", "clear the alarm log \"E\" (it was empty)", "frmalarm.Timer2", nobodyWaits, toKeyword, false, false,
+     noAlarms},
     {"almlog", "new alarms \"b\", next record", "frmalarm.Timer2", alarmAwaited, alarmLength, false, true,
      alarmRecord},
     {"frosfront", "front panel key", "frmfront.Timer1", screenAwaited, screenLength, false, true, frontPanel},
+    {"dxstart", "evaporator add-on start", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
+     evaporatorStart},
+    {"evapfrst", "evaporator add-on data, per channel", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
+     evaporatorStatus},
 };
 
 // What the unit and the modem send on their own: they come before or after any reply, never
