@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using testing_support::Program;
 using testing_support::ProgramFolder;
 using testing_support::pumpUntil;
@@ -442,6 +444,32 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     sel->test3 = "almlog 001power";
     sel->DispatchReply();
     EXPECT_EQ(seen, QStringList({"frmalarm.alarm_do", "frmpower.power_do"}));
+}
+
+// A unit at line speed, its screens in pieces: screens whose lines hold reply keywords are shown
+// whole and nothing else acts.
+TEST_F(FrontPanel, ScreensHoldingKeywordsOnAPacedLineInPieces) {
+    start();
+    settleOpening();
+    unit->setSplit({testing_support::splitSeed(), 1, 64, 2});
+    unit->setLinePacing(9600);
+    // The fourth line shows the key pressed.
+    const std::array<QString, 4> screens[] = {
+        {"status power histy", "nocomp AT&FE0 sret", "almlog frosfront", ""},
+        {"NO CARRIER BUSY", "schanupload alm-new", "Frostrel CONNECT", ""},
+    };
+    for (const auto& lines : screens) {
+        unit->front.lines = lines;
+        const auto before = keys().size();
+        w->LeftKey[1]->click();
+        ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + 1; }));
+        for (int i = 0; i < 40 && w->key_pending; ++i) run(50);  // 111 characters: about 120 ms
+        EXPECT_FALSE(w->key_pending);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(w->TxtLcd[i]->text(), lines[size_t(i)].leftJustified(20)) << i;
+    }
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_EQ(keys().size(), 2);
 }
 
 // ---------------------------------------------------------------- the simulated panel itself
