@@ -3,10 +3,12 @@
 // reply sent whole; the unit's notices around a reply are acted on once, wherever the line cuts
 // them; bytes that come while a reply is handled are read.
 #include "channels/display/channels.h"
+#include "channels/entry/ParamWrite.h"
 #include "frontpanel/frmfront.h"
 #include "logs/frmalarm.h"
 #include "platform/Database.h"
 #include "sim/AlarmReply.h"
+#include "tests/entry/EntryFixture.h"
 #include "tests/support/LinkedUnit.h"
 
 #include <QAction>
@@ -399,6 +401,49 @@ TEST_F(CutScreen, ANewAlarmNoticeBeforeOrAfterAScreenIsActedOnOnceWhereverTheLin
             program->ui.boxes.clear();
         }
     }
+}
+
+// ---------------------------------------------------------------- set point echoes
+
+// The operator types a description holding a keyword; its echo, cut by the line, is taken.
+class CutEcho : public SetpointEntry {};
+
+TEST_F(CutEcho, ADescriptionHoldingAKeywordIsTakenWhereverTheLineCutsItsEcho) {
+    constexpr int kDescription = 81, kHighAlarmDelay = 43;
+    start();
+    open();
+    w->Command1[1]->click();
+    size_t writes = 0;
+    for (const char* word : sweepWords()) {
+        const QString text = QString::fromLatin1(word);
+        if (!paramwrite::descriptionAllowed(text)) continue;  // never sent ("BUSY", "sret")
+        // Whole first, which shows the echo's layout.
+        change(kDescription, QStringLiteral("ab"), w->Text1[kHighAlarmDelay]);
+        ASSERT_TRUE(acksSeen(++writes)) << word;
+        change(kDescription, text, w->Text1[kHighAlarmDelay]);
+        ASSERT_TRUE(acksSeen(++writes)) << word;
+        const QByteArray echo = w->sent_to_frostrel->text().toLatin1();
+        ASSERT_TRUE(echo.endsWith("sret")) << echo.data();
+        for (const int at : cutPoints(echo, word, "sret")) {
+            if (at == 0) continue;
+            change(kDescription, QStringLiteral("ab"), w->Text1[kHighAlarmDelay]);
+            ASSERT_TRUE(acksSeen(++writes)) << word << " " << at;
+            unit->clearSplit();
+            sel->terminal_transcript.clear();
+            unit->holdNextAfter(at);
+            change(kDescription, text, w->Text1[kHighAlarmDelay]);
+            ASSERT_TRUE(testing_support::pumpUntil([&] { return sel->terminal_transcript.size() >= at; }))
+                << word << " " << at;
+            unit->releaseHeld();
+            ASSERT_TRUE(acksSeen(++writes)) << word << " " << at;
+            EXPECT_EQ(unit->setpointWrites.acks.back().letter, 'X') << word << " " << at;
+            EXPECT_FALSE(w->write_pending) << word << " " << at;
+            EXPECT_TRUE(titles().isEmpty()) << word << " " << at << titles().join(",").toStdString();
+            ASSERT_TRUE(program->forms->link.port_open) << word << " " << at;
+        }
+    }
+    for (const auto& a : unit->setpointWrites.acks) EXPECT_EQ(a.letter, 'X');
+    EXPECT_EQ(unit->setpointWrites.writes.size(), writes);
 }
 
 }  // namespace
