@@ -59,7 +59,8 @@ public:
     void Command6_Click();
     void Timer8_Timer();
     void IdentityCheck();
-    // Clears the reply buffer: the port's unread input, then test3.
+    // Clears the reply buffer: the port's unread input, then test3. Called by a reply's handler it
+    // clears only that reply: what came after it is read on.
     void ClearReply();
     // A new alarm at the unit: the alarm log opens and loads the new alarms (or "Alarm Active"
     // while the temperature table polls). Held back while a channel transfer runs; the channel

@@ -269,8 +269,10 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         unit->alarmLog.silentAfter = 0;  // the test hands the record over with the notice
         unit->clearLog();
         program->ui.boxes.clear();
+        EXPECT_FALSE(sel->replyAwaited()) << at;
         w->uploadnew->click();
         ASSERT_TRUE(pumpUntil([&] { return asks() == 1; })) << at;
+        EXPECT_TRUE(sel->replyAwaited()) << at;
         sel->terminal_transcript.clear();
         if (at > 0) {
             unit->send(read.left(at));
@@ -284,6 +286,7 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
         run(1000, 500);  // the second upload, which the unit leaves unanswered, ends on its watchdog
         ASSERT_FALSE(w->alarm_upload_running) << at;
+        EXPECT_FALSE(sel->replyAwaited()) << at;
     }
 }
 
