@@ -48,9 +48,14 @@ enum class ReplyKind {
 enum class ReplyQuestion {
     ScreenAwaited,        // 1 while a front panel key waits for its screen
     AlarmRecordAwaited,   // 1 while an alarm upload runs
+    DataLogRecordAwaited,   // 1 while a data log upload runs
+    PowerLogRecordAwaited,  // 1 while a power log upload runs
     SetPointEchoAwaited,  // characters of the channel window's echo awaited, else -1
     LoadShedEchoAwaited,  // the same for the load shedding window
     ChannelTransferRunning,  // 1 while a channel transfer runs
+    ChannelRecordAwaited,    // 1 while an upload waits for a channel record
+    ChannelEchoAwaited,      // characters of the download echo awaited ("downcheck" included), else -1
+    ChannelStoredAwaited,    // 1 while a download runs ("donedown" may come without the echo)
     StatusTablePolling,      // 1 while the temperature table polls (its Stop usable)
     // The frame's window-open flags, by which a keyword shared by several windows is routed.
     ChannelsOpen, LoadShedOpen, HistoryOpen, PowerOpen, AlarmOpen, StatusOpen, StatusgOpen,

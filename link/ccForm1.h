@@ -52,12 +52,15 @@ public:
     void MSComm1_OnComm(platform::CommEvent event);
     void AppendReceived(QString& box, QString chunk);
     void DispatchReply();
+    // A reply the program asked for is still to come whole (the reader's table of reply kinds).
+    bool replyAwaited();
     // Direct connection and identity check (ccForm1_link.cpp)
     void Command3_Click();
     void Command6_Click();
     void Timer8_Timer();
     void IdentityCheck();
-    // Clears the reply buffer: the port's unread input, then test3.
+    // Clears the reply buffer: the port's unread input, then test3. Called by a reply's handler it
+    // clears only that reply: what came after it is read on.
     void ClearReply();
     // A new alarm at the unit: the alarm log opens and loads the new alarms (or "Alarm Active"
     // while the temperature table polls). Held back while a channel transfer runs; the channel
@@ -163,7 +166,7 @@ private:
         if (traceDispatch) traceDispatch(handler);
     }
     bool dispatching_ = false;
-    bool waiting_over_ = false;  // the held-back text is dispatched as it stands
+    bool waiting_over_ = false;  // the line fell silent: the buffer is read as it stands
     // Where each keyword first stands in test3, carried from chunk to chunk so that a chunk
     // costs its own length and the longest keyword, not the buffer's length.
     struct KeywordScan {
@@ -175,8 +178,8 @@ private:
     // Positions of the dispatcher's keywords in test3, searching only what is new since the
     // last look.
     const std::vector<int>& keywordPositions();
-    // Acts on a whole reply with free text alone; true when one was taken from the buffer.
-    bool takeFreeTextReply();
+    friend class ReplyReader;
+    bool acting_ = false;  // a reply is acted on: test3 holds it alone
     void ReplySilence();
     QStringList pendingChunks_;
     bool openRegistry();  // step 5 with the locate dialog; false when the program ends

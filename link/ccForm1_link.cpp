@@ -1,4 +1,5 @@
 // Receive path, reply dispatcher, identity check and the direct connection.
+#include "channels/transfer/ChannelRecord.h"
 #include "common/CommandFrame.h"
 #include "common/ReplyRoutes.h"
 #include "frontpanel/FrontScreen.h"
@@ -56,20 +57,10 @@ const CommText kCommTexts[] = {
 
 // What a keyword's action did with the reply. Dropped: the reply's text is gone from the
 // buffer and the search starts again on what is left.
-enum class Outcome { Refused, Handled, Kept, Dropped };
+enum class Outcome { Refused, Handled, Dropped };
 
 // A window-open flag of the frame; none while the frame is not loaded.
 bool flag(Forms& forms, ReplyQuestion open) { return forms.replies.ask(open) > 0; }
-
-// Set while a keyword is acted on ahead of an awaited reply with free text that is still coming:
-// what follows that keyword, in the buffer and in the port, is the start of that reply.
-bool keepFollowing = false;
-
-// Runs when a keyword is acted on: what the port still holds belongs to this reply, and must
-// go before the handler sends its follow-up request, whose answer must not be thrown away.
-void begin(ccForm1& w) {
-    if (!keepFollowing) w.MSComm1->clearInput();
-}
 
 // Hands the reply to the window that takes its kind; nothing when that window is not loaded.
 void deliver(ccForm1& w, ReplyKind kind) {
@@ -90,7 +81,6 @@ bool modemLineOpen(ccForm1& w) { return w.Text3[3]->text() == kPortOpen; }
 
 Outcome noDialTone(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
-    begin(w);
     w.cancel_dial_Click();
     w.ui().MsgBox(QStringLiteral("No Dial Tone"),
                   {QStringLiteral("There was no dial tone detected."), QStringLiteral("Make sure the phone line is connected")});
@@ -99,7 +89,6 @@ Outcome noDialTone(ccForm1& w) {
 
 Outcome busy(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
-    begin(w);
     w.cancel_dial_Click();
     w.cmdOK->setEnabled(false);
     w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("The number dialed is busy."),
@@ -114,7 +103,6 @@ Outcome busy(ccForm1& w) {
 
 Outcome noCarrier(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
-    begin(w);
     w.modem_dialled = false;
     w.cancel_dial_Click();
     w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
@@ -123,7 +111,6 @@ Outcome noCarrier(ccForm1& w) {
 
 Outcome connected(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
-    begin(w);
     w.Timer9->setInterval(2000);
     w.Timer9->setEnabled(true);
     w.Label1[13]->setText(QStringLiteral("Connected To"));
@@ -143,12 +130,10 @@ Outcome dropThrough(ccForm1& w, QLatin1String word);
 
 Outcome paramEcho(ccForm1& w) {
     if (flag(w.forms, ReplyQuestion::ChannelsOpen)) {
-        begin(w);
         deliver(w, ReplyKind::SetPointEcho);
         return Outcome::Handled;
     }
     if (flag(w.forms, ReplyQuestion::LoadShedOpen)) {
-        begin(w);
         deliver(w, ReplyKind::LoadShedEcho);
         return Outcome::Handled;
     }
@@ -158,24 +143,20 @@ Outcome paramEcho(ccForm1& w) {
 
 // Transfer replies go to the channel window when it is there; one is never made for them.
 Outcome channelRecord(ccForm1& w) {
-    begin(w);
     deliver(w, ReplyKind::ChannelRecord);
     return Outcome::Handled;
 }
 Outcome channelEcho(ccForm1& w) {
-    begin(w);
     deliver(w, ReplyKind::ChannelEcho);
     return Outcome::Handled;
 }
 Outcome channelStored(ccForm1& w) {
-    begin(w);
     deliver(w, ReplyKind::ChannelStored);
     return Outcome::Handled;
 }
 
 Outcome unitRestarted(ccForm1& w) {
     if (w.direct_connecting) return Outcome::Refused;
-    begin(w);
     w.test3.clear();
     // Only the line in use is dropped: a direct disconnect would close the port under the modem.
     if (modemLineOpen(w))
@@ -193,7 +174,6 @@ Outcome unitRestarted(ccForm1& w) {
 }
 
 Outcome dataLogReset(ccForm1& w) {
-    begin(w);
     // The watchdog stops before the box: a box left open would let it report a failure.
     deliver(w, ReplyKind::DataLogReset);
     w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
@@ -201,28 +181,24 @@ Outcome dataLogReset(ccForm1& w) {
 }
 
 Outcome dataLogRecord(ccForm1& w) {
-    begin(w);
     if (flag(w.forms, ReplyQuestion::HistoryOpen))
         deliver(w, ReplyKind::DataLogRecord);
     return Outcome::Handled;
 }
 
 Outcome powerLogReset(ccForm1& w) {
-    begin(w);
     deliver(w, ReplyKind::PowerLogReset);
     w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
     return Outcome::Handled;
 }
 
 Outcome powerLogRecord(ccForm1& w) {
-    begin(w);
     if (flag(w.forms, ReplyQuestion::PowerOpen))
         deliver(w, ReplyKind::PowerLogRecord);
     return Outcome::Handled;
 }
 
 Outcome temperatureStatus(ccForm1& w) {
-    begin(w);
     if (flag(w.forms, ReplyQuestion::StatusOpen))
         deliver(w, ReplyKind::TemperatureTable);
     else if (flag(w.forms, ReplyQuestion::StatusgOpen))
@@ -233,7 +209,6 @@ Outcome temperatureStatus(ccForm1& w) {
 }
 
 Outcome plantStatus(ccForm1& w) {
-    begin(w);
     if (flag(w.forms, ReplyQuestion::StatuspOpen))
         deliver(w, ReplyKind::PlantTable);
     else if (flag(w.forms, ReplyQuestion::StatuspgOpen))
@@ -242,14 +217,12 @@ Outcome plantStatus(ccForm1& w) {
 }
 
 Outcome compressorAddon(ccForm1& w) {
-    begin(w);
     if (w.link().version() >= 8 && flag(w.forms, ReplyQuestion::StatuspOpen))
         deliver(w, ReplyKind::CompressorAddon);
     return Outcome::Handled;
 }
 
 Outcome alarmsReset(ccForm1& w) {
-    begin(w);
     deliver(w, ReplyKind::AlarmsResetting);
     w.ui().MsgBox(QStringLiteral("Alarm Log Reset"), {QStringLiteral("The Alarm or Alarms have been reset"),
                                                       QStringLiteral("Check current status or reload alarms for verification.")});
@@ -259,7 +232,6 @@ Outcome alarmsReset(ccForm1& w) {
 }
 
 Outcome noAlarms(ccForm1& w) {
-    begin(w);
     deliver(w, ReplyKind::AlarmsResetting);
     w.ui().MsgBox(QStringLiteral("No Alarms"), QStringLiteral("There were no alarms logged to reset"));
     deliver(w, ReplyKind::AlarmsResetEnded);
@@ -267,7 +239,6 @@ Outcome noAlarms(ccForm1& w) {
 }
 
 Outcome alarmRecord(ccForm1& w) {
-    begin(w);
     if (flag(w.forms, ReplyQuestion::AlarmOpen))
         deliver(w, ReplyKind::AlarmRecord);
     return Outcome::Handled;
@@ -276,7 +247,6 @@ Outcome alarmRecord(ccForm1& w) {
 bool channelTransferRunning(const ccForm1& w) { return asked(w, ReplyQuestion::ChannelTransferRunning); }
 
 Outcome newAlarm(ccForm1& w) {
-    begin(w);
     // Opening the alarm log closes the channel window: a transfer would stop half-way, the unit
     // or the database half-written. The notice waits for the end of the run.
     if (channelTransferRunning(w)) {
@@ -288,7 +258,6 @@ Outcome newAlarm(ccForm1& w) {
 }
 
 Outcome noComputerComms(ccForm1& w) {
-    begin(w);
     w.no_comp_reported = true;
     w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
                                                        QStringLiteral("Contact the manufacturer for software upgrades.")});
@@ -311,21 +280,18 @@ Outcome dropThrough(ccForm1& w, QLatin1String word) {
 
 Outcome frontPanel(ccForm1& w) {
     if (!flag(w.forms, ReplyQuestion::FrontOpen)) return dropThrough(w, QLatin1String("frosfront"));
-    begin(w);
     deliver(w, ReplyKind::FrontScreen);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStart(ccForm1& w) {
     if (!flag(w.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough(w, QLatin1String("dxstart"));
-    begin(w);
     deliver(w, ReplyKind::EvaporatorStart);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStatus(ccForm1& w) {
     if (!flag(w.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough(w, QLatin1String("evapfrst"));
-    begin(w);
     deliver(w, ReplyKind::EvaporatorStatus);
     return Outcome::Handled;
 }
@@ -385,63 +351,135 @@ const Keyword kKeywords[] = {
 
 constexpr int kLongestKeyword = 11;  // "NO DIALTONE", "schanupload"
 
-int keywordIndex(const char* word) {
-    for (size_t k = 0; k < std::size(kKeywords); ++k)
-        if (qstrcmp(kKeywords[k].word, word) == 0) return int(k);
-    return -1;
-}
 
-// Replies whose layout carries text the unit or the operator wrote (display lines, alarm
-// descriptions, channel descriptions), which may hold any other keyword. Such a reply is acted on
-// only once its own keyword has come: as the text of its length before that keyword, alone, so
-// what shares the buffer with it is dispatched after it. While one is awaited and not yet whole,
-// a keyword that may stand inside it waits (see DispatchReply).
-struct FreeTextReply {
-    const char* word;
-    // Characters of the reply before its keyword found at `at`; -1: everything before it.
-    int (*length)(ccForm1&, const QString& buffer, int at);
-    // Characters before the keyword of the reply asked for and not yet answered; -1: none is.
-    int (*awaited)(ccForm1&);
-    // Acted on even when nobody awaits it, when the buffer ends with its keyword.
+// ---------------------------------------------------------------- replies by what was asked
+
+// How a reply's end follows from its layout: the characters before its keyword, counted from its
+// first character, or one of these.
+constexpr int kNeedMore = -2;   // the first characters, which tell its length, have not all come
+constexpr int kToKeyword = -1;  // it ends at its keyword (its fields hold no text of their own)
+
+// One row per reply the program asks for and waits on. While a row's reply is awaited, what comes
+// belongs to it until it is whole by its layout, and no keyword inside it acts, whatever its
+// fields hold. Only text outside it (line ends and the unit's notices in front of it, what comes
+// after it) is read by the keyword table. Replies that are not awaited here (the status, plant,
+// log, add-on and identity replies, the reset answers) carry no text a keyword could stand in:
+// the keyword table reads them, each ending at its keyword.
+struct ReplyKindRow {
+    const char* keyword;
+    const char* request;  // what asks for it
+    const char* timeOut;  // what gives up on it
+    bool (*awaited)(ccForm1&);
+    // Characters before the keyword, read from the reply's own first characters on; kNeedMore,
+    // kToKeyword.
+    int (*length)(ccForm1&, QStringView reply);
+    // Text with no keyword in front of it belongs to it (an echo is compared whole with what was
+    // sent); otherwise such text is noise ahead of the reply and goes.
+    bool strayIsPart;
+    // Taken as a reply of its layout before its keyword also when nobody awaits it, if the buffer
+    // ends with its keyword (a screen or an alarm record that comes after its wait ended).
     bool whenLast;
     Outcome (*act)(ccForm1&);
 };
 
-int screenLength(ccForm1& w, const QString&, int) { return frontscreen::length(w.link().version()); }
-int screenAwaited(ccForm1& w) {
-    return w.forms.replies.ask(ReplyQuestion::ScreenAwaited) > 0 ? screenLength(w, {}, 0) : -1;
-}
-
-int alarmLength(ccForm1&, const QString& buffer, int at) {
-    const QLatin1String none("no data log");
-    return QStringView(buffer).left(at).endsWith(none) ? int(none.size()) : alarmrecords::kRecordLength;
-}
-int alarmAwaited(ccForm1& w) {
-    return w.forms.replies.ask(ReplyQuestion::AlarmRecordAwaited) > 0 ? alarmrecords::kRecordLength : -1;
-}
-
-// An echo is compared whole with what was sent, stray text before it included.
-int echoLength(ccForm1&, const QString&, int) { return -1; }
-int echoAwaited(ccForm1& w) {
+int echoChars(ccForm1& w) {
     if (const int n = w.forms.replies.ask(ReplyQuestion::SetPointEchoAwaited); n >= 0) return n;
     return w.forms.replies.ask(ReplyQuestion::LoadShedEchoAwaited);
 }
+bool echoAwaited(ccForm1& w) { return echoChars(w) >= 0; }
+int echoLength(ccForm1& w, QStringView) { return std::max(0, echoChars(w) - 4); }  // less "sret"
 
-const FreeTextReply kFreeTextReplies[] = {
-    {"frosfront", screenLength, screenAwaited, true, frontPanel},
-    {"almlog", alarmLength, alarmAwaited, true, alarmRecord},
-    {"sret", echoLength, echoAwaited, false, paramEcho},
-};
-
-// How many characters must have come from a keyword on before it cannot stand inside an awaited
-// reply: that reply's whole length, its keyword included. 0: nothing is awaited.
-int awaitedReach(ccForm1& w) {
-    int reach = 0;
-    for (const FreeTextReply& f : kFreeTextReplies)
-        if (const int n = f.awaited(w); n >= 0) reach = std::max(reach, n + int(qstrlen(f.word)));
-    return reach;
+bool channelRecordAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ChannelRecordAwaited); }
+// The channel index in front tells which fields follow; an unreadable one ends at the keyword,
+// and the upload reports it.
+int channelRecordLength(ccForm1& w, QStringView reply) {
+    if (reply.size() < chanrec::kIndexWidth) return kNeedMore;
+    bool ok = false;
+    const double index = platform::ToNumber(reply.left(chanrec::kIndexWidth).toString(), &ok);
+    if (!ok || index < 0 || index > chanrec::kChannelCount - 1) return kToKeyword;
+    return chanrec::uploadLength(int(platform::RoundHalfEven(index)), w.link().version());
 }
 
+int channelEchoChars(ccForm1& w) { return w.forms.replies.ask(ReplyQuestion::ChannelEchoAwaited); }
+bool channelEchoAwaited(ccForm1& w) { return channelEchoChars(w) >= 0; }
+int channelEchoLength(ccForm1& w, QStringView) { return std::max(0, channelEchoChars(w) - 9); }  // less "downcheck"
+
+bool channelStoredAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ChannelStoredAwaited); }
+int toKeyword(ccForm1&, QStringView) { return kToKeyword; }
+
+bool alarmAwaited(ccForm1& w) { return asked(w, ReplyQuestion::AlarmRecordAwaited); }
+int alarmLength(ccForm1&, QStringView reply) {
+    const QLatin1String none("no data log");
+    if (reply.startsWith(none)) return int(none.size());
+    if (none.startsWith(reply)) return kNeedMore;
+    return alarmrecords::kRecordLength;
+}
+
+bool dataLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::DataLogRecordAwaited); }
+bool powerLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::PowerLogRecordAwaited); }
+// Replies whose fields are numbers and flags only: the keyword table reads them where they
+// stand, each ending at its keyword; no window waits on them by layout.
+bool nobodyWaits(ccForm1&) { return false; }
+
+bool screenAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ScreenAwaited); }
+int screenLength(ccForm1& w, QStringView) { return frontscreen::length(w.link().version()); }
+
+// In the keyword table's order.
+const ReplyKindRow kReplyKinds[] = {
+    {"Frostrel", "identity \"K\", connect \"CONNECTK\"", "ccForm1.Timer8 / Timer4", nobodyWaits, toKeyword, false,
+     false, identity},
+    {"sret", "set point write (channel window, load shedding)", "the window's reply timer",
+     echoAwaited, echoLength, true, false, paramEcho},
+    {"schanupload", "channel \"a\", next channel \"c\"", "channels.Timer5 / Timer6",
+     channelRecordAwaited, channelRecordLength, false, false, channelRecord},
+    {"downcheck", "channel record \"d\"", "channels.Timer5", channelEchoAwaited, channelEchoLength, true, false,
+     channelEcho},
+    {"donedown", "store \"e\"", "channels.Timer5", channelStoredAwaited, toKeyword, false, false, channelStored},
+    {"dlres", "clear the data log \"Q\"", "frmhistory.Timer3", nobodyWaits, toKeyword, false, false, dataLogReset},
+    {"histy", "data log \"S\"/\"U\", next record", "frmhistory.Timer3", dataLogAwaited, toKeyword, false, false,
+     dataLogRecord},
+    {"plres", "clear the power log \"q\"", "frmpower.Timer3", nobodyWaits, toKeyword, false, false, powerLogReset},
+    {"power", "power log \"s\"/\"u\", next record", "frmpower.Timer3", powerLogAwaited, toKeyword, false, false,
+     powerLogRecord},
+    {"status", "temperature status \"F\"", "the status windows' poll cycle", nobodyWaits, toKeyword, false, false,
+     temperatureStatus},
+    {"presss", "plant status \"T\"", "the plant windows' poll cycle", nobodyWaits, toKeyword, false, false,
+     plantStatus},
+    {"motorv", "compressor monitor alarms \"t\"", "frmstatusp's poll cycle", nobodyWaits, toKeyword, false, false,
+     compressorAddon},
+    {"realarms", "clear the alarm log \"E\"", "frmalarm.Timer2", nobodyWaits, toKeyword, false, false, alarmsReset},
+    {"noalarms", "clear the alarm log \"E\" (it was empty)", "frmalarm.Timer2", nobodyWaits, toKeyword, false, false,
+     noAlarms},
+    {"almlog", "new alarms \"b\", next record", "frmalarm.Timer2", alarmAwaited, alarmLength, false, true,
+     alarmRecord},
+    {"frosfront", "front panel key", "frmfront.Timer1", screenAwaited, screenLength, false, true, frontPanel},
+    {"dxstart", "evaporator add-on start", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
+     evaporatorStart},
+    {"evapfrst", "evaporator add-on data, per channel", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
+     evaporatorStatus},
+};
+
+// What the unit and the modem send on their own: they come before or after any reply, never
+// inside one.
+const char* const kUnitNotices[] = {"alm-new", "AT&FE0", "nocomp"};
+const char* const kModemResults[] = {"NO DIALTONE", "BUSY", "NO CARRIER", "CONNECT"};
+
+std::vector<const ReplyKindRow*> awaitedReplies(ccForm1& w) {
+    std::vector<const ReplyKindRow*> out;
+    for (const ReplyKindRow& r : kReplyKinds)
+        if (r.awaited(w)) out.push_back(&r);
+    return out;
+}
+
+// The longest end of `text` that is the start of a keyword (a keyword cut by the end of a read).
+int keywordStartAtEnd(const QString& text) {
+    for (int n = std::min(int(text.size()), kLongestKeyword - 1); n > 0; --n) {
+        const QStringView tail = QStringView(text).right(n);
+        for (const Keyword& k : kKeywords)
+            if (QLatin1String(k.word).startsWith(tail) && qstrlen(k.word) > size_t(n)) return n;
+    }
+    return 0;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- receive path
@@ -582,115 +620,235 @@ const std::vector<int>& ccForm1::keywordPositions() {
     return scan_.at;
 }
 
-bool ccForm1::takeFreeTextReply() {
-    const Held<ccForm1> self(*this);
-    // While one is awaited, a buffer that ends with another's keyword is that reply's text.
-    const bool anyAwaited = awaitedReach(*this) > 0;
-    for (const FreeTextReply& f : kFreeTextReplies) {
-        const QLatin1String word(f.word);
-        int at = -1;
-        if (f.awaited(*this) >= 0) at = keywordPositions()[size_t(keywordIndex(f.word))];
-        else if (!anyAwaited && f.whenLast && test3.endsWith(word)) at = int(test3.size() - word.size());
-        if (at < 0) continue;
-        const int length = f.length(*this, test3, at);
-        const int start = length < 0 ? 0 : std::max(0, at - length);
+// Reads test3 by what was asked for: an awaited reply is taken whole by its layout, text outside
+// it by the keyword table. Every reply is acted on alone; what it did not consume stays.
+class ReplyReader {
+public:
+    enum class Step { Acted, Wait, NotHere };
+
+    explicit ReplyReader(ccForm1& w) : w(w), self(w) {}
+
+    bool gone() const { return !self; }
+
+    Step readAwaited(const std::vector<const ReplyKindRow*>& rows) {
+        // Line ends between replies.
+        qsizetype ends = 0;
+        while (ends < w.test3.size() && (w.test3[ends] == QLatin1Char('\r') || w.test3[ends] == QLatin1Char('\n'))) ++ends;
+        if (ends > 0) {
+            w.test3.remove(0, ends);
+            touched();
+            if (w.test3.isEmpty()) return Step::Acted;
+        }
+        // A notice in front of the reply is read on its own; the start of one waits for the rest.
+        const int notice = noticeInFront();
+        if (notice > 0) {
+            readPart(notice);
+            return Step::Acted;
+        }
+        if (notice < 0) return w.waiting_over_ ? Step::NotHere : Step::Wait;
+
+        // The awaited reply that is whole first.
+        const ReplyKindRow* r = nullptr;
+        int at = -1, length = 0;
+        for (const ReplyKindRow* row : rows) {
+            const QLatin1String word(row->keyword);
+            const int n = row->length(w, w.test3);
+            int found = -1;
+            if (n >= 0) {
+                if (w.test3.size() >= n + word.size())
+                    found = QStringView(w.test3).mid(n, word.size()) == word ? n : int(w.test3.indexOf(word, n));
+            } else if (n == kToKeyword) {
+                found = int(w.test3.indexOf(word));
+            }
+            // The line fell silent: a short reply is taken as it stands.
+            if (found < 0 && w.waiting_over_) found = int(w.test3.indexOf(word));
+            if (found >= 0 && (!r || found + int(word.size()) < at + int(qstrlen(r->keyword)))) {
+                r = row;
+                at = found;
+                length = n;
+            }
+        }
+        if (!r) return w.waiting_over_ ? Step::NotHere : Step::Wait;
+        const QLatin1String word(r->keyword);
+        int start = 0;
+        if (length >= 0 && at > length) {
+            // Something came in front of the reply: its start is read back from its keyword.
+            start = at - length;
+            for (int s = at - 1; s >= 0; --s)
+                if (r->length(w, QStringView(w.test3).mid(s)) == at - s) {
+                    start = s;
+                    break;
+                }
+        }
         if (start > 0) {
-            // What came before the reply is dispatched first, in the order it came, and nothing
-            // in it waits: it is no part of a reply still arriving. Text with no keyword there is
-            // noise in front of the reply.
-            const QString reply = test3.mid(start);
-            test3.truncate(start);
-            const bool over = waiting_over_;
-            waiting_over_ = true;
-            DispatchReply();
-            if (!self) return true;
-            waiting_over_ = over;
-            test3 = reply;
-            scan_.current = false;
-            return true;
+            // A whole reply of another kind in front is read first; text with no keyword there
+            // is noise, or the echo's own stray text.
+            if (holdsKeyword(QStringView(w.test3).left(start))) {
+                readPart(start);
+                return Step::Acted;
+            }
+            if (!r->strayIsPart) {
+                w.test3.remove(0, start);
+                touched();
+                at -= start;
+            }
         }
-        const int end = at + int(word.size());
-        const QString head = test3.left(start), tail = test3.mid(end);
-        test3 = test3.mid(start, end - start);
-        const Outcome outcome = f.act(*this);
-        if (!self) return true;
-        if (outcome == Outcome::Refused) {
-            test3 = head + test3 + tail;  // as it was searched
-            continue;
-        }
-        scan_.current = false;
-        // What came with it is dispatched as usual: a notice sharing the read is not lost.
-        test3 = head + tail;
-        return true;
+        return actOn(at + int(word.size()), r->act) == Outcome::Refused ? Step::NotHere : Step::Acted;
     }
-    return false;
-}
+
+    // The keyword table on text outside any awaited reply. The first keyword to end in the text
+    // ends the first reply there, and among those ending there the table's order picks; a
+    // refused keyword stays, as text of the reply whose keyword comes after it.
+    Step readOutside() {
+        if (const Step s = lateReply(); s != Step::NotHere) return s;
+        const std::vector<int> at = w.keywordPositions();
+        std::vector<int> ends;
+        for (size_t k = 0; k < std::size(kKeywords); ++k)
+            if (at[k] >= 0) ends.push_back(at[k] + int(qstrlen(kKeywords[k].word)));
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        for (const int end : ends)
+            for (size_t k = 0; k < std::size(kKeywords); ++k) {
+                if (at[k] < 0 || at[k] + int(qstrlen(kKeywords[k].word)) != end) continue;
+                if (actOn(end, kKeywords[k].act) != Outcome::Refused || gone()) return Step::Acted;
+            }
+        return Step::NotHere;
+    }
+
+private:
+    void touched() { w.scan_.current = false; }
+
+    // Acts on test3's first `end` characters as one reply, alone: the action sees only them, and
+    // the rest is read after it. A refused reply leaves test3 as it was.
+    Outcome actOn(int end, Outcome (*act)(ccForm1&)) {
+        const QString reply = w.test3.left(end);
+        const QString rest = w.test3.mid(end);
+        w.test3 = reply;
+        touched();
+        struct Acting {
+            ccForm1& w;
+            const Held<ccForm1>& self;
+            bool outer;
+            ~Acting() {
+                if (self) w.acting_ = outer;
+            }
+        } acting{w, self, w.acting_};
+        w.acting_ = true;
+        Outcome o = Outcome::Refused;
+        try {
+            o = act(w);
+        } catch (...) {
+            // The reply stays in the buffer, ahead of what came after it.
+            if (self) w.test3 = reply + rest;
+            throw;
+        }
+        if (!self) return o;
+        if (o == Outcome::Refused) {
+            w.test3 = reply + rest;
+        } else {
+            // Line ends after a reply belong to it.
+            qsizetype ends = 0;
+            while (ends < rest.size() && (rest[ends] == QLatin1Char('\r') || rest[ends] == QLatin1Char('\n'))) ++ends;
+            w.test3 = rest.mid(ends);
+        }
+        touched();
+        return o;
+    }
+
+    // Reads test3's first `n` characters as outside text on their own; what is left of them with
+    // no keyword is noise and goes.
+    void readPart(int n) {
+        const QString rest = w.test3.mid(n);
+        w.test3.truncate(n);
+        touched();
+        while (!w.test3.isEmpty()) {
+            const Step s = readOutside();
+            if (gone()) return;
+            if (s != Step::Acted) break;
+        }
+        w.test3 = rest;
+        touched();
+    }
+
+    // A screen or alarm record nobody awaits any more, whole at the end of the buffer: taken as a
+    // reply of its layout, what came before it read first.
+    Step lateReply() {
+        for (const ReplyKindRow& r : kReplyKinds) {
+            const QLatin1String word(r.keyword);
+            if (!r.whenLast || !w.test3.endsWith(word)) continue;
+            const int at = int(w.test3.size() - word.size());
+            int start = 0;
+            for (int s = at - 1; s >= 0; --s)
+                if (r.length(w, QStringView(w.test3).mid(s)) == at - s) {
+                    start = s;
+                    break;
+                }
+            if (start > 0) {
+                readPart(start);
+                return Step::Acted;
+            }
+            const Outcome o = actOn(int(w.test3.size()), r.act);
+            if (o != Outcome::Refused || gone()) return Step::Acted;
+        }
+        return Step::NotHere;
+    }
+
+    // The length of the notice test3 starts with; -1 when test3 is only the start of one; 0.
+    int noticeInFront() const {
+        bool start = false;
+        const auto look = [&](const char* notice) {
+            const QLatin1String n(notice);
+            if (w.test3.startsWith(n)) return int(n.size());
+            if (n.startsWith(w.test3)) start = true;
+            return 0;
+        };
+        for (const char* n : kUnitNotices)
+            if (const int k = look(n)) return k;
+        if (modemLineOpen(w))
+            for (const char* n : kModemResults)
+                if (const int k = look(n)) return k;
+        return start ? -1 : 0;
+    }
+
+    static bool holdsKeyword(QStringView text) {
+        for (const Keyword& k : kKeywords)
+            if (text.contains(QLatin1String(k.word))) return true;
+        return false;
+    }
+
+    ccForm1& w;
+    const Held<ccForm1> self;
+};
+
+bool ccForm1::replyAwaited() { return !awaitedReplies(*this).empty(); }
 
 void ccForm1::DispatchReply() {
-    const Held<ccForm1> self(*this);
     reply_wait->setEnabled(false);
-    bool tookFreeText = false;
+    ReplyReader reader(*this);
     for (;;) {
-        if (takeFreeTextReply()) {
-            if (!self || test3.isEmpty()) return;
-            tookFreeText = true;
-            continue;
-        }
-        // A keyword that may stand inside an awaited reply with free text waits for that reply
-        // to be whole, or for the line to fall silent.
-        const int reach = waiting_over_ ? 0 : awaitedReach(*this);
-        bool waiting = false;
-        Outcome outcome = Outcome::Refused;
-        QString following;
-        const std::vector<int> positions = keywordPositions();
-        for (size_t i = 0; i < std::size(kKeywords); ++i) {
-            if (outcome != Outcome::Refused) break;
-            const Keyword& k = kKeywords[i];
-            const int at = positions[i];
-            if (at < 0) continue;
-            if (at + reach > test3.size()) {
-                waiting = true;
-                continue;
-            }
-            const int end = at + int(qstrlen(k.word));
-            const bool keep = reach > 0 && end < test3.size();
-            if (keep) following = test3.mid(end);
-            {
-                const bool outer = keepFollowing;
-                keepFollowing = keep;
-                outcome = k.act(*this);
-                keepFollowing = outer;
-            }
-            if (!keep) following.clear();
-            // A keyword that refuses leaves the buffer as it was searched.
-            if (outcome != Outcome::Refused) scan_.current = false;
-        }
-        if (!self) return;  // a box of the action let the program end
-        switch (outcome) {
-        case Outcome::Refused:
-            if (waiting) {
-                reply_wait->setInterval(kReplySilenceMs * std::max(1, link().baud_factor));
-                reply_wait->setEnabled(true);
-            } else if (tookFreeText) {
-                // The rest of a read that brought a whole reply, with no keyword of its own: a line
-                // end or noise, which would otherwise stand in front of the next reply.
-                test3.clear();
-            }
-            return;
-        case Outcome::Kept: return;
-        case Outcome::Handled:
-            if (!self) return;
-            if (!following.isEmpty()) {
-                // A notice that came just ahead of an awaited reply: that reply's start stays.
-                test3 = following;
-                scan_.current = false;
-                continue;
-            }
+        if (test3.isEmpty()) return;
+        ReplyReader::Step step = ReplyReader::Step::NotHere;
+        const std::vector<const ReplyKindRow*> awaited = awaitedReplies(*this);
+        if (!awaited.empty()) step = reader.readAwaited(awaited);
+        if (reader.gone()) return;  // a box of the action let the program end
+        if (step == ReplyReader::Step::NotHere) step = reader.readOutside();
+        if (reader.gone()) return;
+        if (step == ReplyReader::Step::Acted) continue;
+        if (step == ReplyReader::Step::Wait) break;
+        // No keyword outside a reply: the text waits for more. A keyword's start cut by the end of
+        // the read waits for its rest, and goes as noise only once the line has fallen silent.
+        const int kept = keywordStartAtEnd(test3);
+        if (kept == 0) return;
+        if (waiting_over_ && kept == test3.size()) {
             test3.clear();
+            scan_.current = false;
             return;
-        case Outcome::Dropped: continue;
         }
+        break;
     }
+    if (test3.isEmpty()) return;
+    reply_wait->setInterval(kReplySilenceMs * std::max(1, link().baud_factor));
+    reply_wait->setEnabled(true);
 }
 
 void ccForm1::ReplySilence() {
@@ -708,8 +866,11 @@ void ccForm1::ReplySilence() {
 }
 
 void ccForm1::ClearReply() {
-    MSComm1->clearInput();
+    // A handler clears only the reply it was given: what came after it, in the buffer or still in
+    // the port, is read on.
+    if (!acting_) MSComm1->clearInput();
     test3.clear();
+    scan_.current = false;
 }
 
 void ccForm1::showConnectTime() {

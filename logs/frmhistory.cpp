@@ -57,6 +57,7 @@ frmhistory::frmhistory(Forms& f)
     : LogWindow(f, QStringLiteral("frmhistory"), QStringLiteral("History"), cells::kDataLogOptionColumn) {
     // What the dispatcher hands this window.
     forms.replies.take(this, ReplyKind::DataLogRecord, "frmhistory.history_do", [this](const QString&) { history_do(); });
+    forms.replies.answer(this, ReplyQuestion::DataLogRecordAwaited, [this] { return int(log_upload_running); });
     // The watchdog stops before the reset's box: a box left open would let it report a failure.
     forms.replies.take(this, ReplyKind::DataLogReset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
     setCaption(QStringLiteral("History"));

@@ -78,6 +78,7 @@ frmpower::frmpower(Forms& f)
     : LogWindow(f, QStringLiteral("frmpower"), QStringLiteral("Power"), cells::kPowerOptionColumn) {
     // What the dispatcher hands this window.
     forms.replies.take(this, ReplyKind::PowerLogRecord, "frmpower.power_do", [this](const QString&) { power_do(); });
+    forms.replies.answer(this, ReplyQuestion::PowerLogRecordAwaited, [this] { return int(log_upload_running); });
     forms.replies.take(this, ReplyKind::PowerLogReset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
     setCaption(QStringLiteral("Power Used History"));
     for (int i = 0; i < 3; ++i) {

@@ -11,18 +11,22 @@ scripts/build-asan.sh dispatch_fuzz decoders_fuzz template_dbs
 . scripts/sanitizers.sh
 corpus="$PWD/build-asan/corpus"
 mkdir -p "$corpus"
-printf '\x21\x00status' > "$corpus/status"
-printf '\x00\x08frosfront\xffdxstart\xffevapfrst' > "$corpus/kept"
-printf '\x00\x00ABC\x08\x08\x08\r\n\xff\x08x' > "$corpus/backspaces"
+printf '\x21\x00\x00status' > "$corpus/status"
+printf '\x00\x08\x00frosfront\xffdxstart\xffevapfrst' > "$corpus/kept"
+printf '\x00\x00\x00ABC\x08\x08\x08\r\n\xff\x08x' > "$corpus/backspaces"
 # An evaporator add-on data record (model 2) for the window that waits for it.
-{ printf '\x00\x88DX     08:00:00 05/01/2026'; for k in $(seq 0 26); do
+{ printf '\x00\x88\x00DX     08:00:00 05/01/2026'; for k in $(seq 0 26); do
     if [ "$k" = 24 ]; then printf '    2'; else printf ' -123'; fi; done; printf 'evapfrst'; } > "$corpus/evaporator"
 # A front panel screen (version 14) whose lines hold keywords, in pieces, while a key is out.
-printf '\x00\x04Frostrel power status\xffpresss almlog      \xff                    nocomp AT&FE0       0000000 001   10000000frosfrontalm-new' > "$corpus/screen"
+printf '\x00\x04\x04Frostrel power status\xffpresss almlog      \xff                    nocomp AT&FE0       0000000 001   10000000frosfrontalm-new' > "$corpus/screen"
+# A channel record whose description is a keyword, cut in two, while an upload runs; a download
+# echo holding "almlog" behind "alm-new", in pieces, while the download waits for it.
+printf '\x01\x00\x01   215101   100   200   300   400almlog0   100   200   300   400schan\xffuploadalm-' > "$corpus/record"
+printf '\x01\x00\x02alm-new0,1,0,0,0,\xff0,0,almlog,0,0,0,0,0,downcheckdonedown' > "$corpus/echo"
 decoders="$PWD/build-asan/corpus-decoders"
 mkdir -p "$decoders"
 # Each decoder on the unit's own reply, whole and with one character written over.
-for d in $(seq 0 12); do
+for d in $(seq 0 13); do
   printf "\\x$(printf %02x "$d")\\x05\\x80" > "$decoders/valid-$d"
   printf "\\x$(printf %02x "$d")\\x06\\x80\\x01\\x40x" > "$decoders/over-$d"
 done

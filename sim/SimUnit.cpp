@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace unitsim {
 
@@ -275,10 +276,32 @@ void SimUnit::setSplit(const Split& split)
     m_random.seed(split.seed);
 }
 
+void SimUnit::setQuietGap(int ms)
+{
+    if (m_quietGap)
+        m_quietGap->setInterval(std::max(1, ms));
+}
+
+void SimUnit::releaseHeld()
+{
+    m_holdAt = -1;
+    if (m_held.isEmpty())
+        return;
+    m_queue.push_back({std::exchange(m_held, {}), 0, false});
+    pump();
+}
+
 void SimUnit::send(const QByteArray& data, qint64 delayMs)
 {
     if (data.isEmpty())
         return;
+    if (m_holdAt >= 0) {
+        const int at = std::exchange(m_holdAt, -1);
+        m_held = data.mid(at);
+        if (at > 0)
+            send(data.left(at), delayMs);
+        return;
+    }
     delayMs = std::max<qint64>(delayMs, 0);
     const auto wireMs = [this](qsizetype bytes) -> qint64 { return m_baud > 0 ? (bytes * 10000 + m_baud - 1) / m_baud : 0; };
     if (m_chunk > 0 || !m_split) {

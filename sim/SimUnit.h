@@ -75,6 +75,12 @@ public:
     bool inFlight() const { return m_realGap || !m_unwritten.isEmpty(); }
     quint64 splitSeed() const { return m_splitSeed; }
 
+    // The next send goes out up to `at` bytes only; the rest waits for releaseHeld(), so that a
+    // test can see the far end read the first part on its own (a reply cut at a chosen point).
+    void holdNextAfter(int at) { m_holdAt = at; }
+    bool holding() const { return m_holdAt >= 0 || !m_held.isEmpty(); }
+    void releaseHeld();
+
     // Line pacing: each piece goes out when its last byte would have arrived at `baud`
     // (10 bits a character), on the scheduler's clock. 0 = off.
     void setLinePacing(int baud) { m_baud = baud > 0 ? baud : 0; }
@@ -90,6 +96,8 @@ public:
 
     // Held bytes without EOT end as a frame after this much real time of silence.
     static constexpr int QuietGapMs = 200;
+    // A shorter gap for tests that send many frames without EOT.
+    void setQuietGap(int ms);
 
 signals:
     void frameReceived(const unitsim::Frame& frame);
@@ -148,6 +156,8 @@ private:
     quint64 m_splitSeed = 0;
     std::mt19937_64 m_random;
     int m_baud = 0;
+    int m_holdAt = -1;
+    QByteArray m_held;
 };
 
 } // namespace unitsim

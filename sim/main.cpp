@@ -1,6 +1,7 @@
-// unitsim --folder DIR --port N [--id ID] [--version V] [--modem]
+// unitsim --folder DIR --port N [--id ID] [--version V] [--modem] [--split SEED] [--baud N]
 // Puts a simulated unit (behind a simulated modem with --modem) on DIR/COM<N>, answers the
-// program and prints every frame it receives until interrupted.
+// program and prints every frame it receives until interrupted. --split hands every reply over
+// in seeded random pieces, --baud paces what it sends at a line's speed.
 #include "sim/DemoPlant.h"
 #include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
@@ -52,17 +53,28 @@ int main(int argc, char** argv)
                                         QStringLiteral("Firmware version it reports (default 14)."),
                                         QStringLiteral("V"), QStringLiteral("14"));
     const QCommandLineOption modemOpt(QStringLiteral("modem"), QStringLiteral("Answer through a dial-up modem."));
+    const QCommandLineOption splitOpt(QStringLiteral("split"),
+                                      QStringLiteral("Hand replies over in random pieces of 1 to 64 bytes (seeded)."),
+                                      QStringLiteral("SEED"));
+    const QCommandLineOption baudOpt(QStringLiteral("baud"),
+                                     QStringLiteral("Send at this line speed, ten bits a character (0: at once)."),
+                                     QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(folderOpt);
     parser.addOption(portOpt);
     parser.addOption(idOpt);
     parser.addOption(versionOpt);
     parser.addOption(modemOpt);
+    parser.addOption(splitOpt);
+    parser.addOption(baudOpt);
     parser.process(app);
 
     bool numeric = false;
     const int port = parser.value(portOpt).toInt(&numeric);
-    if (!parser.isSet(folderOpt) || !numeric || port < 1) {
-        std::fprintf(stderr, "usage: unitsim --folder DIR --port N (N >= 1)\n");
+    bool seedOk = true, baudOk = false;
+    const quint64 seed = parser.isSet(splitOpt) ? parser.value(splitOpt).toULongLong(&seedOk) : 0;
+    const int baud = parser.value(baudOpt).toInt(&baudOk);
+    if (!parser.isSet(folderOpt) || !numeric || port < 1 || !seedOk || !baudOk || baud < 0) {
+        std::fprintf(stderr, "usage: unitsim --folder DIR --port N (N >= 1) [--split SEED] [--baud N]\n");
         return 2;
     }
 
@@ -86,6 +98,12 @@ int main(int argc, char** argv)
     unitsim::R48Unit& unit = *made;
     unit.id = parser.value(idOpt);
     unit.version = parser.value(versionOpt);
+    if (parser.isSet(splitOpt)) {
+        unitsim::SimUnit::Split split;
+        split.seed = seed;
+        unit.setSplit(split);
+    }
+    unit.setLinePacing(baud);
     QString error;
     if (!unit.open(&error) || !unit.linkAs(parser.value(folderOpt), port, &error)) {
         std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));

@@ -277,6 +277,29 @@ TEST_F(AlarmLog, UploadsIntoTheTable) {
     }
 }
 
+// A unit at line speed handing its records over in pieces: descriptions that are reply keywords
+// are stored as sent, and nothing else acts.
+TEST_F(AlarmLog, RecordsHoldingKeywordsOnAPacedLineInPieces) {
+    startAt();
+    open();
+    unit->setSplit({testing_support::splitSeed(), 1, 64, 2});
+    unit->setLinePacing(9600);
+    const QByteArray words[] = {"almlog", "status", "nocomp", "AT&FE0", "power"};
+    for (int i = 0; i < 5; ++i) {
+        AlarmEntry e = alarm(i + 1, -100 - i);
+        e.description = words[i];
+        alarms().records.push_back(e);
+    }
+    w->uploadnew->click();
+    for (int i = 0; i < 40 && !idle(); ++i) run(100);  // five records of 61 characters
+    ASSERT_TRUE(idle());
+    const std::vector<QStringList> r = rows();
+    ASSERT_EQ(r.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r[size_t(i)][2], QString::fromLatin1(words[i]).leftJustified(6)) << i;
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+    EXPECT_TRUE(program->forms->link.port_open);
+}
+
 TEST_F(AlarmLog, NewAlarmsWhenNoneAreLoggedKeepTheBlankRow) {
     ASSERT_NO_FATAL_FAILURE(startAt());
     addRows({true});

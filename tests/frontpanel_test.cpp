@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using testing_support::Program;
 using testing_support::ProgramFolder;
 using testing_support::pumpUntil;
@@ -67,8 +69,8 @@ protected:
     // A key that the unit answers at once: sent, then its screen shown.
     void pressAndSettle(QPushButton* key) {
         const auto before = keys().size();
-        key->click();
-        ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + 1; }));
+        if (key) key->click();  // none: pressed already
+        ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + (key ? 1 : 0); }));
         ASSERT_TRUE(pumpUntil([&] { return !w->key_pending; }));
     }
     void run(qint64 ms, qint64 step = 50) { LinkedUnit::run(ms, step); }
@@ -241,7 +243,16 @@ TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
         unit->front.flags = {'1', '1', '1', '1', '1', '1', '0', '1'};
         unit->front.cutTo = c.cutTo;
         unit->front.badFlag = c.badFlag;
-        pressAndSettle(w->LeftKey[1]);
+        // A short screen is taken as it stands once the line has been silent for a second: up
+        // to then the rest of it may still come.
+        const qint64 silent = c.cutTo >= 0 ? 1000 : 0;
+        if (silent) {
+            w->LeftKey[1]->click();
+            ASSERT_TRUE(pumpUntil([&] { return sel->test3.endsWith("frosfront") && !unit->inFlight(); })) << c.what;
+            EXPECT_TRUE(w->key_pending) << c.what;
+            run(silent);
+        }
+        pressAndSettle(silent ? nullptr : w->LeftKey[1]);
         const qint64 sent = keyTimes().last();
         EXPECT_EQ(titles(), kCommsFail) << c.what;
         if (c.cutTo < 0 || c.cutTo >= 20) EXPECT_EQ(w->TxtLcd[0]->text(), QString("NEW LINE").leftJustified(20)) << c.what;
@@ -250,7 +261,7 @@ TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
             EXPECT_EQ(w->panelColor(k) == white, !(fresh || k == 6)) << c.what << " " << k;
         }
         EXPECT_EQ(w->LblLastUp->text(), lastUp) << c.what;
-        EXPECT_EQ(program->clock.dueIn(w->Timer4), stale - 2000) << c.what;
+        EXPECT_EQ(program->clock.dueIn(w->Timer4), stale - 2000 - silent) << c.what;
         EXPECT_FALSE(w->key_pending);
         // The key's own time-out still comes, 10 s after the key.
         ASSERT_TRUE(w->Timer1->Enabled());
@@ -428,11 +439,37 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     sel->DispatchReply();
     EXPECT_EQ(seen, QStringList{"frmalarm.alarm_do"});
     EXPECT_TRUE(sel->test3.isEmpty());
-    // Replies that do not end with the keyword keep the table order.
+    // Replies that do not end with the keyword are read in the order they came.
     seen.clear();
     sel->test3 = "almlog 001power";
     sel->DispatchReply();
-    EXPECT_EQ(seen, QStringList{"frmpower.power_do"});
+    EXPECT_EQ(seen, QStringList({"frmalarm.alarm_do", "frmpower.power_do"}));
+}
+
+// A unit at line speed, its screens in pieces: screens whose lines hold reply keywords are shown
+// whole and nothing else acts.
+TEST_F(FrontPanel, ScreensHoldingKeywordsOnAPacedLineInPieces) {
+    start();
+    settleOpening();
+    unit->setSplit({testing_support::splitSeed(), 1, 64, 2});
+    unit->setLinePacing(9600);
+    // The fourth line shows the key pressed.
+    const std::array<QString, 4> screens[] = {
+        {"status power histy", "nocomp AT&FE0 sret", "almlog frosfront", ""},
+        {"NO CARRIER BUSY", "schanupload alm-new", "Frostrel CONNECT", ""},
+    };
+    for (const auto& lines : screens) {
+        unit->front.lines = lines;
+        const auto before = keys().size();
+        w->LeftKey[1]->click();
+        ASSERT_TRUE(pumpUntil([&] { return keys().size() == before + 1; }));
+        for (int i = 0; i < 40 && w->key_pending; ++i) run(50);  // 111 characters: about 120 ms
+        EXPECT_FALSE(w->key_pending);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(w->TxtLcd[i]->text(), lines[size_t(i)].leftJustified(20)) << i;
+    }
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_EQ(keys().size(), 2);
 }
 
 // ---------------------------------------------------------------- the simulated panel itself

@@ -118,7 +118,8 @@ TEST(Dispatcher, RoutingTable) {
         {"status", {Q::StatusgOpen, Q::MultiprobesOpen}, "14", {K::TemperatureGraphic}, "", {}},
         {"status", {Q::MultiprobesOpen}, "14", {K::TemperatureProbes}, "", {}},
         {"status", {}, "14", {}, "", {}},
-        {"xstatusypresss", {Q::StatusOpen, Q::StatuspOpen}, "14", {K::TemperatureTable}, "", {}},
+        // Each reply in the buffer is read in turn, in the order it came.
+        {"xstatusypresss", {Q::StatusOpen, Q::StatuspOpen}, "14", {K::TemperatureTable, K::PlantTable}, "", {}},
         {"presss", {Q::StatuspgOpen}, "14", {K::PlantGraphic}, "", {}},
         {"presss", {Q::StatuspOpen, Q::StatuspgOpen}, "14", {K::PlantTable}, "", {}},
         {"motorv", {Q::StatuspOpen}, "14", {K::CompressorAddon}, "", {}},

@@ -91,6 +91,9 @@ TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
     unit->front.silentKeys = 1;
     unit->clearSplit();
     unit->front.lines[0] = QStringLiteral("ALARM HIGH TEMP");
+    // The upload of the new alarms stays unanswered: only the notice and the screen are read.
+    unit->alarmLog.records = {unitsim::AlarmEntry{}};
+    unit->alarmLog.silentAfter = 0;
     QStringList seen;
     sel->traceDispatch = [&](const QString& h) { seen << h + ":" + sel->test3; };
     w->Command1->click();

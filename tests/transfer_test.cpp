@@ -369,6 +369,29 @@ TEST_F(ChannelTransfer, ProgressOfAnUploadAll) {
 }
 
 // Each version's record shape: single-channel uploads at the block edges, then the rows.
+// A unit at line speed handing its replies over in pieces: a record and an echo whose description
+// is a reply keyword are taken whole, and nothing else acts.
+TEST_F(ChannelTransfer, ARecordAndAnEchoHoldingKeywordsOnAPacedLineInPieces) {
+    start("14");
+    unit->setSplit({testing_support::splitSeed(), 1, 64, 2});
+    unit->setLinePacing(9600);
+    unit->channels.setField(0, 7, QStringLiteral("status"));
+    w->uploadchan->click();
+    for (int i = 0; i < 40 && !idle(); ++i) run(100);  // 1041 characters: about 1.1 s
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(setpointRows()[0][chanrec::col::channel_description].toString(), "status");
+    EXPECT_EQ(unit->recordsSent, std::vector<int>{0});
+    // And back: the echo carries the same description.
+    w->downloadchan->click();
+    for (int i = 0; i < 60 && !idle(); ++i) run(100);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(unit->downloadsStored, std::vector<int>{0});
+    EXPECT_EQ(unit->channels.field(0, 7).trimmed(), "status");
+    EXPECT_EQ(commands().size(), 3);  // "a0,", the record, "e"
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
+    EXPECT_TRUE(program->forms->link.port_open);
+}
+
 TEST_F(ChannelTransfer, UploadOneChannelAtEachVersion) {
     const QString versions[] = {"6.5", "7", "8", "8.5", "8.7", "9.8", "14"};
     const int channelsToAsk[] = {1, 2, 13, 16, 28, 33, 34, 67, 101, 201, 216};

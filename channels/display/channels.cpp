@@ -32,6 +32,15 @@ channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Chann
     forms.replies.answer(this, ReplyQuestion::SetPointEchoAwaited,
                          [this] { return write_pending ? int(sent_to_frostrel->text().size()) : -1; });
     forms.replies.answer(this, ReplyQuestion::ChannelTransferRunning, [this] { return int(transfer_state != Transfer::Idle); });
+    forms.replies.answer(this, ReplyQuestion::ChannelRecordAwaited, [this] {
+        return int(transfer_state == Transfer::UploadOne || transfer_state == Transfer::UploadAll);
+    });
+    const auto downloading = [this] { return transfer_state == Transfer::DownloadOne || transfer_state == Transfer::DownloadAll; };
+    forms.replies.answer(this, ReplyQuestion::ChannelEchoAwaited, [this, downloading] {
+        return downloading() && !download_echo_taken ? int(sent_to_frostrel->text().size()) : -1;
+    });
+    // A store confirmation moves a download on whatever became of the echo.
+    forms.replies.answer(this, ReplyQuestion::ChannelStoredAwaited, [downloading] { return int(downloading()); });
     setObjectName(QStringLiteral("channels"));
     setCaption(QStringLiteral("Setpoints"));
     buildLayout();

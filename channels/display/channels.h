@@ -205,6 +205,7 @@ public:
     bool upload_all = false;
     qint32 upload_resend_count = 0;
     bool download_all = false;
+    bool download_echo_taken = false;  // the record's echo matched: "donedown" is awaited
     bool download_all_active = false;  // a download of all channels runs: time-outs resend
     qint32 download_index = 0;
     QString download_record;

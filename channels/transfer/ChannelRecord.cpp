@@ -1,5 +1,7 @@
 #include "channels/transfer/ChannelRecord.h"
 
+#include "platform/Numbers.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -193,6 +195,32 @@ bool uploadCarries(int number, int index, double version) {
 bool downloadCarries(int number, int index, double version) {
     const Block* b = blockOf(number);
     return b && b->download.allows(index, version);
+}
+
+int uploadLength(int index, double version) {
+    int n = kIndexWidth;
+    for (const Field& f : fields())
+        if (uploadCarries(f.number, index, version)) n += uploadWidth(f, version);
+    return n;
+}
+
+UploadRecord readUpload(const QString& record, double version) {
+    UploadRecord out;
+    bool numeric = false;
+    const double n = platform::ToNumber(record.left(kIndexWidth), &numeric);
+    if (!numeric || n > kChannelCount - 1 || n < 0) return out;
+    const int index = int(platform::RoundHalfEven(n));
+    out.index = index;
+    QString text = record;
+    for (const Field& f : fields()) {
+        if (fillerGoesInFront(f.number, index, version)) {
+            text.prepend(QLatin1String(kMissingBlockFiller));
+            out.fillerAt = int(out.fields.size());
+        }
+        if (!uploadCarries(f.number, index, version)) continue;
+        out.fields.push_back({&f, text.mid(f.position + uploadShift(f.number, version) - 1, uploadWidth(f, version))});
+    }
+    return out;
 }
 
 int downloadFieldCount(int index, double version) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace chanrec {
@@ -59,6 +60,23 @@ bool fillerGoesInFront(int number, int index, double version);
 // Whether a record for channel index `index` (0-215) carries field `number`.
 bool uploadCarries(int number, int index, double version);
 bool downloadCarries(int number, int index, double version);
+// Characters of an upload record for channel index `index` before its keyword.
+int uploadLength(int index, double version);
+
+// An upload record read into its fields, in record order: the characters of each field the
+// record carries for its index and the unit's version, as they stand (a short record gives short
+// or empty fields). Below version 14 the filler goes in front of the record once `fillerAt`
+// fields have been read (-1: never). No index: characters 1-6 are not a channel index 0-215.
+struct UploadField {
+    const Field* field;
+    QString chars;
+};
+struct UploadRecord {
+    std::optional<int> index;
+    std::vector<UploadField> fields;
+    int fillerAt = -1;
+};
+UploadRecord readUpload(const QString& record, double version);
 int downloadFieldCount(int index, double version);
 
 // Columns sent as the stored value plus one (the unit counts associated channels from 1 on the

@@ -316,6 +316,7 @@ void databaseFailed(channels& w) {
 bool sendDownloadRecord(channels& w) {
     w.sin_chan_down_load();
     w.sent_to_frostrel->setText(w.download_record + QStringLiteral("downcheck"));
+    w.download_echo_taken = false;
     return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
 }
 
@@ -452,11 +453,11 @@ void channels::sin_chan_up_load() {
     QString record = return_string->text();
     Timer5->setEnabled(false);
 
-    bool numeric = false;
-    const double indexNumber = platform::ToNumber(record.left(chanrec::kIndexWidth), &numeric);
+    const double version = link().version();
+    const chanrec::UploadRecord read = chanrec::readUpload(record, version);
     Forms& all = forms;  // still there when a box has seen this window closed
     const Held<channels> held(*this);
-    if (!numeric || indexNumber > kLastIndex || indexNumber < 0) {
+    if (!read.index) {
         ui().MsgBox(QStringLiteral("Update Not Completed"),
                     {QStringLiteral("The Channel number was invalid,"), QStringLiteral("Redo the last command")},
                     Icon::Exclamation);
@@ -473,8 +474,7 @@ void channels::sin_chan_up_load() {
         }
         return;
     }
-    const int index = int(platform::RoundHalfEven(indexNumber));
-    const double version = link().version();
+    const int index = *read.index;
     const int channel = index + 1;
 
     const chanrec::Field* invalid = nullptr;
@@ -485,14 +485,15 @@ void channels::sin_chan_up_load() {
         setpoints->Edit();
         int error = 0;
         qint64 previousTime = 0;
-        for (const chanrec::Field& f : chanrec::fields()) {
-            if (chanrec::fillerGoesInFront(f.number, index, version)) {
-                record.prepend(QLatin1String(chanrec::kMissingBlockFiller));
-                return_string->setText(record);
-            }
-            if (!chanrec::uploadCarries(f.number, index, version)) continue;
-            const QString chars = record.mid(f.position + chanrec::uploadShift(f.number, version) - 1,
-                                             chanrec::uploadWidth(f, version));
+        // The filler in front of the record shows in return_string once the reading reaches it.
+        const auto fillerIn = [&] {
+            record.prepend(QLatin1String(chanrec::kMissingBlockFiller));
+            return_string->setText(record);
+        };
+        for (size_t i = 0; i < read.fields.size(); ++i) {
+            if (int(i) == read.fillerAt) fillerIn();
+            const chanrec::Field& f = *read.fields[i].field;
+            const QString& chars = read.fields[i].chars;
             int column = f.column;
 
             if (f.read == chanrec::Read::Description) {
@@ -546,6 +547,7 @@ void channels::sin_chan_up_load() {
             }
             previousTime = wholeOf(setpoints->Fields(column));
         }
+        if (!invalid && read.fillerAt == int(read.fields.size())) fillerIn();
         setpoints->Update();
         // A run that failed or was dropped while a message was up goes no further.
         if (!uploading(transfer_state)) return;
@@ -668,6 +670,7 @@ void channels::down_check() {
     const bool match = sent_to_frostrel->text() == return_string->text();
     if (transfer_state == Transfer::DownloadOne) {
         if (!match) return;  // Timer5 keeps running from the click
+        download_echo_taken = true;
         if (!send(*this, QByteArrayLiteral("e"))) {
             transferFailed(*this);
             return;
@@ -676,6 +679,7 @@ void channels::down_check() {
         return;
     }
     if (match) {
+        download_echo_taken = true;
         if (!send(*this, QByteArrayLiteral("e"))) {
             transferFailed(*this);
             return;

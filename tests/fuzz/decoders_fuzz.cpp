@@ -1,15 +1,18 @@
 // Every reply decoder on arbitrary text and on whole replies of the simulated unit cut, padded and
-// written over: nothing may crash, hang or read outside the reply.
+// written over: nothing may crash, hang or read outside the reply. The channel upload record's
+// fields stay within their widths and the unit's own record is as long as the reader expects.
 //
 // Input: byte 0 picks the decoder and byte 1 its settings (version, columns, windows' cells).
 // Byte 2 below 0x80: the rest is the reply as it came. Otherwise the reply starts as the unit's
 // own and the rest are edits of three bytes each: kind, position, character (kind 0 cuts the
 // reply at the position, 1 writes the character over it, 2 puts it in before it, 3 adds it at
 // the end; positions are scaled to the reply's length).
+#include "channels/transfer/ChannelRecord.h"
 #include "frontpanel/FrontScreen.h"
 #include "logs/AlarmRecords.h"
 #include "logs/LogRecords.h"
 #include "sim/AlarmReply.h"
+#include "sim/ChannelStore.h"
 #include "sim/EvaporatorReply.h"
 #include "sim/FrontPanel.h"
 #include "sim/LogReply.h"
@@ -23,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -32,7 +36,7 @@ constexpr double kVersions[] = {6.5, 7, 7.9, 8, 8.8, 9.1, 14};
 
 enum Decoder {
     Temperature, Rooms, Probes, Plant, PlantPanes, AddonBlock, AddonAlarms, BankTemps, Evaporator, Screen, Alarm,
-    DataLog, PowerLog, kDecoders
+    DataLog, PowerLog, ChannelUpload, kDecoders
 };
 
 // The unit's own replies, keyword left off: the text the decoders are handed.
@@ -62,6 +66,12 @@ QByteArray makeReply(int decoder, double version) {
         return unitsim::LogReply(unitsim::LogReply::Data).record(e, "5", false).chopped(5);
     }
     case PowerLog: return unitsim::LogReply(unitsim::LogReply::Power).record({}, "5", true).chopped(5);
+    case ChannelUpload: {
+        // Channel 1 carries every block; its description holds a keyword.
+        unitsim::ChannelStore store;
+        store.setField(0, 7, QStringLiteral("almlog"));
+        return store.uploadRecord(0, version);
+    }
     }
     return {};
 }
@@ -162,6 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case Alarm: alarmrecords::decode(reply); break;
     case DataLog: logrecords::dataLog(reply, settings & 1); break;
     case PowerLog: logrecords::powerLog(reply, settings & 1); break;
+    case ChannelUpload: {
+        // The reader's length of the record and the fields the window stores: within the record.
+        const chanrec::UploadRecord r = chanrec::readUpload(reply, version);
+        if (!r.index) break;
+        const int length = chanrec::uploadLength(*r.index, version);
+        if (length < chanrec::kIndexWidth || r.fillerAt > int(r.fields.size())) std::abort();
+        for (const chanrec::UploadField& f : r.fields)
+            if (f.chars.size() > chanrec::uploadWidth(*f.field, version)) std::abort();
+        if (bytes == validReply(ChannelUpload, version) && (length != reply.size() || *r.index != 0)) std::abort();
+        break;
+    }
     }
     return 0;
 }

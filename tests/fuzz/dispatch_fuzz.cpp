@@ -1,7 +1,7 @@
 // Arbitrary received chunks through the receive path and the dispatcher, with arbitrary
-// windows marked open, on a direct or a modem line, fed either straight to the dispatcher or
-// over a pseudo-terminal through the port's receive loop. Nothing may crash, and the buffer
-// stays within its bound.
+// windows marked open and replies awaited, on a direct or a modem line, fed either straight to
+// the dispatcher or over a pseudo-terminal through the port's receive loop. Nothing may crash,
+// and the buffer stays within its bound.
 #include "channels/display/channels.h"
 #include "channels/entry/frmloadshed.h"
 #include "frontpanel/frmfront.h"
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& world = *theWorld;
-    if (size < 2) return 0;
+    if (size < 3) return 0;
     ccForm1* sel = world.program->forms->find<ccForm1>();
     MDIForm1* frame = world.program->forms->find<MDIForm1>();
     if (!sel || !frame) std::abort();
@@ -110,6 +110,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sel->direct_connecting = flags & (1u << 14);
     if (frmcoilmark* c = world.program->forms->find<frmcoilmark>())
         c->request_pending = c->evap_picture_present = flags & (1u << 15);
+    // Byte 2, the replies awaited: bit 0 a channel record (one channel's upload), 1 a download
+    // echo (and "donedown"), 2 a front panel screen, 3 an alarm record, 4 a data log record, 5 a
+    // power log record, 6 a set point echo.
+    const unsigned awaited = data[2];
+    if (channels* c = world.program->forms->find<channels>()) {
+        using T = channels::Transfer;
+        c->transfer_state = awaited & 1 ? T::UploadOne : awaited & 2 ? T::DownloadOne : T::Idle;
+        c->download_echo_taken = false;
+        c->download_index = 0;
+        c->sent_to_frostrel->setText(awaited & 2   ? QStringLiteral("0,1,0,0,0,0,0,almlog,0,0,0,0,0,downcheck")
+                                     : awaited & 64 ? QStringLiteral("52,1,0,0,2,1,power sret")
+                                                    : QString());
+        c->write_pending = awaited & 64;
+    }
+    if (frmfront* f = world.program->forms->find<frmfront>()) f->key_pending = awaited & 4;
+    if (frmalarm* a = world.program->forms->find<frmalarm>()) a->alarm_upload_running = awaited & 8;
+    if (frmhistory* h = world.program->forms->find<frmhistory>()) h->log_upload_running = awaited & 16;
+    if (frmpower* p = world.program->forms->find<frmpower>()) p->log_upload_running = awaited & 32;
     world.program->ui.boxes.clear();
     world.line->clearLog();
     // Byte 0xFF separates chunks.
@@ -131,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sel->test3.size() > 16000 + text.size()) std::abort();
         chunk.clear();
     };
-    for (size_t i = 2; i < size; ++i) {
+    for (size_t i = 3; i < size; ++i) {
         if (data[i] == 0xFF)
             deliver();
         else
