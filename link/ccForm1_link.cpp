@@ -182,13 +182,16 @@ Outcome unitRestarted(ccForm1& w) {
         w.cancel_dial_Click();
     else
         w.Command6_Click();
+    // A held new-alarm notice has no line left to ask on.
+    w.new_alarm_held = false;
+    // A transfer in progress ends with the link before the box: its timers would otherwise ask
+    // again on the closed port under it and stack a second box on this one.
+    deliver(w, ReplyKind::UnitRestarted);
+    w.forms.Unload<upload>();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
     deliver(w, ReplyKind::ToolbarBack);
     w.test3.clear();
-    // A transfer in progress ends with the link: its timers stop and its windows are freed.
-    deliver(w, ReplyKind::UnitRestarted);
-    w.forms.Unload<upload>();
     return Outcome::Handled;
 }
 

@@ -53,6 +53,7 @@ void LogWindow::sendRequest(bool fresh) {
     // Reset's answer stops the watchdog, which must guard the whole upload; the rest would move
     // or replace the table the records go into.
     busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
+    busy.holdFrame(forms, this);
     log_upload_running = true;
     uncounted = false;
 }
