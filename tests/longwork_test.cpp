@@ -292,4 +292,22 @@ TEST(UnloadedWindow, ItsTimerNeverFires) {
     EXPECT_EQ(fired, 0);
 }
 
+// The verification's boxes leave the frame's controls reachable: none acts until it has ended.
+TEST(VerificationHold, TheFrameWaitsForTheWalk) {
+    LinkedUnit u;
+    ASSERT_NO_FATAL_FAILURE(u.start(QStringLiteral("14"), false));
+    testing_support::setCell(u.folder->file(QStringLiteral("t-1.mdb")), "setpoints", 3, 14, 9999);
+    const QList<QAction*> controls = closingControls(*u.frame);
+    const std::vector<bool> before = enabledStates(controls);
+    int boxes = 0, live = 0;
+    u.program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
+        ++boxes;
+        for (QAction* a : controls) live += a->isEnabled();
+    };
+    QTest::mouseClick(u.sel->verify, Qt::LeftButton);
+    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(enabledStates(controls), before);
+}
+
 }  // namespace
