@@ -31,7 +31,8 @@ TEST(RandomOperator, EveryRuleHoldsUnderRandomWork) {
         const bool ok = op.run(seconds(), maxSteps());
         EXPECT_TRUE(ok) << op.failure();
         std::cout << "[ OPERATOR ] seed " << seed << ": " << op.steps() << " steps, " << op.actions() << " actions"
-                  << (ok ? "" : ", broken") << std::endl;
+                  << (ok ? "" : ", broken") << "\n"
+                  << op.tally() << std::flush;
     }
 }
 

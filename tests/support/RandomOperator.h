@@ -6,6 +6,8 @@
 // every action it checks what must always hold; a broken rule is reported with the seed and the
 // last actions, so the run can be replayed (R48_OPERATOR_SEED).
 #include "channels/display/channels.h"
+#include "logs/LogWindow.h"
+#include "logs/frmalarm.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -23,6 +25,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <random>
 #include <string>
 
@@ -58,6 +61,12 @@ public:
     }
 
     const std::string& failure() const { return failure_; }
+    // What the run went through: windows opened, boxes shown, long work completed.
+    std::string tally() const {
+        std::string out;
+        for (const auto& [what, n] : tally_) out += "  " + what + ": " + std::to_string(n) + "\n";
+        return out;
+    }
     int steps() const { return steps_; }
     int actions() const { return actions_; }
 
@@ -111,7 +120,10 @@ private:
         ++actions_;
         MDIForm1* frame = u_->program->forms->find<MDIForm1>();
         if (!frame) return note("no frame");
+        // Off the line most of the time after a restart or a hang-up: the operator connects again.
+        if (!u_->program->forms->link.port_open && chance(30)) return connect();
         const int roll = pick(100);
+        if (roll < 8) return longWork();
         if (roll < 10) return trigger("view", frame->view->actions());
         if (roll < 20) {
             QList<QAction*> buttons;
@@ -219,9 +231,33 @@ private:
         settle();
     }
 
+    // One of the long work buttons of the windows open.
+    void longWork() {
+        QList<QAbstractButton*> buttons;
+        Forms& forms = *u_->program->forms;
+        for (Form* f : forms.loaded()) {
+            if (auto* l = qobject_cast<LogWindow*>(f)) buttons << l->upload << l->uploadnew;
+            if (auto* a = qobject_cast<frmalarm*>(f)) buttons << a->upload << a->uploadnew;
+            if (auto* c = qobject_cast<channels*>(f)) buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan;
+        }
+        if (buttons.isEmpty()) return;
+        QAbstractButton* b = buttons[pick(int(buttons.size()))];
+        note("long work " + b->window()->objectName().toStdString() + "." + b->objectName().toStdString() +
+             (b->isEnabled() ? "" : " (disabled)"));
+        if (b->isEnabled() && b->isVisible()) b->click();
+        settle();
+    }
+
     void connect() {
         ccForm1* sel = u_->program->forms->find<ccForm1>();
-        if (!sel || !sel->isVisible() || !sel->Command3->isEnabled()) return;
+        MDIForm1* frame = u_->program->forms->find<MDIForm1>();
+        if (!sel || !frame) return;
+        if (!sel->Command3->isEnabled() || !sel->isEnabled()) {
+            // Back to the selection window first, as the toolbar's first button does.
+            QAction* back = frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
+            if (back && back->isEnabled()) trigger("toolbar", {back});
+        }
+        if (!sel->Command3->isEnabled()) return;
         note("connect");
         sel->Command3->click();
         pumpUntil([&] { return sel->Label1[2]->text() == QLatin1String("Connected To"); }, 500);
@@ -229,9 +265,9 @@ private:
 
     void unitEvent() {
         unitsim::R48Unit& unit = *u_->unit;
-        switch (pick(6)) {
-        case 0:
-        case 1: note("unit: alm-new"); unit.newAlarmNotice(); break;
+        const int roll = pick(12);
+        switch (roll < 5 ? 0 : roll < 6 ? 2 : roll < 7 ? 3 : roll < 9 ? 4 : 5) {
+        case 0: note("unit: alm-new"); unit.newAlarmNotice(); break;
         case 2: note("unit: AT&FE0"); unit.restartNotice(); break;
         case 3: note("unit: nocomp"); unit.send("nocomp"); break;
         case 4:
@@ -256,6 +292,7 @@ private:
     // the clock go on (and the unit may send something).
     void underBox(const platform::RecordingUi::Box& b) {
         note("  box \"" + b.title.toStdString() + "\"");
+        ++tally_["box " + b.title.toStdString()];
         using platform::Answer;
         using platform::Buttons;
         if (depth_ < 2 && chance(40)) {
@@ -297,7 +334,10 @@ private:
         for (Form* f : forms.loaded()) {
             bool known = false;
             for (const auto& p : seen_) known = known || p == f;
-            if (!known) seen_.push_back(f);
+            if (!known) {
+                seen_.push_back(f);
+                ++tally_["window " + f->objectName().toStdString()];
+            }
         }
         if (rules_.closedWindowTimers)
             for (const QPointer<Form>& f : seen_) {
@@ -329,6 +369,7 @@ private:
         }
         for (bool s : stored)
             if (!s) return true;  // it did not complete
+        ++tally_["download of every channel completed"];
         const auto rows = unitchannels::tableRows(u_->folder->file(QStringLiteral("t-1.mdb")), QStringLiteral("setpoints"));
         for (int i = 0; i < unitchannels::kChannels && i < rows.size(); ++i) {
             const QStringList d = unitchannels::differences(rows[i], *u_->unit, i, u_->unit->versionNumber());
@@ -378,6 +419,7 @@ private:
     std::unique_ptr<LinkedUnit> u_;
     std::vector<QPointer<Form>> seen_;
     std::deque<std::string> last_;
+    std::map<std::string, int> tally_;
     std::string failure_;
     int steps_ = 0, actions_ = 0, depth_ = 0;
     int downloadStart_ = -1;
