@@ -51,6 +51,7 @@ enum class ReplyQuestion {
     SetPointEchoAwaited,  // characters of the channel window's echo awaited, else -1
     LoadShedEchoAwaited,  // the same for the load shedding window
     ChannelTransferRunning,  // 1 while a channel transfer runs
+    LogUploadRunning,        // 1 while a data or power log upload runs
     StatusTablePolling,      // 1 while the temperature table polls (its Stop usable)
     // The frame's window-open flags, by which a keyword shared by several windows is routed.
     ChannelsOpen, LoadShedOpen, HistoryOpen, PowerOpen, AlarmOpen, StatusOpen, StatusgOpen,

@@ -276,12 +276,15 @@ Outcome alarmRecord(ccForm1& w) {
     return Outcome::Handled;
 }
 
-bool channelTransferRunning(const ccForm1& w) { return asked(w, ReplyQuestion::ChannelTransferRunning); }
+// A channel transfer or a log upload: opening the alarm log would close its window half-way.
+bool channelTransferRunning(const ccForm1& w) {
+    return asked(w, ReplyQuestion::ChannelTransferRunning) || asked(w, ReplyQuestion::LogUploadRunning);
+}
 
 Outcome newAlarm(ccForm1& w) {
     begin(w);
-    // Opening the alarm log closes the channel window: a transfer would stop half-way, the unit
-    // or the database half-written. The notice waits for the end of the run.
+    // Opening the alarm log closes the channel or log window: a transfer or an upload would stop
+    // half-way, the unit or the database half-written. The notice waits for the end of the run.
     if (channelTransferRunning(w)) {
         w.new_alarm_held = true;
         return Outcome::Handled;
@@ -360,7 +363,15 @@ void ccForm1::ChannelTransferEnded() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!new_alarm_held || channelTransferRunning(*this)) return;
+            if (!forms.isLoaded(this) || !new_alarm_held || channelTransferRunning(*this)) return;
+            // Not under the box that ended the run: once it has been answered.
+            if (ui().openBoxes() > 0) {
+                const QPointer<ccForm1> self(this);
+                ui().whenNoBox([self] {
+                    if (self) self->ChannelTransferEnded();
+                });
+                return;
+            }
             new_alarm_held = false;
             NewAlarmNotice();
         },

@@ -90,6 +90,8 @@ void LogWindow::endUpload() {
     busy.end();
     ui().setHourglass(false);
     forms.Unload<frmupload>();
+    // A new-alarm notice held back while it ran is acted on now.
+    if (ccForm1* s = forms.find<ccForm1>()) s->ChannelTransferEnded();
 }
 
 void LogWindow::failUpload() {

@@ -151,10 +151,11 @@ protected:
     }
     // Time and the line move on until `until` holds or the work ends.
     void runWhile(const std::function<bool()>& until, int steps = 4000) {
+        bool quiet = false;  // the last step brought nothing: the next one moves the clock further
         for (int i = 0; i < steps && running() && !until(); ++i) {
             const size_t seen = unit->frames().size();
-            run(10, 10);
-            pumpUntil([&] { return unit->frames().size() > seen || !running() || until(); }, 50);
+            run(quiet ? 200 : 10, 10);
+            quiet = !pumpUntil([&] { return unit->frames().size() > seen || !running() || until(); }, 20);
         }
     }
     void checkWhole() {
@@ -309,5 +310,71 @@ TEST(VerificationHold, TheFrameWaitsForTheWalk) {
     EXPECT_EQ(live, 0);
     EXPECT_EQ(enabledStates(controls), before);
 }
+
+// A new-alarm notice sent by the unit alone on the line mid-run: the run completes with its data
+// whole and no box, then the notice is acted on once (the alarm log asks for its new alarms).
+class NoticeDuringLongWork : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+
+TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    const int alarmRequests = unit->alarmLog.requests;
+    begin();
+    runWhile([&] { return progress() >= 3; });
+    ASSERT_TRUE(running()) << program->ui.titles().join(", ").toStdString();
+    // Alone on the line: the unit pauses before a record (a notice that shares a read with a
+    // record is the reader's matter) and answers once the notice has been taken.
+    const bool log = work == Work::DataLog || work == Work::PowerLog;
+    unitsim::LogReply& unitLog = work == Work::PowerLog ? unit->powerLog : unit->dataLog;
+    const bool transfer = work == Work::UploadAll || work == Work::DownloadAll;
+    if (log) {
+        const int done = progress();
+        unitLog.silentAfter = done + 2;
+        runWhile([&] { return progress() >= done + 2; });
+    }
+    if (work == Work::Alarms) {
+        const int done = unit->alarmLog.nextRecords;
+        unit->alarmLog.silentAfter = done + 2;
+        runWhile([&] { return unit->alarmLog.nextRecords >= done + 2; });
+        run(50, 10);
+    }
+    if (transfer) {
+        // The next request goes unanswered; the transfer's own re-request brings the unit back.
+        const int asked = unit->transferRequests();
+        unit->silentTransfers = asked + 1;
+        pumpUntil([&] { return unit->transferRequests() > asked; }, 2000);
+    }
+    pumpUntil([&] { return !unit->inFlight(); }, 2000);
+    settle();
+    ASSERT_TRUE(running());
+    unit->newAlarmNotice();
+    if (work == Work::Alarms)
+        pumpUntil([] { return false; }, 300);
+    else
+        pumpUntil([&] { return sel->new_alarm_held || !running(); }, 2000);
+    if (log) unitLog.answerLate(*unit);
+    if (work == Work::Alarms) unit->alarmLog.answerLate(*unit);
+    if (transfer) unit->silentTransfers = 0;
+    EXPECT_TRUE(w && program->forms->isLoaded(w)) << "the notice closed the window mid-run";
+    EXPECT_TRUE(sel->new_alarm_held || GetParam().work == Work::Alarms);
+    runWhile([] { return false; });
+    EXPECT_FALSE(running());
+    const QStringList boxesOfTheRun = program->ui.titles();
+    checkWhole();
+    // The notice, acted on as the run ended, may already have found no new alarms.
+    EXPECT_TRUE(boxesOfTheRun.isEmpty() || boxesOfTheRun == QStringList{"No Alarms Logged"})
+        << boxesOfTheRun.join(", ").toStdString();
+    // Then the notice, once.
+    for (int i = 0; i < 100 && unit->alarmLog.requests == alarmRequests; ++i) run(20, 20);
+    run(2000, 20);
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_EQ(unit->alarmLog.requests, alarmRequests + (GetParam().work == Work::Alarms ? 2 : 1));
+    EXPECT_FALSE(sel->new_alarm_held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, NoticeDuringLongWork,
+                         ::testing::Values(WorkCase{"data_log", Work::DataLog}, WorkCase{"power_log", Work::PowerLog},
+                                           WorkCase{"alarms", Work::Alarms}, WorkCase{"upload_all", Work::UploadAll},
+                                           WorkCase{"download_all", Work::DownloadAll}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

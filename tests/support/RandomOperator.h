@@ -347,6 +347,9 @@ private:
                         return fail("a timer of the closed window " + f->objectName().toStdString() + " is running");
             }
         if (rules_.downloadMatchesUnit && !checkDownload()) return false;
+        // Mid-upload a reload writes over the rows from the first one and drops the rest at its
+        // end: the tables are whole only between uploads.
+        if (forms.frameHeld()) return true;
         if (rules_.logRowsOnce && !checkLog(QStringLiteral("History"))) return false;
         if (rules_.logRowsOnce && !checkLog(QStringLiteral("Power"))) return false;
         if (rules_.alarmRowsOnce && !checkAlarms()) return false;
@@ -407,7 +410,13 @@ private:
         for (const QVariantList& r : select(QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid"))) {
             if (r.value(1).toString().isEmpty()) continue;
             const QString key = r.value(0).toString() + QLatin1Char('|') + r.value(1).toString() + QLatin1Char('|') + r.value(2).toString();
-            if (once.contains(key)) return fail("the alarm log holds " + key.toStdString() + " twice");
+            if (once.contains(key)) {
+                std::string all;
+                for (const QVariantList& row : select(QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid")))
+                    all += "    " + row.value(0).toString().toStdString() + " | " + row.value(1).toString().toStdString() + " | " +
+                           row.value(2).toString().toStdString() + "\n";
+                return fail("the alarm log holds " + key.toStdString() + " twice:\n" + all);
+            }
             once.insert(key);
         }
         return true;
