@@ -20,6 +20,8 @@ enum class ReplyKind {
     ChannelEcho,         // "downcheck"
     ChannelStored,       // "donedown"
     UnitRestarted,       // "AT&FE0": a transfer in progress ends with the link
+    LogLineDropped,      // "AT&FE0" or "nocomp": a data or power log upload ends with the line
+    AlarmLineDropped,    // the same for an alarm upload
     DataLogReset,        // "dlres", before its box: the upload's watchdog stops
     DataLogRecord,       // "histy"
     PowerLogReset,       // "plres", before its box

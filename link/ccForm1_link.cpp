@@ -184,9 +184,11 @@ Outcome unitRestarted(ccForm1& w) {
         w.Command6_Click();
     // A held new-alarm notice has no line left to ask on.
     w.new_alarm_held = false;
-    // A transfer in progress ends with the link before the box: its timers would otherwise ask
-    // again on the closed port under it and stack a second box on this one.
+    // A transfer or an upload in progress ends with the link before the box: its timers would
+    // otherwise ask again on the closed port under it and stack a second box on this one.
     deliver(w, ReplyKind::UnitRestarted);
+    deliver(w, ReplyKind::LogLineDropped);
+    deliver(w, ReplyKind::AlarmLineDropped);
     w.forms.Unload<upload>();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
@@ -296,6 +298,9 @@ Outcome newAlarm(ccForm1& w) {
 Outcome noComputerComms(ccForm1& w) {
     begin(w);
     w.no_comp_reported = true;
+    // An upload under way ends with the line, before the box.
+    deliver(w, ReplyKind::LogLineDropped);
+    deliver(w, ReplyKind::AlarmLineDropped);
     w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
                                                        QStringLiteral("Contact the manufacturer for software upgrades.")});
     w.test3.clear();

@@ -377,4 +377,67 @@ INSTANTIATE_TEST_SUITE_P(Work, NoticeDuringLongWork,
                                            WorkCase{"download_all", Work::DownloadAll}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The unit restarts ("AT&FE0") or says it is not set up for a computer ("nocomp") mid-upload,
+// alone on the line: the line is dropped, the upload ends with it (its own box only, no
+// watchdog's after it) and gives the frame back, each record stored is there once.
+struct EventCase {
+    const char* name;
+    Work work;
+    const char* event;
+    const char* box;  // the event's own box
+};
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+class EventDuringUpload : public ::testing::TestWithParam<EventCase>, protected LongWork {};
+
+TEST_P(EventDuringUpload, TheUploadEndsAndNothingIsStoredTwice) {
+    const EventCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(c.work));
+    const QList<QAction*> controls = closingControls(*frame);
+    const std::vector<bool> before = enabledStates(controls);
+    begin();
+    runWhile([&] { return progress() >= 2; });
+    ASSERT_TRUE(running());
+    const bool log = work == Work::DataLog || work == Work::PowerLog;
+    const int done = log ? progress() : unit->alarmLog.nextRecords;
+    if (log)
+        (work == Work::PowerLog ? unit->powerLog : unit->dataLog).silentAfter = done + 2;
+    else
+        unit->alarmLog.silentAfter = done + 2;
+    runWhile([&] { return (log ? progress() : unit->alarmLog.nextRecords) >= done + 2; });
+    pumpUntil([&] { return !unit->inFlight(); }, 2000);
+    settle();
+    ASSERT_TRUE(running());
+    unit->send(c.event);
+    // Under an awaited alarm record the notice is read once the line has been quiet a while.
+    for (int i = 0; i < 40 && program->ui.boxes.empty(); ++i) run(100, 20);
+    runWhile([] { return false; });
+    run(12000, 100);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(c.box)});
+    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_EQ(enabledStates(controls), before);
+    // Each stored record once.
+    if (log) {
+        QStringList dates;
+        for (const QVariantList& r : rows(logTable()))
+            if (!r.value(0).toString().isEmpty()) dates << r.value(0).toString();
+        EXPECT_EQ(dates.removeDuplicates(), 0);
+    } else {
+        QStringList channels;
+        for (const QVariantList& r : rows(QStringLiteral("Alarm Log")))
+            if (!r.value(1).toString().isEmpty()) channels << r.value(1).toString();
+        EXPECT_EQ(channels.removeDuplicates(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EventDuringUpload,
+    ::testing::Values(EventCase{"data_log_restart", Work::DataLog, "AT&FE0", "No Response"},
+                      EventCase{"power_log_restart", Work::PowerLog, "AT&FE0", "No Response"},
+                      EventCase{"alarms_restart", Work::Alarms, "AT&FE0", "No Response"},
+                      EventCase{"data_log_nocomp", Work::DataLog, "nocomp", "Frostrel Invaild"},
+                      EventCase{"power_log_nocomp", Work::PowerLog, "nocomp", "Frostrel Invaild"},
+                      EventCase{"alarms_nocomp", Work::Alarms, "nocomp", "Frostrel Invaild"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace
