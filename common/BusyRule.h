@@ -8,15 +8,22 @@
 #include <utility>
 #include <vector>
 
+class Forms;
+
 class BusyRule {
 public:
     // Disables the controls (a second begin adds its controls to the run).
     void begin(std::initializer_list<QWidget*> controls);
+    // The frame's controls that would close or replace `owner` (toolbar, View and Close items,
+    // Exit, close boxes) are held too, until end().
+    void holdFrame(Forms& forms, const QObject* owner);
     // Gives the controls back as they were at the begin; nothing when no run is on.
     void end();
     bool running() const { return running_; }
 
 private:
     std::vector<std::pair<QPointer<QWidget>, bool>> held_;
+    Forms* forms_ = nullptr;
+    const QObject* owner_ = nullptr;
     bool running_ = false;
 };

@@ -93,7 +93,14 @@ Forms::Forms(platform::Services s)
       settings(s.settings),
       programFolder(std::move(s.programFolder)),
       replies([this](const Form* f) { return isLoaded(f); }),
-      printer_(s.printer) {}
+      printer_(s.printer) {
+    // A timer belongs to the nearest window above it; one of a window that is gone never fires.
+    clock.ownerUnloaded = [this](const QObject* owner) {
+        for (const QObject* o = owner; o; o = o->parent())
+            if (const Form* f = qobject_cast<const Form*>(o)) return !isLoaded(f);
+        return false;
+    };
+}
 
 platform::Printer& Forms::printer() {
     if (!printer_) {
@@ -106,6 +113,7 @@ platform::Printer& Forms::printer() {
 Forms::~Forms() {
     // Last loaded first: children before the frame that holds them.
     while (!order_.empty()) Unload(order_.back());
+    clock.ownerUnloaded = nullptr;
 }
 
 void Forms::place(std::type_index type, Form* w) {
@@ -120,6 +128,14 @@ bool Forms::isLoaded(const Form* f) const { return std::find(order_.begin(), ord
 
 std::vector<Form*> Forms::loaded() const { return order_; }
 
+void Forms::holdFrame(const QObject* owner, bool on) {
+    const auto it = std::find(frameHolders_.begin(), frameHolders_.end(), owner);
+    const bool was = frameHeld();
+    if (on && it == frameHolders_.end()) frameHolders_.push_back(owner);
+    if (!on && it != frameHolders_.end()) frameHolders_.erase(it);
+    if (frameHeld() != was && frameHeldChanged) frameHeldChanged(frameHeld());
+}
+
 void Forms::Unload(Form* f) {
     if (!isLoaded(f)) return;
     order_.erase(std::find(order_.begin(), order_.end(), f));
@@ -130,6 +146,8 @@ void Forms::Unload(Form* f) {
         }
     replies.drop(f);
     f->Form_Unload();
+    // Whatever way its long work ended, a window that is gone holds the frame no more.
+    holdFrame(f, false);
     // A window's timers stop with it, even before the widget itself is gone.
     for (platform::Timer* t : f->findChildren<platform::Timer*>()) t->setEnabled(false);
     QWidget* top = f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f;

@@ -105,12 +105,20 @@ public:
     // Set by the main frame: the frame when it is loaded (dialogs are placed over it).
     std::function<QWidget*()> mainFrame;
 
+    // Long work (uploads, transfers, the verification) holds the frame's controls that would
+    // close or replace its window, one hold per owner; unloading an owner drops its hold.
+    void holdFrame(const QObject* owner, bool on);
+    bool frameHeld() const { return !frameHolders_.empty(); }
+    // Set by the main frame: its controls follow the holds (true at the first, false after the last).
+    std::function<void(bool held)> frameHeldChanged;
+
 private:
     platform::Printer* printer_;
     std::unique_ptr<platform::Printer> ownPrinter_;
     void place(std::type_index type, Form* w);
     std::map<std::type_index, Form*> loaded_;
     std::vector<Form*> order_;
+    std::vector<const QObject*> frameHolders_;
 };
 
 // A window held across a message box or a window load: both let replies and timers run, which

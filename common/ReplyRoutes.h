@@ -20,6 +20,8 @@ enum class ReplyKind {
     ChannelEcho,         // "downcheck"
     ChannelStored,       // "donedown"
     UnitRestarted,       // "AT&FE0": a transfer in progress ends with the link
+    LogLineDropped,      // "AT&FE0" or "nocomp": a data or power log upload ends with the line
+    AlarmLineDropped,    // the same for an alarm upload
     DataLogReset,        // "dlres", before its box: the upload's watchdog stops
     DataLogRecord,       // "histy"
     PowerLogReset,       // "plres", before its box
@@ -56,6 +58,7 @@ enum class ReplyQuestion {
     ChannelRecordAwaited,    // 1 while an upload waits for a channel record
     ChannelEchoAwaited,      // characters of the download echo awaited ("downcheck" included), else -1
     ChannelStoredAwaited,    // 1 while a download runs ("donedown" may come without the echo)
+    LogUploadRunning,        // 1 while a data or power log upload runs
     StatusTablePolling,      // 1 while the temperature table polls (its Stop usable)
     // The frame's window-open flags, by which a keyword shared by several windows is routed.
     ChannelsOpen, LoadShedOpen, HistoryOpen, PowerOpen, AlarmOpen, StatusOpen, StatusgOpen,

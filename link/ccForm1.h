@@ -63,8 +63,9 @@ public:
     // clears only that reply: what came after it is read on.
     void ClearReply();
     // A new alarm at the unit: the alarm log opens and loads the new alarms (or "Alarm Active"
-    // while the temperature table polls). Held back while a channel transfer runs; the channel
-    // window reports the end of every run.
+    // while the temperature table polls). Held back while a channel transfer or a data or power
+    // log upload runs; the channel and log windows report the end of every run, and the notice
+    // is acted on once, after the box that ended the run (if any) has been answered.
     void NewAlarmNotice();
     void ChannelTransferEnded();
     bool new_alarm_held = false;

@@ -163,13 +163,18 @@ Outcome unitRestarted(ccForm1& w) {
         w.cancel_dial_Click();
     else
         w.Command6_Click();
+    // A held new-alarm notice has no line left to ask on.
+    w.new_alarm_held = false;
+    // A transfer or an upload in progress ends with the link before the box: its timers would
+    // otherwise ask again on the closed port under it and stack a second box on this one.
+    deliver(w, ReplyKind::UnitRestarted);
+    deliver(w, ReplyKind::LogLineDropped);
+    deliver(w, ReplyKind::AlarmLineDropped);
+    w.forms.Unload<upload>();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
     deliver(w, ReplyKind::ToolbarBack);
     w.test3.clear();
-    // A transfer in progress ends with the link: its timers stop and its windows are freed.
-    deliver(w, ReplyKind::UnitRestarted);
-    w.forms.Unload<upload>();
     return Outcome::Handled;
 }
 
@@ -244,11 +249,14 @@ Outcome alarmRecord(ccForm1& w) {
     return Outcome::Handled;
 }
 
-bool channelTransferRunning(const ccForm1& w) { return asked(w, ReplyQuestion::ChannelTransferRunning); }
+// A channel transfer or a log upload: opening the alarm log would close its window half-way.
+bool channelTransferRunning(const ccForm1& w) {
+    return asked(w, ReplyQuestion::ChannelTransferRunning) || asked(w, ReplyQuestion::LogUploadRunning);
+}
 
 Outcome newAlarm(ccForm1& w) {
-    // Opening the alarm log closes the channel window: a transfer would stop half-way, the unit
-    // or the database half-written. The notice waits for the end of the run.
+    // Opening the alarm log closes the channel or log window: a transfer or an upload would stop
+    // half-way, the unit or the database half-written. The notice waits for the end of the run.
     if (channelTransferRunning(w)) {
         w.new_alarm_held = true;
         return Outcome::Handled;
@@ -259,6 +267,9 @@ Outcome newAlarm(ccForm1& w) {
 
 Outcome noComputerComms(ccForm1& w) {
     w.no_comp_reported = true;
+    // An upload under way ends with the line, before the box.
+    deliver(w, ReplyKind::LogLineDropped);
+    deliver(w, ReplyKind::AlarmLineDropped);
     w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
                                                        QStringLiteral("Contact the manufacturer for software upgrades.")});
     w.test3.clear();
@@ -323,7 +334,15 @@ void ccForm1::ChannelTransferEnded() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!new_alarm_held || channelTransferRunning(*this)) return;
+            if (!forms.isLoaded(this) || !new_alarm_held || channelTransferRunning(*this)) return;
+            // Not under the box that ended the run: once it has been answered.
+            if (ui().openBoxes() > 0) {
+                const QPointer<ccForm1> self(this);
+                ui().whenNoBox([self] {
+                    if (self) self->ChannelTransferEnded();
+                });
+                return;
+            }
             new_alarm_held = false;
             NewAlarmNotice();
         },

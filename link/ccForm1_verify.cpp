@@ -55,6 +55,13 @@ void step(F f) {
 
 void ccForm1::verify_Click() {
     if (adding_unit) return;  // the ID box holds a unit that has no database yet
+    // Its boxes let the frame's controls be reached; none may open a window over the walk.
+    struct FrameHold {
+        Forms& forms;
+        const QObject* owner;
+        ~FrameHold() { forms.holdFrame(owner, false); }
+    } hold{forms, this};
+    forms.holdFrame(this, true);
     const QString id = Text1[0]->text();
     const QString path = QDir::currentPath() + QStringLiteral("/t-") + id + QStringLiteral(".mdb");
     platform::DatabasePtr setpointsDb, infoDb;

@@ -53,6 +53,7 @@ void LogWindow::sendRequest(bool fresh) {
     // Reset's answer stops the watchdog, which must guard the whole upload; the rest would move
     // or replace the table the records go into.
     busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
+    busy.holdFrame(forms, this);
     log_upload_running = true;
     uncounted = false;
 }
@@ -89,6 +90,8 @@ void LogWindow::endUpload() {
     busy.end();
     ui().setHourglass(false);
     forms.Unload<frmupload>();
+    // A new-alarm notice held back while it ran is acted on now.
+    if (ccForm1* s = forms.find<ccForm1>()) s->ChannelTransferEnded();
 }
 
 void LogWindow::failUpload() {

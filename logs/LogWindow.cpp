@@ -52,6 +52,11 @@ QString logDateText(const QDateTime& d) { return QLocale::c().toString(d, QStrin
 LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int optionColumn)
     : Form(f), zoom(*this), table_(table), optionColumn_(optionColumn) {
     setObjectName(name);
+    forms.replies.answer(this, ReplyQuestion::LogUploadRunning, [this] { return int(log_upload_running); });
+    // The line is dropped under the upload: it ends now, before the box that says why.
+    forms.replies.take(this, ReplyKind::LogLineDropped, nullptr, [this](const QString&) {
+        if (log_upload_running) endUpload();
+    });
     auto* top = new QVBoxLayout(this);
     Chart = new platform::Chart(this);
     Chart->setObjectName(QStringLiteral("Chart"));

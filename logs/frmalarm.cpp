@@ -68,6 +68,10 @@ frmalarm::frmalarm(Forms& f) : Form(f) {
     forms.replies.take(this, ReplyKind::ShowAlarmLog, nullptr, [this](const QString&) { showMaximized_(); });
     forms.replies.take(this, ReplyKind::LoadNewAlarms, "frmalarm.uploadnew_Click", [this](const QString&) { uploadnew_Click(); });
     forms.replies.answer(this, ReplyQuestion::AlarmRecordAwaited, [this] { return int(alarm_upload_running); });
+    // The line is dropped under the upload: it ends now, before the box that says why.
+    forms.replies.take(this, ReplyKind::AlarmLineDropped, nullptr, [this](const QString&) {
+        if (alarm_upload_running) endUpload();
+    });
     setObjectName(QStringLiteral("frmalarm"));
     setCaption(QStringLiteral("Alarms"));
     auto* top = new QVBoxLayout(this);

@@ -29,8 +29,8 @@ void frmalarm::send(const QByteArray& bytes) {
 }
 
 void frmalarm::setBusy() {
-    MDIForm1* frame = forms.find<MDIForm1>();
-    busy.begin({upload, uploadnew, Command1, Command3, printgraph, DBGrid1, Data1, frame ? frame->Toolbar1 : nullptr});
+    busy.begin({upload, uploadnew, Command1, Command3, printgraph, DBGrid1, Data1});
+    busy.holdFrame(forms, this);
     for (const auto& [i, box] : Text1) busy.begin({box});
     ui().setHourglass(true);
     alarm_upload_running = true;

@@ -115,6 +115,8 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
         }
     }
 
+    forms.frameHeldChanged = [this](bool held) { holdClosingControls(held); };
+
     // What the link hands the frame.
     forms.replies.take(this, ReplyKind::ToolbarBack, nullptr, [this](const QString&) { Toolbar1->setEnabled(true); });
     forms.replies.take(this, ReplyKind::OpenAlarmLog, nullptr, [this](const QString&) { mnualarmon_Click(); });
@@ -204,7 +206,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         auto* child = sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
         if (child && forms.isLoaded(child)) {
-            if (qobject_cast<ccForm1*>(child)) {
+            // Long work keeps its window until it ends.
+            if (qobject_cast<ccForm1*>(child) || forms.frameHeld()) {
                 event->ignore();
                 return true;
             }
@@ -279,7 +282,28 @@ void MDIForm1::mnuexit_Click() {
     ui().EndProgram();
 }
 
+void MDIForm1::holdClosingControls(bool held) {
+    if (!held) {
+        for (const auto& [a, was] : closing_held_)
+            if (a) a->setEnabled(was);
+        closing_held_.clear();
+        return;
+    }
+    if (!closing_held_.empty()) return;
+    QList<QAction*> items;
+    for (QAction* a : Toolbar1->actions())
+        if (!a->isSeparator()) items << a;
+    items << view->actions() << close->actions() << mnuexit;
+    for (QAction* a : items) {
+        closing_held_.emplace_back(a, a->isEnabled());
+        a->setEnabled(false);
+    }
+}
+
+bool MDIForm1::QueryUnload() { return !forms.frameHeld(); }
+
 void MDIForm1::Form_Unload() {
+    forms.frameHeldChanged = nullptr;
     clearFlags();
     unloadByName(kUnloadOrder);
     closeEveryOtherWindow();

@@ -27,6 +27,11 @@ public:
 
     void addChild(Form* child);
 
+    // While long work runs the controls that would close or replace its window (every toolbar
+    // button, the View and Close items, Exit) are disabled, and the close boxes refuse; each
+    // comes back as it was when the last run ends (Forms::holdFrame).
+    void holdClosingControls(bool held);
+
     // View handlers open a function window, Close handlers close it (MDIForm1_windows.cpp).
     void mnuchannelson_Click();
     void mnuloadshedon_Click();
@@ -89,7 +94,8 @@ public:
     QString helpFile;  // the help that F1 and What's This use
 
 protected:
-    bool QueryUnload() override { return true; }
+    // The frame's own close box waits for long work, as Exit does.
+    bool QueryUnload() override;
     // A child window's title-bar close runs the frame's own Close handler for it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +106,7 @@ private:
     // top-level window still on screen.
     void closeEveryOtherWindow();
     void buildToolbar();
+    std::vector<std::pair<QPointer<QAction>, bool>> closing_held_;
 
     // Opening and closing by the window's row in the function window table.
     void viewWindow(int row, void (MDIForm1::*open)());

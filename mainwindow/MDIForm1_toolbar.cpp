@@ -89,7 +89,7 @@ void MDIForm1::buildToolbar() {
 }
 
 void MDIForm1::Toolbar1_ButtonClick(QAction* Button) {
-    if (!Button || !Toolbar1->isEnabled()) return;
+    if (!Button || !Button->isEnabled() || !Toolbar1->isEnabled()) return;
     const QString key = Button->data().toString();
     for (const auto& b : kButtons)
         if (b.key && b.action && key == QLatin1String(b.key)) {

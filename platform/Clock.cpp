@@ -35,6 +35,10 @@ void Timer::setEnabled(bool on) {
 
 void Timer::fire() {
     if (!enabled_ || firing_ || !onTimer) return;
+    if (clock_.ownerUnloaded && clock_.ownerUnloaded(parent())) {
+        setEnabled(false);
+        return;
+    }
     firing_ = true;
     // A box shown by the handler lets the owner, and this timer with it, be deleted.
     const QPointer<Timer> self(this);

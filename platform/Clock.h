@@ -21,6 +21,10 @@ public:
     virtual qint64 msecs() const = 0;  // monotonic, for intervals
     virtual void Sleep(int ms) = 0;    // blocks: nothing fires meanwhile
 
+    // Set by whoever owns the windows: true when a timer's owner is a window no longer loaded,
+    // whose timers then do nothing (code that goes on after a box may have armed one again).
+    std::function<bool(const QObject* owner)> ownerUnloaded;
+
 protected:
     friend class Timer;
     // (Re)start counting a full interval for t; stop forgets it.

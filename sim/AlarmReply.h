@@ -45,6 +45,11 @@ public:
     static QByteArray record(const AlarmEntry& e, int count, bool last);
     // Answers a frame of the alarm log; false when the frame is none of its commands.
     bool answer(SimUnit& unit, const Frame& frame);
+    // The request left unanswered by silentAfter is answered now, and the upload goes on.
+    void answerLate(SimUnit& unit) {
+        silentAfter = -1;
+        if (active_) sendNext(unit);
+    }
     // The unsolicited notice of a new alarm.
     void announce(SimUnit& unit) const;
     bool active() const { return active_; }

@@ -50,6 +50,11 @@ public:
     QByteArray record(const LogEntry& e, const QByteArray& count, bool last) const;
     // Answers a frame of this log; false when the frame is none of its commands.
     bool answer(SimUnit& unit, const Frame& frame);
+    // The request left unanswered by silentAfter is answered now, and the upload goes on.
+    void answerLate(SimUnit& unit) {
+        silentAfter = -1;
+        if (active_) sendNext(unit);
+    }
 
 private:
     void sendNext(SimUnit& unit);

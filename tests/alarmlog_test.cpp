@@ -105,13 +105,19 @@ protected:
     bool idle() const {
         return !w->alarm_upload_running && w->upload->isEnabled() && w->uploadnew->isEnabled() &&
                w->Command3->isEnabled() && w->Command1->isEnabled() && w->printgraph->isEnabled() &&
-               frame->Toolbar1->isEnabled() && !program->ui.hourglass && !program->forms->find<frmupload>() &&
+               frame->Toolbar1->isEnabled() && toolbarLive() && !program->ui.hourglass && !program->forms->find<frmupload>() &&
                !w->Timer2->Enabled();
     }
     bool busy() const {
         return w->alarm_upload_running && !w->upload->isEnabled() && !w->uploadnew->isEnabled() &&
                !w->Command3->isEnabled() && !w->Command1->isEnabled() && !w->printgraph->isEnabled() &&
-               !frame->Toolbar1->isEnabled() && program->ui.hourglass;
+               !toolbarLive() && !frame->mnualarmoff->isEnabled() && program->ui.hourglass;
+    }
+    // Whether any toolbar button would act.
+    bool toolbarLive() const {
+        for (QAction* a : frame->Toolbar1->actions())
+            if (!a->isSeparator() && a->isEnabled()) return true;
+        return false;
     }
     void watchBox() {
         frmupload* box = program->forms->find<frmupload>();
@@ -728,10 +734,16 @@ TEST_F(AlarmLog, ClosedDuringAnUploadGivesTheToolbarBack) {
     ASSERT_NO_FATAL_FAILURE(open());
     w->uploadnew->click();
     EXPECT_TRUE(busy());
+    // The Close item waits for the upload; the close of every window after a database failure
+    // does not.
     frame->mnualarmoff->trigger();
+    ASSERT_TRUE(program->forms->find<frmalarm>());
+    frame->mnualloff_Click();
     testing_support::flushDeletes();
     EXPECT_EQ(program->forms->find<frmalarm>(), nullptr);
     EXPECT_TRUE(frame->Toolbar1->isEnabled());
+    EXPECT_TRUE(toolbarLive());
+    EXPECT_TRUE(frame->mnualarmoff->isEnabled());
     EXPECT_FALSE(program->ui.hourglass);
     EXPECT_EQ(program->forms->find<frmupload>(), nullptr);
 }

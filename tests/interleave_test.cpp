@@ -346,7 +346,14 @@ TEST_F(LogWindowEvents, ClosedWhileWaitingForTheFirstRecord) {
         ASSERT_TRUE(w);
         QTest::mouseClick(w->uploadnew, Qt::LeftButton);
         ASSERT_TRUE(program->ui.hourglass);
-        (l == Log::Data ? frame->mnuhistoryoff : frame->mnupoweroff)->trigger();
+        // The Close item waits for the upload; the close of every window after a database
+        // failure does not.
+        QAction* closeItem = l == Log::Data ? frame->mnuhistoryoff : frame->mnupoweroff;
+        EXPECT_FALSE(closeItem->isEnabled());
+        closeItem->trigger();
+        ASSERT_TRUE(program->forms->isLoaded(w));
+        frame->mnualloff_Click();
+        EXPECT_FALSE(program->forms->isLoaded(w));
         EXPECT_FALSE(program->ui.hourglass);
         EXPECT_FALSE(program->forms->find<frmupload>());
         stop();

@@ -11,6 +11,7 @@
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
+#include "tests/support/UnitChannels.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -34,71 +35,7 @@ using Transfer = channels::Transfer;
 
 namespace {
 
-constexpr int kChannels = 216;
-
-QList<QVariantList> tableRows(const QString& path, const QString& table) {
-    auto db = platform::Database::Open(path);
-    return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-}
-
-double number(const QVariant& v) { return platform::ToNumber(v); }
-
-// Times of day of the unit's record, by field: print, data log, set point and defrost times.
-bool isTimeField(int f) { return (f >= 3 && f <= 6) || (f >= 9 && f <= 12) || (f >= 23 && f <= 26) || (f >= 51 && f <= 58); }
-int firstOfTimeGroup(int f) { return f <= 6 ? 3 : f <= 12 ? 9 : f <= 26 ? 23 : 51; }
-
-struct Bounds {
-    qint64 lo, hi;
-};
-
-// The descriptor bounds of each described column of a unit database.
-std::map<int, Bounds> descriptorBounds(const QString& path) {
-    std::map<int, Bounds> out;
-    const auto info = tableRows(path, QStringLiteral("info"));
-    for (int k = 0; k < 220; ++k) {
-        const int c = int(number(info[k][2]));
-        if (!out.count(c)) out[c] = {platform::RoundHalfEven(number(info[k][3])), platform::RoundHalfEven(number(info[k][4]))};
-    }
-    return out;
-}
-
-// Gives the unit values that differ by channel and field and are all valid: times rise within
-// their group, descriptions are six characters.
-void fillUnit(unitsim::R48Unit& u, const std::map<int, Bounds>& bounds) {
-    for (int i = 0; i < kChannels; ++i)
-        for (int f = 1; f <= ChannelStore::Fields; ++f) {
-            const int c = ChannelStore::columnOf(f);
-            QString v;
-            if (f == 7) {
-                v = QStringLiteral("Rm%1").arg(i + 1).leftJustified(6, QLatin1Char(' '));
-            } else if (isTimeField(f)) {
-                v = QString::number(std::min(1439, (f - firstOfTimeGroup(f)) * 150 + i));
-            } else if (f >= 73 && f <= 77) {
-                v = QString::number(f == 74 && i % 3 == 0 ? -15 : (i + f) % 101);
-            } else {
-                Bounds b = bounds.at(c);
-                if (f == 79) b.hi = std::min<qint64>(b.hi, 9);  // one character wide on some versions
-                v = QString::number(b.lo + (i * 31 + f * 17) % (b.hi - b.lo + 1));
-            }
-            u.channels.setField(i, f, v);
-        }
-}
-
-// Where a database row differs from what the unit holds, for the fields it sends at `version`.
-QStringList differences(const QVariantList& row, const unitsim::R48Unit& u, int index, double version) {
-    QStringList out;
-    for (int f = 1; f <= ChannelStore::Fields; ++f) {
-        if (!ChannelStore::sentUp(f, index, version)) continue;
-        const int c = ChannelStore::columnOf(f);
-        const QString held = u.channels.field(index, f);
-        const bool same = f == 7 ? row[c].toString() == held.leftJustified(6, QLatin1Char(' '), true)
-                                 : (platform::IsNumeric(row[c]) && number(row[c]) == held.toDouble());
-        if (!same)
-            out << QStringLiteral("channel %1 field %2 column %3: %4 != %5")
-                       .arg(index + 1).arg(f).arg(c).arg(row[c].toString(), held);
-    }
-    return out;
-}
+using namespace testing_support::unitchannels;
 
 // Cells of numeric columns that do not hold a number (SQLite's own storage class).
 QStringList cellsNotNumbers(const QString& path) {

@@ -40,7 +40,9 @@ bool SetpointWriter::send_write(const paramwrite::Write& w) {
 
 bool SetpointWriter::send_order(int function, const QStringList& values) {
     if (!form_.forms.link.port_open) return false;
-    stop_reply_timers();
+    // An order write waits for no reply: a value write still awaiting its echo keeps its
+    // time-out, or the unit falling silent would leave that box pending for good.
+    if (!write_pending) stop_reply_timers();
     return paramwrite::sendOrder(form_.forms, Preamble, function, values, sent_to_frostrel);
 }
 

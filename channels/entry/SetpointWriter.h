@@ -44,7 +44,8 @@ public:
     // Sends a parameter write (its channel filled in by the caller) and expects its echo;
     // false when nothing went out (offline). An earlier write's timer never reports on it.
     bool send_write(const paramwrite::Write& w);
-    // The same for an order write; it arms nothing and leaves write_pending alone.
+    // The same for an order write; it arms nothing, leaves write_pending alone and keeps the
+    // time-out of a value write still awaiting its echo.
     bool send_order(int function, const QStringList& values);
     // A reply timer started afresh at baud_factor x the window's base.
     void arm_reply(platform::Timer* t);

@@ -56,14 +56,17 @@ void arm(channels& w, platform::Timer* t, int baseMs) {
     t->setEnabled(true);
 }
 
+// The frame too: a toolbar button or a menu item would close the window half-way through.
 void lockWindows(channels& w) {
     if (ccForm1* s = selection(w)) s->setFormEnabled(false);
     w.setFormEnabled(false);
+    w.forms.holdFrame(&w, true);
 }
 
 // The selection window comes back only when no function window is open: behind an open
 // window it could delete or compact the database that window is using.
 void unlockWindows(channels& w) {
+    w.forms.holdFrame(&w, false);
     w.setFormEnabled(true);
     if (ccForm1* s = selection(w); s && !functionWindowOpen(w.forms)) s->setFormEnabled(true);
 }

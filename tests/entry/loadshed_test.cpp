@@ -419,3 +419,29 @@ TEST_F(LoadShed, PollingTemperatureTableIsStoppedAndTheSendAbandoned) {
     ls->Command3->click();
     EXPECT_TRUE(writesSeen(1));
 }
+
+// The order write sent while a value write still waits for its echo, the unit silent: the
+// value write's time-out still runs ("V", its box), and the next change is sent.
+TEST_F(LoadShed, OrderWriteKeepsAPendingValueWritesTimeOut) {
+    start();
+    fillSlots(0, 100, 0);
+    openLoadShed();
+    unitsim::ParamEcho::Echo silent;
+    silent.silent = true;
+    unit->setpointWrites.next = {silent, silent};
+    changeBox(kTime, QStringLiteral("61"), ls->Text1[kWatts]);
+    ASSERT_TRUE(writesSeen(1));
+    ASSERT_TRUE(ls->write_pending);
+    ls->Command3->click();
+    ASSERT_TRUE(writesSeen(2));
+    EXPECT_TRUE(unit->setpointWrites.writes.at(1).order);
+    run(700);
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'V');
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
+    EXPECT_FALSE(ls->write_pending);
+    program->ui.boxes.clear();
+    changeBox(kWatts, QStringLiteral("250"), ls->Text1[kTime]);
+    ASSERT_TRUE(writesSeen(3));
+    EXPECT_EQ(setpoint(0, 97).toInt(), 250);
+}

@@ -252,3 +252,27 @@ TEST_F(Order, AFailedWriteAtTheLastPickSaysSoAndKeepsTheStoredOrder) {
     EXPECT_EQ(w->comporder[0]->text(), QStringLiteral("1 - 2 - 3"));
     EXPECT_NE(platform::backColour(w->compupdate), kGreen);
 }
+
+// "Update Order to Frostrel" while a value write waits for its echo, the unit silent: the value
+// write still times out with "V" and its box.
+TEST_F(Order, UpdateKeepsAPendingValueWritesTimeOut) {
+    start();
+    banks(155, {2, 0, 0, 0, 0});
+    plainOrder();
+    open();
+    unitsim::ParamEcho::Echo silent;
+    silent.silent = true;
+    unit->setpointWrites.next = {silent, silent};
+    w->Command1[5]->click();
+    change(43, QStringLiteral("45"), w->Text1[44]);
+    ASSERT_TRUE(writesSeen(1));
+    ASSERT_TRUE(w->write_pending);
+    w->compupdate->click();
+    ASSERT_TRUE(writesSeen(2));
+    EXPECT_TRUE(unit->setpointWrites.writes.at(1).order);
+    run(1200);
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'V');
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
+    EXPECT_FALSE(w->write_pending);
+}

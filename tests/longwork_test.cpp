@@ -1,0 +1,443 @@
+// Long work and the frame around it: while an upload or a transfer runs, no toolbar button,
+// View or Close item, close box or Exit closes its window; the controls come back as they were
+// when it ends, and what it stored is whole. Unit events under long work, and the timers of a
+// window that is gone.
+#include "channels/display/channels.h"
+#include "frontpanel/frmfront.h"
+#include "link/upload.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "mainwindow/frmsmarthlp.h"
+#include "platform/Clock.h"
+#include "platform/Ui.h"
+#include "tests/support/LinkedUnit.h"
+#include "tests/support/UnitChannels.h"
+
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::Database;
+using testing_support::LinkedUnit;
+using testing_support::pumpUntil;
+using namespace testing_support::unitchannels;
+
+namespace {
+
+enum class Work { DataLog, PowerLog, Alarms, UploadAll, DownloadAll };
+
+struct WorkCase {
+    const char* name;
+    Work work;
+};
+void PrintTo(const WorkCase& c, std::ostream* os) { *os << c.name; }
+
+// Every frame control that would close or replace a function window.
+QList<QAction*> closingControls(const MDIForm1& f) {
+    QList<QAction*> out;
+    for (QAction* a : f.Toolbar1->actions())
+        if (!a->isSeparator()) out << a;
+    out << f.view->actions() << f.close->actions() << f.mnuexit;
+    return out;
+}
+
+std::vector<bool> enabledStates(const QList<QAction*>& actions) {
+    std::vector<bool> out;
+    for (QAction* a : actions) out.push_back(a->isEnabled());
+    return out;
+}
+
+class LongWork : public LinkedUnit {
+protected:
+    Work work = Work::DataLog;
+    QPointer<Form> w;
+    int oldRows = 0;
+
+    QString unitFile() const { return folder->file(QStringLiteral("t-1.mdb")); }
+    QString logTable() const { return work == Work::PowerLog ? QStringLiteral("Power") : QStringLiteral("History"); }
+    QList<QVariantList> rows(const QString& table) const {
+        auto db = Database::Open(unitFile());
+        return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    }
+
+    // The unit's records and the window, opened from its View item.
+    void open(Work wk) {
+        work = wk;
+        beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
+        ASSERT_NO_FATAL_FAILURE(start());
+        switch (work) {
+        case Work::DataLog:
+        case Work::PowerLog: {
+            auto db = Database::Open(unitFile());
+            for (int i = 0; i < 3; ++i) {
+                const QString date = QStringLiteral("01/01/2026 09:%1:00").arg(i, 2, 10, QLatin1Char('0'));
+                if (work == Work::PowerLog)
+                    db->exec(QStringLiteral("INSERT INTO Power(\"Date\", \"Period\", \"Watts\") VALUES(?, 900, 1)"), {date});
+                else
+                    db->exec(QStringLiteral("INSERT INTO History(\"Date\") VALUES(?)"), {date});
+            }
+            unitsim::LogReply& log = work == Work::DataLog ? unit->dataLog : unit->powerLog;
+            for (int i = 0; i < 6; ++i) {
+                unitsim::LogEntry e;
+                e.time = QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+                e.values = {{1, "55"}};
+                e.watts = QByteArray::number(100 + i);
+                log.records.push_back(e);
+            }
+            log.delayMs = 10;
+            oldRows = int(rows(logTable()).size());
+            (work == Work::DataLog ? frame->mnuhistoryon : frame->mnupoweron)->trigger();
+            w = work == Work::DataLog ? static_cast<Form*>(program->forms->find<frmhistory>())
+                                      : static_cast<Form*>(program->forms->find<frmpower>());
+            break;
+        }
+        case Work::Alarms:
+            for (int i = 0; i < 6; ++i) {
+                unitsim::AlarmEntry e;
+                e.channel = 200 + i;
+                e.description = "Room" + QByteArray::number(200 + i);
+                e.value = 250;
+                e.minute = i;
+                unit->alarmLog.records.push_back(e);
+            }
+            unit->alarmLog.delayMs = 10;
+            frame->mnualarmon->trigger();
+            w = program->forms->find<frmalarm>();
+            break;
+        case Work::UploadAll:
+        case Work::DownloadAll:
+            fillUnit(*unit, descriptorBounds(unitFile()));
+            frame->mnuchannelson->trigger();
+            w = program->forms->find<channels>();
+            break;
+        }
+        ASSERT_TRUE(w);
+        program->ui.boxes.clear();
+    }
+
+    void begin() {
+        switch (work) {
+        case Work::DataLog:
+        case Work::PowerLog: QTest::mouseClick(static_cast<LogWindow*>(w.data())->uploadnew, Qt::LeftButton); break;
+        case Work::Alarms: QTest::mouseClick(static_cast<frmalarm*>(w.data())->uploadnew, Qt::LeftButton); break;
+        case Work::UploadAll: static_cast<channels*>(w.data())->uploadall->click(); break;
+        case Work::DownloadAll: static_cast<channels*>(w.data())->downloadall->click(); break;
+        }
+    }
+    bool running() const {
+        if (!w || !program->forms->isLoaded(w)) return false;
+        switch (work) {
+        case Work::DataLog:
+        case Work::PowerLog: return static_cast<const LogWindow*>(w.data())->log_upload_running;
+        case Work::Alarms: return static_cast<const frmalarm*>(w.data())->alarm_upload_running;
+        default: return static_cast<const channels*>(w.data())->transfer_state != channels::Transfer::Idle;
+        }
+    }
+    // Records (or channels) done so far.
+    int progress() const {
+        switch (work) {
+        case Work::DataLog:
+        case Work::PowerLog: return w ? static_cast<const LogWindow*>(w.data())->records_done : 0;
+        case Work::Alarms: return unit->alarmLog.nextRecords;
+        case Work::UploadAll:
+        case Work::DownloadAll: {
+            int n = 0;
+            for (const auto& f : unit->frames()) n += f.preamble == 61;
+            return n;
+        }
+        }
+        return 0;
+    }
+    // Time and the line move on until `until` holds or the work ends.
+    void runWhile(const std::function<bool()>& until, int steps = 4000) {
+        bool quiet = false;  // the last step brought nothing: the next one moves the clock further
+        for (int i = 0; i < steps && running() && !until(); ++i) {
+            const size_t seen = unit->frames().size();
+            run(quiet ? 200 : 10, 10);
+            quiet = !pumpUntil([&] { return unit->frames().size() > seen || !running() || until(); }, 20);
+        }
+    }
+    void checkWhole() {
+        switch (work) {
+        case Work::DataLog:
+        case Work::PowerLog: {
+            const auto stored = rows(logTable());
+            EXPECT_EQ(int(stored.size()), oldRows + 6);
+            break;
+        }
+        case Work::Alarms: {
+            QStringList channels;
+            for (const QVariantList& r : rows(QStringLiteral("Alarm Log"))) channels << r.value(1).toString();
+            QStringList expected;
+            for (int i = 0; i < 6; ++i) expected << QStringLiteral("Ch %1").arg(200 + i);
+            EXPECT_EQ(channels.mid(0, 6), expected);
+            break;
+        }
+        case Work::UploadAll:
+        case Work::DownloadAll: {
+            const auto stored = rows(QStringLiteral("setpoints"));
+            ASSERT_GE(stored.size(), kChannels);
+            int differing = 0;
+            for (int i = 0; i < kChannels; ++i) differing += !differences(stored[i], *unit, i, 14).isEmpty();
+            EXPECT_EQ(differing, 0) << differences(stored[0], *unit, 0, 14).join("\n").toStdString();
+            break;
+        }
+        }
+    }
+};
+
+class FrameDuringLongWork : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+
+// Mid-run every toolbar button, View and Close item and Exit is disabled and does nothing
+// when triggered, the window's close box and the frame's are refused; the work completes with
+// its data whole and every control comes back as it was.
+TEST_P(FrameDuringLongWork, NothingClosesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    const QList<QAction*> controls = closingControls(*frame);
+    const std::vector<bool> before = enabledStates(controls);
+    begin();
+    ASSERT_TRUE(running());
+    runWhile([&] { return progress() >= 3; });
+    ASSERT_TRUE(running()) << "the work ended before the frame was tried";
+    for (QAction* a : controls) {
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString() << " " << a->text().toStdString();
+        a->trigger();
+        if (QWidget* button = frame->Toolbar1->widgetForAction(a)) QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(w && program->forms->isLoaded(w)) << "closed by " << a->objectName().toStdString();
+    }
+    ASSERT_TRUE(w->subWindow());
+    w->subWindow()->close();
+    ASSERT_TRUE(w && program->forms->isLoaded(w)) << "closed by its close box";
+    static_cast<QWidget*>(frame)->close();
+    ASSERT_TRUE(program->forms->find<MDIForm1>()) << "the frame closed";
+    EXPECT_FALSE(program->ui.ended());
+    EXPECT_TRUE(running());
+    runWhile([] { return false; });
+    ASSERT_FALSE(running());
+    ASSERT_TRUE(w && program->forms->isLoaded(w));
+    EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
+    checkWhole();
+    EXPECT_EQ(enabledStates(controls), before);
+    EXPECT_FALSE(program->forms->frameHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, FrameDuringLongWork,
+                         ::testing::Values(WorkCase{"data_log", Work::DataLog}, WorkCase{"power_log", Work::PowerLog},
+                                           WorkCase{"alarms", Work::Alarms}, WorkCase{"upload_all", Work::UploadAll},
+                                           WorkCase{"download_all", Work::DownloadAll}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A restart notice from the unit during a transfer of all channels, with time going on under
+// its box: one box, every transfer timer stopped before it shows, nothing asked again.
+class RestartDuringTransfer : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+
+TEST_P(RestartDuringTransfer, OneBoxAndEveryTimerStopped) {
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    auto* c = static_cast<channels*>(w.data());
+    const QList<QAction*> controls = closingControls(*frame);
+    const std::vector<bool> before = enabledStates(controls);
+    begin();
+    runWhile([&] { return progress() >= 5; });
+    ASSERT_TRUE(running());
+    bool timersUnderBox = true;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("No Response")) return;
+        if (w) timersUnderBox = !c->Timer5->Enabled() && !c->Timer6->Enabled();
+        run(12000, 100);
+    };
+    // The unit falls silent, then restarts: the notice comes alone on the line.
+    unit->silentTransfers = unit->transferRequests() + 1000;
+    const int asked = unit->transferRequests();
+    pumpUntil([&] { return unit->transferRequests() > asked && !unit->inFlight(); }, 3000);
+    settle();
+    unit->restartNotice();
+    pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
+    program->ui.whileOpen = nullptr;
+    run(12000, 100);
+    EXPECT_EQ(program->ui.titles(), QStringList{QStringLiteral("No Response")});
+    EXPECT_TRUE(timersUnderBox);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(c->Timer5->Enabled() || c->Timer6->Enabled());
+    EXPECT_FALSE(running());
+    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_EQ(enabledStates(controls), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, RestartDuringTransfer,
+                         ::testing::Values(WorkCase{"upload_all", Work::UploadAll},
+                                           WorkCase{"download_all", Work::DownloadAll}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A window's timer armed again after the window was unloaded (code going on after a box) does
+// nothing: the window is gone for every timer, even before the widget is freed.
+TEST(UnloadedWindow, ItsTimerNeverFires) {
+    testing_support::ProgramFolder folder;
+    folder.addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
+    testing_support::Program program(folder.path());
+    frmsmarthlp& help = program.forms->Load<frmsmarthlp>();
+    QPointer<platform::Timer> timer = help.Timer1;
+    int fired = 0;
+    timer->onTimer = [&] { ++fired; };
+    bool underBox = false;
+    program.ui.whileOpen = [&](const platform::RecordingUi::Box&) {
+        program.forms->Unload(&help);
+        ASSERT_TRUE(timer);  // freed only after the box
+        timer->setInterval(100);
+        timer->setEnabled(true);
+        program.clock.advance(1000);
+        underBox = true;
+    };
+    program.ui.MsgBox(QStringLiteral("Box"), QStringLiteral("Open"));
+    EXPECT_TRUE(underBox);
+    EXPECT_EQ(fired, 0);
+}
+
+// The verification's boxes leave the frame's controls reachable: none acts until it has ended.
+TEST(VerificationHold, TheFrameWaitsForTheWalk) {
+    LinkedUnit u;
+    ASSERT_NO_FATAL_FAILURE(u.start(QStringLiteral("14"), false));
+    testing_support::setCell(u.folder->file(QStringLiteral("t-1.mdb")), "setpoints", 3, 14, 9999);
+    const QList<QAction*> controls = closingControls(*u.frame);
+    const std::vector<bool> before = enabledStates(controls);
+    int boxes = 0, live = 0;
+    u.program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
+        ++boxes;
+        for (QAction* a : controls) live += a->isEnabled();
+    };
+    QTest::mouseClick(u.sel->verify, Qt::LeftButton);
+    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(enabledStates(controls), before);
+}
+
+// A new-alarm notice sent by the unit alone on the line mid-run: the run completes with its data
+// whole and no box, then the notice is acted on once (the alarm log asks for its new alarms).
+class NoticeDuringLongWork : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+
+TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    const int alarmRequests = unit->alarmLog.requests;
+    begin();
+    runWhile([&] { return progress() >= 3; });
+    ASSERT_TRUE(running()) << program->ui.titles().join(", ").toStdString();
+    // Alone on the line: the unit pauses before a record (a notice that shares a read with a
+    // record is the reader's matter) and answers once the notice has been taken.
+    const bool log = work == Work::DataLog || work == Work::PowerLog;
+    unitsim::LogReply& unitLog = work == Work::PowerLog ? unit->powerLog : unit->dataLog;
+    const bool transfer = work == Work::UploadAll || work == Work::DownloadAll;
+    if (log) {
+        const int done = progress();
+        unitLog.silentAfter = done + 2;
+        runWhile([&] { return progress() >= done + 2; });
+    }
+    if (work == Work::Alarms) {
+        const int done = unit->alarmLog.nextRecords;
+        unit->alarmLog.silentAfter = done + 2;
+        runWhile([&] { return unit->alarmLog.nextRecords >= done + 2; });
+        run(50, 10);
+    }
+    if (transfer) {
+        // The next request goes unanswered; the transfer's own re-request brings the unit back.
+        const int asked = unit->transferRequests();
+        unit->silentTransfers = asked + 1;
+        pumpUntil([&] { return unit->transferRequests() > asked; }, 2000);
+    }
+    pumpUntil([&] { return !unit->inFlight(); }, 2000);
+    settle();
+    ASSERT_TRUE(running());
+    unit->newAlarmNotice();
+    if (work == Work::Alarms)
+        pumpUntil([] { return false; }, 300);
+    else
+        pumpUntil([&] { return sel->new_alarm_held || !running(); }, 2000);
+    if (log) unitLog.answerLate(*unit);
+    if (work == Work::Alarms) unit->alarmLog.answerLate(*unit);
+    if (transfer) unit->silentTransfers = 0;
+    EXPECT_TRUE(w && program->forms->isLoaded(w)) << "the notice closed the window mid-run";
+    EXPECT_TRUE(sel->new_alarm_held || GetParam().work == Work::Alarms);
+    runWhile([] { return false; });
+    EXPECT_FALSE(running());
+    const QStringList boxesOfTheRun = program->ui.titles();
+    checkWhole();
+    // The notice, acted on as the run ended, may already have found no new alarms.
+    EXPECT_TRUE(boxesOfTheRun.isEmpty() || boxesOfTheRun == QStringList{"No Alarms Logged"})
+        << boxesOfTheRun.join(", ").toStdString();
+    // Then the notice, once.
+    for (int i = 0; i < 100 && unit->alarmLog.requests == alarmRequests; ++i) run(20, 20);
+    run(2000, 20);
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_EQ(unit->alarmLog.requests, alarmRequests + (GetParam().work == Work::Alarms ? 2 : 1));
+    EXPECT_FALSE(sel->new_alarm_held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, NoticeDuringLongWork,
+                         ::testing::Values(WorkCase{"data_log", Work::DataLog}, WorkCase{"power_log", Work::PowerLog},
+                                           WorkCase{"alarms", Work::Alarms}, WorkCase{"upload_all", Work::UploadAll},
+                                           WorkCase{"download_all", Work::DownloadAll}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The unit restarts ("AT&FE0") or says it is not set up for a computer ("nocomp") mid-upload,
+// alone on the line: the line is dropped, the upload ends with it (its own box only, no
+// watchdog's after it) and gives the frame back, each record stored is there once.
+struct EventCase {
+    const char* name;
+    Work work;
+    const char* event;
+    const char* box;  // the event's own box
+};
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+class EventDuringUpload : public ::testing::TestWithParam<EventCase>, protected LongWork {};
+
+TEST_P(EventDuringUpload, TheUploadEndsAndNothingIsStoredTwice) {
+    const EventCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(c.work));
+    const QList<QAction*> controls = closingControls(*frame);
+    const std::vector<bool> before = enabledStates(controls);
+    begin();
+    runWhile([&] { return progress() >= 2; });
+    ASSERT_TRUE(running());
+    const bool log = work == Work::DataLog || work == Work::PowerLog;
+    const int done = log ? progress() : unit->alarmLog.nextRecords;
+    if (log)
+        (work == Work::PowerLog ? unit->powerLog : unit->dataLog).silentAfter = done + 2;
+    else
+        unit->alarmLog.silentAfter = done + 2;
+    runWhile([&] { return (log ? progress() : unit->alarmLog.nextRecords) >= done + 2; });
+    pumpUntil([&] { return !unit->inFlight(); }, 2000);
+    settle();
+    ASSERT_TRUE(running());
+    unit->send(c.event);
+    // Under an awaited alarm record the notice is read once the line has been quiet a while.
+    for (int i = 0; i < 40 && program->ui.boxes.empty(); ++i) run(100, 20);
+    runWhile([] { return false; });
+    run(12000, 100);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(c.box)});
+    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_EQ(enabledStates(controls), before);
+    // Each stored record once.
+    if (log) {
+        QStringList dates;
+        for (const QVariantList& r : rows(logTable()))
+            if (!r.value(0).toString().isEmpty()) dates << r.value(0).toString();
+        EXPECT_EQ(dates.removeDuplicates(), 0);
+    } else {
+        QStringList channels;
+        for (const QVariantList& r : rows(QStringLiteral("Alarm Log")))
+            if (!r.value(1).toString().isEmpty()) channels << r.value(1).toString();
+        EXPECT_EQ(channels.removeDuplicates(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EventDuringUpload,
+    ::testing::Values(EventCase{"data_log_restart", Work::DataLog, "AT&FE0", "No Response"},
+                      EventCase{"power_log_restart", Work::PowerLog, "AT&FE0", "No Response"},
+                      EventCase{"alarms_restart", Work::Alarms, "AT&FE0", "No Response"},
+                      EventCase{"data_log_nocomp", Work::DataLog, "nocomp", "Frostrel Invaild"},
+                      EventCase{"power_log_nocomp", Work::PowerLog, "nocomp", "Frostrel Invaild"},
+                      EventCase{"alarms_nocomp", Work::Alarms, "nocomp", "Frostrel Invaild"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
