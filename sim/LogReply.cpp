@@ -44,7 +44,10 @@ void LogReply::sendNext(SimUnit& unit) {
         active_ = false;
         newMark = records.size();
     }
-    send(unit, record(records[index], n, last));
+    QByteArray bytes = record(records[index], n, last);
+    bytes += trailer;
+    trailer.clear();
+    send(unit, bytes);
 }
 
 bool LogReply::answer(SimUnit& unit, const Frame& frame) {

@@ -43,6 +43,7 @@ public:
     int silentAfter = -1;             // an upload stops after this many records
     int chunkBytes = 0;               // replies go out in writes of this size
     qint64 chunkGapMs = 0;
+    QByteArray trailer;  // sent in the same write as the next record (a notice), then cleared
 
     int requests = 0, nextRecords = 0, clears = 0;
 

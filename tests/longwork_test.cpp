@@ -377,6 +377,35 @@ INSTANTIATE_TEST_SUITE_P(Work, NoticeDuringLongWork,
                                            WorkCase{"download_all", Work::DownloadAll}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A new-alarm notice the unit writes in the same write as a log record, however the line cuts
+// them: the record is stored, the notice held to the end of the upload and acted on once.
+class NoticeSharingARecordsWrite : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+
+TEST_P(NoticeSharingARecordsWrite, IsHeldThenActedOnOnce) {
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    const int alarmRequests = unit->alarmLog.requests;
+    unitsim::LogReply& unitLog = work == Work::PowerLog ? unit->powerLog : unit->dataLog;
+    begin();
+    runWhile([&] { return progress() >= 3; });
+    ASSERT_TRUE(running());
+    unitLog.trailer = "alm-new";
+    runWhile([&] { return unitLog.trailer.isEmpty() && sel->new_alarm_held; });
+    EXPECT_TRUE(sel->new_alarm_held) << "the notice was lost";
+    EXPECT_TRUE(w && program->forms->isLoaded(w));
+    runWhile([] { return false; });
+    EXPECT_FALSE(running());
+    checkWhole();
+    for (int i = 0; i < 100 && unit->alarmLog.requests == alarmRequests; ++i) run(20, 20);
+    run(2000, 20);
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_EQ(unit->alarmLog.requests, alarmRequests + 1);
+    EXPECT_FALSE(sel->new_alarm_held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, NoticeSharingARecordsWrite,
+                         ::testing::Values(WorkCase{"data_log", Work::DataLog}, WorkCase{"power_log", Work::PowerLog}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // The unit restarts ("AT&FE0") or says it is not set up for a computer ("nocomp") mid-upload,
 // alone on the line: the line is dropped, the upload ends with it (its own box only, no
 // watchdog's after it) and gives the frame back, each record stored is there once.
