@@ -63,7 +63,12 @@ TEST_P(EchoWait, AcceptsOnlyTheExactEchoElseAbandonsAfterTheTimeOut) {
     ASSERT_TRUE(writesSeen(1));
     const qint64 sentAt = unit->setpointWrites.writes.at(0).at;
     if (c.accepted) {
-        run(60);
+        // The unit's chunks follow each other on the test's clock, after any pieces the line
+        // hands over in real time: time moves in small steps until the echo has been taken.
+        for (int i = 0; i < 50 && unit->setpointWrites.acks.empty(); ++i) {
+            run(10);
+            testing_support::pumpUntil([&] { return !unit->setpointWrites.acks.empty(); }, 20);
+        }
         ASSERT_TRUE(acksSeen(1));
         EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
         EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), w->normal_colour);
