@@ -10,6 +10,11 @@ struct LinkState {
     int resend_interval = 7000;                // ms; 4000 on a direct line
     bool poll_pending = false;                 // a status poll went out less than 8 s ago
     bool help_showing = false;
+    // An upload of new alarms that ended before the unit's last record: the unit hands the same
+    // alarms again until one ends whole, so the next one is stored from the row this one began at
+    // (in the unit database named, while the program runs).
+    QString alarm_resume_database;
+    int alarm_resume_row = -1;
 
     // The version as the feature switches compare it.
     double version() const;

@@ -211,6 +211,7 @@ void frmalarm::Command1_Click() {
         }
         rs->AddNew();
         rs->Update();
+        forgetResumeRow();
         Data1->Refresh();
         Data1->MoveFirst();
     } catch (const DbError& e) {

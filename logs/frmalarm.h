@@ -72,6 +72,9 @@ private:
     void runHeldNotice();
     void send(const QByteArray& bytes);
     void storeAlarm(const alarmrecords::Alarm& a);
+    // The row a cut upload of new alarms of this unit database began at, or -1.
+    int resumeRow();
+    void forgetResumeRow();
     // A confirmation box of the window; a notice that comes while it is open is held.
     platform::Answer confirm(const QString& title, const QStringList& lines);
     bool confirming_ = false;

@@ -110,15 +110,23 @@ void frmalarm::uploadnew_Click() {
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     setBusy();
     try {
-        Data1->MoveLast();
         Recordset* rs = Data1->recordset();
-        if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
-            rs->AddNew();
-            rs->Update();
-            rs->MoveLast();
+        const int resume = resumeRow();
+        if (rs && resume >= 0 && resume < rs->RecordCount()) {
+            rs->setAbsolutePosition(resume);
             Data1->showCurrent();
+        } else {
+            Data1->MoveLast();
+            if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
+                rs->AddNew();
+                rs->Update();
+                rs->MoveLast();
+                Data1->showCurrent();
+            }
         }
         start_row = rs ? rs->AbsolutePosition() : 0;
+        link().alarm_resume_database = Data1->DatabaseName();
+        link().alarm_resume_row = start_row;
     } catch (const DbError&) {
         // The unit is asked all the same; the record finds whatever row is current.
     }
@@ -139,6 +147,7 @@ void frmalarm::Command3_Click() {
         runHeldNotice();
         return;
     }
+    forgetResumeRow();
     send(preamble.toLatin1() + "E" + kNextRecord);
     reset_waiting_ = true;
     Timer2->setEnabled(true);
@@ -169,6 +178,7 @@ void frmalarm::alarm_do() {
     Timer2->setEnabled(false);
     const Held<frmalarm> self(*this);
     if (reply.startsWith(kNoDataLog)) {
+        forgetResumeRow();
         endUpload();
         ui().MsgBox(QStringLiteral("No Alarms Logged"),
                     {QStringLiteral("Their are no (new) Alarms logged,"), QStringLiteral("This Operation will cease.")},
@@ -229,6 +239,7 @@ void frmalarm::alarm_do() {
                 box.setValue(rows - 2);
             }
         }
+        forgetResumeRow();
         Data1->Refresh();
         Data1->MoveFirst();
     } catch (const DbError&) {
@@ -237,6 +248,16 @@ void frmalarm::alarm_do() {
     }
     endUpload();
     runHeldNotice();
+}
+
+int frmalarm::resumeRow() {
+    return link().alarm_resume_database == Data1->DatabaseName() ? link().alarm_resume_row : -1;
+}
+
+void frmalarm::forgetResumeRow() {
+    if (link().alarm_resume_database != Data1->DatabaseName()) return;
+    link().alarm_resume_database.clear();
+    link().alarm_resume_row = -1;
 }
 
 // ---- the watchdog ----

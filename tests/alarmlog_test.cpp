@@ -771,3 +771,54 @@ TEST_F(AlarmLog, GridRowClickedShowsItsAlarm) {
     EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);
     EXPECT_EQ(rows()[1][1], "Ch 203");
 }
+
+// The unit moves its mark of new alarms only when its last record has gone: an upload of new
+// alarms cut before that is handed the same alarms again, and they are stored over the rows the
+// cut one wrote, not behind them. Cut by silence, by silence with the window closed and opened
+// again, and by the unit's restart with the line made again.
+TEST_F(AlarmLog, NewAlarmsAfterACutUploadAreStoredOnce) {
+    enum class Cut { Silence, SilenceAndReopen, Restart };
+    for (const Cut cut : {Cut::Silence, Cut::SilenceAndReopen, Cut::Restart}) {
+        SCOPED_TRACE(int(cut));
+        ASSERT_NO_FATAL_FAILURE(startAt());
+        addRows({true});
+        for (int i = 0; i < 4; ++i) alarms().records.push_back(alarm(200 + i, 250 + i, i));
+        ASSERT_NO_FATAL_FAILURE(open());
+        // The unit stops after the second record.
+        alarms().silentAfter = 2;
+        w->uploadnew->click();
+        ASSERT_TRUE(waitFor([&] { return alarms().nextRecords == 2; }));
+        if (cut == Cut::Restart) {
+            unit->restartNotice();
+            ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("No Response")); }));
+            alarms().silentAfter = -1;
+            frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"))->trigger();
+            sel->Command3->click();
+            ASSERT_TRUE(waitFor([&] { return sel->Label1[2]->text() == QLatin1String("Connected To"); }));
+            ASSERT_NO_FATAL_FAILURE(open());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
+            alarms().silentAfter = -1;
+            if (cut == Cut::SilenceAndReopen) {
+                frame->mnualarmoff->trigger();
+                testing_support::flushDeletes();
+                ASSERT_EQ(program->forms->find<frmalarm>(), nullptr);
+                ASSERT_NO_FATAL_FAILURE(open());
+            }
+        }
+        // Two alarms stored and the blank row the third was to go in.
+        EXPECT_EQ(rows().size(), 4u);
+        runUpload(w->uploadnew);
+        ASSERT_TRUE(idle()) << titles().join(',').toStdString();
+        const auto after = rows();
+        ASSERT_EQ(after.size(), 5u);
+        EXPECT_EQ(after[0][0], "x");
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(after[size_t(i) + 1][1], QStringLiteral("Ch %1").arg(200 + i));
+        // Handed over whole: the next request asks only for what came after.
+        alarms().records.push_back(alarm(210, 260, 9));
+        runUpload(w->uploadnew);
+        ASSERT_EQ(rows().size(), 6u);
+        EXPECT_EQ(rows().back()[1], "Ch 210");
+        stop();
+    }
+}
