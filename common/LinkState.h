@@ -9,6 +9,8 @@ struct LinkState {
     bool modem_connected = false;
     int resend_interval = 7000;                // ms; 4000 on a direct line
     bool poll_pending = false;                 // a status poll went out less than 8 s ago
+    // Until when (virtual clock, ms) a status poll's reply may still be on the line; -1 once read.
+    qint64 status_reply_until = -1;
     bool help_showing = false;
     // An upload of new alarms that ended before the unit's last record: the unit hands the same
     // alarms again until one ends whole, so the next one is stored from the row this one began at

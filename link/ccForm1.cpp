@@ -58,6 +58,7 @@ void ccForm1::buildTimers() {
     Timer8 = make(3000, &ccForm1::Timer8_Timer);   // direct connect retry
     Timer9 = make(2000, &ccForm1::Timer9_Timer);   // identity request after CONNECT
     reply_wait = make(1000, &ccForm1::ReplySilence);
+    notice_wait = make(250, &ccForm1::ChannelTransferEnded);
 }
 
 void ccForm1::connectHandlers() {

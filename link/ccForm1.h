@@ -69,6 +69,10 @@ public:
     void NewAlarmNotice();
     void ChannelTransferEnded();
     bool new_alarm_held = false;
+    // A status poll's reply may still be on the line: the alarm log's request would queue behind
+    // it at the unit and its watchdog give up. A notice waits for it; notice_wait looks again.
+    bool statusReplyOnTheLine() const;
+    platform::Timer* notice_wait;
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
     void dial_num_Click();

@@ -261,6 +261,11 @@ Outcome newAlarm(ccForm1& w) {
         w.new_alarm_held = true;
         return Outcome::Handled;
     }
+    if (w.statusReplyOnTheLine()) {
+        w.new_alarm_held = true;
+        w.notice_wait->setEnabled(true);
+        return Outcome::Handled;
+    }
     w.NewAlarmNotice();
     return Outcome::Handled;
 }
@@ -328,13 +333,20 @@ void ccForm1::NewAlarmNotice() {
     deliver(*this, ReplyKind::LoadNewAlarms);
 }
 
+bool ccForm1::statusReplyOnTheLine() const { return link().status_reply_until > clock().msecs(); }
+
 void ccForm1::ChannelTransferEnded() {
+    notice_wait->setEnabled(false);
     if (!new_alarm_held) return;
     // After the transfer's own code has returned: acting on the notice closes its window.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (!forms.isLoaded(this) || !new_alarm_held || channelTransferRunning(*this)) return;
+            if (statusReplyOnTheLine() || replyAwaited()) {
+                notice_wait->setEnabled(true);
+                return;
+            }
             // Not under the box that ended the run: once it has been answered.
             if (ui().openBoxes() > 0) {
                 const QPointer<ccForm1> self(this);

@@ -822,3 +822,27 @@ TEST_F(AlarmLog, NewAlarmsAfterACutUploadAreStoredOnce) {
         stop();
     }
 }
+
+// A new alarm announced just as a status window polled: the alarm log opens and asks once
+// that window's reply has come (2.8 s at 9600 baud), so the records do not queue behind it and
+// the 2 s watchdog does not give up on them.
+TEST_F(AlarmLog, NewAlarmWaitsForTheStatusReplyOnTheLine) {
+    ASSERT_NO_FATAL_FAILURE(startAt());
+    for (int i = 0; i < 2; ++i) alarms().records.push_back(alarm(200 + i, 250 + i, i));
+    alarms().delayMs = 10;
+    unit->setLinePacing(9600);
+    unit->status.delayMs = 200;
+    frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbstatusgon"))->trigger();
+    ASSERT_TRUE(program->forms->find<frmstatusg>());
+    // Written by the unit before it has read the poll: the notice comes first, the reply behind it.
+    unit->newAlarmNotice();
+    const auto loaded = [&] {
+        w = program->forms->find<frmalarm>();
+        return w && alarms().requests == 1 && !w->alarm_upload_running && rows().size() == 2;
+    };
+    ASSERT_TRUE(waitFor(loaded, 1000)) << titles().join(',').toStdString();
+    EXPECT_FALSE(shown(kCommsFail)) << titles().join(',').toStdString();
+    EXPECT_EQ(rows()[0][1], "Ch 200");
+    EXPECT_EQ(rows()[1][1], "Ch 201");
+    EXPECT_EQ(program->forms->find<frmstatusg>(), nullptr);
+}

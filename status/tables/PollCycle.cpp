@@ -83,6 +83,7 @@ void PollCycle::send_status_poll() {
     selection->MSComm1->Output(profile_.poll);
     rearm(selection->WaitUd, kFirstPollDelayMs);
     link.poll_pending = true;
+    link.status_reply_until = w_.clock().msecs() + answerMs();
     markReply();
 }
 
@@ -281,6 +282,7 @@ void PollCycle::replyBegins() {
 }
 
 void PollCycle::replyEnds(bool complete) {
+    w_.link().status_reply_until = -1;
     if (complete) {
         c_.paintLastUpdate(colours::kGreen);
         rearm(highlight, kHighlightMs);
