@@ -1,9 +1,9 @@
 #include "frontpanel/frmfront.h"
 
 #include "common/CommandFrame.h"
-#include "frontpanel/FrontScreen.h"
 #include "frontpanel/SetpointList.h"
 #include "link/ccForm1.h"
+#include "link/layouts/FrontScreen.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/frmsmarthlp.h"
 #include "platform/Fonts.h"

@@ -1,8 +1,8 @@
 #include "link/UnitDatabase.h"
 
-#include "channels/transfer/ChannelRecord.h"
 #include "common/Forms.h"
 #include "link/ccForm1.h"
+#include "link/layouts/ChannelRecord.h"
 #include "platform/Ui.h"
 
 #include <QFileInfo>

@@ -48,13 +48,13 @@ public:
     void WaitUd_Timer();
     void dbase_error_Timer();
 
-    // Receive path and reply dispatcher (ccForm1_link.cpp)
+    // Receive path and reply dispatcher (ccForm1_port.cpp, ccForm1_buffer.cpp, ReplyReader.cpp)
     void MSComm1_OnComm(platform::CommEvent event);
     void AppendReceived(QString& box, QString chunk);
     void DispatchReply();
     // A reply the program asked for is still to come whole (the reader's table of reply kinds).
     bool replyAwaited();
-    // Direct connection and identity check (ccForm1_link.cpp)
+    // Direct connection and identity check (ccForm1_connect.cpp)
     void Command3_Click();
     void Command6_Click();
     void Timer8_Timer();

@@ -1,6 +1,7 @@
 // Modem dialling, redial, hang-up and the modem terminal.
 #include "link/ccForm1.h"
 
+#include "link/UnitPreferences.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -8,13 +9,11 @@
 
 using platform::DbError;
 using platform::Icon;
+using namespace unitprefs;
 
 namespace {
 
 const QLatin1String kPortOpen("Port Open");
-
-constexpr int kPrefColumn = 41;
-constexpr int kModemString = 6;
 
 constexpr int kNoAnswerMs = 50000;
 constexpr int kTerminalWindowMs = 3000;

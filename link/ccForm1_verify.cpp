@@ -1,5 +1,5 @@
 // Verification of a unit database against its value descriptors.
-#include "channels/transfer/ChannelRecord.h"
+#include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
 #include "link/ccForm1.h"
 #include "link/UnitDatabase.h"

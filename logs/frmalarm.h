@@ -4,7 +4,7 @@
 // Data Base and the print; frmalarm_upload.cpp the requests, the records and the watchdog.
 #include "common/BusyRule.h"
 #include "common/Forms.h"
-#include "logs/AlarmRecords.h"
+#include "link/layouts/AlarmRecords.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
 #include "platform/DataControl.h"

@@ -4,7 +4,7 @@
 // status guard, the new-alarm notice, Clear Data Base, the print and the locate dialog.
 #include "link/UnitDatabase.h"
 #include "link/frmSplash.h"
-#include "logs/AlarmRecords.h"
+#include "link/layouts/AlarmRecords.h"
 #include "logs/frmalarm.h"
 #include "logs/frmupload.h"
 #include "platform/Ui.h"

@@ -1,7 +1,7 @@
 // Channel transfers and the database verification, end to end against the simulated unit on a
 // pseudo-terminal with the virtual clock.
 #include "channels/display/channels.h"
-#include "channels/transfer/ChannelRecord.h"
+#include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"

@@ -2,7 +2,7 @@
 // unit database, downloading them back, and the buttons, timers and progress window around them.
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
-#include "channels/transfer/ChannelRecord.h"
+#include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
 #include "common/CommandFrame.h"
 #include "link/ccForm1.h"

@@ -7,9 +7,9 @@
 // own and the rest are edits of three bytes each: kind, position, character (kind 0 cuts the
 // reply at the position, 1 writes the character over it, 2 puts it in before it, 3 adds it at
 // the end; positions are scaled to the reply's length).
-#include "channels/transfer/ChannelRecord.h"
-#include "frontpanel/FrontScreen.h"
-#include "logs/AlarmRecords.h"
+#include "link/layouts/AlarmRecords.h"
+#include "link/layouts/ChannelRecord.h"
+#include "link/layouts/FrontScreen.h"
 #include "logs/LogRecords.h"
 #include "sim/AlarmReply.h"
 #include "sim/ChannelStore.h"

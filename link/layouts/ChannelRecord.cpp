@@ -1,4 +1,4 @@
-#include "channels/transfer/ChannelRecord.h"
+#include "link/layouts/ChannelRecord.h"
 
 #include "platform/Numbers.h"
 

@@ -1,4 +1,4 @@
-#include "frontpanel/FrontScreen.h"
+#include "link/layouts/FrontScreen.h"
 
 namespace frontscreen {
 

@@ -1,4 +1,4 @@
-#include "logs/AlarmRecords.h"
+#include "link/layouts/AlarmRecords.h"
 
 #include "common/ReplyFields.h"
 #include "platform/Numbers.h"

@@ -1,0 +1,116 @@
+// The keyword table and the table of reply kinds as data, with the reply layouts' length rules.
+#include "link/ReplyTable.h"
+
+#include "link/layouts/AlarmRecords.h"
+#include "link/layouts/ChannelRecord.h"
+#include "link/layouts/FrontScreen.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+
+namespace replies {
+namespace {
+
+const Keyword keywordRows[] = {
+    {"NO DIALTONE", noDialTone},   {"BUSY", busy},
+    {"NO CARRIER", noCarrier},     {"CONNECT", connected},
+    {"Frostrel", identity},        {"sret", paramEcho},
+    {"schanupload", channelRecord}, {"downcheck", channelEcho},
+    {"donedown", channelStored},   {"AT&FE0", unitRestarted},
+    {"dlres", dataLogReset},       {"histy", dataLogRecord},
+    {"plres", powerLogReset},      {"power", powerLogRecord},
+    {"status", temperatureStatus}, {"presss", plantStatus},
+    {"motorv", compressorAddon},   {"realarms", alarmsReset},
+    {"noalarms", noAlarms},        {"almlog", alarmRecord},
+    {"alm-new", newAlarm},         {"nocomp", noComputerComms},
+    {"frosfront", frontPanel},     {"dxstart", evaporatorStart},
+    {"evapfrst", evaporatorStatus},
+};
+
+int echoChars(ccForm1& w) {
+    if (const int n = w.forms.replies.ask(ReplyQuestion::SetPointEchoAwaited); n >= 0) return n;
+    return w.forms.replies.ask(ReplyQuestion::LoadShedEchoAwaited);
+}
+bool echoAwaited(ccForm1& w) { return echoChars(w) >= 0; }
+int echoLength(ccForm1& w, QStringView) { return std::max(0, echoChars(w) - 4); }  // less "sret"
+
+bool channelRecordAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ChannelRecordAwaited); }
+// The channel index in front tells which fields follow; an unreadable one ends at the keyword,
+// and the upload reports it.
+int channelRecordLength(ccForm1& w, QStringView reply) {
+    if (reply.size() < chanrec::kIndexWidth) return kNeedMore;
+    bool ok = false;
+    const double index = platform::ToNumber(reply.left(chanrec::kIndexWidth).toString(), &ok);
+    if (!ok || index < 0 || index > chanrec::kChannelCount - 1) return kToKeyword;
+    return chanrec::uploadLength(int(platform::RoundHalfEven(index)), w.link().version());
+}
+
+int channelEchoChars(ccForm1& w) { return w.forms.replies.ask(ReplyQuestion::ChannelEchoAwaited); }
+bool channelEchoAwaited(ccForm1& w) { return channelEchoChars(w) >= 0; }
+int channelEchoLength(ccForm1& w, QStringView) { return std::max(0, channelEchoChars(w) - 9); }  // less "downcheck"
+
+bool channelStoredAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ChannelStoredAwaited); }
+int toKeyword(ccForm1&, QStringView) { return kToKeyword; }
+
+bool alarmAwaited(ccForm1& w) { return asked(w, ReplyQuestion::AlarmRecordAwaited); }
+int alarmLength(ccForm1&, QStringView reply) {
+    const QLatin1String none("no data log");
+    if (reply.startsWith(none)) return int(none.size());
+    if (none.startsWith(reply)) return kNeedMore;
+    return alarmrecords::kRecordLength;
+}
+
+bool dataLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::DataLogRecordAwaited); }
+bool powerLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::PowerLogRecordAwaited); }
+// Replies whose fields are numbers and flags only: the keyword table reads them where they
+// stand, each ending at its keyword; no window waits on them by layout.
+bool nobodyWaits(ccForm1&) { return false; }
+
+bool screenAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ScreenAwaited); }
+int screenLength(ccForm1& w, QStringView) { return frontscreen::length(w.link().version()); }
+
+const ReplyKindRow replyKindRows[] = {
+    {"Frostrel", "identity \"K\", connect \"CONNECTK\"", "ccForm1.Timer8 / Timer4", nobodyWaits, toKeyword, false,
+     false, identity},
+    {"sret", "set point write (channel window, load shedding)", "the window's reply timer",
+     echoAwaited, echoLength, true, false, paramEcho},
+    {"schanupload", "channel \"a\", next channel \"c\"", "channels.Timer5 / Timer6",
+     channelRecordAwaited, channelRecordLength, false, false, channelRecord},
+    {"downcheck", "channel record \"d\"", "channels.Timer5", channelEchoAwaited, channelEchoLength, true, false,
+     channelEcho},
+    {"donedown", "store \"e\"", "channels.Timer5", channelStoredAwaited, toKeyword, false, false, channelStored},
+    {"dlres", "clear the data log \"Q\"", "frmhistory.Timer3", nobodyWaits, toKeyword, false, false, dataLogReset},
+    {"histy", "data log \"S\"/\"U\", next record", "frmhistory.Timer3", dataLogAwaited, toKeyword, false, false,
+     dataLogRecord},
+    {"plres", "clear the power log \"q\"", "frmpower.Timer3", nobodyWaits, toKeyword, false, false, powerLogReset},
+    {"power", "power log \"s\"/\"u\", next record", "frmpower.Timer3", powerLogAwaited, toKeyword, false, false,
+     powerLogRecord},
+    {"status", "temperature status \"F\"", "the status windows' poll cycle", nobodyWaits, toKeyword, false, false,
+     temperatureStatus},
+    {"presss", "plant status \"T\"", "the plant windows' poll cycle", nobodyWaits, toKeyword, false, false,
+     plantStatus},
+    {"motorv", "compressor monitor alarms \"t\"", "frmstatusp's poll cycle", nobodyWaits, toKeyword, false, false,
+     compressorAddon},
+    {"realarms", "clear the alarm log \"E\"", "frmalarm.Timer2", nobodyWaits, toKeyword, false, false, alarmsReset},
+    {"noalarms", "clear the alarm log \"E\" (it was empty)", "frmalarm.Timer2", nobodyWaits, toKeyword, false, false,
+     noAlarms},
+    {"almlog", "new alarms \"b\", next record", "frmalarm.Timer2", alarmAwaited, alarmLength, false, true,
+     alarmRecord},
+    {"frosfront", "front panel key", "frmfront.Timer1", screenAwaited, screenLength, false, true, frontPanel},
+    {"dxstart", "evaporator add-on start", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
+     evaporatorStart},
+    {"evapfrst", "evaporator add-on data, per channel", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
+     evaporatorStatus},
+};
+
+const char* const unitNoticeRows[] = {"alm-new", "AT&FE0", "nocomp"};
+const char* const modemResultRows[] = {"NO DIALTONE", "BUSY", "NO CARRIER", "CONNECT"};
+
+}  // namespace
+
+const std::span<const Keyword> kKeywords(keywordRows);
+const std::span<const ReplyKindRow> kReplyKinds(replyKindRows);
+const std::span<const char* const> kUnitNotices(unitNoticeRows);
+const std::span<const char* const> kModemResults(modemResultRows);
+
+}  // namespace replies
