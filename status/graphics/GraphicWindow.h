@@ -242,6 +242,9 @@ private:
     void setPollingButtons();
     QRect stripRect(const QSize& client) const;
 
+    static constexpr int kDefaultBarWidth = 5;
+    static constexpr int kMinBarWidth = 1, kMaxBarWidth = 20;
+
     QWidget* strip_;
     QGridLayout* grid_;
     QSize pageSize_;
@@ -254,5 +257,8 @@ PollProfile graphicProfile(GuardCaller guard, char request, bool resend);
 
 // A hidden label of the design; new elements are made from it.
 QLabel* copyLabel(const QLabel* templ, QWidget* parent);
+// A hidden template label of a window's design table: its name, caption and tip, in Arial 8.25
+// bold; the window gives it its alignment, size and help context.
+QLabel* designLabel(const char* name, const char* caption, const char* tip, QWidget* parent);
 
 }  // namespace graphics

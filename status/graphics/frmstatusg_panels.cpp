@@ -90,20 +90,13 @@ Layout layoutFor(double height) {
 }  // namespace
 
 void frmstatusg::buildTemplates() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
     for (const LabelDesign& d : kLabels) {
-        auto* l = new QLabel(QString::fromLatin1(d.caption), this);
-        l->setObjectName(QString::fromLatin1(d.name));
-        l->hide();
-        l->setFont(font);
+        QLabel* l = designLabel(d.name, d.caption, d.tip, this);
         l->setAlignment(Qt::AlignCenter);
         QPalette p = l->palette();
         p.setColor(QPalette::Window, Qt::white);
         l->setPalette(p);
         l->setAutoFillBackground(true);
-        l->setToolTip(QString::fromLatin1(d.tip));
         l->setProperty(kHelpContext, d.helpContext);
         l->resize(platform::pixels(d.width), platform::pixels(d.height));
         (this->*d.array).add(0, l);

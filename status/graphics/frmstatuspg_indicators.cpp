@@ -57,16 +57,9 @@ constexpr double kLabelWidth = 735, kLabelHeight = 210;
 }  // namespace
 
 void frmstatuspg::buildTemplates() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
     for (const LabelDesign& d : kLabels) {
-        auto* l = new QLabel(QString::fromLatin1(d.caption), this);
-        l->setObjectName(QString::fromLatin1(d.name));
-        l->hide();
-        l->setFont(font);
+        QLabel* l = designLabel(d.name, d.caption, d.tip, this);
         l->setAlignment(d.sized ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        l->setToolTip(QString::fromLatin1(d.tip));
         if (d.helpContext) l->setProperty(kHelpContext, d.helpContext);
         l->setProperty("AutoSize", d.sized);
         if (d.sized)

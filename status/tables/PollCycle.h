@@ -61,6 +61,17 @@ public:
     // The timers, owned by the window: period, reply time-out, watchdog, highlight, resend,
     // delayed first poll.
     platform::Timer *period, *timeout, *watchdog, *highlight, *resend, *firstPoll;
+    // The window's names for them: Timer1 period, Timer3 reply time-out, Timer4 watchdog,
+    // Timer5 highlight, Timer6 resend, Timer20 delayed first poll.
+    template <class W>
+    void nameTimers(W& w) const {
+        w.Timer1 = period;
+        w.Timer3 = timeout;
+        w.Timer4 = watchdog;
+        w.Timer5 = highlight;
+        w.Timer6 = resend;
+        w.Timer20 = firstPoll;
+    }
     bool single_poll_pending = false;
 
     // ---- the window's load ----

@@ -54,6 +54,15 @@ QTabWidget* buildPicker(QWidget* parent, platform::ControlArray<ColourButton>& b
     return tabs;
 }
 
+QGridLayout* buildChannelFrame(QWidget* parent, platform::ControlArray<QGroupBox>& frames, int i, int spacing) {
+    auto* frame = new QGroupBox(QStringLiteral("Ch %1").arg(i + 1), parent);
+    frames.add(i, frame);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setSpacing(spacing);
+    return grid;
+}
+
 QGridLayout* buildInfoPanel(QWidget* parent, platform::ControlArray<ColourBox>& boxes, platform::UpDown*& spin,
                             QLineEdit*& banner, int spinMin, int spinMax) {
     auto* panel = new QGridLayout;

@@ -7,6 +7,7 @@
 #include "status/tables/ColourBox.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +20,9 @@ ColourBox* box(QWidget* parent, const QString& text, const char* tip = nullptr);
 
 // 200 channel buttons "Ch n", 40 to a page and 8 to a row, added to `buttons` by channel.
 QTabWidget* buildPicker(QWidget* parent, platform::ControlArray<ColourButton>& buttons);
+
+// Frame i of the rows or room panels, captioned "Ch <i + 1>" and added to `frames`; its grid.
+QGridLayout* buildChannelFrame(QWidget* parent, platform::ControlArray<QGroupBox>& frames, int i, int spacing);
 
 // The three boxes under their labels (Text10), the seconds spin beside the second and the
 // banner (hidden) under them.

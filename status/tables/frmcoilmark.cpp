@@ -1,42 +1,22 @@
-// The evaporator add-on window: its controls and panels, made from tables, the load, the
-// channel buttons, the seconds spin and the report.
+// The evaporator add-on window: its controls and panels, made from tables (the older table, the
+// QV table with its two pictures, the Q graphic with its coils, the channel buttons, the unit's
+// boxes with the seconds spin), and the help buttons.
 #include "status/tables/frmcoilmark.h"
 
-#include "common/CommandFrame.h"
-#include "common/SetpointColumns.h"
-#include "link/ccForm1.h"
-#include "mainwindow/WindowFlags.h"
 #include "mainwindow/frmsmarthlp.h"
 #include "platform/Clock.h"
-#include "platform/Numbers.h"
-#include "platform/Printer.h"
 #include "platform/SpinControl.h"
 #include "platform/Twips.h"
-#include "platform/Ui.h"
-#include "status/tables/PrintedAt.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
-
-using platform::ControlArray;
 
 namespace {
 
 constexpr int kPerPage = 40;
-constexpr int kSettingsRow = 0;
-constexpr int kRepeatColumn = 34;       // evap_repeat_seconds
-constexpr int kCaptionModeColumn = 40;  // caption_mode_evap
-constexpr int kLabelColumn = setpointcol::channel_label, kDescriptionColumn = setpointcol::channel_description,
-              kControlTypeColumn = setpointcol::channel_control_type;
-constexpr int kAddonControlType = 7;
-constexpr int kDefaultSeconds = 15;
-constexpr int kSpinMin = 15, kSpinMax = 60, kSpinStart = 30;
-constexpr int kPreamble = frame::kAlarmAddOn;
 
 const char* const kPages[] = {"1 - 40", "41 - 80", "80- 100"};
 
@@ -117,12 +97,6 @@ const Button kIdleButtons[] = {
     {&frmcoilmark::dbaseload, "dbaseload", "", nullptr},
 };
 const int kHelpButtons[] = {0, 2};
-
-QString cellText(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QString) return v.toString();
-    return platform::NumText(platform::ToNumber(v));
-}
 
 }  // namespace
 
@@ -412,183 +386,10 @@ void frmcoilmark::buildLayout() {
     body->addWidget(sidePanel);
 }
 
-// ---------------------------------------------------------------- load
-
-bool frmcoilmark::FileExists(const QString& path) const { return QFileInfo(path).isFile(); }
-
-void frmcoilmark::showPanels(Kind kind) {
-    if (kind == Kind::None || kind == Kind::NoValidData) return;
-    Picture2->setVisible(kind == Kind::Older);
-    for (QWidget* p : {Picture3, static_cast<QWidget*>(Picture1[0]), static_cast<QWidget*>(Picture1[1])})
-        p->setVisible(kind == Kind::QV);
-    Picture4->setVisible(kind == Kind::Q);
-}
-
-void frmcoilmark::Form_Load() {
-    const QString folder = forms.programFolder + QLatin1Char('/');
-    evap_picture_present = FileExists(folder + QStringLiteral("Evap.bmp"));
-    q_picture_present = FileExists(folder + QStringLiteral("EvapQ.bmp"));
-    // A file that does not load leaves the panel as it was designed.
-    if (evap_picture_present) {
-        const QPixmap evap(folder + QStringLiteral("Evap.bmp"));
-        if (!evap.isNull())
-            for (int i : {0, 1}) {
-                Picture1[i]->setPicture(evap);
-                Picture1[i]->loadedFromFile = true;
-            }
-    }
-    if (q_picture_present) {
-        const QPixmap coil(folder + QStringLiteral("EvapQ.bmp"));
-        if (!coil.isNull())
-            for (int i = 0; i < 4; ++i) {
-                Picture5[i]->setPicture(coil);
-                Picture5[i]->loadedFromFile = true;
-            }
-    }
-    for (QWidget* p : {Picture2, Picture3, static_cast<QWidget*>(Picture1[0]), static_cast<QWidget*>(Picture1[1]), Picture4})
-        p->setVisible(false);
-    request_pending = false;
-    if (const ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
-    ProgressBar1->setVisible(false);
-    Label2->setVisible(false);
-
-    const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) { tables = openUnitTables(path); });
-    if (opened == StatusOpen::Cancelled) {
-        forms.Unload(this);
-        return;
-    }
-    if (opened != StatusOpen::Opened) return;
-    setpoints = tables.setpoints.get();
-    info = tables.info.get();
-    Preamble = frame::Preamble(kPreamble);
-    face_ = colours::buttonFace();
-    yellow_ = colours::kYellow;
-    try {
-        if (!loadSettings()) return;
-    } catch (const std::exception&) {
-        showDataBaseInvalid(ui());
-        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
-    }
-}
-
-bool frmcoilmark::loadSettings() {
-    info->setAbsolutePosition(kSettingsRow);
-    const QString seconds = cellText(info->Fields(kRepeatColumn));
-    if (!seconds.isEmpty()) {
-        Text2->setText(seconds);
-    } else {
-        info->Edit();
-        info->setField(kRepeatColumn, kDefaultSeconds);
-        info->Update();
-        Text2->setText(QString::number(kDefaultSeconds));
-    }
-    // The spin steps from the seconds shown, inside its own range.
-    bool numeric = false;
-    const double shown = platform::ToNumber(Text2->text(), &numeric);
-    UpDown1->setValue(int(std::clamp<qint64>(numeric ? platform::RoundHalfEven(shown) : kSpinStart, kSpinMin, kSpinMax)));
-
-    info->MoveFirst();
-    if (info->Fields(kCaptionModeColumn).isNull()) {
-        info->Edit();
-        info->setField(kCaptionModeColumn, 1);
-        info->Update();
-    }
-    bool ok = false;
-    const double mode = platform::ToNumber(info->Fields(kCaptionModeColumn), &ok);
-    show_descriptions = !(ok && mode == 0);
-    Changechannels();
-    com_chan_visable();
-    setpoints->MoveFirst();
-    info->MoveFirst();
-    return true;
-}
-
-// ---------------------------------------------------------------- channel buttons
-
-void frmcoilmark::Changechannels() {
-    if (!setpoints) return;
-    const int kept = setpoints->AbsolutePosition();
-    setpoints->MoveFirst();
-    for (int i = 1; i <= kChannels && !setpoints->EOF_(); ++i) {
-        Command1[i]->setText(cellText(setpoints->Fields(show_descriptions ? kDescriptionColumn : kLabelColumn)));
-        setpoints->MoveNext();
-    }
-    if (kept >= 0) setpoints->setAbsolutePosition(kept);
-}
-
-void frmcoilmark::com_chan_visable() {
-    if (!setpoints) return;
-    setpoints->MoveFirst();
-    for (int i = 1; i <= kChannels; ++i) {
-        bool addon = false;
-        if (!setpoints->EOF_()) {
-            bool ok = false;
-            const double type = platform::ToNumber(setpoints->Fields(kControlTypeColumn), &ok);
-            addon = ok && type == kAddonControlType;
-            setpoints->MoveNext();
-        }
-        Command1[i]->setBackColor(addon ? yellow_ : face_);
-    }
-}
-
-namespace {
-
-void storeCaptionMode(platform::Recordset& info, int mode) {
-    info.MoveFirst();
-    info.Edit();
-    info.setField(kCaptionModeColumn, mode);
-    info.Update();
-}
-
-}  // namespace
-
-void frmcoilmark::Cmdselchan_Click() {
-    if (!info) return;
-    ui().setHourglass(true);
-    show_descriptions = false;
-    Changechannels();
-    ui().setHourglass(false);
-    storeCaptionMode(*info, 0);
-}
-
-void frmcoilmark::Cmdseldis_Click() {
-    if (!info) return;
-    ui().setHourglass(true);
-    show_descriptions = true;
-    Changechannels();
-    ui().setHourglass(false);
-    storeCaptionMode(*info, 1);
-}
-
-void frmcoilmark::UpDown1_Change() {
-    if (!info) return;
-    info->setAbsolutePosition(kSettingsRow);
-    info->Edit();
-    bool numeric = false;
-    const double v = platform::ToNumber(Text2->text(), &numeric);
-    const bool whole = numeric && v == double(qint64(v));
-    info->setField(kRepeatColumn, whole ? QVariant(qint64(v)) : numeric ? QVariant(v) : QVariant(Text2->text()));
-    info->Update();
-}
-
-// ---------------------------------------------------------------- help and report
+// ---------------------------------------------------------------- help
 
 void frmcoilmark::smarthelp_Click(int Index) {
     ShowHelpTopic(forms, {QStringLiteral("Channel Status Commands"), QStringLiteral("Channel Status Selection"),
                           QStringLiteral("Channel Status Detail")},
                   Index);
 }
-
-void frmcoilmark::printgraph_Click() {
-    platform::Printer& p = forms.printer();
-    platform::PrintReport(p, ui(), 8, [&] {
-        const QDateTime now = clock().now();
-        const QString crlf = QStringLiteral("\r\n");
-        p.Print(QStringLiteral("Orbel Instruments Frostrel Current Temperature Status") + crlf + crlf +
-                QStringLiteral("Frostrel ID  ") + Text10[0]->text() + crlf + crlf + QStringLiteral("Printed at  ") +
-                printedAt(now) + crlf + crlf +
-                QStringLiteral("Frostrel Date and Time  ") + Text10[2]->text() + crlf + crlf);
-    });
-}
-
-void frmcoilmark::Form_Unload() { runWindowUnload(forms, objectName()); }

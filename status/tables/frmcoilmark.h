@@ -57,7 +57,7 @@ public:
     void Timer3_Timer();  // repeat
     void Timer5_Timer();  // end of the last-update mark
 
-    // ---- the window (frmcoilmark.cpp) ----
+    // ---- the window (frmcoilmark_load.cpp; help: frmcoilmark.cpp; report: frmcoilmark_print.cpp) ----
     void Changechannels();
     void com_chan_visable();
     bool FileExists(const QString& path) const;
@@ -114,4 +114,6 @@ private:
     // The seconds box as the exchange reads it, held within 2-65.
     int seconds() const;
     QColor face_, yellow_;
+    // The seconds spin's range and first value.
+    static constexpr int kSpinMin = 15, kSpinMax = 60, kSpinStart = 30;
 };

@@ -49,7 +49,6 @@ const Button kButtons[] = {
 
 const char* const kSpareBoxes[] = {"Chan No", "Temp", "Bank No"};
 
-
 void rearm(platform::Timer* t, int ms) {
     t->setEnabled(false);
     t->setInterval(ms);
@@ -58,37 +57,15 @@ void rearm(platform::Timer* t, int ms) {
 
 }  // namespace
 
-frmmultiprobes::frmmultiprobes(Forms& f) : Form(f) {
+frmmultiprobes::frmmultiprobes(Forms& f) : PolledTable(f) {
     // What the dispatcher hands this window.
     forms.replies.take(this, ReplyKind::TemperatureProbes, "frmmultiprobes.status_do", [this](const QString&) { status_do(); });
     setObjectName(QStringLiteral("frmmultiprobes"));
     setCaption(QStringLiteral("Current Temperature Status"));
     buildLayout();
 
-    PollCycle::Controls c;
-    c.now = nowstatus;
-    c.start = startstatus;
-    c.stop = stopstatus;
-    c.seconds = Text10[1];
-    c.lastUpdate = Text10[2];
-    c.showCeased = [this](bool on) { Text1->setVisible(on); };
-    c.paintLastUpdate = [this](const QColor& colour) { Text10[2]->setBackColor(colour); };
-    PollProfile p;
-    p.guard = GuardCaller::Multiprobes;
-    p.poll = QByteArray("F") + frame::EOT;
-    p.replyTimeoutMs = 5000;
-    p.startWritesSeconds = false;
-    cycle = new PollCycle(*this, p, c);
-    Timer1 = cycle->period;
-    Timer3 = cycle->timeout;
-    Timer4 = cycle->watchdog;
-    Timer5 = cycle->highlight;
-    Timer6 = cycle->resend;
-    Timer20 = cycle->firstPoll;
+    startCycle(GuardCaller::Multiprobes, 5000, false);
 
-    connect(nowstatus, &QPushButton::clicked, this, [this] { nowstatus_Click(); });
-    connect(startstatus, &QPushButton::clicked, this, [this] { startstatus_Click(); });
-    connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
     connect(printgraph, &QPushButton::clicked, this, [this] { printgraph_Click(); });
     connect(dbaseload, &QPushButton::clicked, this, [this] { dbaseload_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -98,21 +75,13 @@ frmmultiprobes::frmmultiprobes(Forms& f) : Form(f) {
         const int index = i;
         connect(button, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
     }
-    UpDown1->onChange = [this] {
-        Text10[1]->setText(QString::number(UpDown1->Value()));
-        if (!UpDown1->upArrow()->isDown() && !UpDown1->downArrow()->isDown()) UpDown1_MouseUp();
-    };
-    UpDown1->onReleased = [this](platform::UpDown::Direction) { UpDown1_MouseUp(); };
 }
 
 // ---------------------------------------------------------------- layout
 
 QWidget* frmmultiprobes::buildPanel(int p) {
-    auto* frame = new QGroupBox(QStringLiteral("Ch %1").arg(p + 1), this);
-    chanframe.add(p, frame);
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(3, 3, 3, 3);
-    grid->setSpacing(1);
+    QGridLayout* grid = status_layout::buildChannelFrame(this, chanframe, p, 1);
+    QGroupBox* frame = chanframe[p];
     bank.add(p, box(frame, {}));
     bank[p]->setBackColor(colours::kLightGreen);
     grid->addWidget(bank[p], 0, 0, 1, 2);
@@ -136,11 +105,6 @@ QWidget* frmmultiprobes::buildSpareFrame() {
         v->addWidget(b);
     }
     return frame;
-}
-
-QWidget* frmmultiprobes::buildPicker() {
-    SSTab2 = status_layout::buildPicker(this, Command1);
-    return SSTab2;
 }
 
 void frmmultiprobes::buildLayout() {
@@ -208,24 +172,6 @@ QString frmmultiprobes::captionOf(int c) {
 void frmmultiprobes::setChosen(int c, bool on) { Command1[c]->setChosen(on, selected_colour, normal_colour); }
 
 // ---------------------------------------------------------------- load
-
-bool frmmultiprobes::openDatabase() {
-    const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) {
-        UnitTables a = openUnitTables(path);
-        UnitTables b = openUnitTables(path);
-        cycle->loadSeconds(*b.info);
-        setpointsTables = std::move(a);
-        infoTables = std::move(b);
-        setpoints = setpointsTables.setpoints.get();
-        info = infoTables.info.get();
-    });
-    switch (opened) {
-    case StatusOpen::Opened: return true;
-    case StatusOpen::Cancelled: forms.Unload(this); return false;
-    case StatusOpen::Ended: return false;
-    }
-    return false;
-}
 
 void frmmultiprobes::Form_Load() {
     window_loading = true;
@@ -476,15 +422,6 @@ void frmmultiprobes::Command2_Click() {
 }
 
 // ---------------------------------------------------------------- polling and the reply
-
-void frmmultiprobes::nowstatus_Click() { cycle->nowstatus_Click(); }
-void frmmultiprobes::startstatus_Click() { cycle->startstatus_Click(); }
-void frmmultiprobes::stopstatus_Click() { cycle->stopstatus_Click(); }
-void frmmultiprobes::send_status_poll() { cycle->send_status_poll(); }
-
-void frmmultiprobes::UpDown1_MouseUp() {
-    if (info) cycle->storeSeconds(*info, window_loading);
-}
 
 void frmmultiprobes::status_do() {
     cycle->replyBegins();

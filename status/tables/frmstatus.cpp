@@ -67,7 +67,7 @@ const Button kButtons[] = {
 
 }  // namespace
 
-frmstatus::frmstatus(Forms& f) : Form(f) {
+frmstatus::frmstatus(Forms& f) : PolledTable(f) {
     // What the dispatcher hands this window.
     forms.replies.take(this, ReplyKind::TemperatureTable, "frmstatus.status_do", [this](const QString&) { status_do(); });
     forms.replies.answer(this, ReplyQuestion::StatusTablePolling, [this] { return int(stopstatus->isEnabledTo(this)); });
@@ -75,38 +75,9 @@ frmstatus::frmstatus(Forms& f) : Form(f) {
     setCaption(QStringLiteral("Current Temperature Status"));
     buildLayout();
 
-    PollCycle::Controls c;
-    c.now = nowstatus;
-    c.start = startstatus;
-    c.stop = stopstatus;
-    c.seconds = Text10[1];
-    c.lastUpdate = Text10[2];
-    c.showCeased = [this](bool on) { Text1->setVisible(on); };
-    c.paintLastUpdate = [this](const QColor& colour) { paintLastUpdate(colour); };
-    PollProfile p;
-    p.guard = GuardCaller::Status;
-    p.poll = QByteArray("F") + frame::EOT;
-    p.replyTimeoutMs = 4000;
-    cycle = new PollCycle(*this, p, c);
-    Timer1 = cycle->period;
-    Timer3 = cycle->timeout;
-    Timer4 = cycle->watchdog;
-    Timer5 = cycle->highlight;
-    Timer6 = cycle->resend;
-    Timer20 = cycle->firstPoll;
+    startCycle(GuardCaller::Status, 4000, true);
     Timer2 = new platform::Timer(clock(), this, 1000, false);
     Timer2->onTimer = [this] { Timer2_Timer(); };
-
-    connect(nowstatus, &QPushButton::clicked, this, [this] { nowstatus_Click(); });
-    connect(startstatus, &QPushButton::clicked, this, [this] { startstatus_Click(); });
-    connect(stopstatus, &QPushButton::clicked, this, [this] { stopstatus_Click(); });
-    // The spin keeps its own value; a step writes the box. The button is released before the
-    // step of its click lands, so a step with neither arrow down stores again.
-    UpDown1->onChange = [this] {
-        Text10[1]->setText(QString::number(UpDown1->Value()));
-        if (!UpDown1->upArrow()->isDown() && !UpDown1->downArrow()->isDown()) UpDown1_MouseUp();
-    };
-    UpDown1->onReleased = [this](platform::UpDown::Direction) { UpDown1_MouseUp(); };
 
     for (const auto& [c, button] : Command1) {
         const int channel = c;
@@ -126,11 +97,8 @@ frmstatus::frmstatus(Forms& f) : Form(f) {
 // ---------------------------------------------------------------- layout
 
 QWidget* frmstatus::buildRow(int i) {
-    auto* frame = new QGroupBox(QStringLiteral("Ch %1").arg(i + 1), this);
-    chanframe.add(i, frame);
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(3, 3, 3, 3);
-    grid->setSpacing(2);
+    QGridLayout* grid = status_layout::buildChannelFrame(this, chanframe, i, 2);
+    QGroupBox* frame = chanframe[i];
     for (const RowBox& r : kRowBoxes) {
         ColourBox* b = box(frame, QString::fromLatin1(r.text), r.tip);
         (this->*(r.array)).add(i, b);
@@ -166,11 +134,6 @@ QWidget* frmstatus::buildBankGrid() {
     return panel;
 }
 
-QWidget* frmstatus::buildPicker() {
-    SSTab2 = status_layout::buildPicker(this, Command1);
-    return SSTab2;
-}
-
 void frmstatus::buildLayout() {
     auto* top = new QVBoxLayout(this);
     auto* rows = new QGridLayout;
@@ -197,24 +160,6 @@ void frmstatus::buildLayout() {
 }
 
 // ---------------------------------------------------------------- load
-
-bool frmstatus::openDatabase() {
-    const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) {
-        UnitTables a = openUnitTables(path);
-        UnitTables b = openUnitTables(path);
-        cycle->loadSeconds(*b.info);
-        setpointsTables = std::move(a);
-        infoTables = std::move(b);
-        setpoints = setpointsTables.setpoints.get();
-        info = infoTables.info.get();
-    });
-    switch (opened) {
-    case StatusOpen::Opened: return true;
-    case StatusOpen::Cancelled: forms.Unload(this); return false;
-    case StatusOpen::Ended: return false;
-    }
-    return false;
-}
 
 void frmstatus::Form_Load() {
     window_loading = true;
@@ -265,5 +210,3 @@ int frmstatus::rowChannel(int i) {
     info->setAbsolutePosition(i);
     return status_cells::channel(info->Fields(kRowChannelColumn), kChannels);
 }
-
-void frmstatus::paintLastUpdate(const QColor& c) { Text10[2]->setBackColor(c); }

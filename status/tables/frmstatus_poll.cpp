@@ -1,4 +1,4 @@
-// The temperature status table's polling and its reply.
+// The temperature status table's reply and its alarm flash; the polling is PolledTable's.
 #include "common/SetpointColumns.h"
 #include "link/ccForm1.h"
 #include "platform/Numbers.h"
@@ -19,15 +19,6 @@ int cellNumber(const platform::Recordset& rs, int column, int fallback) {
 }
 
 }  // namespace
-
-void frmstatus::nowstatus_Click() { cycle->nowstatus_Click(); }
-void frmstatus::startstatus_Click() { cycle->startstatus_Click(); }
-void frmstatus::stopstatus_Click() { cycle->stopstatus_Click(); }
-void frmstatus::send_status_poll() { cycle->send_status_poll(); }
-
-void frmstatus::UpDown1_MouseUp() {
-    if (info) cycle->storeSeconds(*info, window_loading);
-}
 
 void frmstatus::Timer2_Timer() {
     const QColor face = colours::buttonFace();

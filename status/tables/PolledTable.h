@@ -1,0 +1,64 @@
+#pragma once
+// What the temperature status table and the multi-probe rooms share: the unit's ID, the refresh
+// seconds with their spin, the last update and the "COMMUNICATIONS HAVE CEASED" banner; Now,
+// Start and Stop on one polling cycle; the unit's tables, opened twice; the caption mode and the
+// picker's colours.
+#include "common/Forms.h"
+#include "link/UnitDatabase.h"
+#include "platform/Clock.h"
+#include "platform/ControlArray.h"
+#include "status/tables/ColourBox.h"
+#include "status/tables/PollCycle.h"
+
+#include <QPushButton>
+#include <QString>
+#include <QTabWidget>
+
+namespace platform {
+class UpDown;
+}
+
+class PolledTable : public Form {
+    Q_OBJECT
+public:
+    using Form::Form;
+    bool isMdiChild() const override { return true; }
+
+    // ---- polling ----
+    void nowstatus_Click();
+    void startstatus_Click();
+    // Stops periodic polling; other windows' status-polling guards call it too.
+    void stopstatus_Click();
+    void send_status_poll();
+    void UpDown1_MouseUp();
+
+    // ---- controls ----
+    platform::ControlArray<ColourBox> Text10;       // 0 ID, 1 seconds, 2 last update
+    platform::UpDown* UpDown1;
+    QLineEdit* Text1;                               // "COMMUNICATIONS HAVE CEASED"
+    QString datain;                                 // the last reply
+    QPushButton *nowstatus, *startstatus, *stopstatus;
+    QTabWidget* SSTab2;                             // the channel picker
+    platform::ControlArray<ColourButton> Command1;  // 1-200
+
+    PollCycle* cycle = nullptr;
+    platform::Timer *Timer1, *Timer3, *Timer4, *Timer5, *Timer6, *Timer20;
+
+    // ---- window state ----
+    UnitTables setpointsTables, infoTables;  // one connection each
+    platform::Recordset* setpoints = nullptr;
+    platform::Recordset* info = nullptr;
+    bool show_descriptions = false;
+    bool window_loading = false;
+    bool single_poll_pending() const { return cycle->single_poll_pending; }
+    QColor selected_colour, normal_colour;
+
+protected:
+    QWidget* buildPicker();
+    // The polling cycle on the window's buttons and boxes, asking "F" + EOT with the window's
+    // guard, time-out base and whether Start shows its period; its timers under the window's
+    // names, Now, Start and Stop and the spin wired.
+    void startCycle(GuardCaller guard, int replyTimeoutMs, bool startWritesSeconds);
+    // Step of the load: the unit's tables with the refresh seconds; false when the load ended.
+    bool openDatabase();
+};
