@@ -2,6 +2,7 @@
 // The temperature status table: up to 20 chosen channels with their temperatures, alarms,
 // associated channels and outputs, and the bank grid, refreshed by polling the unit.
 #include "common/Forms.h"
+#include "common/SheetSource.h"
 #include "link/UnitDatabase.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
@@ -18,7 +19,7 @@ namespace platform {
 class UpDown;
 }
 
-class frmstatus : public Form {
+class frmstatus : public Form, public SheetSource {
     Q_OBJECT
 public:
     explicit frmstatus(Forms& forms);
@@ -83,6 +84,9 @@ public:
     qint16 sheet_channel = 0;
     qint16 sheet_index = 0;
     bool sheet_open = false;  // set by the sheet when it loads from this window
+    QString sheetTitle() const override { return chanframe[sheet_index]->title(); }
+    int sheetChannel() const override { return sheet_channel; }
+    void setSheetOpen(bool open) override { sheet_open = open; }
 
 private:
     void buildLayout();
