@@ -1,7 +1,6 @@
 #include "common/Forms.h"
 
 #include "common/FrameFace.h"
-
 #include "platform/Clock.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"

@@ -258,7 +258,7 @@ void frmcurset::Form_Load() {
         SheetSource* graphic = windowOpen(forms, ReplyQuestion::StatusgOpen) && !table
                                    ? findSheetSource(forms, QStringLiteral("frmstatusg"))
                                    : nullptr;
-        // The temperature table before the graphic, as the windows were always asked.
+        // With both open, the temperature table is the one the sheet opens from.
         if (SheetSource* from = table ? table : graphic) {
             setWindowTitle(from->sheetTitle() + kSetPoints);
             setpoints_->setAbsolutePosition(from->sheetChannel() - 1);
