@@ -1,5 +1,6 @@
 #include "common/Forms.h"
 
+#include "common/FrameFace.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
@@ -93,6 +94,7 @@ Forms::Forms(platform::Services s)
       settings(s.settings),
       programFolder(std::move(s.programFolder)),
       replies([this](const Form* f) { return isLoaded(f); }),
+      frame_(std::make_unique<FrameFace>()),
       printer_(s.printer) {
     // A timer belongs to the nearest window above it; one of a window that is gone never fires.
     clock.ownerUnloaded = [this](const QObject* owner) {
@@ -101,6 +103,8 @@ Forms::Forms(platform::Services s)
         return false;
     };
 }
+
+void Forms::setFrame(std::unique_ptr<FrameFace> face) { frame_ = face ? std::move(face) : std::make_unique<FrameFace>(); }
 
 platform::Printer& Forms::printer() {
     if (!printer_) {

@@ -15,6 +15,7 @@
 
 class QMdiSubWindow;
 class Forms;
+class FrameFace;
 
 namespace platform {
 class Clock;
@@ -104,6 +105,9 @@ public:
     std::function<void(Form*)> attachChild;
     // Set by the main frame: the frame when it is loaded (dialogs are placed over it).
     std::function<QWidget*()> mainFrame;
+    // What the windows ask of the frame above them (common/FrameFace); installed by the frame.
+    FrameFace& frame() const { return *frame_; }
+    void setFrame(std::unique_ptr<FrameFace> face);
 
     // Long work (uploads, transfers, the verification) holds the frame's controls that would
     // close or replace its window, one hold per owner; unloading an owner drops its hold.
@@ -113,6 +117,7 @@ public:
     std::function<void(bool held)> frameHeldChanged;
 
 private:
+    std::unique_ptr<FrameFace> frame_;
     platform::Printer* printer_;
     std::unique_ptr<platform::Printer> ownPrinter_;
     void place(std::type_index type, Form* w);

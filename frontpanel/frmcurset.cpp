@@ -3,11 +3,10 @@
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
+#include "common/SheetSource.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
-#include "status/graphics/frmstatusg.h"
-#include "status/tables/frmstatus.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -254,17 +253,16 @@ void frmcurset::Form_Load() {
         setpoints_->MoveFirst();
         setpoints_->MoveLast();
         setpoints_->MoveFirst();
-        const MDIForm1* frame = forms.find<MDIForm1>();
-        frmstatus* table = frame && frame->status_open ? forms.find<frmstatus>() : nullptr;
-        frmstatusg* graphic = frame && frame->statusg_open && !table ? forms.find<frmstatusg>() : nullptr;
-        if (table) {
-            setWindowTitle(table->chanframe[table->sheet_index]->title() + kSetPoints);
-            setpoints_->setAbsolutePosition(table->sheet_channel - 1);
-            table->sheet_open = true;
-        } else if (graphic) {
-            setWindowTitle(graphic->sheet_title + kSetPoints);
-            setpoints_->setAbsolutePosition(graphic->sheet_channel - 1);
-            graphic->sheet_open = true;
+        SheetSource* table =
+            windowOpen(forms, ReplyQuestion::StatusOpen) ? findSheetSource(forms, QStringLiteral("frmstatus")) : nullptr;
+        SheetSource* graphic = windowOpen(forms, ReplyQuestion::StatusgOpen) && !table
+                                   ? findSheetSource(forms, QStringLiteral("frmstatusg"))
+                                   : nullptr;
+        // With both open, the temperature table is the one the sheet opens from.
+        if (SheetSource* from = table ? table : graphic) {
+            setWindowTitle(from->sheetTitle() + kSetPoints);
+            setpoints_->setAbsolutePosition(from->sheetChannel() - 1);
+            from->setSheetOpen(true);
         }
         channel = setpoints_->AbsolutePosition() + 1;
     } catch (const std::exception&) {
@@ -278,8 +276,8 @@ void frmcurset::Form_Load() {
 void frmcurset::Form_Unload() {
     Timer1->setEnabled(false);
     // The window that opened the sheet may open the next one without closing this first.
-    if (frmstatus* table = forms.find<frmstatus>()) table->sheet_open = false;
-    if (frmstatusg* graphic = forms.find<frmstatusg>()) graphic->sheet_open = false;
+    for (const char* window : {"frmstatus", "frmstatusg"})
+        if (SheetSource* from = findSheetSource(forms, QLatin1String(window))) from->setSheetOpen(false);
     setpoints_.reset();
     if (database_) {
         try {

@@ -2,7 +2,7 @@
 // The remote front panel of the unit: its keys, four-line display, LED value, channel and
 // indicator LEDs, and the list of set point function numbers.
 #include "common/Forms.h"
-#include "mainwindow/frmsmarthlp.h"
+#include "common/HelpButton.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
 

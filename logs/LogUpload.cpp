@@ -3,7 +3,7 @@
 #include "link/ccForm1.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Ui.h"
 
 #include <QPointer>
@@ -111,7 +111,7 @@ void LogWindow::receiveRecord(const QString& reply) {
     if (reply.startsWith(kNoDataLog)) {
         endUpload();
         for (QPushButton* b : {printgraph, Command1}) b->setEnabled(true);
-        if (MDIForm1* frame = forms.find<MDIForm1>()) frame->Toolbar1->setEnabled(true);
+        forms.frame().toolbarBack();
         ui().MsgBox(QStringLiteral("No Data Logged"),
                     {QStringLiteral("Their is no data logged in the Frostrel,"), QStringLiteral("This operation will cease.")},
                     Icon::Exclamation);

@@ -4,7 +4,6 @@
 #include "link/ccForm1.h"
 #include "logs/frmPrint.h"
 #include "logs/frmupload.h"
-#include "mainwindow/WindowFlags.h"
 #include "platform/MouseCodes.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"

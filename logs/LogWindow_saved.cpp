@@ -2,7 +2,7 @@
 // unit's own, and save a copy without the alarm log.
 #include "link/ccForm1.h"
 #include "logs/LogWindow.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Ui.h"
 
 #include <QDir>
@@ -83,10 +83,10 @@ bool programFile(const QString& target, const QString& folder) {
 }  // namespace
 
 bool LogWindow::otherWindowsOpen() {
-    const MDIForm1* f = forms.find<MDIForm1>();
-    if (!f) return false;
-    const bool otherLog = differenceOf(table_).dataLog ? f->power_open : f->history_open;
-    if (!(f->status_open || f->alarm_open || f->statusp_open || f->channels_open || otherLog)) return false;
+    using Q = ReplyQuestion;
+    const auto open = [this](ReplyQuestion flag) { return windowOpen(forms, flag); };
+    const bool otherLog = open(differenceOf(table_).dataLog ? Q::PowerOpen : Q::HistoryOpen);
+    if (!(open(Q::StatusOpen) || open(Q::AlarmOpen) || open(Q::StatuspOpen) || open(Q::ChannelsOpen) || otherLog)) return false;
     ui().MsgBox(QStringLiteral("Close Other Windows"),
                 {QStringLiteral("At least one other window is open."), QStringLiteral("Close all other windows first")});
     return true;

@@ -4,7 +4,7 @@
 #include "logs/LogCells.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 
@@ -213,8 +213,7 @@ void frmPrint::Form_Load() {
 }
 
 void frmPrint::openLog() {
-    const MDIForm1* frame = forms.find<MDIForm1>();
-    power_report = !(frame && frame->history_open);
+    power_report = !windowOpen(forms, ReplyQuestion::HistoryOpen);
     LogWindow* source = power_report ? static_cast<LogWindow*>(forms.find<frmpower>())
                                      : static_cast<LogWindow*>(forms.find<frmhistory>());
     if (!source) throw platform::DbError(platform::DbError::NotFound, QStringLiteral("no log window"));

@@ -3,7 +3,7 @@
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
 #include "logs/frmupload.h"
-#include "mainwindow/WindowFlags.h"
+#include "common/FrameFace.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 

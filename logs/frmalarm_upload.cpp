@@ -3,7 +3,6 @@
 #include "link/ccForm1.h"
 #include "logs/frmalarm.h"
 #include "logs/frmupload.h"
-#include "mainwindow/MDIForm1.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusGuard.h"
 

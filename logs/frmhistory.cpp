@@ -4,7 +4,7 @@
 #include "link/ccForm1.h"
 #include "logs/ChannelCaptions.h"
 #include "logs/selectchannels.h"
-#include "mainwindow/WindowFlags.h"
+#include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 

@@ -2,7 +2,7 @@
 
 #include "link/ccForm1.h"
 #include "logs/frmhistory.h"
-#include "mainwindow/WindowFlags.h"
+#include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 

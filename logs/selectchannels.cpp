@@ -5,7 +5,7 @@
 #include "logs/ChannelCaptions.h"
 #include "logs/LogCells.h"
 #include "logs/frmhistory.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Ui.h"
 
 #include <QGridLayout>
@@ -280,11 +280,11 @@ void selectchannels::update(bool close) {
         if (p >= 1 && p <= kButtons) setCell(cells::datalog_pointer_caption, caption(p) + QLatin1Char(' '));
     }
     info->MoveFirst();
-    MDIForm1* frame = forms.find<MDIForm1>();
+    const bool historyOpen = windowOpen(forms, ReplyQuestion::HistoryOpen);
     frmhistory* history = forms.find<frmhistory>();
     // The choice is stored; a chart rebuilt during an upload would move the row its records go
     // into, so the chart follows the choice when the upload has ended.
-    if (frame && frame->history_open && history && !history->log_upload_running) {
+    if (historyOpen && history && !history->log_upload_running) {
         keep_picker_open = !close;
         try {
             history->set_his_graph();

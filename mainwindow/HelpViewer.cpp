@@ -52,9 +52,7 @@ bool HelpViewer::showPage(const QString& path, const QString& at) {
     return true;
 }
 
-QString helpFolder(const Forms& forms) { return forms.programFolder + QStringLiteral("/help"); }
-
-bool ShowHtmlHelp(Forms& forms, const QString& path, const QString& anchor) {
+bool openHelpViewer(Forms& forms, const QString& path, const QString& anchor) {
     HelpViewer& v = forms.Load<HelpViewer>();
     const bool shown = v.showPage(path, anchor);
     v.show();

@@ -2,6 +2,8 @@
 // The program's help: a small set of HTML pages in the help folder of the program folder,
 // shown in a window of their own.
 #include "common/Forms.h"
+#include "common/FrameFace.h"
+#include "common/HelpButton.h"
 
 #include <QPushButton>
 #include <QTextBrowser>
@@ -27,9 +29,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-// The help folder of the program folder.
-QString helpFolder(const Forms& forms);
-
-// Opens the help window (or brings it forward) at a page; false when the page is missing.
-// Nothing else is reported: the window itself tells the operator.
-bool ShowHtmlHelp(Forms& forms, const QString& path, const QString& anchor = {});
+// The frame's side of ShowHtmlHelp (common/FrameFace): opens the help window (or brings it
+// forward) at a page; false when the page is missing.
+bool openHelpViewer(Forms& forms, const QString& path, const QString& anchor);

@@ -3,6 +3,7 @@
 #include "link/ccForm1.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/ToolbarIcons.h"
+#include "mainwindow/WindowFlags.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -167,6 +168,15 @@ void MDIForm1::clearFlags() {
     for (const FunctionWindow& w : kFunctionWindows) this->*(w.flag) = false;
 }
 
+void MDIForm1::reopenWindow(ReplyQuestion flag) {
+    for (const FunctionWindow& w : kFunctionWindows)
+        if (w.isOpen == flag) {
+            (this->*(w.onClose))();
+            (this->*(w.onView))();
+            return;
+        }
+}
+
 void MDIForm1::Form_Load() {
     clearFlags();
     link().port_open = false;
@@ -313,4 +323,5 @@ void MDIForm1::Form_Unload() {
 void installMainFrame(Forms& forms) {
     forms.attachChild = [&forms](Form* child) { forms.Load<MDIForm1>().addChild(child); };
     forms.mainFrame = [&forms]() -> QWidget* { return forms.find<MDIForm1>(); };
+    forms.setFrame(makeFrameFace(forms));
 }

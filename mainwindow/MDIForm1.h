@@ -32,6 +32,9 @@ public:
     // comes back as it was when the last run ends (Forms::holdFrame).
     void holdClosingControls(bool held);
 
+    // Runs the Close handler and then the View handler of the window with that flag.
+    void reopenWindow(ReplyQuestion flag);
+
     // View handlers open a function window, Close handlers close it (MDIForm1_windows.cpp).
     void mnuchannelson_Click();
     void mnuloadshedon_Click();

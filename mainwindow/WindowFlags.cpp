@@ -73,7 +73,7 @@ void clearWindowFlag(MDIForm1& frame, OpenFlag flag, MenuItem viewItem, MenuItem
     uncheck(frame, viewItem);
 }
 
-bool runWindowUnload(Forms& forms, const QString& window, const std::function<void()>& alsoUnload) {
+bool runUnloadRule(Forms& forms, const QString& window, const std::function<void()>& alsoUnload) {
     const UnloadRule* rule = nullptr;
     for (const UnloadRule& r : kRules)
         if (window == QLatin1String(r.window)) rule = &r;

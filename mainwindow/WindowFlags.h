@@ -2,11 +2,13 @@
 // The window-open flags as a function window's own unload sees them: it clears its flag, the
 // selection window comes back when none of the windows in its list is left open, and its View
 // and Close items lose their check marks.
+#include "common/FrameFace.h"
 #include "mainwindow/MDIForm1.h"
 
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 
 using OpenFlag = bool MDIForm1::*;
@@ -23,4 +25,8 @@ void clearWindowFlag(MDIForm1& frame, OpenFlag flag, MenuItem viewItem, MenuItem
 // The unload procedure of the function window named `window` (its object name): clear its
 // flag, run `alsoUnload` (windows that close with it), the all-closed test over its own list,
 // then uncheck its Close and View items. False for a window that has no such procedure.
-bool runWindowUnload(Forms& forms, const QString& window, const std::function<void()>& alsoUnload = {});
+// The windows reach it through runWindowUnload (common/FrameFace).
+bool runUnloadRule(Forms& forms, const QString& window, const std::function<void()>& alsoUnload);
+
+// The frame's side of what the windows ask of it (MDIForm1_face.cpp), installed with the frame.
+std::unique_ptr<FrameFace> makeFrameFace(Forms& forms);

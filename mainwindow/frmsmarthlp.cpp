@@ -2,9 +2,7 @@
 
 #include "mainwindow/HelpViewer.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 frmsmarthlp::frmsmarthlp(Forms& f) : Form(f) {
@@ -54,17 +52,7 @@ void frmsmarthlp::SmartHelp2_Click() {
     ShowHtmlHelp(forms, helpTopicPage(SmartHelp2->HelpFile, SmartHelp2->Topic));
 }
 
-QString helpTopicPage(const QString& folder, const QString& title) {
-    static const QRegularExpression others(QStringLiteral("[^a-z0-9]+"));
-    QString name = title.toLower().replace(others, QStringLiteral("-"));
-    while (name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
-    while (name.endsWith(QLatin1Char('-'))) name.chop(1);
-    const QString page = folder + QLatin1Char('/') + name + QStringLiteral(".html");
-    if (!name.isEmpty() && QFileInfo(page).isFile()) return page;
-    return folder + QStringLiteral("/index.html");
-}
-
-void ShowHelpTopic(Forms& forms, const QStringList& titles, int Index) {
+void openSmartHelp(Forms& forms, const QStringList& titles, int Index) {
     const QString title = Index >= 0 && Index < titles.size() ? titles[Index] : QString();
     frmsmarthlp& popup = forms.Load<frmsmarthlp>();
     popup.show();

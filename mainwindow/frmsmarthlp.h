@@ -3,19 +3,12 @@
 // While it is loaded help_showing is set, and the entry windows keep the focus where it is
 // when the mouse passes over their fields.
 #include "common/Forms.h"
+#include "common/FrameFace.h"
+#include "common/HelpButton.h"
 #include "platform/Clock.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-// A button that opens one topic of the help: HelpFile is the help folder, Topic the title.
-class HelpButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-    QString HelpFile;
-    QString Topic;
-};
 
 class frmsmarthlp : public Form {
     Q_OBJECT
@@ -36,12 +29,6 @@ public:
     platform::Timer* Timer1;
 };
 
-// The help page of a topic title in a help folder: the title in lower case with every run of
-// other characters than letters and digits made one "-", then ".html"; the index when the
-// folder has no such page.
-QString helpTopicPage(const QString& folder, const QString& title);
-
-// What a window's help button does: titles are the window's topics by button index (an index
-// without one gives an empty title). Shows the popup (loading it when needed; a popup already
-// shown keeps its time) with that topic.
-void ShowHelpTopic(Forms& forms, const QStringList& titles, int Index);
+// The frame's side of ShowHelpTopic (common/FrameFace): shows the popup (loading it when
+// needed; a popup already shown keeps its time) with the topic of titles[Index].
+void openSmartHelp(Forms& forms, const QStringList& titles, int Index);

@@ -4,7 +4,7 @@
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
 #include "common/SetpointColumns.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -241,7 +241,7 @@ void channels::Text1_LostFocus(int Index) {
         if (!sent) order_reset_box(reply_code);
         break;
     case 1:
-        if (const MDIForm1* f = forms.find<MDIForm1>(); f && f->status_open)
+        if (windowOpen(forms, ReplyQuestion::StatusOpen))
             if (frmstatus* s = forms.find<frmstatus>()) s->chanBanks();
         break;
     default: break;

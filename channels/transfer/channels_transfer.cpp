@@ -7,7 +7,7 @@
 #include "common/CommandFrame.h"
 #include "link/ccForm1.h"
 #include "link/UnitDatabase.h"
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -38,13 +38,11 @@ constexpr int kTimeListType = 5;  // print or data-log type that uses the four t
 const QString kChannelsOf = QStringLiteral(" of 216 Channels ");
 
 bool functionWindowOpen(const Forms& forms) {
-    const MDIForm1* f = forms.find<MDIForm1>();
-    if (!f) return false;
-    for (bool MDIForm1::*flag : {&MDIForm1::history_open, &MDIForm1::alarm_open, &MDIForm1::status_open,
-                                 &MDIForm1::channels_open, &MDIForm1::statusp_open, &MDIForm1::power_open,
-                                 &MDIForm1::loadshed_open, &MDIForm1::statusg_open, &MDIForm1::statuspg_open,
-                                 &MDIForm1::front_open, &MDIForm1::coilmark_open, &MDIForm1::multiprobes_open})
-        if (f->*flag) return true;
+    using Q = ReplyQuestion;
+    for (ReplyQuestion flag : {Q::HistoryOpen, Q::AlarmOpen, Q::StatusOpen, Q::ChannelsOpen, Q::StatuspOpen, Q::PowerOpen,
+                               Q::LoadShedOpen, Q::StatusgOpen, Q::StatuspgOpen, Q::FrontOpen, Q::CoilmarkOpen,
+                               Q::MultiprobesOpen})
+        if (windowOpen(forms, flag)) return true;
     return false;
 }
 

@@ -1,6 +1,6 @@
 // Set-up mode of the graphic windows: entering and leaving it, the splitters' events, the pane
 // popup menu's states, filling and emptying panes and the openers of the set-up dialog.
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/MouseCodes.h"
 #include "platform/Ui.h"
 #include "status/graphics/GraphicWindow.h"
@@ -115,15 +115,7 @@ void GraphicWindow::cmdSetup_Click() {
         }
     }
     // Closed and opened again: everything is rebuilt from what was just saved.
-    MDIForm1* frame = forms.find<MDIForm1>();
-    if (!frame) return;
-    if (isRoom()) {
-        frame->mnustatusgoff_Click();
-        frame->mnustatusgon_Click();
-    } else {
-        frame->mnustatuspgoff_Click();
-        frame->mnustatuspgon_Click();
-    }
+    forms.frame().reopenWindow(isRoom() ? ReplyQuestion::StatusgOpen : ReplyQuestion::StatuspgOpen);
 }
 
 void GraphicWindow::closeSetup() {

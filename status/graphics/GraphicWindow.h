@@ -4,6 +4,7 @@
 // public variables, the load with its settings and layouts, the pane records and the unload.
 // Each window passes its own design table; the panels in the panes are its own.
 #include "common/Forms.h"
+#include "common/SheetSource.h"
 #include "platform/Clock.h"
 #include "status/graphics/IndicatorColors.h"
 #include "platform/ControlArray.h"
@@ -69,7 +70,7 @@ struct GraphicWindowDesign {
     RecordWrite (*record)(int tab, const QString& paneName, const PanelState& panel);
 };
 
-class GraphicWindow : public Form {
+class GraphicWindow : public Form, public SheetSource {
     Q_OBJECT
 public:
     GraphicWindow(Forms& forms, const GraphicWindowDesign& design);
@@ -98,6 +99,10 @@ public:
     qint16 sheet_channel = 0;
     QString sheet_title;
     bool sheet_open = false;
+    // What the set point sheet reads and notes (common/SheetSource).
+    QString sheetTitle() const override { return sheet_title; }
+    int sheetChannel() const override { return sheet_channel; }
+    void setSheetOpen(bool open) override { sheet_open = open; }
     int current_tab = 0;
     int new_panel_index = 0;
     int panel_under_mouse = 0;

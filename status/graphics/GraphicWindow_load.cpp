@@ -5,7 +5,7 @@
 
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
-#include "mainwindow/WindowFlags.h"
+#include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 

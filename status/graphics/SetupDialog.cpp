@@ -4,7 +4,6 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "platform/Ui.h"
-#include "mainwindow/MDIForm1.h"
 #include "status/graphics/GraphicWindow.h"
 
 #include <QGridLayout>
@@ -52,7 +51,7 @@ void store(platform::Ui& ui, F&& f) {
 
 namespace {
 // The frame owns the dialog: it stays above the frame and never falls behind it.
-QWidget* owner(const Forms& forms) { return forms.find<MDIForm1>(); }
+QWidget* owner(const Forms& forms) { return forms.mainFrame ? forms.mainFrame() : nullptr; }
 }  // namespace
 
 SetupDialog::SetupDialog(Forms& f, const SetupDialogDesign& design) : Form(f, owner(f)), design_(design) {

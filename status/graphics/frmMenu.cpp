@@ -1,6 +1,6 @@
 #include "status/graphics/frmMenu.h"
 
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Ui.h"
 #include "status/graphics/GraphicWindow.h"
 #include "status/graphics/frmstatusg.h"
@@ -49,8 +49,7 @@ frmMenu::frmMenu(Forms& f) : Form(f) {
 frmMenu::~frmMenu() = default;
 
 GraphicWindow* frmMenu::window() const {
-    const MDIForm1* frame = forms.find<MDIForm1>();
-    if (frame && frame->statusg_open) return forms.find<frmstatusg>();
+    if (windowOpen(forms, ReplyQuestion::StatusgOpen)) return forms.find<frmstatusg>();
     return forms.find<frmstatuspg>();
 }
 

@@ -1,6 +1,6 @@
 #include "status/tables/StatusGuard.h"
 
-#include "mainwindow/MDIForm1.h"
+#include "common/FrameFace.h"
 #include "platform/Ui.h"
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
@@ -13,13 +13,11 @@
 
 namespace {
 
-using F = MDIForm1;
-
 // The windows a guard can stop.
 enum Target { Status, Statusp, Statusg, Statuspg };
 
 struct TargetRow {
-    bool MDIForm1::*flag;
+    ReplyQuestion flag;
     QPushButton* (*button)(Forms&);
     void (*stop)(Forms&);
     const char* window;
@@ -37,10 +35,10 @@ void stopWindow(Forms& f) {
 }
 
 const TargetRow kTargets[] = {
-    {&F::status_open, &stopButton<frmstatus>, &stopWindow<frmstatus>, "frmstatus", "Current Temperature Status"},
-    {&F::statusp_open, &stopButton<frmstatusp>, &stopWindow<frmstatusp>, "frmstatusp", "Current Pressure Status"},
-    {&F::statusg_open, &stopButton<frmstatusg>, &stopWindow<frmstatusg>, "frmstatusg", nullptr},
-    {&F::statuspg_open, &stopButton<frmstatuspg>, &stopWindow<frmstatuspg>, "frmstatuspg", "Current Pressure Status Graphic"},
+    {ReplyQuestion::StatusOpen, &stopButton<frmstatus>, &stopWindow<frmstatus>, "frmstatus", "Current Temperature Status"},
+    {ReplyQuestion::StatuspOpen, &stopButton<frmstatusp>, &stopWindow<frmstatusp>, "frmstatusp", "Current Pressure Status"},
+    {ReplyQuestion::StatusgOpen, &stopButton<frmstatusg>, &stopWindow<frmstatusg>, "frmstatusg", nullptr},
+    {ReplyQuestion::StatuspgOpen, &stopButton<frmstatuspg>, &stopWindow<frmstatuspg>, "frmstatuspg", "Current Pressure Status Graphic"},
 };
 
 enum class Test {
@@ -72,8 +70,7 @@ const CallerRow kCallers[] = {
 };
 
 bool isOpen(Forms& forms, Target t) {
-    const MDIForm1* frame = forms.find<MDIForm1>();
-    return frame && frame->*(kTargets[t].flag);
+    return windowOpen(forms, kTargets[t].flag);
 }
 
 // Windows whose stop is under way: the guard inside that stop does not stop them in turn, so

@@ -3,7 +3,7 @@
 // boxes with the seconds spin), and the help buttons.
 #include "status/tables/frmcoilmark.h"
 
-#include "mainwindow/frmsmarthlp.h"
+#include "common/FrameFace.h"
 #include "platform/Clock.h"
 #include "platform/SpinControl.h"
 #include "platform/Twips.h"

@@ -4,7 +4,7 @@
 
 #include "common/CommandFrame.h"
 #include "link/ccForm1.h"
-#include "mainwindow/WindowFlags.h"
+#include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
 #include "platform/TextRoom.h"

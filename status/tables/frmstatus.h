@@ -1,6 +1,7 @@
 #pragma once
 // The temperature status table: up to 20 chosen channels with their temperatures, alarms,
 // associated channels and outputs, and the bank grid, refreshed by polling the unit.
+#include "common/SheetSource.h"
 #include "status/tables/PolledTable.h"
 
 #include <QGroupBox>
@@ -9,7 +10,7 @@
 #include <QTabWidget>
 #include <memory>
 
-class frmstatus : public PolledTable {
+class frmstatus : public PolledTable, public SheetSource {
     Q_OBJECT
 public:
     explicit frmstatus(Forms& forms);
@@ -52,6 +53,9 @@ public:
     qint16 sheet_channel = 0;
     qint16 sheet_index = 0;
     bool sheet_open = false;  // set by the sheet when it loads from this window
+    QString sheetTitle() const override { return chanframe[sheet_index]->title(); }
+    int sheetChannel() const override { return sheet_channel; }
+    void setSheetOpen(bool open) override { sheet_open = open; }
 
 private:
     void buildLayout();

@@ -3,7 +3,7 @@
 
 #include "link/UnitDatabase.h"
 #include "link/ccForm1.h"
-#include "mainwindow/WindowFlags.h"
+#include "common/FrameFace.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
