@@ -119,6 +119,9 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     };
     ASSERT_TRUE(window());
     QPointer<graphics::GraphicWindow> w(window());
+    // Its first reply in: a notice waits while a status reply is on the line.
+    for (int i = 0; i < 100 && program->forms->link.status_reply_until >= 0; ++i) run(100);
+    ASSERT_LT(program->forms->link.status_reply_until, 0);
     QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
     ASSERT_TRUE(w->setupMode());
     if (c.colourPage) {
