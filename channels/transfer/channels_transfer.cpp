@@ -1,6 +1,6 @@
 // Channel transfers of the channel window: what the upload (channels_upload.cpp) and the download
-// (channels_download.cpp) share: the buttons and timers, the locks, the selection window's
-// link, the progress window and the endings of a run.
+// (channels_download.cpp) share: the locks and buttons, the selection window's link, the
+// progress window, the endings of a run and the reset that drops one.
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
 #include "channels/transfer/ChannelRecord.h"
@@ -181,20 +181,7 @@ bool locked(const channels& w) { return w.transfer_state != Transfer::Idle && !w
 
 using namespace transfer;
 
-// ---------------------------------------------------------------- window wiring
-
-void channels::wireTransfer() {
-    uploadchan->setToolTip(QStringLiteral("Load the computer with Frostrel set points (current channel)"));
-    uploadall->setToolTip(QStringLiteral("Load the computer with Frostrel set points (all channels)"));
-    downloadchan->setToolTip(QStringLiteral("Load the Frostrel with computer set points (current channel)"));
-    downloadall->setToolTip(QStringLiteral("Load the Frostrel with computer set points (all channels)"));
-    connect(uploadchan, &QPushButton::clicked, this, [this] { uploadchan_Click(); });
-    connect(uploadall, &QPushButton::clicked, this, [this] { uploadall_Click(); });
-    connect(downloadchan, &QPushButton::clicked, this, [this] { downloadchan_Click(); });
-    connect(downloadall, &QPushButton::clicked, this, [this] { downloadall_Click(); });
-    Timer5->onTimer = [this] { Timer5_Timer(); };
-    Timer6->onTimer = [this] { Timer6_Timer(); };
-}
+// ---------------------------------------------------------------- reset
 
 void channels::transfer_reset() {
     if (transfer_state == Transfer::Idle && !Timer5->Enabled() && !Timer6->Enabled()) return;
@@ -206,24 +193,4 @@ void channels::transfer_reset() {
     setTransferButtons(*this, true);
     unlockWindows(*this);
     transferOver(forms);
-}
-
-void channels::Timer5_Timer() {
-    if (transfer_state == Transfer::Idle) {
-        Timer5->setEnabled(false);
-        return;
-    }
-    if (download_all_active && transfer_state == Transfer::DownloadAll) {
-        ++download_timeout_count;
-        if (download_timeout_count <= kDownloadTimeouts) {
-            arm(*this, Timer5, kDownloadResendMs);
-            try {
-                if (!sendDownloadRecord(*this)) transferFailed(*this);
-            } catch (const DbError&) {
-                databaseFailed(*this);
-            }
-            return;
-        }
-    }
-    transferFailed(*this);
 }
