@@ -19,6 +19,38 @@ constexpr int kAllBaseMs = 5000;
 constexpr int kNewBaseMs = 8000;
 const QLatin1String kNoDataLog("no data log");
 
+// How each log travels, by its table.
+const UploadProfile kProfiles[] = {
+    {
+        "History",
+        "S",
+        "U",
+        QByteArray("Q") + char(4),
+        QStringLiteral("Load all Data Logged"),
+        QStringLiteral("This will reload all temperatures/pressures logged from the Frostrel and delete excess records."),
+        QStringLiteral("Uploading all Data Logged"),
+        QStringLiteral("Uploading New Data Logged"),
+        true,
+        false,
+        false,
+        true,
+    },
+    {
+        "Power",
+        "s",
+        "u",
+        QByteArray("q") + char(4),
+        QStringLiteral("Load all Power Used Data Logged"),
+        QStringLiteral("This will reload all power used logged from the Frostrel and delete excess records."),
+        QStringLiteral("Uploading all Power Used Data Logged"),
+        QStringLiteral("Uploading New Power Used Data Logged"),
+        false,
+        true,
+        true,
+        false,
+    },
+};
+
 void noComms(platform::Ui& ui) {
     ui.MsgBox(QStringLiteral("No Comm's"),
               {QStringLiteral("The communications port is not open,"), QStringLiteral("This operation will cease.")},
@@ -26,6 +58,12 @@ void noComms(platform::Ui& ui) {
 }
 
 }  // namespace
+
+const UploadProfile& LogWindow::profile() const {
+    for (const UploadProfile& p : kProfiles)
+        if (table_ == QLatin1String(p.table)) return p;
+    return kProfiles[0];
+}
 
 void LogWindow::upload_Click() { sendRequest(false); }
 void LogWindow::uploadnew_Click() { sendRequest(true); }

@@ -33,6 +33,23 @@ const LabelDesign kLabels[] = {
     {3, nullptr, 0, 0, false},
     {4, "Frostrel ID", 8, 4, true},
 };
+
+// Texts of the controls both windows have alike.
+const ControlText kSharedTexts[] = {
+    {"Check1", "Data Points", nullptr},
+    {"Check3", "Legend", "Show or not show the graph legend"},
+    {"Check2_0", "Date && Time Marker", "Turn the  X marker on and off"},
+    {"cmdResetZoom", "Reset &Zoom", "Reset the zoom level to all data points shown"},
+    {"printgraph", "Print Data", "Print or Save graph in selected format"},
+    {"Command3", "Clear Frostrel Logged Data", "Clear the data logged in the Frostrel"},
+    {"Command1", "Clear Data Base", "Clears the data base of all data."},
+    {"Command2", "Sort Data", "Re Sort data in time base order"},
+    {"Command4", "Open a Saved Data Base", "Click this button to select a previously saved data base to display/print"},
+    {"Command5", "Go Back to Current Data Base", "Click this button to display the current (first opened) data base."},
+    {"Text1", nullptr, "Displays the Frostrel ID or the data base that is opened/displayed."},
+    {"Text10_0", nullptr, "The currently selected suppliers ID number"},
+};
+
 const QString kStartZoom =
     QStringLiteral("Start Zoom\r\n \r\n") + QStringList(12, QStringLiteral("l")).join(QStringLiteral("\r\n"));
 
@@ -142,14 +159,23 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
 
 LogWindow::~LogWindow() = default;
 
+void LogWindow::takeReplies(ReplyKind record, const char* name, ReplyQuestion awaited, ReplyKind reset,
+                            const std::function<void()>& take) {
+    forms.replies.take(this, record, name, [take](const QString&) { take(); });
+    forms.replies.answer(this, awaited, [this] { return int(log_upload_running); });
+    // The watchdog stops before the reset's box: a box left open would let it report a failure.
+    forms.replies.take(this, reset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
+}
+
 void LogWindow::applyTexts(std::span<const ControlText> texts) {
-    for (const ControlText& t : texts) {
-        QWidget* w = findChild<QWidget*>(QLatin1String(t.name));
-        if (!w) continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && t.caption) b->setText(QString::fromUtf8(t.caption));
-        if (auto* l = qobject_cast<QLabel*>(w); l && t.caption) l->setText(QString::fromUtf8(t.caption));
-        if (t.tip) w->setToolTip(QString::fromUtf8(t.tip));
-    }
+    for (std::span<const ControlText> table : {std::span<const ControlText>(kSharedTexts), texts})
+        for (const ControlText& t : table) {
+            QWidget* w = findChild<QWidget*>(QLatin1String(t.name));
+            if (!w) continue;
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && t.caption) b->setText(QString::fromUtf8(t.caption));
+            if (auto* l = qobject_cast<QLabel*>(w); l && t.caption) l->setText(QString::fromUtf8(t.caption));
+            if (t.tip) w->setToolTip(QString::fromUtf8(t.tip));
+        }
 }
 
 void LogWindow::placeControls(std::span<const ControlPlace> places) {
@@ -191,6 +217,51 @@ bool LogWindow::openDatabases(const QString& id) {
             throw;
         }
     });
+}
+
+std::optional<QString> LogWindow::openSelectedUnit() {
+    reopen_current = quiet_back = false;
+    ccForm1* selection = forms.find<ccForm1>();
+    const QString id = selection ? selection->Text1[0]->text() : QString();
+    Text10[0]->setText(id);
+    start_folder = forms.programFolder;
+    Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + id + QStringLiteral(" (Current)"));
+    if (!openDatabases(id)) return std::nullopt;
+    return id;
+}
+
+void LogWindow::startChart(const QString& id) {
+    Chart->setBatched(true);
+    logRs_->MoveFirst();
+    const QVariant first = logRs_->Fields(0);
+    if (!isBlank(first)) Chart->setTimeBase(readLogDate(first.toString()));
+    Chart->setLabelText(4, QStringLiteral("Frostrel ID = ") + id);
+}
+
+void LogWindow::endLoad() {
+    upload->setEnabled(link().port_open);
+    uploadnew->setEnabled(link().port_open);
+    Timer1->setEnabled(true);
+}
+
+void LogWindow::beginGraph() {
+    ui().setHourglass(true);
+    Chart->setBatched(true);
+    if (!data_closed) {
+        bound_database = Data1->DatabaseName();
+        Data1->Close();
+    }
+    data_closed = false;
+}
+
+void LogWindow::rebindData() {
+    Data1->setDatabaseName(bound_database);
+    Data1->Refresh();
+    if (Recordset* rs = Data1->recordset(); rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        rs->MoveLast();
+        rs->MoveFirst();
+    }
 }
 
 void LogWindow::loadOptionBoxes() {

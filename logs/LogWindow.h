@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 // Date texts of the log tables: "dd/MM/yyyy HH:mm:ss", C locale, naive time.
@@ -33,6 +34,7 @@ QString logDateText(const QDateTime& d);
 
 // How one log travels: its requests, texts and the points where the logs differ.
 struct UploadProfile {
+    const char* table;             // the log table the records go into
     QByteArray all, fresh, clear;  // the requests of all records, new records, and the clear
     QString confirmTitle;          // confirmation of a request of all records
     QString confirmLine;
@@ -147,15 +149,31 @@ public:
     virtual void readoutOutside() = 0;
 
 protected:
-    virtual const UploadProfile& profile() const = 0;
+    const UploadProfile& profile() const;  // LogUpload.cpp
     virtual logrecords::Record decode(const QString& reply, bool first) const = 0;
 
+    // What the dispatcher hands the window: the log's records (`take`, routed by `name`), the
+    // question whether one is awaited, and the log's reset.
+    void takeReplies(ReplyKind record, const char* name, ReplyQuestion awaited, ReplyKind reset,
+                     const std::function<void()>& take);
     // Control texts and places of the window, and the design of the chart labels both share.
+    // The window's own texts are applied after those of the controls both windows have alike.
     void applyTexts(std::span<const ControlText> texts);
     void placeControls(std::span<const ControlPlace> places);
     // Opening steps of the load, the locate dialog included; false when the window closed or
     // the program ended.
     bool openDatabases(const QString& id);
+    // The load's opening: the selected unit's id in the boxes and its database opened, the
+    // locate dialog included; none when the window closed or the program ended.
+    std::optional<QString> openSelectedUnit();
+    // The chart held in batch mode, its time base from the log's first row, the unit's id label.
+    void startChart(const QString& id);
+    // The load's end: the upload buttons follow the port, the scroll bar is set up a second later.
+    void endLoad();
+    // Before a chart rebuild: the hourglass, batch mode and the data control let go of the table.
+    void beginGraph();
+    // After it: the data control bound to the table again and its rows counted.
+    void rebindData();
     // The four option boxes from rows 30-33 of the window's column, each box's click applied.
     void loadOptionBoxes();
     // The load's failure after the database is open: "Data Base Invalid", back to selection.

@@ -13,28 +13,15 @@
 
 using platform::Database;
 using platform::DbError;
-using platform::Recordset;
 
 namespace {
 
 const ControlText kControlTexts[] = {
     {"chanselect", "&Select Channels to Display", nullptr},
-    {"Check1", "Data Points", nullptr},
-    {"Check3", "Legend", "Show or not show the graph legend"},
-    {"Check2_0", "Date && Time Marker", "Turn the  X marker on and off"},
     {"Check2_1", "Temp / Pressure Marker", "Turn the  Y marker on and off"},
-    {"cmdResetZoom", "Reset &Zoom", "Reset the zoom level to all data points shown"},
-    {"printgraph", "Print Data", "Print or Save graph in selected format"},
     {"upload", "Reload Data from Frostrel", "Reloads all data logged from the Frostrel's memory deleting records not used"},
     {"uploadnew", "Upload New Data From Frostrel", "Adds all new data logged from the Frostrel's memory"},
-    {"Command3", "Clear Frostrel Logged Data", "Clear the data logged in the Frostrel"},
-    {"Command1", "Clear Data Base", "Clears the data base of all data."},
-    {"Command2", "Sort Data", "Re Sort data in time base order"},
     {"savedb", "Save Data Base", "Save the temperature/pressures data base to an Access file."},
-    {"Command4", "Open a Saved Data Base", "Click this button to select a previously saved data base to display/print"},
-    {"Command5", "Go Back to Current Data Base", "Click this button to display the current (first opened) data base."},
-    {"Text1", nullptr, "Displays the Frostrel ID or the data base that is opened/displayed."},
-    {"Text10_0", nullptr, "The currently selected suppliers ID number"},
 };
 
 const ControlPlace kPlaces[] = {
@@ -55,11 +42,8 @@ const QString kDateTime = QStringLiteral("  Date & Time  = ");
 
 frmhistory::frmhistory(Forms& f)
     : LogWindow(f, QStringLiteral("frmhistory"), QStringLiteral("History"), cells::kDataLogOptionColumn) {
-    // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::DataLogRecord, "frmhistory.history_do", [this](const QString&) { history_do(); });
-    forms.replies.answer(this, ReplyQuestion::DataLogRecordAwaited, [this] { return int(log_upload_running); });
-    // The watchdog stops before the reset's box: a box left open would let it report a failure.
-    forms.replies.take(this, ReplyKind::DataLogReset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
+    takeReplies(ReplyKind::DataLogRecord, "frmhistory.history_do", ReplyQuestion::DataLogRecordAwaited,
+                ReplyKind::DataLogReset, [this] { history_do(); });
     setCaption(QStringLiteral("History"));
     chanselect = new QPushButton(controls_);
     chanselect->setObjectName(QStringLiteral("chanselect"));
@@ -77,20 +61,11 @@ frmhistory::frmhistory(Forms& f)
 // ---- loading ----
 
 void frmhistory::Form_Load() {
-    reopen_current = quiet_back = false;
-    ccForm1* selection = forms.find<ccForm1>();
-    const QString id = selection ? selection->Text1[0]->text() : QString();
-    Text10[0]->setText(id);
-    start_folder = forms.programFolder;
-    Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + id + QStringLiteral(" (Current)"));
-    if (!openDatabases(id)) return;
+    const std::optional<QString> id = openSelectedUnit();
+    if (!id) return;
 
     try {
-        Chart->setBatched(true);
-        logRs_->MoveFirst();
-        const QVariant first = logRs_->Fields(0);
-        if (!isBlank(first)) Chart->setTimeBase(readLogDate(first.toString()));
-        Chart->setLabelText(4, QStringLiteral("Frostrel ID = ") + id);
+        startChart(*id);
         Chart->setLegendVisible(true);
         data_span_show();
         data_closed = false;
@@ -102,10 +77,7 @@ void frmhistory::Form_Load() {
         point_symbols();
         set_his_graph();
         Chart->setBatched(false);
-
-        upload->setEnabled(link().port_open);
-        uploadnew->setEnabled(link().port_open);
-        Timer1->setEnabled(true);
+        endLoad();
     } catch (const std::exception&) {
         loadFailed();
     }
@@ -120,13 +92,7 @@ void frmhistory::Form_Unload() {
 // ---- chart ----
 
 void frmhistory::set_his_graph() {
-    ui().setHourglass(true);
-    Chart->setBatched(true);
-    if (!data_closed) {
-        bound_database = Data1->DatabaseName();
-        Data1->Close();
-    }
-    data_closed = false;
+    beginGraph();
 
     for (int g = 1; g <= 2; ++g) Chart->clearLabels(g);
     for (int g = 1; g <= 2; ++g)
@@ -232,13 +198,7 @@ void frmhistory::set_his_graph() {
     // Without a logged value the box would only say so: it is left out.
     Chart->setLabelVisible(1, found);
 
-    Data1->setDatabaseName(bound_database);
-    Data1->Refresh();
-    if (Recordset* rs = Data1->recordset(); rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        rs->MoveLast();
-        rs->MoveFirst();
-    }
+    rebindData();
     Chart->setData(1, x, std::move(y[0]));
     Chart->setData(2, std::move(x), std::move(y[1]));
     Chart->Redraw();
@@ -263,23 +223,6 @@ void frmhistory::chanselect_Click() {
 
 void frmhistory::history_do() {
     if (ccForm1* sel = forms.find<ccForm1>()) receiveRecord(sel->test3);
-}
-
-const UploadProfile& frmhistory::profile() const {
-    static const UploadProfile p{
-        "S",
-        "U",
-        QByteArray("Q") + char(4),
-        QStringLiteral("Load all Data Logged"),
-        QStringLiteral("This will reload all temperatures/pressures logged from the Frostrel and delete excess records."),
-        QStringLiteral("Uploading all Data Logged"),
-        QStringLiteral("Uploading New Data Logged"),
-        true,
-        false,
-        false,
-        true,
-    };
-    return p;
 }
 
 logrecords::Record frmhistory::decode(const QString& reply, bool first) const { return logrecords::dataLog(reply, first); }

@@ -28,6 +28,5 @@ public:
     void readoutOutside() override {}
 
 protected:
-    const UploadProfile& profile() const override;
     logrecords::Record decode(const QString& reply, bool first) const override;
 };

@@ -13,9 +13,6 @@ using platform::DbError;
 namespace {
 
 const ControlText kControlTexts[] = {
-    {"Check1", "Data Points", nullptr},
-    {"Check3", "Legend", "Show or not show the graph legend"},
-    {"Check2_0", "Date && Time Marker", "Turn the  X marker on and off"},
     {"Check2_1", "Power  Marker", "Turn the  Y marker on and off"},
     {"Option1_0", "Bar", nullptr},
     {"Option1_1", "Plot", nullptr},
@@ -23,18 +20,9 @@ const ControlText kControlTexts[] = {
     {"Label1", "Bar Cluster Width", nullptr},
     {"Text2", nullptr, "Alters the cluster value of a BAR type graph display."},
     {"UpDown1", nullptr, "Alters the cluster value of a BAR type graph display."},
-    {"cmdResetZoom", "Reset &Zoom", "Reset the zoom level to all data points shown"},
-    {"printgraph", "Print Data", "Print or Save graph in selected format"},
     {"upload", "Reload Data from Frostrel", "Reloads all data from the Frostrel data log deleting records not used"},
     {"uploadnew", "Upload New Data From Frostrel", "Loads all new data logged from the Frostrel's memory"},
-    {"Command3", "Clear Frostrel Logged Data", "Clear the data logged in the Frostrel"},
-    {"Command1", "Clear Data Base", "Clears the data base of all data."},
-    {"Command2", "Sort Data", "Re Sort data in time base order"},
     {"savedb", "Save Data Base", "Save the power used data base to an Access file"},
-    {"Command4", "Open a Saved Data Base", "Click this button to select a previously saved data base to display/print"},
-    {"Command5", "Go Back to Current Data Base", "Click this button to display the current (first opened) data base."},
-    {"Text1", nullptr, "Displays the Frostrel ID or the data base that is opened/displayed."},
-    {"Text10_0", nullptr, "The currently selected suppliers ID number"},
 };
 
 const ControlPlace kPlaces[] = {
@@ -76,10 +64,8 @@ public:
 
 frmpower::frmpower(Forms& f)
     : LogWindow(f, QStringLiteral("frmpower"), QStringLiteral("Power"), cells::kPowerOptionColumn) {
-    // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::PowerLogRecord, "frmpower.power_do", [this](const QString&) { power_do(); });
-    forms.replies.answer(this, ReplyQuestion::PowerLogRecordAwaited, [this] { return int(log_upload_running); });
-    forms.replies.take(this, ReplyKind::PowerLogReset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
+    takeReplies(ReplyKind::PowerLogRecord, "frmpower.power_do", ReplyQuestion::PowerLogRecordAwaited,
+                ReplyKind::PowerLogReset, [this] { power_do(); });
     setCaption(QStringLiteral("Power Used History"));
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(controls_);
@@ -108,22 +94,13 @@ frmpower::frmpower(Forms& f)
 }
 
 void frmpower::Form_Load() {
-    reopen_current = quiet_back = false;
-    ccForm1* selection = forms.find<ccForm1>();
-    const QString id = selection ? selection->Text1[0]->text() : QString();
-    Text10[0]->setText(id);
-    start_folder = forms.programFolder;
-    Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + id + QStringLiteral(" (Current)"));
-    if (!openDatabases(id)) return;
+    const std::optional<QString> id = openSelectedUnit();
+    if (!id) return;
     pointer_series = 1;
     Label4->setText(QStringLiteral("No Point Selected"));
 
     try {
-        Chart->setBatched(true);
-        logRs_->MoveFirst();
-        const QVariant first = logRs_->Fields(0);
-        if (!isBlank(first)) Chart->setTimeBase(readLogDate(first.toString()));
-        Chart->setLabelText(4, QStringLiteral("Frostrel ID = ") + id);
+        startChart(*id);
         data_closed = false;
         data_span_show();
         loadOptionBoxes();
@@ -134,9 +111,7 @@ void frmpower::Form_Load() {
         set_his_graph();
         Chart->setBatched(false);
         Chart->Redraw();
-        upload->setEnabled(link().port_open);
-        uploadnew->setEnabled(link().port_open);
-        Timer1->setEnabled(true);
+        endLoad();
     } catch (const std::exception&) {
         loadFailed();
     }
@@ -214,13 +189,7 @@ void frmpower::point_symbols() {
 // ---- chart ----
 
 void frmpower::set_his_graph() {
-    ui().setHourglass(true);
-    Chart->setBatched(true);
-    if (!data_closed) {
-        bound_database = Data1->DatabaseName();
-        Data1->Close();
-    }
-    data_closed = false;
+    beginGraph();
     pointer_group = 1;
 
     const QStringList columns = logDb_->columns(table_);
@@ -262,13 +231,7 @@ void frmpower::set_his_graph() {
                                QStringLiteral("  Watts"));
     Chart->setLabelVisible(1, found);  // without a logged value the box would only say so
 
-    Data1->setDatabaseName(bound_database);
-    Data1->Refresh();
-    if (platform::Recordset* rs = Data1->recordset(); rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        rs->MoveLast();
-        rs->MoveFirst();
-    }
+    rebindData();
     std::vector<std::vector<double>> series;
     series.push_back(std::move(y));
     Chart->setData(1, std::move(x), std::move(series));
@@ -292,23 +255,6 @@ void frmpower::readoutOutside() { Label4->setText(QStringLiteral("No Point Selec
 
 void frmpower::power_do() {
     if (ccForm1* sel = forms.find<ccForm1>()) receiveRecord(sel->test3);
-}
-
-const UploadProfile& frmpower::profile() const {
-    static const UploadProfile p{
-        "s",
-        "u",
-        QByteArray("q") + char(4),
-        QStringLiteral("Load all Power Used Data Logged"),
-        QStringLiteral("This will reload all power used logged from the Frostrel and delete excess records."),
-        QStringLiteral("Uploading all Power Used Data Logged"),
-        QStringLiteral("Uploading New Power Used Data Logged"),
-        false,
-        true,
-        true,
-        false,
-    };
-    return p;
 }
 
 logrecords::Record frmpower::decode(const QString& reply, bool first) const { return logrecords::powerLog(reply, first); }

@@ -31,7 +31,6 @@ public:
     void readoutOutside() override;
 
 protected:
-    const UploadProfile& profile() const override;
     logrecords::Record decode(const QString& reply, bool first) const override;
     void reloadOptions() override;
     bool spanNeedsLastMinutes() const override { return true; }

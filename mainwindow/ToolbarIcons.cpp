@@ -148,7 +148,7 @@ const std::map<QString, Draw>& painters() {
     return m;
 }
 
-QPixmap canvas(QSize size) {
+QPixmap clearPixmap(QSize size) {
     QPixmap pm(size);
     pm.fill(Qt::transparent);
     return pm;
@@ -159,7 +159,7 @@ QPixmap canvas(QSize size) {
 QIcon toolbarIcon(const QString& key) {
     const auto it = painters().find(key);
     if (it == painters().end()) return {};
-    QPixmap pm = canvas(QSize(16, 16));
+    QPixmap pm = clearPixmap(QSize(16, 16));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     it->second(p);
@@ -168,7 +168,7 @@ QIcon toolbarIcon(const QString& key) {
 }
 
 QPixmap logoEmblem(int size) {
-    QPixmap pm = canvas(QSize(size, size));
+    QPixmap pm = clearPixmap(QSize(size, size));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -197,7 +197,7 @@ QPixmap logoName(int height) {
     f.setBold(true);
     const QString text = QStringLiteral("Frostrel");
     const int width = QFontMetrics(f).horizontalAdvance(text) + height / 2;
-    QPixmap pm = canvas(QSize(width, height));
+    QPixmap pm = clearPixmap(QSize(width, height));
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(f);

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -154,7 +155,7 @@ public:
     // The control's own reset: drops any interactive view change (there is none but ours).
     void ResetView() { Redraw(); }
 
-    // ---- geometry ----
+    // ---- geometry (ChartGeometry.cpp) ----
     QRectF plotArea() const;  // chart pixels
     ChartDataAt pixelToData(int group, int px, int py) const override;
     std::optional<ChartNearest> nearestPoint(int group, int px, int py) const override;
@@ -163,7 +164,7 @@ public:
     QDateTime timeOf(double x) const override;
     int plotTop() const override;
 
-    // Draws the chart as it stands onto a painter (image, printer, SVG).
+    // Draws the chart as it stands onto a painter (image, printer, SVG) (ChartDrawing.cpp).
     void render(QPainter& painter, const QRectF& target);
     void renderTo(QPaintDevice& device);
 
@@ -192,8 +193,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // A value that is drawn: neither a gap, nor the X of a record without a position.
+    static bool drawn(double v) { return v != kChartGap && v != kChartHole && std::isfinite(v); }
     // The picture (axes, titles, legend by QtCharts; the data lines drawn over its plot area)
-    // is kept as a pixmap; markers and labels are painted over it on every paint.
+    // is kept as a pixmap; markers and labels are painted over it on every paint (ChartDrawing.cpp).
     void paintPicture(QPainter& p, QSize size);
     void paintData(QPainter& p);
     void paintOverlay(QPainter& p, QSize size);

@@ -3,6 +3,7 @@
 #include "channels/display/FieldMap.h"
 #include "common/Forms.h"
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusGuard.h"
 
@@ -97,6 +98,28 @@ bool SetpointWriter::take_mark(std::initializer_list<bool*> marks) {
 
 void SetpointWriter::put_back(QLineEdit* box) const {
     if (box && box->text() != oldvalue->text()) box->setText(oldvalue->text());
+}
+
+bool SetpointWriter::refuse_non_number(QLineEdit* box) {
+    if (platform::WholeNumber(box->text(), true)) return false;
+    box->setText(oldvalue->text());
+    box->setFocus(Qt::OtherFocusReason);
+    form_.ui().MsgBox(QStringLiteral("Invalid Value"),
+                      {QStringLiteral("Not a valid number, Enter a valid number"), QStringLiteral("The old value will be used.")},
+                      platform::Icon::Exclamation);
+    return true;
+}
+
+void SetpointWriter::enter_commit(int KeyAscii, QLineEdit* box, const std::function<bool()>& change,
+                                  const std::function<bool()>& leave) {
+    if (KeyAscii != 13) {
+        enter_committed = false;
+        return;
+    }
+    if (!change()) return;
+    if (!leave()) return;
+    oldvalue->setText(box->text());
+    enter_committed = true;
 }
 
 int SetpointWriter::focusVisit(QWidget* control, QEvent* e) {

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QList>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 class Form;
@@ -60,6 +61,14 @@ public:
     static bool take_mark(std::initializer_list<bool*> marks);
     // A change not taken: the box shows its text from when it took the focus.
     void put_back(QLineEdit* box) const;
+    // A value box left without a whole number in it: the old value back, the focus kept in the
+    // box, "Invalid Value". True when the text was refused.
+    bool refuse_non_number(QLineEdit* box);
+    // ENTER in a value box commits it: its change and its leave run at once (each false when the
+    // window went under a box meanwhile) and the text they leave becomes the old value. Any other
+    // key drops the mark of an earlier ENTER.
+    void enter_commit(int KeyAscii, QLineEdit* box, const std::function<bool()>& change,
+                      const std::function<bool()>& leave);
 
     // ---- routing of an entry box's events ----
     // +1: a new visit of the control; -1: the control is left; 0: neither (a box or popup

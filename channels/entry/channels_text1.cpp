@@ -123,17 +123,9 @@ void channels::Text1_GotFocus(int Index) {
 
 void channels::Text1_KeyPress(int Index, int KeyAscii) {
     if (loading_channel || Index == kDescriptionBox) return;
-    if (KeyAscii != 13) {
-        enter_committed = false;
-        return;
-    }
     const QPointer<channels> self(this);
-    Text1_Change(Index);
-    if (!self) return;
-    Text1_LostFocus(Index);
-    if (!self) return;
-    oldvalue->setText(Text1[Index]->text());
-    enter_committed = true;
+    enter_commit(KeyAscii, Text1[Index], [&] { Text1_Change(Index); return !self.isNull(); },
+                 [&] { Text1_LostFocus(Index); return !self.isNull(); });
 }
 
 void channels::Text1_KeyUp(int Index, int KeyCode, int Shift) {
@@ -178,14 +170,7 @@ void channels::Text1_LostFocus(int Index) {
     if (kind == Group::Description) {
         if (box->text().isEmpty()) box->setText(Text19->text());
     } else {
-        if (!platform::WholeNumber(box->text(), true)) {
-            box->setText(oldvalue->text());
-            box->setFocus(Qt::OtherFocusReason);
-            ui().MsgBox(QStringLiteral("Invalid Value"),
-                        {QStringLiteral("Not a valid number, Enter a valid number"), QStringLiteral("The old value will be used.")},
-                        platform::Icon::Exclamation);
-            return;
-        }
+        if (refuse_non_number(box)) return;
         if (group && group->channelLimit && selected_channel > group->channelLimit) {
             if (box->text() == oldvalue->text()) return;
             channel_refused = true;

@@ -104,17 +104,9 @@ void frmloadshed::Text1_Change(int Index) {
 
 void frmloadshed::Text1_KeyPress(int Index, int KeyAscii) {
     if (window_loading) return;
-    if (KeyAscii != 13) {
-        enter_committed = false;
-        return;
-    }
     const Held<frmloadshed> self(*this);
-    Text1_Change(Index);
-    if (!self) return;
-    Text1_LostFocus(Index);
-    if (!self) return;
-    oldvalue->setText(Text1[Index]->text());
-    enter_committed = true;
+    enter_commit(KeyAscii, Text1[Index], [&] { Text1_Change(Index); return bool(self); },
+                 [&] { Text1_LostFocus(Index); return bool(self); });
 }
 
 void frmloadshed::Text1_LostFocus(int Index) {
@@ -131,14 +123,7 @@ void frmloadshed::Text1_LostFocus(int Index) {
         return;
     }
     if (!self) return;
-    if (!platform::WholeNumber(box->text(), true)) {
-        box->setText(oldvalue->text());
-        box->setFocus(Qt::OtherFocusReason);
-        ui().MsgBox(QStringLiteral("Invalid Value"),
-                    {QStringLiteral("Not a valid number, Enter a valid number"), QStringLiteral("The old value will be used.")},
-                    platform::Icon::Exclamation);
-        return;
-    }
+    if (refuse_non_number(box)) return;
     if (box->text() == oldvalue->text()) return;
     // Every value of this window lives in row 0.
     try {

@@ -1,0 +1,203 @@
+// The download of channel records from the unit database to the unit: one channel or all, each
+// record built from its row, sent, and its echo checked before the next.
+#include "channels/transfer/TransferSteps.h"
+#include "channels/entry/ParamWrite.h"
+#include "common/CommandFrame.h"
+#include "link/upload.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+
+#include <cmath>
+
+using platform::DbError;
+using Transfer = channels::Transfer;
+using namespace transfer;
+
+namespace {
+
+// A stored value as the unit reads it: plain decimal text, never an exponent.
+QString plainText(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return QString::number(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9.0e15) return QString::number(qlonglong(d));
+        QString s = QString::number(d, 'f', 15);
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+        return s;
+    }
+    default: return v.toString();
+    }
+}
+
+// "Ch n" padded to the six characters of the record.
+QString standardDescription(int channel) {
+    return (QStringLiteral("Ch ") + QString::number(channel)).leftJustified(chanrec::kDescriptionWidth, QLatin1Char(' '));
+}
+
+// Text that would end the record early, shift its fields, or be taken for a reply keyword
+// when the unit echoes it back: the same rule as the description box's.
+bool unsafeDescription(const QString& d) { return paramwrite::descriptionUnsafe(d); }
+
+// Sends the record of download_index; a failed send or database ends the transfer (false).
+bool sendDownloadOrFail(channels& w) {
+    try {
+        if (sendDownloadRecord(w)) return true;
+        transferFailed(w);
+    } catch (const DbError&) {
+        databaseFailed(w);
+    }
+    return false;
+}
+
+bool downloading(Transfer t) { return t == Transfer::DownloadOne || t == Transfer::DownloadAll; }
+
+}  // namespace
+
+namespace transfer {
+
+bool sendDownloadRecord(channels& w) {
+    w.sin_chan_down_load();
+    w.sent_to_frostrel->setText(w.download_record + QStringLiteral("downcheck"));
+    w.download_echo_taken = false;
+    return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
+}
+
+}  // namespace transfer
+
+// ---------------------------------------------------------------- download
+
+void channels::sin_chan_down_load() {
+    using chanrec::col::channel_description;
+    setpoints->setAbsolutePosition(download_index);
+    QVariant d = setpoints->Fields(channel_description);
+    if (!d.isNull() && d.toString().size() > chanrec::kDescriptionWidth) {
+        setpoints->Edit();
+        setpoints->setField(channel_description, d.toString().left(chanrec::kDescriptionWidth));
+        setpoints->Update();
+    }
+    d = setpoints->Fields(channel_description);
+    if (!d.isNull() && (d.toString().size() < chanrec::kDescriptionWidth || unsafeDescription(d.toString()))) {
+        setpoints->Edit();
+        setpoints->setField(channel_description, standardDescription(download_index + 1));
+        setpoints->Update();
+    }
+    const double version = link().version();
+    QString record = QString::number(download_index) + QLatin1Char(',');
+    for (const chanrec::Field& f : chanrec::fields()) {
+        if (!chanrec::downloadCarries(f.number, download_index, version)) continue;
+        QVariant v = setpoints->Fields(f.column);
+        if (chanrec::sentPlusOne(f.column) && !v.isNull() && platform::IsNumeric(v))
+            v = numberValue(platform::ToNumber(v) + 1);
+        record += plainText(v) + QLatin1Char(',');
+    }
+    download_record = record;
+}
+
+void channels::downloadchan_Click() {
+    skip_field_commit = true;
+    if (!link().port_open || locked(*this) || !setpoints) return;
+    download_all = false;
+    transfer_state = Transfer::DownloadOne;
+    lockWindows(*this);
+    try {
+        download_index = shownChannelIndex(*this);
+        setTransferButtons(*this, false);
+        if (!sendDownloadRecord(*this)) {
+            transferFailed(*this);
+            return;
+        }
+    } catch (const DbError&) {
+        databaseFailed(*this);
+        return;
+    }
+    arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+}
+
+void channels::downloadall_Click() {
+    skip_field_commit = true;
+    if (!link().port_open || locked(*this) || !setpoints) return;
+    download_start_position = setpoints->AbsolutePosition();
+    download_all = true;
+    download_mismatch_count = 0;
+    transfer_state = Transfer::DownloadAll;
+    lockWindows(*this);
+    download_index = 0;
+    setTransferButtons(*this, false);
+    showProgress(*this, 0, 1);
+    download_timeout_count = 0;
+    // Raised only now, with a run really starting: a stale flag would make a later time-out of
+    // another transfer send set points.
+    download_all_active = true;
+    if (!sendDownloadOrFail(*this)) return;
+    arm(*this, Timer5, kDownloadAllStartMs);
+    Timer6->setEnabled(false);
+}
+
+void channels::down_check() {
+    if (!downloading(transfer_state) || !setpoints) return;
+    return_string->setText(receiveBuffer(*this));
+    const bool match = sent_to_frostrel->text() == return_string->text();
+    if (transfer_state == Transfer::DownloadOne) {
+        if (!match) return;  // Timer5 keeps running from the click
+        download_echo_taken = true;
+        if (!send(*this, QByteArrayLiteral("e"))) {
+            transferFailed(*this);
+            return;
+        }
+        ui().Beep();
+        return;
+    }
+    if (match) {
+        download_echo_taken = true;
+        if (!send(*this, QByteArrayLiteral("e"))) {
+            transferFailed(*this);
+            return;
+        }
+        download_mismatch_count = 0;
+        return;
+    }
+    ++download_mismatch_count;
+    if (download_mismatch_count > kMismatchResends) {
+        arm(*this, Timer5, kMismatchRetryMs);
+        return;
+    }
+    if (!sendDownloadOrFail(*this)) return;
+    arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+}
+
+void channels::done_down() {
+    if (!downloading(transfer_state) || !setpoints) return;
+    if (transfer_state == Transfer::DownloadOne) {
+        transfer_state = Transfer::Idle;
+        setTransferButtons(*this, true);
+        Timer5->setEnabled(false);
+        unlockWindows(*this);
+        transferOver(forms);
+        return;
+    }
+    ++download_index;
+    download_mismatch_count = 0;
+    if (download_index > kLastIndex) {
+        transfer_state = Transfer::Idle;
+        try {
+            restorePosition(*this, download_start_position);
+        } catch (const DbError&) {
+        }
+        setTransferButtons(*this, true);
+        Timer5->setEnabled(false);
+        unlockWindows(*this);
+        forms.Unload<upload>();
+        download_all_active = false;
+        transferOver(forms);
+        return;
+    }
+    if (!sendDownloadOrFail(*this)) return;
+    showProgress(*this, download_index, download_index + 1);
+    arm(*this, Timer5, kDownloadNextMs);
+}
