@@ -41,6 +41,7 @@ public:
         bool downloadMatchesUnit = true;
         bool logRowsOnce = true;
         bool alarmRowsOnce = true;
+        bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
     };
 
     enum class Line { Direct, Modem };
@@ -81,6 +82,7 @@ private:
     bool begin() {
         seen_.clear();
         downloadStart_ = -1;
+        adriftSince_ = -1;
         u_ = std::make_unique<LinkedUnit>();
         u_->modemLine = line_ == Line::Modem;
         u_->beforeLoad = [](ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
@@ -394,6 +396,7 @@ private:
                         return fail("a timer of the closed window " + f->objectName().toStdString() + " is running");
             }
         if (rules_.downloadMatchesUnit && !checkDownload()) return false;
+        if (rules_.callFollowsModem && !checkCall()) return false;
         // Mid-upload a reload writes over the rows from the first one and drops the rest at its
         // end: the tables are whole only between uploads.
         if (forms.frameHeld()) return true;
@@ -426,6 +429,22 @@ private:
             if (!d.isEmpty()) return fail("after a download of every channel: " + d.first().toStdString());
         }
         return true;
+    }
+
+    // Once the modem has said "NO CARRIER" and the line has had time to carry it, the program no
+    // longer takes the call as up.
+    bool checkCall() {
+        const bool adrift = u_->modem && u_->program->forms->link.modem_connected &&
+                            u_->modem->state() == unitsim::ModemUnit::State::Command;
+        const qint64 now = u_->program->clock.msecs();
+        if (!adrift) {
+            adriftSince_ = -1;
+            return true;
+        }
+        if (adriftSince_ < 0) adriftSince_ = now;
+        if (now - adriftSince_ < 10000) return true;
+        return fail("the modem lost the call " + std::to_string(now - adriftSince_) +
+                    " ms ago and the program still takes it as up");
     }
 
     QList<QVariantList> select(const QString& sql) {
@@ -480,6 +499,7 @@ private:
     std::string failure_;
     int steps_ = 0, actions_ = 0, depth_ = 0;
     int downloadStart_ = -1;
+    qint64 adriftSince_ = -1;
 };
 
 }  // namespace testing_support
