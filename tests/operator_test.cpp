@@ -3,9 +3,11 @@
 // R48_OPERATOR_SEED=<n> runs that seed alone (in the first test), R48_OPERATOR_SECONDS=<s> for that long per seed
 // (R48_OPERATOR_STEPS bounds the actions), to replay a failure or to run longer.
 // R48_OPERATOR_LINE=modem (or direct) runs every seed on that line.
-// R48_OPERATOR_STRICT=1 also checks the rule left out by default: the alarm log holds each
-// alarm once (seed 37 finds the first alarm stored twice after a "Load all" that follows an
-// alarm upload ended by the unit's silence; not mended yet).
+// R48_OPERATOR_STRICT=1 also checks the rules left out by default (their faults are not mended
+// yet): the alarm log holds each alarm once (seed 37 finds the first alarm stored twice after a
+// "Load all" that follows an alarm upload ended by the unit's silence); on the modem line, long
+// work cut by a dropped call shows one box (the transfer goes on asking on the closed port and
+// reports a failure on top of the lost carrier).
 #include "tests/support/RandomOperator.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ int maxSteps() {
 
 void runAll(const std::vector<Run>& all) {
     testing_support::RandomOperator::Rules rules;
-    rules.alarmRowsOnce = std::getenv("R48_OPERATOR_STRICT") != nullptr;
+    rules.alarmRowsOnce = rules.oneBoxWhenCallDrops = std::getenv("R48_OPERATOR_STRICT") != nullptr;
     for (const Run& run : all) {
         testing_support::RandomOperator op(run.seed, rules, run.line);
         const bool ok = op.run(seconds(), maxSteps());

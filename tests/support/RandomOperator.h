@@ -42,6 +42,7 @@ public:
         bool logRowsOnce = true;
         bool alarmRowsOnce = true;
         bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
+        bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call shows one box
     };
 
     enum class Line { Direct, Modem };
@@ -83,6 +84,8 @@ private:
         seen_.clear();
         downloadStart_ = -1;
         adriftSince_ = -1;
+        boxesSinceDrop_ = -1;
+        dropBoxes_.clear();
         u_ = std::make_unique<LinkedUnit>();
         u_->modemLine = line_ == Line::Modem;
         u_->beforeLoad = [](ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
@@ -255,8 +258,10 @@ private:
         }
         if (buttons.isEmpty()) return;
         QAbstractButton* b = buttons[pick(int(buttons.size()))];
-        note("long work " + b->window()->objectName().toStdString() + "." + b->objectName().toStdString() +
-             (b->isEnabled() ? "" : " (disabled)"));
+        QWidget* owner = b;
+        while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+        note("long work " + (owner ? owner->objectName().toStdString() : std::string("?")) + "." +
+             b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
         if (b->isEnabled() && b->isVisible()) b->click();
         settle();
     }
@@ -315,7 +320,13 @@ private:
         case 3: note("unit: nocomp"); unit.send("nocomp"); break;
         case 6:
             note("modem: carrier lost");
-            if (u_->modem->state() == unitsim::ModemUnit::State::Online) ++tally_["carrier lost in a call"];
+            if (u_->modem->state() == unitsim::ModemUnit::State::Online) {
+                ++tally_["carrier lost in a call"];
+                if (u_->program->forms->frameHeld()) {
+                    ++tally_["carrier lost in long work"];
+                    boxesSinceDrop_ = 0;
+                }
+            }
             u_->modem->carrierLost();
             break;
         case 4:
@@ -341,6 +352,10 @@ private:
     void underBox(const platform::RecordingUi::Box& b) {
         note("  box \"" + b.title.toStdString() + "\"");
         ++tally_["box " + b.title.toStdString()];
+        if (boxesSinceDrop_ >= 0) {
+            dropBoxes_ += (dropBoxes_.empty() ? "\"" : ", \"") + b.title.toStdString() + "\"";
+            ++boxesSinceDrop_;
+        }
         using platform::Answer;
         using platform::Buttons;
         if (depth_ < 2 && chance(40)) {
@@ -397,6 +412,14 @@ private:
             }
         if (rules_.downloadMatchesUnit && !checkDownload()) return false;
         if (rules_.callFollowsModem && !checkCall()) return false;
+        if (boxesSinceDrop_ >= 0) {
+            if (rules_.oneBoxWhenCallDrops && boxesSinceDrop_ > 1)
+                return fail("long work cut by the dropped call showed " + std::to_string(boxesSinceDrop_) + " boxes: " + dropBoxes_);
+            if (!forms.frameHeld()) {
+                boxesSinceDrop_ = -1;
+                dropBoxes_.clear();
+            }
+        }
         // Mid-upload a reload writes over the rows from the first one and drops the rest at its
         // end: the tables are whole only between uploads.
         if (forms.frameHeld()) return true;
@@ -500,6 +523,8 @@ private:
     int steps_ = 0, actions_ = 0, depth_ = 0;
     int downloadStart_ = -1;
     qint64 adriftSince_ = -1;
+    int boxesSinceDrop_ = -1;  // boxes since the far end dropped a call during long work
+    std::string dropBoxes_;
 };
 
 }  // namespace testing_support
