@@ -322,10 +322,7 @@ private:
             note("modem: carrier lost");
             if (u_->modem->state() == unitsim::ModemUnit::State::Online) {
                 ++tally_["carrier lost in a call"];
-                if (u_->program->forms->frameHeld()) {
-                    ++tally_["carrier lost in long work"];
-                    boxesSinceDrop_ = 0;
-                }
+                if (u_->program->forms->frameHeld()) ++tally_["carrier lost in long work"];
             }
             u_->modem->carrierLost();
             break;
@@ -353,8 +350,15 @@ private:
         note("  box \"" + b.title.toStdString() + "\"");
         ++tally_["box " + b.title.toStdString()];
         if (boxesSinceDrop_ >= 0) {
-            dropBoxes_ += (dropBoxes_.empty() ? "\"" : ", \"") + b.title.toStdString() + "\"";
+            dropBoxes_ += ", \"" + b.title.toStdString() + "\"";
             ++boxesSinceDrop_;
+        }
+        // The lost carrier told while long work still holds the frame: that work must end
+        // without a box of its own.
+        if (boxesSinceDrop_ < 0 && b.lines.value(0) == QLatin1String("No carrier signal.") &&
+            u_->program->forms->frameHeld()) {
+            boxesSinceDrop_ = 0;
+            dropBoxes_ = "\"" + b.title.toStdString() + "\"";
         }
         using platform::Answer;
         using platform::Buttons;
@@ -413,8 +417,8 @@ private:
         if (rules_.downloadMatchesUnit && !checkDownload()) return false;
         if (rules_.callFollowsModem && !checkCall()) return false;
         if (boxesSinceDrop_ >= 0) {
-            if (rules_.oneBoxWhenCallDrops && boxesSinceDrop_ > 1)
-                return fail("long work cut by the dropped call showed " + std::to_string(boxesSinceDrop_) + " boxes: " + dropBoxes_);
+            if (rules_.oneBoxWhenCallDrops && boxesSinceDrop_ > 0)
+                return fail("long work cut by the dropped call showed boxes after the lost carrier's: " + dropBoxes_);
             if (!forms.frameHeld()) {
                 boxesSinceDrop_ = -1;
                 dropBoxes_.clear();
@@ -523,7 +527,7 @@ private:
     int steps_ = 0, actions_ = 0, depth_ = 0;
     int downloadStart_ = -1;
     qint64 adriftSince_ = -1;
-    int boxesSinceDrop_ = -1;  // boxes since the far end dropped a call during long work
+    int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
     std::string dropBoxes_;
 };
 
