@@ -42,7 +42,7 @@ public:
         bool logRowsOnce = true;
         bool alarmRowsOnce = true;
         bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
-        bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call shows one box
+        bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call adds no box
     };
 
     enum class Line { Direct, Modem };
