@@ -62,7 +62,7 @@ TEST(RandomOperator, EveryRuleHoldsUnderRandomWork) {
 // Dialled, hung up and cut off by the far end as well.
 TEST(RandomOperator, EveryRuleHoldsOnTheModemLine) {
     if (std::getenv("R48_OPERATOR_SEED")) GTEST_SKIP() << "the seed asked for runs in the test above";
-    runAll(runs({{41, Line::Modem}}));
+    runAll(runs({{47, Line::Modem}}));
 }
 
 }  // namespace
