@@ -1,13 +1,14 @@
 // The random operator against the simulated unit: a few fixed seeds for a bounded time each,
 // three on the direct line and one on the modem line.
-// R48_OPERATOR_SEED=<n> runs that seed alone (in the first test), R48_OPERATOR_SECONDS=<s> for that long per seed
-// (R48_OPERATOR_STEPS bounds the actions), to replay a failure or to run longer.
-// R48_OPERATOR_LINE=modem (or direct) runs every seed on that line.
+// R48_OPERATOR_SEED=<n> runs that seed alone (in the first test), R48_OPERATOR_SECONDS=<s> for
+// that long per seed (R48_OPERATOR_STEPS bounds the actions), to replay a failure or to run
+// longer. R48_OPERATOR_LINE=modem (or direct) runs every seed on that line.
 // R48_OPERATOR_STRICT=1 also checks the rules left out by default (their faults are not mended
 // yet): the alarm log holds each alarm once (seed 37 finds the first alarm stored twice after a
 // "Load all" that follows an alarm upload ended by the unit's silence); on the modem line, long
-// work cut by a dropped call shows one box (the transfer goes on asking on the closed port and
-// reports a failure on top of the lost carrier).
+// work still running when the lost carrier is told shows no box after it (seed 47: an alarm
+// "Load all" goes on after the call dropped and its watchdog reports "Communications Fail" on
+// top of the lost carrier's box).
 #include "tests/support/RandomOperator.h"
 
 #include <gtest/gtest.h>
