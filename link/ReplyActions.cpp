@@ -20,6 +20,19 @@ void deliver(ccForm1& w, ReplyKind kind) {
 
 bool asked(const ccForm1& w, ReplyQuestion q) { return w.forms.replies.ask(q) > 0; }
 
+bool channelTransferRunning(const ccForm1& w);
+
+// The line is gone: a transfer or an upload in progress ends with it before the box that says
+// so: its timers would otherwise ask again on the closed port under it and stack a second box
+// on that one. A held new-alarm notice has no line left to ask on.
+void endLineWork(ccForm1& w) {
+    w.new_alarm_held = false;
+    deliver(w, ReplyKind::UnitRestarted);
+    deliver(w, ReplyKind::LogLineDropped);
+    deliver(w, ReplyKind::AlarmLineDropped);
+    w.forms.Unload<upload>();
+}
+
 Outcome noDialTone(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
     w.cancel_dial_Click();
@@ -44,9 +57,13 @@ Outcome busy(ccForm1& w) {
 
 Outcome noCarrier(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
+    // A dropped call during long work ends it as a restart does.
+    const bool working = channelTransferRunning(w) || asked(w, ReplyQuestion::AlarmRecordAwaited);
     w.modem_dialled = false;
     w.cancel_dial_Click();
+    if (working) endLineWork(w);
     w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
+    if (working) deliver(w, ReplyKind::ToolbarBack);
     return Outcome::Handled;
 }
 
@@ -104,14 +121,7 @@ Outcome unitRestarted(ccForm1& w) {
         w.cancel_dial_Click();
     else
         w.Command6_Click();
-    // A held new-alarm notice has no line left to ask on.
-    w.new_alarm_held = false;
-    // A transfer or an upload in progress ends with the link before the box: its timers would
-    // otherwise ask again on the closed port under it and stack a second box on this one.
-    deliver(w, ReplyKind::UnitRestarted);
-    deliver(w, ReplyKind::LogLineDropped);
-    deliver(w, ReplyKind::AlarmLineDropped);
-    w.forms.Unload<upload>();
+    endLineWork(w);
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
     deliver(w, ReplyKind::ToolbarBack);

@@ -1,16 +1,22 @@
 #pragma once
 // A program with unit 1 ("Demo Unit") selected and the simulated unit on a pseudo-terminal,
 // time on the virtual clock. Window fixtures hold one and add their own opening and checks.
+// With `modemLine` the unit is set to connect by modem and sits behind the simulated modem:
+// the program dials it.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "platform/Clock.h"
+#include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/SplitReplies.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -26,31 +32,44 @@ struct LinkedUnit {
         scheduled.reset();
         program.reset();
         unit.reset();
+        modem = nullptr;
         folder.reset();
         sel = nullptr;
         frame = nullptr;
     }
 
-    // Connected directly (unless told otherwise) to a unit at `version`; its log cleared.
+    // Connected (unless told otherwise) to a unit at `version`: directly, or by a dial on the
+    // modem line; its log cleared.
     // Call through ASSERT_NO_FATAL_FAILURE.
     void start(const QString& version = QStringLiteral("14"), bool connect = true) {
         stop();
         scheduled = std::make_unique<QObject>();
         folder = std::make_unique<ProgramFolder>();
         folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
+        if (modemLine) {
+            folder->setInfo(QStringLiteral("1"), 4, 41, 0);  // connection type: modem
+            folder->setInfo(QStringLiteral("1"), 5, 41, 0);  // dial tone detection
+        }
         if (beforeLoad) beforeLoad(*folder);
         program = std::make_unique<Program>(folder->path());
         program->forms->Load<frmSplash>();
         sel = program->forms->find<ccForm1>();
         frame = program->forms->find<MDIForm1>();
         ASSERT_TRUE(sel && frame);
-        unit = std::make_unique<unitsim::R48Unit>([this] { return program->clock.msecs(); });
+        const auto now = [this] { return program->clock.msecs(); };
+        if (modemLine) {
+            auto m = std::make_unique<unitsim::ModemUnit>(now);
+            modem = m.get();
+            unit = std::move(m);
+        } else {
+            unit = std::make_unique<unitsim::R48Unit>(now);
+        }
         QString error;
         ASSERT_TRUE(unit->open(&error)) << error.toStdString();
         ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
         unit->version = version;
         splitReplies(*unit);
-        unit->setScheduler([this](qint64 delay, std::function<void()> fn) {
+        auto scheduler = [this](qint64 delay, std::function<void()> fn) {
             // Owned here: a reply still pending when the test ends is freed with the fixture.
             auto* t = new platform::Timer(program->clock, scheduled.get(), int(std::max<qint64>(delay, 1)), false);
             t->onTimer = [t, fn] {
@@ -59,10 +78,23 @@ struct LinkedUnit {
                 t->deleteLater();
             };
             t->setEnabled(true);
-        });
+        };
+        if (modem) {
+            modem->setClock(scheduler);
+            // The clock stands still in a blocking pause (the hang-up's guard time): the modem
+            // reads what was written before it, now.
+            program->clock.sleepHook = [this](int) { lookAtLine(); };
+        } else {
+            unit->setScheduler(scheduler);
+        }
         if (connect) {
-            sel->Command3_Click();
-            ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
+            if (modem) {
+                sel->dial_num_Click();
+                ASSERT_TRUE(runUntil([&] { return dialled(); }, modem->answerAfterMs + 5000));
+            } else {
+                sel->Command3_Click();
+                ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
+            }
         }
         unit->clearLog();
     }
@@ -75,6 +107,25 @@ struct LinkedUnit {
             if (unit) pumpUntil([&] { return !unit->inFlight(); });
             pumpUntil([] { return false; }, 2);
         }
+    }
+    // Runs virtual time until `condition` holds, at most `boundMs`.
+    bool runUntil(const std::function<bool()>& condition, qint64 boundMs, qint64 stepMs = 100) {
+        for (qint64 done = 0; done <= boundMs && !condition(); done += stepMs) run(stepMs, stepMs);
+        return condition();
+    }
+    // The dialled unit has answered the identity request.
+    bool dialled() const { return sel && sel->Text3[4]->text() == QLatin1String("ID No. 1"); }
+    // What the program wrote so far, read by the modem at once.
+    void lookAtLine() {
+        if (!unit) return;
+        const auto before = unit->received().size();
+        QElapsedTimer t;
+        t.start();
+        do {
+            unit->readNow();
+            if (unit->received().size() != before) return;
+            QThread::usleep(200);
+        } while (t.elapsed() < 200);
     }
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
@@ -90,6 +141,8 @@ struct LinkedUnit {
     std::unique_ptr<Program> program;
     std::unique_ptr<QObject> scheduled;  // the simulated unit's pending replies
     std::unique_ptr<unitsim::R48Unit> unit;
+    unitsim::ModemUnit* modem = nullptr;  // the unit, on the modem line
+    bool modemLine = false;               // set before start()
     ccForm1* sel = nullptr;
     MDIForm1* frame = nullptr;
 };

@@ -5,6 +5,8 @@
 // stops long work and has the unit send its notices or fall silent at random moments. After
 // every action it checks what must always hold; a broken rule is reported with the seed and the
 // last actions, so the run can be replayed (R48_OPERATOR_SEED).
+// On the modem line the operator connects by dialling, hangs up, cancels a redial, and the far
+// end may drop the call (carrier lost); the unit's notices come only while a call is up.
 #include "channels/display/channels.h"
 #include "logs/LogWindow.h"
 #include "logs/frmalarm.h"
@@ -39,9 +41,14 @@ public:
         bool downloadMatchesUnit = true;
         bool logRowsOnce = true;
         bool alarmRowsOnce = true;
+        bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
+        bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call adds no box
     };
 
-    RandomOperator(std::uint32_t seed, Rules rules) : seed_(seed), rng_(seed), rules_(rules) {}
+    enum class Line { Direct, Modem };
+
+    RandomOperator(std::uint32_t seed, Rules rules, Line line = Line::Direct)
+        : seed_(seed), rng_(seed), rules_(rules), line_(line) {}
 
     // Acts until `seconds` of real time have passed or `maxSteps` actions; false at the first
     // broken rule (`failure()` says which, with the last actions).
@@ -76,7 +83,11 @@ private:
     bool begin() {
         seen_.clear();
         downloadStart_ = -1;
+        adriftSince_ = -1;
+        boxesSinceDrop_ = -1;
+        dropBoxes_.clear();
         u_ = std::make_unique<LinkedUnit>();
+        u_->modemLine = line_ == Line::Modem;
         u_->beforeLoad = [](ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
         u_->start();
         if (::testing::Test::HasFatalFailure() || !u_->program) return fail("the program did not start");
@@ -101,6 +112,7 @@ private:
             u_->unit->alarmLog.records.push_back(e);
         }
         u_->unit->alarmLog.delayMs = 10;
+        if (u_->modem) u_->modem->answerAfterMs = 2000;
         u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
         u_->program->ui.whileDialog = [this](const QString& kind) { note("  dialog " + kind.toStdString() + " cancelled"); };
         return true;
@@ -182,10 +194,14 @@ private:
     }
 
     // The selection window's registry buttons would delete or replace the unit itself: only its
-    // line buttons are the operator's here.
-    static bool allowed(Form* w, QAbstractButton* b) {
+    // line buttons are the operator's here (connect and disconnect, or dial, hang up and cancel
+    // a redial).
+    bool allowed(Form* w, QAbstractButton* b) const {
         if (w->objectName() != QLatin1String("ccForm1")) return !b->objectName().isEmpty();
-        return b->objectName() == QLatin1String("Command3") || b->objectName() == QLatin1String("Command6");
+        static const QStringList direct = {QStringLiteral("Command3"), QStringLiteral("Command6")};
+        static const QStringList modem = {QStringLiteral("dial_num"), QStringLiteral("cancel_dial"),
+                                          QStringLiteral("cancel_redial")};
+        return (line_ == Line::Modem ? modem : direct).contains(b->objectName());
     }
 
     void typeInBox() {
@@ -242,8 +258,10 @@ private:
         }
         if (buttons.isEmpty()) return;
         QAbstractButton* b = buttons[pick(int(buttons.size()))];
-        note("long work " + b->window()->objectName().toStdString() + "." + b->objectName().toStdString() +
-             (b->isEnabled() ? "" : " (disabled)"));
+        QWidget* owner = b;
+        while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+        note("long work " + (owner ? owner->objectName().toStdString() : std::string("?")) + "." +
+             b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
         if (b->isEnabled() && b->isVisible()) b->click();
         settle();
     }
@@ -252,6 +270,7 @@ private:
         ccForm1* sel = u_->program->forms->find<ccForm1>();
         MDIForm1* frame = u_->program->forms->find<MDIForm1>();
         if (!sel || !frame) return;
+        if (line_ == Line::Modem) return dial(sel, frame);
         if (!sel->Command3->isEnabled() || !sel->isEnabled()) {
             // Back to the selection window first, as the toolbar's first button does.
             QAction* back = frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
@@ -263,13 +282,50 @@ private:
         pumpUntil([&] { return sel->Label1[2]->text() == QLatin1String("Connected To"); }, 500);
     }
 
+    // The selection window's dial, and the virtual time the modem and the unit take to answer.
+    void dial(ccForm1* sel, MDIForm1* frame) {
+        if (!sel->dial_num->isEnabled() || !sel->isEnabled()) {
+            QAction* back = frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
+            if (back && back->isEnabled()) trigger("toolbar", {back});
+        }
+        const QPointer<ccForm1> held(sel);
+        if (!held || !held->dial_num->isEnabled() || !held->dial_num->isVisible()) return;
+        note("dial");
+        held->dial_num->click();
+        settle();
+        const qint64 bound = u_->modem->answerAfterMs + 3000;
+        const auto identified = [&] { return held && held->Text3[4]->text() == QLatin1String("ID No. 1"); };
+        for (qint64 done = 0; done < bound; done += 100) {
+            if (!held || u_->program->ui.ended() || identified() || !u_->program->forms->link.port_open) break;
+            advance(100);
+        }
+        const bool up = !u_->program->ui.ended() && identified();
+        note(up ? "  connected" : "  no call");
+        if (up) ++tally_["calls connected"];
+    }
+
+    // A call is up: the unit is heard through the modem.
+    bool unitHeard() const {
+        return !u_->modem || u_->modem->state() == unitsim::ModemUnit::State::Online;
+    }
+
     void unitEvent() {
         unitsim::R48Unit& unit = *u_->unit;
-        const int roll = pick(12);
-        switch (roll < 5 ? 0 : roll < 6 ? 2 : roll < 7 ? 3 : roll < 9 ? 4 : 5) {
+        const int roll = pick(u_->modem ? 15 : 12);
+        const int event = roll < 5 ? 0 : roll < 6 ? 2 : roll < 7 ? 3 : roll < 9 ? 4 : roll < 12 ? 5 : 6;
+        if (event <= 3 && !unitHeard()) return note("unit: a notice, no call up");
+        switch (event) {
         case 0: note("unit: alm-new"); unit.newAlarmNotice(); break;
         case 2: note("unit: AT&FE0"); unit.restartNotice(); break;
         case 3: note("unit: nocomp"); unit.send("nocomp"); break;
+        case 6:
+            note("modem: carrier lost");
+            if (u_->modem->state() == unitsim::ModemUnit::State::Online) {
+                ++tally_["carrier lost in a call"];
+                if (u_->program->forms->frameHeld()) ++tally_["carrier lost in long work"];
+            }
+            u_->modem->carrierLost();
+            break;
         case 4:
             note("unit: silent");
             unit.silentTransfers = unit.transferRequests() + 1000;
@@ -277,7 +333,7 @@ private:
             unit.powerLog.silentAfter = 0;
             unit.alarmLog.silentAfter = 0;
             break;
-        default:
+        case 5:
             note("unit: answers again");
             unit.silentTransfers = 0;
             unit.dataLog.silentAfter = -1;
@@ -293,6 +349,17 @@ private:
     void underBox(const platform::RecordingUi::Box& b) {
         note("  box \"" + b.title.toStdString() + "\"");
         ++tally_["box " + b.title.toStdString()];
+        if (boxesSinceDrop_ >= 0) {
+            dropBoxes_ += ", \"" + b.title.toStdString() + "\"";
+            ++boxesSinceDrop_;
+        }
+        // The lost carrier told while long work still holds the frame: that work must end
+        // without a box of its own.
+        if (boxesSinceDrop_ < 0 && b.lines.value(0) == QLatin1String("No carrier signal.") &&
+            u_->program->forms->frameHeld()) {
+            boxesSinceDrop_ = 0;
+            dropBoxes_ = "\"" + b.title.toStdString() + "\"";
+        }
         using platform::Answer;
         using platform::Buttons;
         if (depth_ < 2 && chance(40)) {
@@ -324,7 +391,8 @@ private:
 
     bool fail(const std::string& what) {
         failure_ = "seed " + std::to_string(seed_) + ", step " + std::to_string(steps_) + ": " + what +
-                   "\nreplay with R48_OPERATOR_SEED=" + std::to_string(seed_) + "\nlast actions:\n";
+                   "\nreplay with R48_OPERATOR_SEED=" + std::to_string(seed_) +
+                   (line_ == Line::Modem ? " R48_OPERATOR_LINE=modem" : "") + "\nlast actions:\n";
         for (const std::string& s : last_) failure_ += "  " + s + "\n";
         return false;
     }
@@ -347,6 +415,15 @@ private:
                         return fail("a timer of the closed window " + f->objectName().toStdString() + " is running");
             }
         if (rules_.downloadMatchesUnit && !checkDownload()) return false;
+        if (rules_.callFollowsModem && !checkCall()) return false;
+        if (boxesSinceDrop_ >= 0) {
+            if (rules_.oneBoxWhenCallDrops && boxesSinceDrop_ > 0)
+                return fail("long work cut by the dropped call showed boxes after the lost carrier's: " + dropBoxes_);
+            if (!forms.frameHeld()) {
+                boxesSinceDrop_ = -1;
+                dropBoxes_.clear();
+            }
+        }
         // Mid-upload a reload writes over the rows from the first one and drops the rest at its
         // end: the tables are whole only between uploads.
         if (forms.frameHeld()) return true;
@@ -379,6 +456,22 @@ private:
             if (!d.isEmpty()) return fail("after a download of every channel: " + d.first().toStdString());
         }
         return true;
+    }
+
+    // Once the modem has said "NO CARRIER" and the line has had time to carry it, the program no
+    // longer takes the call as up.
+    bool checkCall() {
+        const bool adrift = u_->modem && u_->program->forms->link.modem_connected &&
+                            u_->modem->state() == unitsim::ModemUnit::State::Command;
+        const qint64 now = u_->program->clock.msecs();
+        if (!adrift) {
+            adriftSince_ = -1;
+            return true;
+        }
+        if (adriftSince_ < 0) adriftSince_ = now;
+        if (now - adriftSince_ < 10000) return true;
+        return fail("the modem lost the call " + std::to_string(now - adriftSince_) +
+                    " ms ago and the program still takes it as up");
     }
 
     QList<QVariantList> select(const QString& sql) {
@@ -425,6 +518,7 @@ private:
     std::uint32_t seed_;
     std::mt19937 rng_;
     Rules rules_;
+    Line line_;
     std::unique_ptr<LinkedUnit> u_;
     std::vector<QPointer<Form>> seen_;
     std::deque<std::string> last_;
@@ -432,6 +526,9 @@ private:
     std::string failure_;
     int steps_ = 0, actions_ = 0, depth_ = 0;
     int downloadStart_ = -1;
+    qint64 adriftSince_ = -1;
+    int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
+    std::string dropBoxes_;
 };
 
 }  // namespace testing_support
