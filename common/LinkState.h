@@ -1,5 +1,6 @@
 #pragma once
 // Program-wide link state that every window reads before it talks to the unit.
+#include <QHash>
 #include <QString>
 
 struct LinkState {
@@ -12,11 +13,11 @@ struct LinkState {
     // Until when (virtual clock, ms) a status poll's reply may still be on the line; -1 once read.
     qint64 status_reply_until = -1;
     bool help_showing = false;
-    // An upload of new alarms that ended before the unit's last record: the unit hands the same
-    // alarms again until one ends whole, so the next one is stored from the row this one began at
-    // (in the unit database named, while the program runs).
-    QString alarm_resume_database;
-    int alarm_resume_row = -1;
+    // Uploads of new records (alarms, data and power log) that ended before the unit's last
+    // record, by database file and table: the row their first record went to. The unit hands
+    // the same records again until an upload ends whole, so the next one is stored from there.
+    QHash<QString, int> resume_rows;
+    static QString resumeKey(const QString& database, const QString& table) { return database + QLatin1Char('\n') + table; }
 
     // The version as the feature switches compare it.
     double version() const;

@@ -39,6 +39,7 @@ void LogWindow::Command1_Click() {
     if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     bound_database = Data1->DatabaseName();
     Data1->Close();
+    forgetResumeRow();
     const int rows = logRs_->RecordCount();
     frmupload& box = clearingBox(forms, rows);
     box.setValue(0);
@@ -69,6 +70,8 @@ void LogWindow::Command1_Click() {
 
 void LogWindow::Command2_Click() {
     const QPointer<LogWindow> self(this);
+    // Sorted, the rows no longer stand where a cut upload left them.
+    forgetResumeRow();
     const QString columnDate = Database::quote(logDb_->columns(table_).value(0));
     const QString table = Database::quote(table_);
     if (profile().sortRemovesUndated) {

@@ -107,6 +107,7 @@ void LogWindow::Command3_Click() {
         noComms(ui());
         return;
     }
+    forgetResumeRow();
     if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(profile().clear);
     Timer3->setEnabled(false);
     Timer3->setInterval(link().baud_factor * kAllBaseMs);
@@ -147,6 +148,7 @@ void LogWindow::receiveRecord(const QString& reply) {
     if (!log_upload_running) return;
     Timer3->setEnabled(false);
     if (reply.startsWith(kNoDataLog)) {
+        forgetResumeRow();
         endUpload();
         for (QPushButton* b : {printgraph, Command1}) b->setEnabled(true);
         forms.frame().toolbarBack();
@@ -213,12 +215,19 @@ void LogWindow::firstRecord() {
     box.progresslabel->setText(upload_new ? profile().stageNew : profile().stageAll);
     const bool empty = logRs_->BOF() && logRs_->EOF_();
     if (upload_new) {
-        if (!empty) logRs_->MoveLast();
-        if (empty || !isBlank(logRs_->Fields(0))) {
-            logRs_->AddNew();
-            logRs_->Update();
-            logRs_->MoveLast();
+        // A cut upload of new records is handed again from its first record: stored over it.
+        const int resume = link().resume_rows.value(resumeKey(), -1);
+        if (resume >= 0 && resume < logRs_->RecordCount()) {
+            logRs_->setAbsolutePosition(resume);
+        } else {
+            if (!empty) logRs_->MoveLast();
+            if (empty || !isBlank(logRs_->Fields(0))) {
+                logRs_->AddNew();
+                logRs_->Update();
+                logRs_->MoveLast();
+            }
         }
+        link().resume_rows[resumeKey()] = logRs_->AbsolutePosition();
     } else {
         if (empty) {
             logRs_->AddNew();
@@ -255,8 +264,13 @@ void LogWindow::storeRecord(const logrecords::Record& r) {
     t.commit();
 }
 
+QString LogWindow::resumeKey() const { return LinkState::resumeKey(shown_database, table_); }
+
+void LogWindow::forgetResumeRow() { link().resume_rows.remove(resumeKey()); }
+
 void LogWindow::lastRecord() {
     const QPointer<LogWindow> self(this);
+    forgetResumeRow();
     deleteFromCurrentRow(!upload_new);
     if (profile().checkPass) {
         const QStringList columns = logDb_->columns(table_);

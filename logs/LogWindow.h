@@ -207,6 +207,9 @@ private:
     void firstRecord();
     void storeRecord(const logrecords::Record& r);
     void lastRecord();
+    // Where a cut upload of new records into the shown table began (LinkState::resume_rows).
+    QString resumeKey() const;
+    void forgetResumeRow();
     // Every ending of an upload: the window back to idle, the progress box closed.
     void endUpload();
     void failUpload();

@@ -124,8 +124,7 @@ void frmalarm::uploadnew_Click() {
             }
         }
         start_row = rs ? rs->AbsolutePosition() : 0;
-        link().alarm_resume_database = Data1->DatabaseName();
-        link().alarm_resume_row = start_row;
+        link().resume_rows[LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log"))] = start_row;
     } catch (const DbError&) {
         // The unit is asked all the same; the record finds whatever row is current.
     }
@@ -250,13 +249,11 @@ void frmalarm::alarm_do() {
 }
 
 int frmalarm::resumeRow() {
-    return link().alarm_resume_database == Data1->DatabaseName() ? link().alarm_resume_row : -1;
+    return link().resume_rows.value(LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log")), -1);
 }
 
 void frmalarm::forgetResumeRow() {
-    if (link().alarm_resume_database != Data1->DatabaseName()) return;
-    link().alarm_resume_database.clear();
-    link().alarm_resume_row = -1;
+    link().resume_rows.remove(LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log")));
 }
 
 // ---- the watchdog ----

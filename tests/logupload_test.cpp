@@ -460,3 +460,30 @@ TEST_F(Uploads, ClearDataBaseThenSortKeepsOneBlankRow) {
     EXPECT_EQ(titles().back(), "No Data");
     EXPECT_EQ(u.program->ui.boxes.back().lines.value(0), "There is no data to print,");
 }
+
+// The unit moves its mark of new records only when its last record has gone: an upload of new
+// records cut before that is handed the same records again, and they are stored over the rows
+// the cut one wrote, not behind them.
+TEST_F(Uploads, NewRecordsAfterACutUploadAreStoredOnce) {
+    for (const Log log : {Log::Data, Log::Power}) {
+        SCOPED_TRACE(log == Log::Data ? "data log" : "power log");
+        ASSERT_NO_FATAL_FAILURE(start(log));
+        addRows({QStringLiteral("01/12/2026 09:00:00")});
+        records(4);
+        unitLog().silentAfter = 2;
+        ASSERT_NO_FATAL_FAILURE(open());
+        runUpload(w->uploadnew);
+        ASSERT_EQ(unitLog().nextRecords, 2);
+        u.run(20000, 500);
+        ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+        unitLog().silentAfter = -1;
+        runUpload(w->uploadnew);
+        ASSERT_TRUE(idle(*w, *u.program));
+        QStringList dates;
+        for (const QVariantList& r : rows(QStringLiteral("\"Date\"")))
+            if (!r.value(0).toString().isEmpty()) dates << r.value(0).toString();
+        EXPECT_EQ(dates.size(), 5) << dates.join(',').toStdString();
+        EXPECT_EQ(dates.removeDuplicates(), 0) << dates.join(',').toStdString();
+        u.stop();
+    }
+}
