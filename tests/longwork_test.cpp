@@ -269,6 +269,41 @@ INSTANTIATE_TEST_SUITE_P(Transfers, RestartDuringTransfer,
                                            WorkCase{"download_all", Work::DownloadAll}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The far end drops the call during long work, with time going on under its box: the work ends
+// before the one "Busy" box, nothing of it reports on top, and the frame comes back as it was.
+class CallDropsDuringLongWork : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+
+TEST_P(CallDropsDuringLongWork, OneBoxAndTheWorkEnded) {
+    modemLine = true;
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    const QList<QAction*> controls = closingControls(*frame);
+    const std::vector<bool> before = enabledStates(controls);
+    begin();
+    runWhile([&] { return progress() >= 2; });
+    ASSERT_TRUE(running());
+    bool endedUnderBox = true;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("Busy")) return;
+        endedUnderBox = !running();
+        run(12000, 100);
+    };
+    modem->carrierLost();
+    runUntil([&] { return !program->ui.boxes.empty(); }, 5000, 10);
+    program->ui.whileOpen = nullptr;
+    run(12000, 100);
+    EXPECT_EQ(program->ui.titles(), QStringList{QStringLiteral("Busy")});
+    EXPECT_TRUE(endedUnderBox);
+    EXPECT_FALSE(running());
+    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_EQ(enabledStates(controls), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, CallDropsDuringLongWork,
+                         ::testing::Values(WorkCase{"data_log", Work::DataLog}, WorkCase{"power_log", Work::PowerLog},
+                                           WorkCase{"alarms", Work::Alarms}, WorkCase{"upload_all", Work::UploadAll},
+                                           WorkCase{"download_all", Work::DownloadAll}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A window's timer armed again after the window was unloaded (code going on after a box) does
 // nothing: the window is gone for every timer, even before the widget is freed.
 TEST(UnloadedWindow, ItsTimerNeverFires) {
