@@ -2,6 +2,7 @@
 #include "status/tables/PolledTable.h"
 
 #include "common/CommandFrame.h"
+#include "platform/Ui.h"
 #include "platform/SpinControl.h"
 #include "status/tables/StatusLayout.h"
 
@@ -66,4 +67,17 @@ void PolledTable::send_status_poll() { cycle->send_status_poll(); }
 
 void PolledTable::UpDown1_MouseUp() {
     if (info) cycle->storeSeconds(*info, window_loading);
+}
+
+void PolledTable::setCaptionMode(bool descriptions, int modeRow) {
+    if (!info) return;
+    ui().setHourglass(true);
+    show_descriptions = descriptions;
+    Changechannels();
+    ui().setHourglass(false);
+    info->setAbsolutePosition(modeRow);
+    info->Edit();
+    info->setField(kCaptionModeColumn, descriptions ? 1 : 0);
+    info->Update();
+    info->MoveFirst();
 }

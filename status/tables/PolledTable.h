@@ -49,6 +49,8 @@ public:
     platform::Recordset* setpoints = nullptr;
     platform::Recordset* info = nullptr;
     bool show_descriptions = false;
+    // The channels' captions again, from labels or descriptions as show_descriptions says.
+    virtual void Changechannels() = 0;
     bool window_loading = false;
     bool single_poll_pending() const { return cycle->single_poll_pending; }
     QColor selected_colour, normal_colour;
@@ -61,4 +63,7 @@ protected:
     void startCycle(GuardCaller guard, int replyTimeoutMs, bool startWritesSeconds);
     // Step of the load: the unit's tables with the refresh seconds; false when the load ended.
     bool openDatabase();
+    static constexpr int kCaptionModeColumn = 40;
+    // Labels or descriptions as captions, stored in the window's info row.
+    void setCaptionMode(bool descriptions, int modeRow);
 };

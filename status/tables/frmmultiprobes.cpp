@@ -27,7 +27,6 @@ constexpr int kPanelsPerTab = 10;
 constexpr int kRoomColumn = 11;        // probe_panel_room, rows 0-19
 constexpr int kFirstProbeColumn = 12;  // probe slots 1-10 of room r in row r-1, columns 12-21
 constexpr int kCaptionModeRow = 1;
-constexpr int kCaptionModeColumn = 40;
 constexpr int kSpinMin = 10, kSpinMax = 30;
 constexpr int kSpare = 20;
 
@@ -288,18 +287,9 @@ void frmmultiprobes::chanBanks() {
 
 // ---------------------------------------------------------------- captions
 
-void frmmultiprobes::setCaptionMode(bool descriptions) {
-    if (!info) return;
-    ui().setHourglass(true);
-    show_descriptions = descriptions;
-    Changechannels();
-    ui().setHourglass(false);
-    storeCell(kCaptionModeRow, kCaptionModeColumn, descriptions ? 1 : 0);
-    info->MoveFirst();
-}
 
-void frmmultiprobes::Cmdselchan_Click() { setCaptionMode(false); }
-void frmmultiprobes::Cmdseldis_Click() { setCaptionMode(true); }
+void frmmultiprobes::Cmdselchan_Click() { setCaptionMode(false, kCaptionModeRow); }
+void frmmultiprobes::Cmdseldis_Click() { setCaptionMode(true, kCaptionModeRow); }
 
 // ---------------------------------------------------------------- rooms and probes
 

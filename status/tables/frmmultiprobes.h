@@ -33,7 +33,7 @@ public:
     void dbaseload_Click();      // set-up of a room's probes
     void Cmdselchan_Click();
     void Cmdseldis_Click();
-    void Changechannels();
+    void Changechannels() override;
     void chanBanks();
 
     // ---- report (frmmultiprobes_print.cpp) ----
@@ -69,7 +69,6 @@ private:
     std::array<int, kProbes> probeList(int room);
     void storeCell(int row, int column, int value);
     QString captionOf(int c);
-    void setCaptionMode(bool descriptions);
     void showFull(bool rooms);
     void setChosen(int c, bool on);
 };

@@ -25,7 +25,6 @@ namespace {
 constexpr int kChannels = 200;
 constexpr int kRowChannelColumn = 7;
 constexpr int kCaptionModeRow = 2;
-constexpr int kCaptionModeColumn = 40;
 constexpr int kSpinMin = 10, kSpinMax = 30;
 
 // The boxes of one display row: where each sits in its frame, its design text and tool tip.

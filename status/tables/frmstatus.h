@@ -29,7 +29,7 @@ public:
     void Cmdseldis_Click();      // captions: the user's descriptions
     void Temp_Click(int r);      // the set point sheet of row r
     // Captions of the 200 channel buttons and of the used rows, by the caption mode.
-    void Changechannels();
+    void Changechannels() override;
     // Bank of each row and the bank grid's columns for the unit's banks; the channel window
     // calls it after a change of the channels per bank.
     void chanBanks();
@@ -66,7 +66,6 @@ private:
     void storeRowChannel(int row, int c);
     // The caption column by the caption mode.
     int captionColumn() const;
-    void setCaptionMode(bool descriptions);
     // The channel of display row i (0 for an empty or unusable cell).
     int rowChannel(int i);
 };

@@ -11,7 +11,6 @@ constexpr int kChannels = 200;
 constexpr int kRoomChannels = 100;
 constexpr int kRowChannelColumn = 7;
 constexpr int kCaptionModeRow = 2;
-constexpr int kCaptionModeColumn = 40;
 
 }  // namespace
 
@@ -59,21 +58,8 @@ void frmstatus::Command2_Click() {
     layout_rows();
 }
 
-void frmstatus::setCaptionMode(bool descriptions) {
-    if (!info) return;
-    ui().setHourglass(true);
-    show_descriptions = descriptions;
-    Changechannels();
-    ui().setHourglass(false);
-    info->setAbsolutePosition(kCaptionModeRow);
-    info->Edit();
-    info->setField(kCaptionModeColumn, descriptions ? 1 : 0);
-    info->Update();
-    info->MoveFirst();
-}
-
-void frmstatus::Cmdselchan_Click() { setCaptionMode(false); }
-void frmstatus::Cmdseldis_Click() { setCaptionMode(true); }
+void frmstatus::Cmdselchan_Click() { setCaptionMode(false, kCaptionModeRow); }
+void frmstatus::Cmdseldis_Click() { setCaptionMode(true, kCaptionModeRow); }
 
 int frmstatus::captionColumn() const {
     return show_descriptions ? status_cells::kDescriptionColumn : status_cells::kLabelColumn;
