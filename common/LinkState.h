@@ -2,6 +2,7 @@
 // Program-wide link state that every window reads before it talks to the unit.
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 struct LinkState {
     bool port_open = false;
@@ -17,6 +18,9 @@ struct LinkState {
     // record, by database file and table: the row their first record went to. The unit hands
     // the same records again until an upload ends whole, so the next one is stored from there.
     QHash<QString, int> resume_rows;
+    // The same for the data and power logs, by the date of the cut upload's first record: a sort
+    // moves rows, the date stays.
+    QHash<QString, QVariant> resume_dates;
     static QString resumeKey(const QString& database, const QString& table) { return database + QLatin1Char('\n') + table; }
 
     // The version as the feature switches compare it.

@@ -70,8 +70,6 @@ void LogWindow::Command1_Click() {
 
 void LogWindow::Command2_Click() {
     const QPointer<LogWindow> self(this);
-    // Sorted, the rows no longer stand where a cut upload left them.
-    forgetResumeRow();
     const QString columnDate = Database::quote(logDb_->columns(table_).value(0));
     const QString table = Database::quote(table_);
     if (profile().sortRemovesUndated) {

@@ -160,6 +160,7 @@ void LogWindow::receiveRecord(const QString& reply) {
     try {
         if (!logRs_) throw platform::DbError(platform::DbError::NoCurrentRecord, QStringLiteral("Object variable not set"));
         const logrecords::Record r = decode(reply, first_record);
+        const bool first = first_record;
         if (first_record) {
             if (!r.count) {
                 failUpload();
@@ -170,6 +171,8 @@ void LogWindow::receiveRecord(const QString& reply) {
             firstRecord();
         }
         storeRecord(r);
+        if (first && upload_new && !r.columns.empty() && r.columns.front().first == 0)
+            link().resume_dates[resumeKey()] = r.columns.front().second;
         if (r.failed) {
             failUpload();
             return;
@@ -216,10 +219,15 @@ void LogWindow::firstRecord() {
     const bool empty = logRs_->BOF() && logRs_->EOF_();
     if (upload_new) {
         // A cut upload of new records is handed again from its first record: stored over it.
-        const int resume = link().resume_rows.value(resumeKey(), -1);
-        if (resume >= 0 && resume < logRs_->RecordCount()) {
-            logRs_->setAbsolutePosition(resume);
-        } else {
+        const QVariant from = link().resume_dates.value(resumeKey());
+        bool resumed = false;
+        if (from.isValid() && !empty)
+            for (logRs_->MoveFirst(); !logRs_->EOF_() && !resumed; logRs_->MoveNext())
+                if (logRs_->Fields(0).toString() == from.toString()) {
+                    resumed = true;
+                    break;
+                }
+        if (!resumed) {
             if (!empty) logRs_->MoveLast();
             if (empty || !isBlank(logRs_->Fields(0))) {
                 logRs_->AddNew();
@@ -227,7 +235,6 @@ void LogWindow::firstRecord() {
                 logRs_->MoveLast();
             }
         }
-        link().resume_rows[resumeKey()] = logRs_->AbsolutePosition();
     } else {
         if (empty) {
             logRs_->AddNew();
@@ -266,7 +273,7 @@ void LogWindow::storeRecord(const logrecords::Record& r) {
 
 QString LogWindow::resumeKey() const { return LinkState::resumeKey(shown_database, table_); }
 
-void LogWindow::forgetResumeRow() { link().resume_rows.remove(resumeKey()); }
+void LogWindow::forgetResumeRow() { link().resume_dates.remove(resumeKey()); }
 
 void LogWindow::lastRecord() {
     const QPointer<LogWindow> self(this);

@@ -9,6 +9,7 @@
 
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using platform::Answer;
@@ -463,7 +464,7 @@ TEST_F(Uploads, ClearDataBaseThenSortKeepsOneBlankRow) {
 
 // The unit moves its mark of new records only when its last record has gone: an upload of new
 // records cut before that is handed the same records again, and they are stored over the rows
-// the cut one wrote, not behind them.
+// the cut one wrote, not behind them, wherever a sort has moved them.
 TEST_F(Uploads, NewRecordsAfterACutUploadAreStoredOnce) {
     for (const Log log : {Log::Data, Log::Power}) {
         SCOPED_TRACE(log == Log::Data ? "data log" : "power log");
@@ -475,6 +476,9 @@ TEST_F(Uploads, NewRecordsAfterACutUploadAreStoredOnce) {
         runUpload(w->uploadnew);
         ASSERT_EQ(unitLog().nextRecords, 2);
         u.run(20000, 500);
+        ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+        // A sort in between moves the rows; the cut upload's first record is found by its date.
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
         ASSERT_EQ(titles(), QStringList{"Communications Fail"});
         unitLog().silentAfter = -1;
         runUpload(w->uploadnew);
