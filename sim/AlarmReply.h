@@ -52,6 +52,8 @@ public:
     }
     // The unsolicited notice of a new alarm.
     void announce(SimUnit& unit) const;
+    // Another log's request: this upload no longer waits for its EOT.
+    void abandon() { active_ = false; }
     bool active() const { return active_; }
 
 private:

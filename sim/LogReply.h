@@ -51,6 +51,8 @@ public:
     QByteArray record(const LogEntry& e, const QByteArray& count, bool last) const;
     // Answers a frame of this log; false when the frame is none of its commands.
     bool answer(SimUnit& unit, const Frame& frame);
+    // Another log's request: this upload no longer waits for its EOT.
+    void abandon() { active_ = false; }
     // The request left unanswered by silentAfter is answered now, and the upload goes on.
     void answerLate(SimUnit& unit) {
         silentAfter = -1;

@@ -29,8 +29,23 @@ void R48Unit::onFrame(const Frame& frame) {
     if (frame.preamble == 85 && frame.body == "t" && frame.eot) plant.answerMonitors(*this, versionNumber());
     if (frame.preamble == 85 && frame.eot) evaporator.answer(*this, frame.body);
     if (const auto screen = front.answer(frame, versionNumber())) send(*screen, front.delayMs);
-    if (alarmLog.answer(*this, frame)) return;
-    if (dataLog.answer(*this, frame) || powerLog.answer(*this, frame)) return;
+    const int alarmAsked = alarmLog.requests, dataAsked = dataLog.requests, powerAsked = powerLog.requests;
+    const bool logFrame = alarmLog.answer(*this, frame) || dataLog.answer(*this, frame) || powerLog.answer(*this, frame);
+    // One upload at a time: a request of one log ends another still waiting for its EOT, so a
+    // later EOT is not answered by an upload the program gave up long ago.
+    if (alarmLog.requests != alarmAsked) {
+        dataLog.abandon();
+        powerLog.abandon();
+    }
+    if (dataLog.requests != dataAsked) {
+        alarmLog.abandon();
+        powerLog.abandon();
+    }
+    if (powerLog.requests != powerAsked) {
+        alarmLog.abandon();
+        dataLog.abandon();
+    }
+    if (logFrame) return;
     if (setpointWrites.answer(*this, frame)) return;
     onTransfer(frame);
 }
