@@ -222,7 +222,7 @@ void LogWindow::firstRecord() {
         const QVariant from = link().resume_dates.value(resumeKey());
         bool resumed = false;
         if (from.isValid() && !empty)
-            for (logRs_->MoveFirst(); !logRs_->EOF_() && !resumed; logRs_->MoveNext())
+            for (logRs_->MoveFirst(); !logRs_->EOF_(); logRs_->MoveNext())
                 if (logRs_->Fields(0).toString() == from.toString()) {
                     resumed = true;
                     break;

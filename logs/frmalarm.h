@@ -73,6 +73,7 @@ private:
     void send(const QByteArray& bytes);
     void storeAlarm(const alarmrecords::Alarm& a);
     // The row a cut upload of new alarms of this unit database began at, or -1.
+    QString resumeKey() const;
     int resumeRow();
     void forgetResumeRow();
     // A confirmation box of the window; a notice that comes while it is open is held.

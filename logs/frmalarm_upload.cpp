@@ -124,7 +124,7 @@ void frmalarm::uploadnew_Click() {
             }
         }
         start_row = rs ? rs->AbsolutePosition() : 0;
-        link().resume_rows[LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log"))] = start_row;
+        link().resume_rows[resumeKey()] = start_row;
     } catch (const DbError&) {
         // The unit is asked all the same; the record finds whatever row is current.
     }
@@ -248,13 +248,11 @@ void frmalarm::alarm_do() {
     runHeldNotice();
 }
 
-int frmalarm::resumeRow() {
-    return link().resume_rows.value(LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log")), -1);
-}
+QString frmalarm::resumeKey() const { return LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log")); }
 
-void frmalarm::forgetResumeRow() {
-    link().resume_rows.remove(LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log")));
-}
+int frmalarm::resumeRow() { return link().resume_rows.value(resumeKey(), -1); }
+
+void frmalarm::forgetResumeRow() { link().resume_rows.remove(resumeKey()); }
 
 // ---- the watchdog ----
 
