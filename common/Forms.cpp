@@ -132,6 +132,10 @@ bool Forms::isLoaded(const Form* f) const { return std::find(order_.begin(), ord
 
 std::vector<Form*> Forms::loaded() const { return order_; }
 
+bool Forms::holdsFrame(const QObject* owner) const {
+    return std::find(frameHolders_.begin(), frameHolders_.end(), owner) != frameHolders_.end();
+}
+
 void Forms::holdFrame(const QObject* owner, bool on) {
     const auto it = std::find(frameHolders_.begin(), frameHolders_.end(), owner);
     const bool was = frameHeld();

@@ -113,10 +113,17 @@ public:
     // close or replace its window, one hold per owner; unloading an owner drops its hold.
     void holdFrame(const QObject* owner, bool on);
     bool frameHeld() const { return !frameHolders_.empty(); }
+    bool holdsFrame(const QObject* owner) const;
     // Set by the main frame: its controls follow the holds (true at the first, false after the last).
     std::function<void(bool held)> frameHeldChanged;
 
+    // The owner of the serial line (link/UnitLine), made by link/ on first use; it lives as long
+    // as the run, after every window.
+    QObject* lineOwner() const { return line_.get(); }
+    void setLineOwner(std::unique_ptr<QObject> line) { line_ = std::move(line); }
+
 private:
+    std::unique_ptr<QObject> line_;
     std::unique_ptr<FrameFace> frame_;
     platform::Printer* printer_;
     std::unique_ptr<platform::Printer> ownPrinter_;

@@ -2,7 +2,7 @@
 
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "common/FrameFace.h"
 #include "common/SheetSource.h"
 #include "platform/Numbers.h"
@@ -245,7 +245,7 @@ void frmcurset::buildLayout() {
 void frmcurset::Form_Load() {
     QPointer<frmcurset> self(this);
     try {
-        if (ccForm1* sel = forms.find<ccForm1>()) Text10->setText(sel->Text1[0]->text());
+        Text10->setText(selection::unitId(forms));
         const QString located = unitDatabasePath(forms);
         database_ = platform::Database::Open(
             located.isEmpty() ? forms.programFolder + QStringLiteral("/t-") + Text10->text() + QStringLiteral(".mdb") : located);

@@ -2,7 +2,7 @@
 
 #include "common/CommandFrame.h"
 #include "frontpanel/SetpointList.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "common/FrameFace.h"
 #include "common/HelpButton.h"
 #include "link/layouts/FrontScreen.h"
@@ -312,9 +312,12 @@ void frmfront::keyPress(bool left, int index) {
         ui().Beep();
         return;
     }
+    // Long work holds the line: the key is not sent and nothing waits for a screen.
+    UnitLine& line = UnitLine::of(forms);
+    if (!line.mayUse(this)) return;
     setPending(true);
     Timer1->setEnabled(true);
-    if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(FrontKey(left, index, link().version()));
+    line.send(this, FrontKey(left, index, link().version()));
 }
 
 void frmfront::LeftKey_Click(int Index) { keyPress(true, Index); }

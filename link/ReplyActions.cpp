@@ -2,7 +2,7 @@
 // the unit's notices and the new-alarm notice.
 #include "link/ReplyActions.h"
 
-#include "link/upload.h"
+#include "link/UnitLine.h"
 #include "platform/Ui.h"
 
 namespace replies {
@@ -15,23 +15,14 @@ void deliver(ccForm1& w, ReplyKind kind) {
     if (const auto r = w.forms.replies.route(kind)) {
         if (w.traceDispatch && !r->name.isEmpty()) w.traceDispatch(r->name);
         r->take(QString(w.test3));
+        // One request's reply at a time: the line is quiet again.
+        UnitLine::of(w.forms).replyEnded();
     }
 }
 
 bool asked(const ccForm1& w, ReplyQuestion q) { return w.forms.replies.ask(q) > 0; }
 
 bool channelTransferRunning(const ccForm1& w);
-
-// The line is gone: a transfer or an upload in progress ends with it before the box that says
-// so: its timers would otherwise ask again on the closed port under it and stack a second box
-// on that one. A held new-alarm notice has no line left to ask on.
-void endLineWork(ccForm1& w) {
-    w.new_alarm_held = false;
-    deliver(w, ReplyKind::UnitRestarted);
-    deliver(w, ReplyKind::LogLineDropped);
-    deliver(w, ReplyKind::AlarmLineDropped);
-    w.forms.Unload<upload>();
-}
 
 Outcome noDialTone(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
@@ -58,10 +49,12 @@ Outcome busy(ccForm1& w) {
 Outcome noCarrier(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
     // A dropped call during long work ends it as a restart does.
-    const bool working = channelTransferRunning(w) || asked(w, ReplyQuestion::AlarmRecordAwaited);
+    UnitLine& line = UnitLine::of(w.forms);
+    const bool working =
+        line.workHolds() || channelTransferRunning(w) || asked(w, ReplyQuestion::AlarmRecordAwaited);
     w.modem_dialled = false;
     w.cancel_dial_Click();
-    if (working) endLineWork(w);
+    if (working) line.endLongWork();
     w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
     if (working) deliver(w, ReplyKind::ToolbarBack);
     return Outcome::Handled;
@@ -121,7 +114,7 @@ Outcome unitRestarted(ccForm1& w) {
         w.cancel_dial_Click();
     else
         w.Command6_Click();
-    endLineWork(w);
+    UnitLine::of(w.forms).endLongWork();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
     deliver(w, ReplyKind::ToolbarBack);
@@ -206,26 +199,14 @@ bool channelTransferRunning(const ccForm1& w) {
 }
 
 Outcome newAlarm(ccForm1& w) {
-    // Opening the alarm log closes the channel or log window: a transfer or an upload would stop
-    // half-way, the unit or the database half-written. The notice waits for the end of the run.
-    if (channelTransferRunning(w)) {
-        w.new_alarm_held = true;
-        return Outcome::Handled;
-    }
-    if (w.statusReplyOnTheLine()) {
-        w.new_alarm_held = true;
-        w.notice_wait->setEnabled(true);
-        return Outcome::Handled;
-    }
-    w.NewAlarmNotice();
+    UnitLine::of(w.forms).newAlarm();
     return Outcome::Handled;
 }
 
 Outcome noComputerComms(ccForm1& w) {
     w.no_comp_reported = true;
-    // An upload under way ends with the line, before the box.
-    deliver(w, ReplyKind::LogLineDropped);
-    deliver(w, ReplyKind::AlarmLineDropped);
+    // Long work under way ends with the line, before the box.
+    UnitLine::of(w.forms).endLongWork();
     w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
                                                        QStringLiteral("Contact the manufacturer for software upgrades.")});
     w.test3.clear();
@@ -264,51 +245,3 @@ Outcome evaporatorStatus(ccForm1& w) {
 }
 }  // namespace replies
 
-using namespace replies;
-
-void ccForm1::NewAlarmNotice() {
-    if (flag(forms, ReplyQuestion::StatusOpen)) {
-        if (asked(*this, ReplyQuestion::StatusTablePolling)) {
-            ui().MsgBox(QStringLiteral("Alarm Active"),
-                        {QStringLiteral("An Alarm was received while the Current Status is operating."),
-                         QStringLiteral("Stop the current status from running and load new alarms if required.")});
-            return;
-        }
-    }
-    const Held<ccForm1> self(*this);
-    if (flag(forms, ReplyQuestion::AlarmOpen)) {
-        deliver(*this, ReplyKind::ShowAlarmLog);
-    } else {
-        deliver(*this, ReplyKind::OpenAlarmLog);
-    }
-    if (!self) return;
-    deliver(*this, ReplyKind::LoadNewAlarms);
-}
-
-bool ccForm1::statusReplyOnTheLine() const { return link().status_reply_until > clock().msecs(); }
-
-void ccForm1::ChannelTransferEnded() {
-    notice_wait->setEnabled(false);
-    if (!new_alarm_held) return;
-    // After the transfer's own code has returned: acting on the notice closes its window.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!forms.isLoaded(this) || !new_alarm_held || channelTransferRunning(*this)) return;
-            if (statusReplyOnTheLine() || replyAwaited()) {
-                notice_wait->setEnabled(true);
-                return;
-            }
-            // Not under the box that ended the run: once it has been answered.
-            if (ui().openBoxes() > 0) {
-                const QPointer<ccForm1> self(this);
-                ui().whenNoBox([self] {
-                    if (self) self->ChannelTransferEnded();
-                });
-                return;
-            }
-            new_alarm_held = false;
-            NewAlarmNotice();
-        },
-        Qt::QueuedConnection);
-}

@@ -2,6 +2,7 @@
 
 #include "common/ReplyRoutes.h"
 #include "link/UnitDatabase.h"
+#include "link/UnitLine.h"
 #include "link/UnitPreferences.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -14,11 +15,11 @@ using platform::Buttons;
 using platform::DbError;
 using namespace unitprefs;
 
-ccForm1::ccForm1(Forms& f) : Form(f) {
+ccForm1::ccForm1(Forms& f) : Form(f), test3(UnitLine::of(f).buffer) {
     setObjectName(QStringLiteral("ccForm1"));
-    MSComm1 = new platform::SerialPort(forms.programFolder, this);
-    WaitUd = new platform::Timer(clock(), this, 8000, false);
-    WaitUd->onTimer = [this] { WaitUd_Timer(); };
+    // The port, its buffer and the poll timer are the line's: they outlast this window.
+    MSComm1 = &UnitLine::of(f).port();
+    WaitUd = UnitLine::of(f).WaitUd;
     dbase_error = new platform::Timer(clock(), this, 1000, false);
     dbase_error->onTimer = [this] { dbase_error_Timer(); };
     buildLayout();
@@ -40,7 +41,6 @@ void ccForm1::buildTimers() {
     Timer8 = make(3000, &ccForm1::Timer8_Timer);   // direct connect retry
     Timer9 = make(2000, &ccForm1::Timer9_Timer);   // identity request after CONNECT
     reply_wait = make(1000, &ccForm1::ReplySilence);
-    notice_wait = make(250, &ccForm1::ChannelTransferEnded);
 }
 
 void ccForm1::connectHandlers() {
@@ -186,10 +186,10 @@ void ccForm1::Form_Unload() {
     } catch (const DbError&) {
         // Nothing more can be done for an edit the registry refuses while the program closes.
     }
-    WaitUd->setEnabled(false);
     dbase_error->setEnabled(false);
     MSComm1->OnComm = nullptr;
     if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+    test3.clear();
     unit_info.reset();
     unit_database.reset();
     Data1->Close();
@@ -212,8 +212,6 @@ void ccForm1::setInfoCell(int row, int column, const QVariant& value) {
 }
 
 // ---- timers ----
-
-void ccForm1::WaitUd_Timer() { link().poll_pending = false; }
 
 void ccForm1::dbase_error_Timer() {
     dbase_error->setEnabled(false);

@@ -45,7 +45,6 @@ public:
     void DialTone_Click(int Index);
 
     // Timers of the window that belong to no connection procedure
-    void WaitUd_Timer();
     void dbase_error_Timer();
 
     // Receive path and reply dispatcher (ccForm1_port.cpp, ccForm1_buffer.cpp, ReplyReader.cpp)
@@ -62,17 +61,6 @@ public:
     // Clears the reply buffer: the port's unread input, then test3. Called by a reply's handler it
     // clears only that reply: what came after it is read on.
     void ClearReply();
-    // A new alarm at the unit: the alarm log opens and loads the new alarms (or "Alarm Active"
-    // while the temperature table polls). Held back while a channel transfer or a data or power
-    // log upload runs; the channel and log windows report the end of every run, and the notice
-    // is acted on once, after the box that ended the run (if any) has been answered.
-    void NewAlarmNotice();
-    void ChannelTransferEnded();
-    bool new_alarm_held = false;
-    // A status poll's reply may still be on the line: the alarm log's request would queue behind
-    // it at the unit and its watchdog give up. A notice waits for it; notice_wait looks again.
-    bool statusReplyOnTheLine() const;
-    platform::Timer* notice_wait;
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
     void dial_num_Click();
@@ -105,7 +93,7 @@ public:
     void setInfoCell(int row, int column, const QVariant& value);
 
     // ---- controls ----
-    platform::SerialPort* MSComm1;
+    platform::SerialPort* MSComm1;  // the line's port (UnitLine)
     platform::DataControl* Data1;
     platform::ControlArray<QLineEdit> Text1;  // 0 ID, 1 Name, 3 Address, 4 Town - State, 7 Frostrel phone, 8 phone
     platform::ControlArray<QLineEdit> Text3;  // 1 connected to, 2 direct port state, 3 modem port state, 4 number
@@ -130,13 +118,13 @@ public:
     QProgressBar* ProgressBar1;
     QStatusBar* sbrStatus;
     QLabel *sbrStatusPanel, *sbrSettingsPanel, *sbrTimePanel;
-    platform::Timer *WaitUd, *dbase_error;
+    platform::Timer *WaitUd, *dbase_error;  // WaitUd: the line's poll_pending timer
     platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer6, *Timer8, *Timer9;
     // The line fell silent with a keyword held back for an unfinished reply with free text.
     platform::Timer* reply_wait;
 
-    // Hidden receive buffer and what the modem terminal shows.
-    QString test3;
+    // The line's receive buffer (UnitLine::buffer), and what the modem terminal shows.
+    QString& test3;
     QString terminal_transcript;
     QString comm_event_text, comm_error_text;
 

@@ -1,6 +1,6 @@
 // The log upload both log windows run: requests, the record-by-record handshake, storage of
 // each record in the current row, the endings, and the clear of the unit's log.
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"
 #include "common/FrameFace.h"
@@ -69,6 +69,8 @@ void LogWindow::upload_Click() { sendRequest(false); }
 void LogWindow::uploadnew_Click() { sendRequest(true); }
 
 void LogWindow::sendRequest(bool fresh) {
+    // Other long work holds the line: the press does nothing.
+    if (!UnitLine::of(forms).mayUse(this)) return;
     if (!link().port_open) {
         noComms(ui());
         return;
@@ -79,9 +81,7 @@ void LogWindow::sendRequest(bool fresh) {
                                      Icon::None, Buttons::OKCancel);
         if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     }
-    ccForm1* sel = forms.find<ccForm1>();
-    if (!sel) return;
-    sel->MSComm1->Output(fresh ? profile().fresh : profile().all);
+    if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) == UnitLine::Sent::LineBusy) return;
     ui().setHourglass(true);
     Timer3->setEnabled(false);
     Timer3->setInterval(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
@@ -97,6 +97,7 @@ void LogWindow::sendRequest(bool fresh) {
 }
 
 void LogWindow::Command3_Click() {
+    if (!UnitLine::of(forms).mayUse(this)) return;
     const QPointer<LogWindow> self(this);
     const Answer a = ui().MsgBox(QStringLiteral("Reset Data Logged logged"),
                                  {QStringLiteral("Are you sure !,"),
@@ -107,8 +108,9 @@ void LogWindow::Command3_Click() {
         noComms(ui());
         return;
     }
+    if (!UnitLine::of(forms).mayUse(this)) return;
     forgetResumeRow();
-    if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(profile().clear);
+    UnitLine::of(forms).send(this, profile().clear);
     Timer3->setEnabled(false);
     Timer3->setInterval(link().baud_factor * kAllBaseMs);
     Timer3->setEnabled(true);
@@ -129,8 +131,8 @@ void LogWindow::endUpload() {
     busy.end();
     ui().setHourglass(false);
     forms.Unload<frmupload>();
-    // A new-alarm notice held back while it ran is acted on now.
-    if (ccForm1* s = forms.find<ccForm1>()) s->ChannelTransferEnded();
+    // A new-alarm notice held back while it ran is acted on once the line is free.
+    UnitLine::of(forms).workEnded();
 }
 
 void LogWindow::failUpload() {
@@ -198,7 +200,7 @@ void LogWindow::receiveRecord(const QString& reply) {
                 box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(k));
             }
             box.repaint();
-            if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(kNextRecord);
+            UnitLine::of(forms).send(this, kNextRecord);
             ui().setHourglass(false);
             // A unit that stops half-way must not leave the window waiting for good.
             Timer3->setInterval(link().baud_factor * kAllBaseMs);

@@ -1,7 +1,8 @@
 #include "logs/LogWindow.h"
 
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
+#include "link/Selection.h"
 #include "logs/frmPrint.h"
 #include "logs/frmupload.h"
 #include "platform/MouseCodes.h"
@@ -221,8 +222,7 @@ bool LogWindow::openDatabases(const QString& id) {
 
 std::optional<QString> LogWindow::openSelectedUnit() {
     reopen_current = quiet_back = false;
-    ccForm1* selection = forms.find<ccForm1>();
-    const QString id = selection ? selection->Text1[0]->text() : QString();
+    const QString id = selection::unitId(forms);
     Text10[0]->setText(id);
     start_folder = forms.programFolder;
     Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + id + QStringLiteral(" (Current)"));
@@ -288,7 +288,7 @@ void LogWindow::loadFailed() {
     ui().setHourglass(false);
     const Held<LogWindow> self(*this);
     showDataBaseInvalid(ui());
-    if (ccForm1* sel = forms.find<ccForm1>()) sel->dbase_error->setEnabled(true);
+    selection::databaseFailed(forms);
     if (self) Chart->setBatched(false);
 }
 

@@ -1,6 +1,6 @@
 // The saved-database commands of both log windows: open another database file, go back to the
 // unit's own, and save a copy without the alarm log.
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "logs/LogWindow.h"
 #include "common/FrameFace.h"
 #include "platform/Ui.h"
@@ -241,11 +241,11 @@ void LogWindow::savedb_Click() {
     Chart->setBatched(true);
     // The data log always saves the unit's own file; the power log the one it shows.
     const QString source = diff.dataLog ? current_database : shown_database;
-    const ccForm1* selection = forms.find<ccForm1>();
+    const QString registry = selection::registryPath(forms);
     bool saved = true;
     try {
         if (samePath(target, source) || samePath(target, current_database) || samePath(target, shown_database) ||
-            (selection && samePath(target, selection->registryPath())) || programFile(target, forms.programFolder))
+            (!registry.isEmpty() && samePath(target, registry)) || programFile(target, forms.programFolder))
             throw DbError(DbError::Io, QStringLiteral("Permission denied"));
         Data1->Close();
         logRs_.reset();

@@ -1,7 +1,7 @@
 #include "logs/frmalarm.h"
 
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "logs/frmupload.h"
 #include "common/FrameFace.h"
 #include "platform/Printer.h"
@@ -144,10 +144,9 @@ frmalarm::frmalarm(Forms& f) : Form(f) {
 // ---- loading ----
 
 void frmalarm::Form_Load() {
-    const ccForm1* selection = forms.find<ccForm1>();
-    const QString id = selection ? selection->Text1[0]->text() : QString();
+    const QString id = selection::unitId(forms);
     Text10[0]->setText(id);
-    Text10[1]->setText(selection ? selection->Text1[1]->text() : QString());
+    Text10[1]->setText(selection::unitName(forms));
     if (!openDatabase(id)) return;
     preamble = QString(kPreambleLength, QLatin1Char('Z'));
     for (QPushButton* b : {upload, uploadnew, Command3}) b->setEnabled(link().port_open);

@@ -71,6 +71,8 @@ private:
     // A notice held during the upload now asks for the new alarms.
     void runHeldNotice();
     void send(const QByteArray& bytes);
+    // Other long work holds the line: a press that would send does nothing.
+    bool lineBusy();
     void storeAlarm(const alarmrecords::Alarm& a);
     // The row a cut upload of new alarms of this unit database began at, or -1.
     QString resumeKey() const;

@@ -1,6 +1,6 @@
 // The alarm log's requests, the record-by-record handshake, the watchdog and the clear of the
 // unit's alarm log.
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "logs/frmalarm.h"
 #include "logs/frmupload.h"
 #include "platform/Ui.h"
@@ -23,9 +23,9 @@ const QLatin1String kNoDataLog("no data log");
 
 }  // namespace
 
-void frmalarm::send(const QByteArray& bytes) {
-    if (ccForm1* sel = forms.find<ccForm1>()) sel->MSComm1->Output(bytes);
-}
+void frmalarm::send(const QByteArray& bytes) { UnitLine::of(forms).send(this, bytes); }
+
+bool frmalarm::lineBusy() { return !UnitLine::of(forms).mayUse(this); }
 
 void frmalarm::setBusy() {
     busy.begin({upload, uploadnew, Command1, Command3, printgraph, DBGrid1, Data1});
@@ -76,13 +76,15 @@ void frmalarm::runHeldNotice() {
 // ---- requests ----
 
 void frmalarm::upload_Click() {
+    // Other long work holds the line: the press does nothing.
+    if (lineBusy()) return;
     const Held<frmalarm> self(*this);
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     const Answer a = confirm(QStringLiteral("Load all Alarms"),
                              {QStringLiteral("Are you sure !,"),
                               QStringLiteral("This will reload all alarms from the Frostrel and delete excess records.")});
     if (!self) return;
-    if (a != Answer::OK) {
+    if (a != Answer::OK || lineBusy()) {
         runHeldNotice();
         return;
     }
@@ -105,6 +107,7 @@ void frmalarm::uploadnew_Click() {
         new_alarm_waiting = true;
         return;
     }
+    if (lineBusy()) return;
     const Held<frmalarm> self(*this);
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     setBusy();
@@ -134,6 +137,7 @@ void frmalarm::uploadnew_Click() {
 }
 
 void frmalarm::Command3_Click() {
+    if (lineBusy()) return;
     const Held<frmalarm> self(*this);
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     const Answer a = confirm(QStringLiteral("Reset Alarms"),
@@ -141,7 +145,7 @@ void frmalarm::Command3_Click() {
                               QStringLiteral("This will clear all the Alarms logged in the Frostrel."),
                               QStringLiteral("The Frostrel will start control if required and no alarms re start")});
     if (!self) return;
-    if (a != Answer::OK) {
+    if (a != Answer::OK || lineBusy()) {
         runHeldNotice();
         return;
     }
@@ -266,7 +270,7 @@ void frmalarm::communicationsFail() {
                 {QStringLiteral("The last command was not completed,"), QStringLiteral("Re do the last command.")},
                 Icon::Exclamation);
     // A record that comes late is lost with the rest of the buffer.
-    if (ccForm1* sel = forms.find<ccForm1>()) sel->ClearReply();
+    UnitLine::of(forms).clearReply();
     if (self) runHeldNotice();
 }
 

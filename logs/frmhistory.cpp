@@ -1,7 +1,7 @@
 #include "logs/frmhistory.h"
 
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "logs/ChannelCaptions.h"
 #include "logs/selectchannels.h"
 #include "common/FrameFace.h"
@@ -222,7 +222,7 @@ void frmhistory::chanselect_Click() {
 }
 
 void frmhistory::history_do() {
-    if (ccForm1* sel = forms.find<ccForm1>()) receiveRecord(sel->test3);
+    receiveRecord(UnitLine::of(forms).reply());
 }
 
 logrecords::Record frmhistory::decode(const QString& reply, bool first) const { return logrecords::dataLog(reply, first); }

@@ -1,6 +1,6 @@
 #include "logs/frmpower.h"
 
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "logs/frmhistory.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
@@ -254,7 +254,7 @@ void frmpower::readoutOutside() { Label4->setText(QStringLiteral("No Point Selec
 // ---- upload ----
 
 void frmpower::power_do() {
-    if (ccForm1* sel = forms.find<ccForm1>()) receiveRecord(sel->test3);
+    receiveRecord(UnitLine::of(forms).reply());
 }
 
 logrecords::Record frmpower::decode(const QString& reply, bool first) const { return logrecords::powerLog(reply, first); }

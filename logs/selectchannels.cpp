@@ -1,7 +1,7 @@
 #include "logs/selectchannels.h"
 
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "logs/ChannelCaptions.h"
 #include "logs/LogCells.h"
 #include "logs/frmhistory.h"
@@ -167,7 +167,7 @@ void selectchannels::Form_Load() {
         info->MoveFirst();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
-        if (ccForm1* sel = forms.find<ccForm1>()) sel->dbase_error->setEnabled(true);
+        selection::databaseFailed(forms);
     }
 }
 

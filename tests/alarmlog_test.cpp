@@ -527,8 +527,9 @@ TEST_F(AlarmLog, NewAlarmDuringAnUploadWaitsForItsEnd) {
     w->upload->click();
     ASSERT_TRUE(waitFor([&] { return shown("No Alarms Logged"); }));
     sel->traceDispatch = nullptr;
-    EXPECT_EQ(handled, (QStringList{"frmalarm.alarm_do", "frmalarm.uploadnew_Click", "frmalarm.alarm_do",
-                                    "frmalarm.alarm_do", "frmalarm.alarm_do"}));
+    // The notice is not handed on while the upload holds the line.
+    EXPECT_EQ(handled, (QStringList{"frmalarm.alarm_do", "frmalarm.alarm_do", "frmalarm.alarm_do",
+                                    "frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
     std::vector<QByteArray> requests;
     for (const QByteArray& f : sent())
         if (f.startsWith(kZ)) requests.push_back(f);

@@ -4,6 +4,7 @@
 // window that is gone.
 #include "channels/display/channels.h"
 #include "frontpanel/frmfront.h"
+#include "link/UnitLine.h"
 #include "link/upload.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
@@ -385,12 +386,12 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     if (work == Work::Alarms)
         pumpUntil([] { return false; }, 300);
     else
-        pumpUntil([&] { return sel->new_alarm_held || !running(); }, 2000);
+        pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held || !running(); }, 2000);
     if (log) unitLog.answerLate(*unit);
     if (work == Work::Alarms) unit->alarmLog.answerLate(*unit);
     if (transfer) unit->silentTransfers = 0;
     EXPECT_TRUE(w && program->forms->isLoaded(w)) << "the notice closed the window mid-run";
-    EXPECT_TRUE(sel->new_alarm_held || GetParam().work == Work::Alarms);
+    EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held || GetParam().work == Work::Alarms);
     runWhile([] { return false; });
     EXPECT_FALSE(running());
     const QStringList boxesOfTheRun = program->ui.titles();
@@ -403,7 +404,7 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     run(2000, 20);
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(unit->alarmLog.requests, alarmRequests + (GetParam().work == Work::Alarms ? 2 : 1));
-    EXPECT_FALSE(sel->new_alarm_held);
+    EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, NoticeDuringLongWork,
@@ -424,8 +425,8 @@ TEST_P(NoticeSharingARecordsWrite, IsHeldThenActedOnOnce) {
     runWhile([&] { return progress() >= 3; });
     ASSERT_TRUE(running());
     unitLog.trailer = "alm-new";
-    runWhile([&] { return unitLog.trailer.isEmpty() && sel->new_alarm_held; });
-    EXPECT_TRUE(sel->new_alarm_held) << "the notice was lost";
+    runWhile([&] { return unitLog.trailer.isEmpty() && UnitLine::of(*program->forms).new_alarm_held; });
+    EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held) << "the notice was lost";
     EXPECT_TRUE(w && program->forms->isLoaded(w));
     runWhile([] { return false; });
     EXPECT_FALSE(running());
@@ -434,7 +435,7 @@ TEST_P(NoticeSharingARecordsWrite, IsHeldThenActedOnOnce) {
     run(2000, 20);
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(unit->alarmLog.requests, alarmRequests + 1);
-    EXPECT_FALSE(sel->new_alarm_held);
+    EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, NoticeSharingARecordsWrite,

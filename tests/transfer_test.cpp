@@ -2,6 +2,7 @@
 // pseudo-terminal with the virtual clock.
 #include "channels/display/channels.h"
 #include "link/layouts/ChannelRecord.h"
+#include "link/UnitLine.h"
 #include "link/upload.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
@@ -1238,25 +1239,25 @@ TEST_F(Verification, MissingDatabaseAndFatalDescriptor) {
 
 // ---------------------------------------------------------------- windows under a box
 
-// A new-alarm notice that comes while the failure box is up opens the alarm log, which closes
-// the channel window; the failure ends without it.
-TEST_F(ChannelTransfer, ChannelWindowClosedUnderTheFailureBox) {
+// A new-alarm notice that comes while the failure box is up waits for it: the alarm log, which
+// closes the channel window, opens only once the box has been answered.
+TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     start("14");
     unit->silentTransfers = 1000;
     w->uploadall->click();
-    bool closedUnderBox = false;
+    bool closedUnderBox = true;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != "Comunications Failed") return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return program->forms->find<channels>() == nullptr; }, 2000);
-        testing_support::flushDeletes();  // as the box's own event loop does
+        pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held; }, 2000);
+        run(2000, 100);
         closedUnderBox = program->forms->find<channels>() == nullptr;
     };
     QStringList handlers;
     sel->traceDispatch = [&](const QString& h) { handlers << h; };
     run(25000, 500);
     w = nullptr;
-    EXPECT_TRUE(closedUnderBox);
+    EXPECT_FALSE(closedUnderBox);
     // The alarm log asks for the new alarms; the unit has none logged.
     EXPECT_EQ(titles(), (QStringList{"Comunications Failed", "No Alarms Logged"}));
     EXPECT_EQ(handlers, (QStringList{"frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
@@ -1306,9 +1307,9 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     w->uploadall->click();
     pumpUntil([&] { return commands().size() == 1; });
     unit->newAlarmNotice();
-    pumpUntil([&] { return sel->new_alarm_held || program->forms->find<channels>() == nullptr; }, 2000);
+    pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held || program->forms->find<channels>() == nullptr; }, 2000);
     ASSERT_TRUE(program->forms->find<channels>());  // the run goes on
-    EXPECT_TRUE(sel->new_alarm_held);
+    EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held);
     EXPECT_TRUE(handlers.isEmpty());
     EXPECT_FALSE(frame->alarm_open);
     for (int i = 0; i < 4000 && !idle(); ++i) run(20, 20);
@@ -1325,7 +1326,7 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     EXPECT_EQ(handlers.value(0), "frmalarm.uploadnew_Click");
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
-    EXPECT_FALSE(sel->new_alarm_held);
+    EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
     // The unit answers the request of new alarms: none logged.
     run(1000);
     EXPECT_EQ(handlers, (QStringList{"frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
@@ -1342,7 +1343,7 @@ TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
     w->downloadall->click();
     run(1000);
     unit->newAlarmNotice();
-    pumpUntil([&] { return sel->new_alarm_held; }, 2000);
+    pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held; }, 2000);
     EXPECT_TRUE(seen.isEmpty());
     run(40000, 500);
     pumpUntil([&] { return seen.size() >= 2; }, 2000);

@@ -2,7 +2,8 @@
 
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
+#include "link/UnitLine.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
@@ -72,8 +73,7 @@ bool channels::openDatabase() {
 
 void channels::Form_Load() {
     // 1
-    const ccForm1* selection = forms.find<ccForm1>();
-    Text10[0]->setText(selection ? selection->Text1[0]->text() : QString());
+    Text10[0]->setText(selection::unitId(forms));
     window_loading = true;
     // 2
     download_all_active = false;
@@ -138,7 +138,7 @@ void channels::Form_Load() {
     comp_bank_counts();
     cond_bank_counts();
     // 13
-    const bool portOpen = selection && selection->MSComm1->PortOpen();
+    const bool portOpen = UnitLine::of(forms).port().PortOpen();
     const bool hideLists = portOpen && link().version() < kListsFromVersion;
     for (int k = 195; k <= 204; ++k) {
         Combo1[k]->setVisible(!hideLists);

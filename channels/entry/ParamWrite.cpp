@@ -2,7 +2,7 @@
 
 #include "common/CommandFrame.h"
 #include "common/LinkState.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -33,14 +33,12 @@ QByteArray command(const QByteArray& preamble, const Write& w) {
 
 QString echo(const Write& w) { return fields(w) + QStringLiteral("sret"); }
 
-bool send(Forms& forms, const QByteArray& bytes) {
-    if (!forms.link.port_open) return false;
-    ccForm1* s = forms.find<ccForm1>();
-    return s && s->MSComm1->Output(bytes);
+bool send(Forms& forms, const QObject* asker, const QByteArray& bytes) {
+    return forms.link.port_open && UnitLine::of(forms).send(asker, bytes) == UnitLine::Sent::Yes;
 }
 
-bool sendWrite(Forms& forms, const QByteArray& preamble, const Write& w, QLineEdit* expected) {
-    if (!send(forms, command(preamble, w))) return false;
+bool sendWrite(Forms& forms, const QObject* asker, const QByteArray& preamble, const Write& w, QLineEdit* expected) {
+    if (!send(forms, asker, command(preamble, w))) return false;
     expected->setText(echo(w));
     return true;
 }
@@ -68,8 +66,9 @@ QStringList orderValues(const platform::Recordset& rs, int column, int rows) {
     return values;
 }
 
-bool sendOrder(Forms& forms, const QByteArray& preamble, int function, const QStringList& values, QLineEdit* expected) {
-    if (!send(forms, orderCommand(preamble, function, values))) return false;
+bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, int function, const QStringList& values,
+               QLineEdit* expected) {
+    if (!send(forms, asker, orderCommand(preamble, function, values))) return false;
     expected->setText(orderEcho(function, values));
     return true;
 }
@@ -81,16 +80,13 @@ void arm(platform::Timer* t, const LinkState& link, int baseMs) {
 }
 
 bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected) {
-    const ccForm1* s = forms.find<ccForm1>();
-    received->setText(s ? s->test3 : QString());
+    received->setText(UnitLine::of(forms).reply());
     return received->text() == expected->text();
 }
 
-void accept(Forms& forms) {
-    if (ccForm1* s = forms.find<ccForm1>()) s->MSComm1->Output(QByteArrayLiteral("X"));
-}
+void accept(Forms& forms, const QObject* asker) { UnitLine::of(forms).send(asker, QByteArrayLiteral("X")); }
 
-void abandon(Forms& forms) { send(forms, QByteArrayLiteral("V")); }
+void abandon(Forms& forms, const QObject* asker) { send(forms, asker, QByteArrayLiteral("V")); }
 
 bool descriptionUnsafe(const QString& d) {
     if (d.contains(QLatin1String("BUSY")) || d.contains(QLatin1String("sret"))) return true;

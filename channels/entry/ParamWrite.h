@@ -7,6 +7,7 @@
 
 class Forms;
 class QLineEdit;
+class QObject;
 struct LinkState;
 namespace platform {
 class Timer;
@@ -36,10 +37,11 @@ QByteArray command(const QByteArray& preamble, const Write& w);
 // The six fields joined by "," and ",sret".
 QString echo(const Write& w);
 
-// Writes bytes on the selection window's port when it is open; false when nothing went out.
-bool send(Forms& forms, const QByteArray& bytes);
+// Writes bytes for `asker` (the window) on the line when the port is open; false when nothing
+// went out: offline, or long work holds the line.
+bool send(Forms& forms, const QObject* asker, const QByteArray& bytes);
 // Sends the write when the port is open and puts its echo into `expected`; false when offline.
-bool sendWrite(Forms& forms, const QByteArray& preamble, const Write& w, QLineEdit* expected);
+bool sendWrite(Forms& forms, const QObject* asker, const QByteArray& preamble, const Write& w, QLineEdit* expected);
 
 // An order write: a whole list in one command. Preamble, "P", the function, ",", each value
 // followed by ",", EOT; its echo is the function, ",", the same values with their commas, "sret".
@@ -48,7 +50,8 @@ QString orderEcho(int function, const QStringList& values);
 // A column of rows 0 .. rows-1 as an order write carries it: an empty cell goes as "0".
 QStringList orderValues(const platform::Recordset& rs, int column, int rows);
 // Sends the order write when the port is open and then expects its echo; false when offline.
-bool sendOrder(Forms& forms, const QByteArray& preamble, int function, const QStringList& values, QLineEdit* expected);
+bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, int function, const QStringList& values,
+               QLineEdit* expected);
 
 // A reply timer started afresh: stopped, baud_factor x base, started.
 void arm(platform::Timer* t, const LinkState& link, int baseMs);
@@ -57,9 +60,9 @@ void arm(platform::Timer* t, const LinkState& link, int baseMs);
 // with the expected echo.
 bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected);
 // "X": the echo was right. Written whatever the port state says.
-void accept(Forms& forms);
+void accept(Forms& forms, const QObject* asker);
 // "V": no right echo came in time. Only while the port is open.
-void abandon(Forms& forms);
+void abandon(Forms& forms, const QObject* asker);
 
 // A user's description the unit can carry: 1-6 printable characters without "," (a field
 // separator) and without "sret" or "BUSY" (taken for reply keywords when it comes back).

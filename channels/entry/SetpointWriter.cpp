@@ -34,7 +34,7 @@ void SetpointWriter::stop_reply_timers() {
 bool SetpointWriter::send_write(const paramwrite::Write& w) {
     if (!form_.forms.link.port_open) return false;
     stop_reply_timers();
-    if (!paramwrite::sendWrite(form_.forms, Preamble, w, sent_to_frostrel)) return false;
+    if (!paramwrite::sendWrite(form_.forms, &form_, Preamble, w, sent_to_frostrel)) return false;
     write_pending = true;
     return true;
 }
@@ -44,7 +44,7 @@ bool SetpointWriter::send_order(int function, const QStringList& values) {
     // An order write waits for no reply: a value write still awaiting its echo keeps its
     // time-out, or the unit falling silent would leave that box pending for good.
     if (!write_pending) stop_reply_timers();
-    return paramwrite::sendOrder(form_.forms, Preamble, function, values, sent_to_frostrel);
+    return paramwrite::sendOrder(form_.forms, &form_, Preamble, function, values, sent_to_frostrel);
 }
 
 void SetpointWriter::arm_reply(platform::Timer* t) { paramwrite::arm(t, form_.forms.link, base_ms_); }
@@ -58,7 +58,7 @@ bool SetpointWriter::entry_guard() {
 
 void SetpointWriter::ret_handel() {
     if (paramwrite::echoAccepted(form_.forms, return_string, sent_to_frostrel)) {
-        paramwrite::accept(form_.forms);
+        paramwrite::accept(form_.forms, &form_);
         // The wait is over before anything is shown: no time-out may report on an accepted write.
         stop_reply_timers();
         write_pending = false;
@@ -73,7 +73,7 @@ void SetpointWriter::ret_handel() {
 
 void SetpointWriter::reply_timeout(platform::Timer* t) {
     t->setEnabled(false);
-    paramwrite::abandon(form_.forms);
+    paramwrite::abandon(form_.forms, &form_);
     write_abandoned();
     const QPointer<Form> self(&form_);
     form_.ui().MsgBox(QStringLiteral("Update Not Completed"),

@@ -4,7 +4,8 @@
 
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
+#include "link/Selection.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
@@ -71,7 +72,7 @@ qint64 wholeOr0(const QVariant& v) {
 // are used: the window may be gone once the box is up.
 void databaseInvalid(Forms& f) {
     showDataBaseInvalid(f.ui);
-    if (ccForm1* sel = f.find<ccForm1>()) sel->dbase_error->setEnabled(true);
+    selection::databaseFailed(f);
 }
 
 }  // namespace
@@ -255,8 +256,7 @@ bool frmloadshed::openDatabase() {
 
 void frmloadshed::Form_Load() {
     // 1
-    const ccForm1* selection = forms.find<ccForm1>();
-    Text10->setText(selection ? selection->Text1[0]->text() : QString());
+    Text10->setText(selection::unitId(forms));
     // 2
     Forms& f = forms;
     const Held<frmloadshed> self(*this);

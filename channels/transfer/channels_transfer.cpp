@@ -7,7 +7,8 @@
 #include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
 #include "common/CommandFrame.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
+#include "link/UnitLine.h"
 #include "link/UnitDatabase.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
@@ -34,8 +35,6 @@ bool functionWindowOpen(const Forms& forms) {
     return false;
 }
 
-ccForm1* selection(const channels& w) { return w.forms.find<ccForm1>(); }
-
 // The texts of the progress window for each run that shows it.
 struct ProgressTexts {
     Transfer run;
@@ -59,7 +58,7 @@ void arm(channels& w, platform::Timer* t, int baseMs) {
 }
 
 void lockWindows(channels& w) {
-    if (ccForm1* s = selection(w)) s->setFormEnabled(false);
+    selection::setEnabled(w.forms, false);
     w.setFormEnabled(false);
     w.forms.holdFrame(&w, true);
 }
@@ -67,27 +66,18 @@ void lockWindows(channels& w) {
 void unlockWindows(channels& w) {
     w.forms.holdFrame(&w, false);
     w.setFormEnabled(true);
-    if (ccForm1* s = selection(w); s && !functionWindowOpen(w.forms)) s->setFormEnabled(true);
+    if (!functionWindowOpen(w.forms)) selection::setEnabled(w.forms, true);
 }
 
 void setTransferButtons(channels& w, bool on) {
     for (QPushButton* b : {w.uploadchan, w.uploadall, w.downloadchan, w.downloadall}) b->setEnabled(on);
 }
 
-void clearReply(channels& w) {
-    if (ccForm1* s = selection(w)) s->ClearReply();
-}
+void clearReply(channels& w) { UnitLine::of(w.forms).clearReply(); }
 
-QString receiveBuffer(const channels& w) {
-    const ccForm1* s = selection(w);
-    return s ? s->test3 : QString();
-}
+QString receiveBuffer(const channels& w) { return UnitLine::of(w.forms).reply(); }
 
-// False when the bytes could not be written (no selection window, port closed).
-bool send(channels& w, const QByteArray& bytes) {
-    ccForm1* s = selection(w);
-    return s && s->MSComm1->Output(bytes);
-}
+bool send(channels& w, const QByteArray& bytes) { return UnitLine::of(w.forms).send(&w, bytes) == UnitLine::Sent::Yes; }
 
 void showProgress(channels& w, int value, int channel) {
     const ProgressTexts* t = nullptr;
@@ -118,12 +108,10 @@ void restorePosition(channels& w, int position) {
     if (position >= 0 && position < w.setpoints->RecordCount()) w.setpoints->setAbsolutePosition(position);
 }
 
-void transferOver(Forms& forms) {
-    if (ccForm1* s = forms.find<ccForm1>()) s->ChannelTransferEnded();
-}
+void transferOver(Forms& forms) { UnitLine::of(forms).workEnded(); }
 
 void windowGone(Forms& forms) {
-    if (ccForm1* s = forms.find<ccForm1>()) s->ClearReply();
+    UnitLine::of(forms).clearReply();
     forms.Unload<upload>();
     transferOver(forms);
 }
@@ -173,7 +161,10 @@ void databaseFailed(channels& w) {
     transferOver(forms);
 }
 
-bool locked(const channels& w) { return w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabledTo(&w); }
+bool locked(const channels& w) {
+    // Another window's long work holds the line as well as a run of this window's own.
+    return (w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabledTo(&w)) || !UnitLine::of(w.forms).mayUse(&w);
+}
 
 }  // namespace transfer
 

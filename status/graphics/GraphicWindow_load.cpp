@@ -4,7 +4,8 @@
 #include "status/graphics/GraphicWindow.h"
 
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
+#include "link/Selection.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -21,8 +22,7 @@ namespace {
 const QString kNotSet = QStringLiteral("Not Set");
 
 QString unitId(const Forms& forms) {
-    const ccForm1* selection = forms.find<ccForm1>();
-    return selection ? selection->Text1[0]->text() : QString();
+    return selection::unitId(forms);
 }
 
 // Text of a cell; Null reads as "".
@@ -82,7 +82,7 @@ void GraphicWindow::Form_Load() {
         cycle->startFirstPoll();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
-        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        selection::databaseFailed(forms);
     }
 }
 

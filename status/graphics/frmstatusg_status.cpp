@@ -1,6 +1,6 @@
 // The temperature status reply painted on the room panels.
 #include "common/SetpointColumns.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "status/graphics/frmstatusg.h"
 
 using namespace graphics;
@@ -65,8 +65,7 @@ void frmstatusg::status_do() {
     cycle->replyBegins();
     bool complete = false;
     try {
-        const ccForm1* selection = forms.find<ccForm1>();
-        datain = selection ? selection->test3 : QString();
+        datain = UnitLine::of(forms).reply();
         cmdTimeBase->setText(datain.left(19));
         bool failed = false;
         const std::vector<tempstatus::PaneInput> panes = room_panes(failed);

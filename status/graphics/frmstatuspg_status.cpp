@@ -1,6 +1,6 @@
 // The plant status reply painted on the plant-room indicators.
 #include "common/SetpointColumns.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "status/graphics/frmstatuspg.h"
 
 using namespace graphics;
@@ -59,8 +59,7 @@ void frmstatuspg::statuspg_do() {
     // A reply under the load's own boxes finds no database open yet.
     if (setup_mode || !info) return;
     cycle->replyBegins();
-    const ccForm1* selection = forms.find<ccForm1>();
-    datain = selection ? selection->test3 : QString();
+    datain = UnitLine::of(forms).reply();
     cmdTimeBase->setText(datain.left(19));
     try {
         const plantstatus::PaneRecord rec = plantstatus::decodePanes(datain, plant_panes());

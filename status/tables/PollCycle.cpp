@@ -1,6 +1,6 @@
 #include "status/tables/PollCycle.h"
 
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -69,7 +69,11 @@ void PollCycle::startFirstPoll() {
 
 // ---------------------------------------------------------------- operations
 
+bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
+
 void PollCycle::send_status_poll() {
+    // While long work holds the line the poll skips its turn: nothing is asked.
+    if (lineBusy()) return;
     // A poll the closed port cannot send still counts as asked: the watchdog ends the cycle.
     if (firstAskedAt_ < 0) firstAskedAt_ = w_.clock().msecs();
     if (watchdogWaits_) {
@@ -78,12 +82,9 @@ void PollCycle::send_status_poll() {
     }
     LinkState& link = w_.link();
     if (!link.port_open) return;
-    ccForm1* selection = w_.forms.find<ccForm1>();
-    if (!selection) return;
-    selection->MSComm1->Output(profile_.poll);
-    rearm(selection->WaitUd, kFirstPollDelayMs);
-    link.poll_pending = true;
-    link.status_reply_until = w_.clock().msecs() + answerMs();
+    UnitLine& line = UnitLine::of(w_.forms);
+    if (line.send(&w_, profile_.poll, answerMs()) != UnitLine::Sent::Yes) return;
+    line.pollPending();
     markReply();
 }
 
@@ -100,6 +101,8 @@ void PollCycle::nowstatus_Click() {
     QPointer<PollCycle> self(this);
     if (!stop_status_polling(w_.forms, profile_.guard)) return;
     if (!self) return;
+    // A press while long work holds the line does nothing: no poll, no time-out to report.
+    if (lineBusy()) return;
     send_status_poll();
     c_.now->setEnabled(false);
     rearm(timeout, w_.link().baud_factor * profile_.replyTimeoutMs);
@@ -172,8 +175,7 @@ int PollCycle::periodFromSeconds() const { return secondsMs(true).value_or(lastP
 // ---------------------------------------------------------------- replies still arriving
 
 void PollCycle::markReply() {
-    const ccForm1* selection = w_.forms.find<ccForm1>();
-    const qsizetype n = selection ? selection->test3.size() : 0;
+    const qsizetype n = UnitLine::of(w_.forms).buffer.size();
     for (Timer* t : {period, resend, timeout}) looks_[t] = Look{n, -1};
 }
 
@@ -188,8 +190,7 @@ int PollCycle::replyLineMs() const {
 
 bool PollCycle::putOff(Timer* t) {
     Look& look = looks_[t];
-    const ccForm1* selection = w_.forms.find<ccForm1>();
-    const qsizetype n = selection ? selection->test3.size() : 0;
+    const qsizetype n = UnitLine::of(w_.forms).buffer.size();
     const bool grew = n > 0 && n != look.size && n <= profile_.replyChars;
     look.size = n;
     const qint64 now = w_.clock().msecs();
@@ -207,6 +208,7 @@ bool PollCycle::putOff(Timer* t) {
 void PollCycle::tickPeriod() {
     if (putOff(period)) return;
     rearm(period, secondsMs(true).value_or(lastPeriodMs_));
+    if (lineBusy()) return;
     send_status_poll();
     c_.now->setEnabled(false);
     if (profile_.resend) rearm(resend, w_.link().resend_interval);
@@ -214,6 +216,11 @@ void PollCycle::tickPeriod() {
 
 void PollCycle::tickResend() {
     if (putOff(resend)) return;
+    if (lineBusy()) {
+        // Nothing was asked: the next period asks again.
+        resend->setEnabled(false);
+        return;
+    }
     rearm(resend, w_.link().resend_interval);
     rearm(period, secondsMs(true).value_or(lastPeriodMs_));
     send_status_poll();
@@ -262,6 +269,11 @@ void PollCycle::tickHighlight() {
 
 void PollCycle::tickFirstPoll() {
     firstPoll->setEnabled(false);
+    // The first poll waits for the line as it waits for another window's poll.
+    if (lineBusy()) {
+        rearm(firstPoll, kFirstPollDelayMs);
+        return;
+    }
     QPointer<PollCycle> self(this);
     nowstatus_Click();
     if (!self || !w_.forms.isLoaded(&w_)) return;
@@ -282,7 +294,7 @@ void PollCycle::replyBegins() {
 }
 
 void PollCycle::replyEnds(bool complete) {
-    w_.link().status_reply_until = -1;
+    UnitLine::of(w_.forms).replyEnded();
     if (complete) {
         c_.paintLastUpdate(colours::kGreen);
         rearm(highlight, kHighlightMs);

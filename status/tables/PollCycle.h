@@ -105,6 +105,9 @@ public:
 
     std::function<void()> onHighlightEnd;  // after the highlight returns to pale yellow
 
+    // How long a poll is given for its answer: its time-out, or a whole reply at the line speed.
+    int answerMs() const;
+
 private:
     void tickPeriod();
     void tickTimeout();
@@ -121,9 +124,9 @@ private:
     // since the tick fell due. True when the tick was put off.
     bool putOff(platform::Timer* t);
     int replyLineMs() const;
-    // How long a poll is given for its answer: its time-out, or a whole reply at the line speed.
-    int answerMs() const;
     void markReply();
+    // Long work holds the line: a poll is not sent and does not count as asked.
+    bool lineBusy() const;
     // The seconds box as a period; nullopt when it is not a number or under 1 s.
     std::optional<int> secondsMs(bool cap) const;
 

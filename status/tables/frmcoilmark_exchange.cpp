@@ -1,7 +1,7 @@
 // The evaporator add-on window's exchange: one request at a time, the start time-out, the data
 // wait counted in seconds, the repeat, and each data reply painted by its model kind.
 #include "common/CommandFrame.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -83,6 +83,8 @@ void frmcoilmark::Command1_Click(int Index) {
                      QStringLiteral("Only buttons with a yellow background are Coilmark channels")});
         return;
     }
+    // Long work holds the line: a press does nothing, a repeat waits for its next turn.
+    if (!UnitLine::of(forms).mayUse(this)) return;
     if (request_pending) {
         ui().MsgBox(QStringLiteral("Getting Data"),
                     {QStringLiteral("Trying to get data from Frostrel."), QStringLiteral("Wait for the timeout to finish")});
@@ -97,9 +99,8 @@ void frmcoilmark::Command1_Click(int Index) {
 
 void frmcoilmark::send_evap_addon_poll() {
     if (!link().port_open) return;
-    ccForm1* selection = forms.find<ccForm1>();
-    if (!selection) return;
-    selection->MSComm1->Output(Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT);
+    UnitLine::of(forms).send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT,
+                             link().baud_factor * kStartTimeoutMs);
 }
 
 int frmcoilmark::seconds() const {

@@ -5,7 +5,7 @@
 
 #include "common/CommandFrame.h"
 #include "common/SetpointColumns.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
@@ -68,7 +68,7 @@ void frmcoilmark::Form_Load() {
     for (QWidget* p : {Picture2, Picture3, static_cast<QWidget*>(Picture1[0]), static_cast<QWidget*>(Picture1[1]), Picture4})
         p->setVisible(false);
     request_pending = false;
-    if (const ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
+    Text10[0]->setText(selection::unitId(forms));
     ProgressBar1->setVisible(false);
     Label2->setVisible(false);
 
@@ -87,7 +87,7 @@ void frmcoilmark::Form_Load() {
         if (!loadSettings()) return;
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
-        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        selection::databaseFailed(forms);
     }
 }
 

@@ -3,7 +3,8 @@
 #include "status/tables/frmmultiprobes.h"
 
 #include "common/CommandFrame.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
+#include "link/UnitLine.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
@@ -174,7 +175,7 @@ void frmmultiprobes::setChosen(int c, bool on) { Command1[c]->setChosen(on, sele
 
 void frmmultiprobes::Form_Load() {
     window_loading = true;
-    if (const ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
+    Text10[0]->setText(selection::unitId(forms));
     setup_mode = false;
     hide_upper_channel_buttons();
     if (!openDatabase()) return;
@@ -195,7 +196,7 @@ void frmmultiprobes::Form_Load() {
         markRooms();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
-        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        selection::databaseFailed(forms);
         return;
     }
     QPointer<frmmultiprobes> self(this);
@@ -415,8 +416,7 @@ void frmmultiprobes::Command2_Click() {
 
 void frmmultiprobes::status_do() {
     cycle->replyBegins();
-    const ccForm1* selection = forms.find<ccForm1>();
-    datain = selection ? selection->test3 : QString();
+    datain = UnitLine::of(forms).reply();
     Text10[2]->setText(datain.left(19));
     if (!info) return;
     // The probe boxes in panel order, each with its channel.

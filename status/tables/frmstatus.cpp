@@ -2,7 +2,7 @@
 #include "status/tables/frmstatus.h"
 
 #include "common/CommandFrame.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
@@ -162,7 +162,7 @@ void frmstatus::buildLayout() {
 
 void frmstatus::Form_Load() {
     window_loading = true;
-    if (const ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
+    Text10[0]->setText(selection::unitId(forms));
     if (!openDatabase()) return;
     // The spin only takes a loaded value inside its own range.
     UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
@@ -193,7 +193,7 @@ void frmstatus::Form_Load() {
         info->MoveFirst();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
-        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        selection::databaseFailed(forms);
         return;
     }
     Timer2->setEnabled(true);

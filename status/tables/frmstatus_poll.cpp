@@ -1,6 +1,6 @@
 // The temperature status table's reply and its alarm flash; the polling is PolledTable's.
 #include "common/SetpointColumns.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
 #include "status/tables/TemperatureStatus.h"
@@ -31,8 +31,7 @@ void frmstatus::Timer2_Timer() {
 
 void frmstatus::status_do() {
     cycle->replyBegins();
-    const ccForm1* selection = forms.find<ccForm1>();
-    datain = selection ? selection->test3 : QString();
+    datain = UnitLine::of(forms).reply();
     Text10[2]->setText(datain.left(19));
     if (!info || !setpoints) return;
 

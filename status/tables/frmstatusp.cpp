@@ -2,7 +2,7 @@
 #include "status/tables/frmstatusp.h"
 
 #include "link/UnitDatabase.h"
-#include "link/ccForm1.h"
+#include "link/Selection.h"
 #include "common/FrameFace.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -145,7 +145,7 @@ void frmstatusp::buildFrame() {
 void frmstatusp::Form_Load() {
     showMaximized_();
     window_loading = true;
-    if (ccForm1* selection = forms.find<ccForm1>()) Text10[0]->setText(selection->Text1[0]->text());
+    Text10[0]->setText(selection::unitId(forms));
     setAlm(QStringLiteral("No alarms are active"));
     // A missing file may be located by the operator, as in the temperature table.
     const StatusOpen opened = openStatusDatabase(forms, [this](const QString& path) {
@@ -179,7 +179,7 @@ void frmstatusp::Form_Load() {
         stages();
     } catch (const std::exception&) {
         showDataBaseInvalid(ui());
-        if (ccForm1* selection = forms.find<ccForm1>()) selection->dbase_error->setEnabled(true);
+        selection::databaseFailed(forms);
         return;
     }
     cycle->startFirstPoll();

@@ -1,6 +1,6 @@
 // The compressor monitor add-on view of the plant window, its alarm request and alarm list.
 #include "status/tables/PlantStatus.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
@@ -276,13 +276,10 @@ void frmstatusp::show_addon_alarms() {
 
 void frmstatusp::send_addon_poll() {
     if (link().version() < 8 || !link().port_open) return;
-    ccForm1* selection = forms.find<ccForm1>();
-    if (!selection) return;
-    selection->MSComm1->Output(Preamble + "t" + char(4));
-    selection->WaitUd->setEnabled(false);
-    selection->WaitUd->setInterval(PollCycle::kFirstPollDelayMs);
-    selection->WaitUd->setEnabled(true);
-    link().poll_pending = true;
+    // Long work holds the line: the alarms are asked again after the next status reply.
+    UnitLine& line = UnitLine::of(forms);
+    if (line.send(this, Preamble + "t" + char(4), cycle->answerMs()) != UnitLine::Sent::Yes) return;
+    line.pollPending();
 }
 
 void frmstatusp::statuspa_do() {
@@ -291,8 +288,7 @@ void frmstatusp::statuspa_do() {
         nowstatus->setEnabled(true);
         cycle->single_poll_pending = false;
     }
-    const ccForm1* selection = forms.find<ccForm1>();
-    MvAlarms = selection ? selection->test3 : QString();
+    MvAlarms = UnitLine::of(forms).reply();
     show_addon_alarms();
     if (link().version() >= 8.8) {
         const std::vector<qint64> temps = plantstatus::decodeBankTemperatures(MvAlarms);

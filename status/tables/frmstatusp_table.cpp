@@ -1,6 +1,6 @@
 // The plant table: its grid, the layout from the unit database and the plant status reply.
 #include "common/SetpointColumns.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "status/tables/PlantStatus.h"
@@ -186,8 +186,7 @@ void frmstatusp::stages() {
 
 void frmstatusp::statusp_do() {
     cycle->replyBegins();
-    const ccForm1* selection = forms.find<ccForm1>();
-    datain = selection ? selection->test3 : QString();
+    datain = UnitLine::of(forms).reply();
 
     std::array<bool, kCondensers> variable{};
     for (int c = 0; c < kCondensers; ++c) variable[size_t(c)] = stage1c[c]->text() == kVarStage1;

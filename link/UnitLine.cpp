@@ -1,0 +1,169 @@
+#include "link/UnitLine.h"
+
+#include "link/ccForm1.h"
+#include "link/upload.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "platform/Ui.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int kNoticeLookMs = 250;
+constexpr int kPollPendingMs = 8000;
+
+bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
+
+// Hands the line's event to the window that takes its kind (traced as the dispatcher traces).
+void deliver(Forms& forms, ReplyKind kind, const QString& text = {}) {
+    if (const auto r = forms.replies.route(kind)) {
+        if (const ccForm1* s = forms.find<ccForm1>(); s && s->traceDispatch && !r->name.isEmpty())
+            s->traceDispatch(r->name);
+        r->take(text);
+    }
+}
+
+}  // namespace
+
+UnitLine::UnitLine(Forms& f) : forms(f) {
+    port_ = new platform::SerialPort(forms.programFolder, this);
+    WaitUd = new platform::Timer(forms.clock, this, kPollPendingMs, false);
+    WaitUd->onTimer = [this] {
+        WaitUd->setEnabled(false);
+        forms.link.poll_pending = false;
+    };
+    notice_wait_ = new platform::Timer(forms.clock, this, kNoticeLookMs, false);
+    notice_wait_->onTimer = [this] { lookAgain(); };
+}
+
+UnitLine::~UnitLine() = default;
+
+UnitLine& UnitLine::of(Forms& forms) {
+    if (!forms.lineOwner()) forms.setLineOwner(std::make_unique<UnitLine>(forms));
+    return *static_cast<UnitLine*>(forms.lineOwner());
+}
+
+bool UnitLine::portOpen() const { return forms.link.port_open && port_->PortOpen(); }
+
+void UnitLine::clearReply() {
+    if (ccForm1* s = forms.find<ccForm1>())
+        s->ClearReply();
+    else
+        buffer.clear();
+}
+
+// ---------------------------------------------------------------- who may use the line
+
+bool UnitLine::workHolds() const { return forms.frameHeld(); }
+
+bool UnitLine::mayUse(const QObject* asker) const { return !workHolds() || forms.holdsFrame(asker); }
+
+UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, int answerMs) {
+    if (!mayUse(asker)) return Sent::LineBusy;
+    if (!port_->Output(bytes)) return Sent::PortClosed;
+    if (answerMs > 0) forms.link.status_reply_until = forms.clock.msecs() + answerMs;
+    return Sent::Yes;
+}
+
+bool UnitLine::replyOnTheLine() const { return forms.link.status_reply_until > forms.clock.msecs(); }
+
+void UnitLine::replyEnded() { forms.link.status_reply_until = -1; }
+
+void UnitLine::pollPending() {
+    WaitUd->setEnabled(false);
+    WaitUd->setInterval(kPollPendingMs);
+    WaitUd->setEnabled(true);
+    forms.link.poll_pending = true;
+}
+
+// ---------------------------------------------------------------- how long work ends
+
+void UnitLine::endLongWork() {
+    new_alarm_held = false;
+    notice_wait_->setEnabled(false);
+    deliver(forms, ReplyKind::UnitRestarted);
+    deliver(forms, ReplyKind::LogLineDropped);
+    deliver(forms, ReplyKind::AlarmLineDropped);
+    forms.Unload<upload>();
+}
+
+void UnitLine::workEnded() {
+    if (!new_alarm_held) return;
+    // After the work's own code has returned (its box included): acting on the notice may close
+    // its window.
+    if (lookQueued_) return;
+    lookQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            lookQueued_ = false;
+            lookAgain();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- the new-alarm notice
+
+bool UnitLine::lineFree() const {
+    if (workHolds() || replyOnTheLine() || forms.ui.openBoxes() > 0) return false;
+    for (ReplyQuestion q : {ReplyQuestion::ChannelTransferRunning, ReplyQuestion::LogUploadRunning,
+                            ReplyQuestion::AlarmRecordAwaited})
+        if (asked(forms, q)) return false;
+    if (ccForm1* s = forms.find<ccForm1>(); s && s->replyAwaited()) return false;
+    return true;
+}
+
+void UnitLine::newAlarm() {
+    // Opening the alarm log closes the channel or log window, and its request would cross a reply
+    // on the line or run under a box of long work: the notice waits for the line to be free.
+    if (!lineFree()) {
+        new_alarm_held = true;
+        waitForLine();
+        return;
+    }
+    actOnNotice();
+}
+
+void UnitLine::waitForLine() {
+    notice_wait_->setEnabled(true);
+    // A box answered may free the line at once: no need to wait for the next look.
+    if (forms.ui.openBoxes() > 0 && !boxWatch_) {
+        boxWatch_ = true;
+        const QPointer<UnitLine> self(this);
+        forms.ui.whenNoBox([self] {
+            if (!self) return;
+            self->boxWatch_ = false;
+            self->workEnded();
+        });
+    }
+}
+
+void UnitLine::lookAgain() {
+    if (!new_alarm_held) {
+        notice_wait_->setEnabled(false);
+        return;
+    }
+    if (!lineFree()) {
+        waitForLine();
+        return;
+    }
+    notice_wait_->setEnabled(false);
+    new_alarm_held = false;
+    actOnNotice();
+}
+
+void UnitLine::actOnNotice() {
+    // The alarm log opens and loads the new alarms, or "Alarm Active" while the temperature table
+    // polls.
+    if (asked(forms, ReplyQuestion::StatusOpen) && asked(forms, ReplyQuestion::StatusTablePolling)) {
+        forms.ui.MsgBox(QStringLiteral("Alarm Active"),
+                        {QStringLiteral("An Alarm was received while the Current Status is operating."),
+                         QStringLiteral("Stop the current status from running and load new alarms if required.")});
+        return;
+    }
+    const QPointer<UnitLine> self(this);
+    deliver(forms, asked(forms, ReplyQuestion::AlarmOpen) ? ReplyKind::ShowAlarmLog : ReplyKind::OpenAlarmLog);
+    if (!self) return;
+    deliver(forms, ReplyKind::LoadNewAlarms);
+}

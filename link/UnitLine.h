@@ -1,0 +1,84 @@
+#pragma once
+// The one owner of the serial line to the unit: the port, the receive buffer, and the rule for
+// who may use the line.
+//
+// - Every window's request goes out through send(), naming who asks. While long work (a channel
+//   transfer, the verification, a data, power or alarm upload) holds the line, only that work
+//   sends; any other request is not written (LineBusy) and its caller does nothing more: a poll
+//   skips its turn, a button press is let go, and no box blames a unit that is answering.
+// - Long work holds the line exactly while it holds the frame (Forms::holdFrame).
+// - A restart, "nocomp" or a dropped call ends whatever long work there is here, before the one
+//   box that says so (endLongWork).
+// - A new-alarm notice is acted on only while the line is free: no long work, no reply awaited
+//   or still on the line (polls included) and no box open; otherwise it is held and acted on
+//   once, when the line is free again.
+// The selection window (ccForm1) is the line's receive path: its port events fill the buffer and
+// its reply reader reads it.
+#include "common/Forms.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace platform {
+class SerialPort;
+class Timer;
+}  // namespace platform
+
+class UnitLine : public QObject {
+    Q_OBJECT
+public:
+    explicit UnitLine(Forms& forms);
+    ~UnitLine() override;
+    // The run's line, made on first use.
+    static UnitLine& of(Forms& forms);
+
+    Forms& forms;
+    platform::SerialPort& port() const { return *port_; }
+    bool portOpen() const;
+
+    // What has come in and is not read yet. While a reply's handler runs, it holds that reply
+    // alone (reply()).
+    QString buffer;
+    const QString& reply() const { return buffer; }
+    // A handler is done with its reply; a timer's clear keeps what is not read yet.
+    void clearReply();
+
+    enum class Sent { Yes, PortClosed, LineBusy };
+    // A request of `asker` (its window, or the long work's owner). `answerMs` > 0: its reply may
+    // be on the line for that long (virtual ms) unless a reply ends before: notices wait for it.
+    Sent send(const QObject* asker, const QByteArray& bytes, int answerMs = 0);
+    // `asker` may use the line now: no long work holds it, or `asker` is that work.
+    bool mayUse(const QObject* asker) const;
+    bool workHolds() const;
+
+    // A request's reply may still be on the line (a poll's included).
+    bool replyOnTheLine() const;
+    // A reply has ended: the line is quiet again (the reader and the poll cycle say so).
+    void replyEnded();
+    // A status poll went out: another poll waits 8 s for its reply (the poll cycle's rule).
+    void pollPending();
+    platform::Timer* WaitUd;  // clears poll_pending
+
+    // The line is gone (a restart, "nocomp", a dropped call): long work in progress ends now,
+    // before its box: its timers would otherwise ask again on the closed port and stack a box of
+    // their own. A held notice has no line left to ask on.
+    void endLongWork();
+    // Long work ended on its own: a held notice may be acted on.
+    void workEnded();
+
+    // "alm-new" from the unit.
+    void newAlarm();
+    bool new_alarm_held = false;
+    // Nothing holds the line: a notice may act.
+    bool lineFree() const;
+
+private:
+    void lookAgain();
+    void waitForLine();
+    void actOnNotice();
+    platform::SerialPort* port_;
+    platform::Timer* notice_wait_;
+    bool lookQueued_ = false;
+    bool boxWatch_ = false;
+};

@@ -1,0 +1,266 @@
+// The line has one owner: while long work holds it, another window's request is not sent; a
+// restart or "nocomp" ends the work before the one box that says so; a new-alarm notice waits
+// while anything holds the line, a box of the work included. Over the pty, replies split by the
+// simulated unit, the controls pressed as the operator presses them.
+#include "channels/display/channels.h"
+#include "link/UnitLine.h"
+#include "link/upload.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
+#include "platform/Ui.h"
+#include "status/tables/frmstatusp.h"
+#include "tests/support/LinkedUnit.h"
+#include "tests/support/UnitChannels.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::Database;
+using testing_support::LinkedUnit;
+using testing_support::pumpUntil;
+using namespace testing_support::unitchannels;
+
+namespace {
+
+enum class Transfer { UploadAll, DownloadAll };
+
+class LineOwner : public LinkedUnit {
+protected:
+    QPointer<channels> c;
+
+    QString unitFile() const { return folder->file(QStringLiteral("t-1.mdb")); }
+    QList<QVariantList> rows(const QString& table) const {
+        auto db = Database::Open(unitFile());
+        return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    }
+    UnitLine& line() { return UnitLine::of(*program->forms); }
+
+    // The plant pressure table and the channel window open side by side, tiled, the unit's
+    // channel store filled.
+    void openSideBySide() {
+        beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
+        ASSERT_NO_FATAL_FAILURE(start());
+        fillUnit(*unit, descriptorBounds(unitFile()));
+        frame->mnustatuspon->trigger();
+        ASSERT_TRUE(program->forms->find<frmstatusp>());
+        // Its first poll and reply are over before the channel window opens.
+        runUntil([&] { return unit->plant.polls > 0; }, 20000);
+        run(3000, 50);
+        frame->mnuchannelson->trigger();
+        c = program->forms->find<channels>();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(program->forms->find<frmstatusp>()) << "the plant table stays open beside the channel window";
+        frame->WindowTileHor->trigger();
+        program->ui.boxes.clear();
+    }
+    bool transferring() const { return c && c->transfer_state != channels::Transfer::Idle; }
+    int channelRequests() const {
+        int n = 0;
+        for (const auto& f : unit->frames()) n += f.preamble == 61;
+        return n;
+    }
+    // Time and the line move on while the transfer runs (or until `until`).
+    void runTransfer(const std::function<bool()>& until = [] { return false; }) {
+        for (int i = 0; i < 6000 && transferring() && !until(); ++i) {
+            const size_t seen = unit->frames().size();
+            run(10, 10);
+            pumpUntil([&] { return unit->frames().size() > seen || !transferring() || until(); }, 20);
+        }
+    }
+};
+
+// ---------------------------------------------------------------- other windows' requests
+
+// What the operator presses in the plant pressure table while the channel window's transfer of
+// every channel runs.
+enum class Press { Now, Start, StartThenNow };
+struct PressCase {
+    const char* name;
+    Transfer transfer;
+    Press press;
+};
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+class OtherWindowDuringTransfer : public ::testing::TestWithParam<PressCase>, protected LineOwner {};
+
+// The table's requests are not sent while the transfer holds the line; the transfer completes
+// with the unit and the database whole and no box; the table polls again once it is over.
+TEST_P(OtherWindowDuringTransfer, TheTransferCompletesAndNothingElseIsSent) {
+    const PressCase& p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openSideBySide());
+    frmstatusp* plant = program->forms->find<frmstatusp>();
+    ASSERT_TRUE(plant);
+    (p.transfer == Transfer::UploadAll ? c->uploadall : c->downloadall)->click();
+    ASSERT_TRUE(transferring());
+    runTransfer([&] { return channelRequests() >= 40; });
+    ASSERT_TRUE(transferring()) << "the transfer ended before the other window was tried";
+    const int pollsBefore = unit->plant.polls, monitorBefore = unit->plant.monitorPolls;
+    if (p.press != Press::Now) QTest::mouseClick(plant->startstatus, Qt::LeftButton);
+    if (p.press != Press::Start) QTest::mouseClick(plant->nowstatus, Qt::LeftButton);
+    runTransfer();
+    ASSERT_FALSE(transferring());
+    EXPECT_EQ(unit->plant.polls, pollsBefore) << "a poll went out during the transfer";
+    EXPECT_EQ(unit->plant.monitorPolls, monitorBefore) << "an add-on request went out during the transfer";
+    EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
+    const auto stored = rows(QStringLiteral("setpoints"));
+    ASSERT_GE(stored.size(), kChannels);
+    int differing = 0;
+    for (int i = 0; i < kChannels; ++i) differing += !differences(stored[i], *unit, i, 14).isEmpty();
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(program->forms->frameHeld());
+    // The line free again: the table's next press (or its period) polls.
+    if (p.press == Press::Now) {
+        EXPECT_TRUE(plant->nowstatus->isEnabled());
+        QTest::mouseClick(plant->nowstatus, Qt::LeftButton);
+    }
+    EXPECT_TRUE(runUntil([&] { return unit->plant.polls > pollsBefore; }, 70000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, OtherWindowDuringTransfer,
+    ::testing::Values(PressCase{"upload_all_now", Transfer::UploadAll, Press::Now},
+                      PressCase{"upload_all_start", Transfer::UploadAll, Press::Start},
+                      PressCase{"upload_all_start_then_now", Transfer::UploadAll, Press::StartThenNow},
+                      PressCase{"download_all_now", Transfer::DownloadAll, Press::Now},
+                      PressCase{"download_all_start", Transfer::DownloadAll, Press::Start}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- unit events end the work
+
+struct EventCase {
+    const char* name;
+    Transfer transfer;
+    const char* event;
+    const char* box;
+};
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
+class EventDuringTransfer : public ::testing::TestWithParam<EventCase>, protected LineOwner {};
+
+// The unit's event alone on the line mid-transfer, time going on under its box: the transfer
+// has ended before the box shows (timers, progress window, frame), and no box follows it.
+TEST_P(EventDuringTransfer, EndsTheTransferBeforeItsOneBox) {
+    const EventCase& e = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openSideBySide());
+    (e.transfer == Transfer::UploadAll ? c->uploadall : c->downloadall)->click();
+    runTransfer([&] { return channelRequests() >= 10; });
+    ASSERT_TRUE(transferring()) << program->ui.titles().join(", ").toStdString();
+    // The next request goes unanswered: the event comes alone.
+    unit->silentTransfers = unit->transferRequests() + 1000;
+    const int asked = unit->transferRequests();
+    pumpUntil([&] { return unit->transferRequests() > asked && !unit->inFlight(); }, 3000);
+    settle();
+    bool endedUnderBox = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String(e.box)) return;
+        endedUnderBox = !transferring() && c && !c->Timer5->Enabled() && !c->Timer6->Enabled() &&
+                        !program->forms->find<upload>() && !program->forms->frameHeld();
+        run(12000, 100);
+    };
+    unit->send(e.event);
+    pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
+    program->ui.whileOpen = nullptr;
+    run(12000, 100);
+    EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(e.box)});
+    EXPECT_TRUE(endedUnderBox);
+    EXPECT_FALSE(transferring());
+    EXPECT_FALSE(program->forms->frameHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EventDuringTransfer,
+    ::testing::Values(EventCase{"upload_all_nocomp", Transfer::UploadAll, "nocomp", "Frostrel Invaild"},
+                      EventCase{"download_all_nocomp", Transfer::DownloadAll, "nocomp", "Frostrel Invaild"},
+                      EventCase{"upload_all_restart", Transfer::UploadAll, "AT&FE0", "No Response"},
+                      EventCase{"download_all_restart", Transfer::DownloadAll, "AT&FE0", "No Response"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- notices under boxes of work
+
+class NoticeUnderABoxOfWork : public ::testing::Test, protected LineOwner {};
+
+// "alm-new" under the alarm log's own "Load all Alarms" confirmation: held through the confirmed
+// upload, then the new alarms are asked for once; nothing crosses the upload.
+TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int i = 0; i < 6; ++i) {
+        unitsim::AlarmEntry e;
+        e.channel = 200 + i;
+        e.description = "Room" + QByteArray::number(200 + i);
+        e.value = 250;
+        e.minute = i;
+        unit->alarmLog.records.push_back(e);
+    }
+    unit->alarmLog.delayMs = 10;
+    frame->mnualarmon->trigger();
+    frmalarm* a = program->forms->find<frmalarm>();
+    ASSERT_TRUE(a);
+    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+    program->ui.boxes.clear();
+    const int requests = unit->alarmLog.requests;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("Load all Alarms")) return;
+        unit->newAlarmNotice();
+        pumpUntil([&] { return line().new_alarm_held; }, 2000);
+        run(500, 50);
+    };
+    program->ui.answers = {platform::Answer::OK};
+    QTest::mouseClick(a->upload, Qt::LeftButton);
+    program->ui.whileOpen = nullptr;
+    ASSERT_TRUE(a->alarm_upload_running);
+    // Through the upload the notice waits.
+    for (int i = 0; i < 400 && a && a->alarm_upload_running; ++i) {
+        run(20, 20);
+        EXPECT_EQ(unit->alarmLog.requests, requests + 1) << "a request crossed the upload";
+    }
+    ASSERT_FALSE(a->alarm_upload_running);
+    // The upload stored every alarm once, then the new ones are asked for, once.
+    QStringList channels;
+    for (const QVariantList& r : rows(QStringLiteral("Alarm Log")))
+        if (!r.value(1).toString().isEmpty()) channels << r.value(1).toString();
+    QStringList expected;
+    for (int i = 0; i < 6; ++i) expected << QStringLiteral("Ch %1").arg(200 + i);
+    EXPECT_EQ(channels, expected);
+    runUntil([&] { return unit->alarmLog.requests > requests + 1; }, 5000, 50);
+    run(3000, 50);
+    EXPECT_EQ(unit->alarmLog.requests, requests + 2);
+    EXPECT_EQ(program->ui.titles().value(0), QStringLiteral("Load all Alarms"));
+    EXPECT_FALSE(line().new_alarm_held);
+}
+
+// "alm-new" under the box that ends a cut data log upload: the alarm log does not open under
+// it; once it is answered the notice is acted on, once.
+TEST_F(NoticeUnderABoxOfWork, TheBoxThatEndsACutLogUpload) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int i = 0; i < 6; ++i) {
+        unitsim::LogEntry e;
+        e.time = QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        e.values = {{1, "55"}};
+        unit->dataLog.records.push_back(e);
+    }
+    unit->dataLog.delayMs = 10;
+    unit->dataLog.silentAfter = 3;
+    frame->mnuhistoryon->trigger();
+    frmhistory* h = program->forms->find<frmhistory>();
+    ASSERT_TRUE(h);
+    program->ui.boxes.clear();
+    const int requests = unit->alarmLog.requests;
+    bool openedUnderBox = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("Communications Fail")) return;
+        unit->newAlarmNotice();
+        run(3000, 50);
+        openedUnderBox = frame->alarm_open || unit->alarmLog.requests > requests;
+    };
+    QTest::mouseClick(h->uploadnew, Qt::LeftButton);
+    runUntil([&] { return !program->ui.boxes.empty(); }, 20000, 50);
+    program->ui.whileOpen = nullptr;
+    ASSERT_EQ(program->ui.titles().value(0), QStringLiteral("Communications Fail"));
+    EXPECT_FALSE(openedUnderBox);
+    runUntil([&] { return unit->alarmLog.requests > requests; }, 5000, 50);
+    run(3000, 50);
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_EQ(unit->alarmLog.requests, requests + 1);
+}
+
+}  // namespace
