@@ -60,23 +60,23 @@ bool IsDotString(std::string_view text)
     return true;
 }
 
-// A quoted local part; angle brackets stay out even here, so that no server that reads the
-// path naively can find its end early.
+// A quoted local part. Angle brackets stay out even here, escaped or not, so that no server that
+// reads the path naively can find its end early.
 bool IsQuotedString(std::string_view text)
 {
     if (text.size() < 2 || text.front() != '"' || text.back() != '"')
         return false;
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\\') {
             if (i + 2 >= text.size())
                 return false;
-            const unsigned char quoted = static_cast<unsigned char>(text[++i]);
-            if (quoted < 32 || quoted > 126)
-                return false;
-        } else if (c < 32 || c > 126 || c == '"' || c == '<' || c == '>') {
+            c = static_cast<unsigned char>(text[++i]);
+        } else if (c == '"') {
             return false;
         }
+        if (c < 32 || c > 126 || c == '<' || c == '>')
+            return false;
     }
     return true;
 }
@@ -103,23 +103,43 @@ bool IsDomain(std::string_view name, bool needsDot)
     }
 }
 
+// inet_pton reads up to the first NUL, which would let whatever follows it pass unread; the
+// whole text must be the address.
+bool IsNumericAddress(int family, std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    const std::string terminated(text);
+    unsigned char bytes[16];
+    return ::inet_pton(family, terminated.c_str(), bytes) == 1;
+}
+
 bool IsAddressLiteral(std::string_view text)
 {
     if (text.size() < 3 || text.front() != '[' || text.back() != ']')
         return false;
-    std::string inner(text.substr(1, text.size() - 2));
-    unsigned char bytes[16];
-    if (inner.rfind("IPv6:", 0) == 0)
-        return ::inet_pton(AF_INET6, inner.c_str() + 5, bytes) == 1;
-    return ::inet_pton(AF_INET, inner.c_str(), bytes) == 1;
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    constexpr std::string_view kIPv6 = "IPv6:";
+    if (inner.substr(0, kIPv6.size()) == kIPv6)
+        return IsNumericAddress(AF_INET6, inner.substr(kIPv6.size()));
+    return IsNumericAddress(AF_INET, inner);
+}
+
+// C0 controls and DEL.
+bool HoldsControl(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
 }
 
 // A mailbox as the envelope takes it: local-part "@" domain or address literal, within the
 // lengths a server must accept. Nothing that could end the command line or the angle brackets
-// early gets through, so the caller's text cannot change the command itself.
+// early gets through, so the caller's text cannot change the command itself: no control
+// character anywhere, whatever part it stands in.
 bool IsMailbox(std::string_view mailbox)
 {
-    if (mailbox.size() > 254)
+    if (mailbox.size() > 254 || HoldsControl(mailbox))
         return false;
     const std::size_t at = mailbox.rfind('@');
     if (at == std::string_view::npos)
@@ -400,51 +420,72 @@ bool LinesFit(std::string_view text)
     return true;
 }
 
-bool IsUtf8(std::string_view text)
+// The length of the well-formed UTF-8 character at text[i]; 0 when the byte there starts none.
+std::size_t Utf8Length(std::string_view text, std::size_t i)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t more;
-        std::uint32_t code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= more)
-            return false;
-        for (std::size_t k = 1; k <= more; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // No overlong forms, no surrogates, nothing past the last code point.
-        if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || code > 0x10FFFF
-            || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += more + 1;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t more;
+    std::uint32_t code;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        code = c & 0x07;
+    } else {
+        return 0;
     }
-    return true;
+    if (text.size() - i <= more)
+        return 0;
+    for (std::size_t k = 1; k <= more; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    // No overlong forms, no surrogates, nothing past the last code point.
+    if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || code > 0x10FFFF
+        || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return more + 1;
 }
 
-// Text is taken as UTF-8; bytes that are no UTF-8 are taken one character each (Latin-1).
-const char* CharsetOf(std::string_view text)
+struct Text {
+    std::string bytes;
+    const char* charset;
+};
+
+// Text as it goes out, with its charset. Text is taken as UTF-8, and a byte that starts no UTF-8
+// character as its Latin-1 character: one stray byte (pasted from a Latin-1 source, say) must not
+// garble every other character, so such text goes as UTF-8 with that byte re-encoded. Text that
+// holds no UTF-8 character beyond ASCII at all is Latin-1 and goes as it stands.
+Text Charset(std::string_view text)
 {
     if (IsAscii(text))
-        return "us-ascii";
-    return IsUtf8(text) ? "utf-8" : "iso-8859-1";
+        return {std::string(text), "us-ascii"};
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 8);
+    bool anyUtf8 = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8Length(text, i);
+        if (length > 0) {
+            anyUtf8 = anyUtf8 || length > 1;
+            utf8.append(text.substr(i, length));
+            i += length;
+        } else {
+            const unsigned char c = static_cast<unsigned char>(text[i++]);
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    if (!anyUtf8)
+        return {std::string(text), "iso-8859-1"};
+    return {std::move(utf8), "utf-8"};
 }
 
 constexpr char kHex[] = "0123456789ABCDEF";
@@ -521,11 +562,11 @@ std::string Base64(std::string_view bytes, std::size_t lineLength)
 
 // The subject as encoded words of at most 75 characters, folded one to a line; a word holds
 // whole characters only.
-std::string EncodedSubject(std::string_view subject)
+std::string EncodedSubject(const Text& text)
 {
     constexpr std::size_t kWordBytes = 39;  // 52 base64 characters
-    const char* charset = CharsetOf(subject);
-    const bool utf8 = std::string_view(charset) == "utf-8";
+    const std::string_view subject = text.bytes;
+    const bool utf8 = std::string_view(text.charset) == "utf-8";
     std::string out;
     std::size_t start = 0;
     while (start < subject.size()) {
@@ -535,22 +576,36 @@ std::string EncodedSubject(std::string_view subject)
             --end;
         if (!out.empty())
             out += "\r\n ";
-        out += std::string("=?") + charset + "?B?" + Base64(subject.substr(start, end - start), 0) + "?=";
+        out += std::string("=?") + text.charset + "?B?"
+               + Base64(subject.substr(start, end - start), 0) + "?=";
         start = end;
     }
     return out;
 }
 
+// Control characters other than tab and the line ends: message text may not hold them as they
+// are, a NUL least of all, so a body with one goes encoded.
+bool HoldsControlBesidesLineEnds(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r' && c != '\n')
+               || c == 127;
+    });
+}
+
 // The header and body that follow DATA, without the final ".". A subject and body of plain
-// ASCII whose lines fit go as they are; anything else goes as MIME text, every line short and
-// 7-bit, since HELO agrees on no 8-bit transport.
+// ASCII text whose lines fit go as they are; anything else goes as MIME text, every line short
+// and 7-bit, since HELO agrees on no 8-bit transport. A subject holding "=?" is encoded too,
+// else a reader would decode what merely looks like an encoded word.
 std::string MessageText(const std::string& sSenderName, const std::string& sRecipientName,
                         const std::string& sSubject, const std::string& sMessage)
 {
     const std::string body = Canonical(sMessage);
     const std::string subjectLine = "Subject: " + sSubject;
-    const bool plain = IsAscii(sSubject) && IsAscii(body) && subjectLine.size() <= kMaxLine
-                       && LinesFit(body);
+    const bool subjectAsIs = IsAscii(sSubject) && subjectLine.size() <= kMaxLine
+                             && sSubject.find("=?") == std::string::npos;
+    const bool plain = subjectAsIs && IsAscii(body) && LinesFit(body)
+                       && !HoldsControlBesidesLineEnds(body);
 
     std::string message = "Date: " + DateValue(std::time(nullptr)) + "\r\n";
     message += "From: " + sSenderName + "\r\n";
@@ -561,15 +616,16 @@ std::string MessageText(const std::string& sSenderName, const std::string& sReci
         message += DotStuffed(body);
         return message;
     }
-    if (IsAscii(sSubject) && subjectLine.size() <= kMaxLine)
+    if (subjectAsIs)
         message += subjectLine + "\r\n";
     else
-        message += "Subject: " + EncodedSubject(sSubject) + "\r\n";
+        message += "Subject: " + EncodedSubject(Charset(sSubject)) + "\r\n";
     message += "To: " + sRecipientName + "\r\n";
     message += "MIME-Version: 1.0\r\n";
-    message += std::string("Content-Type: text/plain; charset=") + CharsetOf(body) + "\r\n";
-    const std::string quoted = QuotedPrintable(body);
-    const std::string base64 = Base64(body, 76);
+    const Text text = Charset(body);
+    message += std::string("Content-Type: text/plain; charset=") + text.charset + "\r\n";
+    const std::string quoted = QuotedPrintable(text.bytes);
+    const std::string base64 = Base64(text.bytes, 76);
     const bool useQuoted = quoted.size() <= base64.size();
     message += std::string("Content-Transfer-Encoding: ")
                + (useQuoted ? "quoted-printable" : "base64") + "\r\n";

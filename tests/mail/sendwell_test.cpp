@@ -18,6 +18,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -25,9 +26,16 @@
 #include <thread>
 #include <vector>
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(", ").toStdString() << '}';
+}
+
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 using sendwell::SMTP;
 
@@ -209,8 +217,9 @@ TEST_F(SendwellServer, BodyArrivesWholeWhateverItsLines)
 }
 
 // What a mail reader shows must be what was passed, whatever the text: long lines, accents, a
-// degree sign, other scripts, leading dots. On the wire every line stays within 998 characters
-// and 7 bits, since the greeting was HELO; plain ASCII that fits still goes without MIME.
+// degree sign, other scripts, leading dots, a stray Latin-1 byte in UTF-8, control characters, a
+// subject that looks encoded. On the wire every line stays within 998 characters and 7 bits,
+// since the greeting was HELO; plain ASCII that fits still goes without MIME.
 TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
 {
     struct Case {
@@ -218,6 +227,8 @@ TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
         std::string subject, body;
         const char* encoding; // the body's transfer encoding; empty: no MIME
         const char* charset;
+        // What a reader shows where it is not the text passed read in that charset.
+        QString subjectArrives = {}, bodyArrives = {};
     };
     const std::string longLine(2000, 'x');
     const Case cases[] = {
@@ -244,6 +255,14 @@ TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
          "iso-8859-1"},
         {"a subject longer than a line", std::string(1200, 's'), "Short body\r\n",
          "quoted-printable", "us-ascii"},
+        {"UTF-8 with a stray Latin-1 byte", "Grüße aus Kühlraum 3: 4\xb0" "C",
+         "Tür offen, 4\xb0" "C.\r\nFühler 12.\r\n", "quoted-printable", "utf-8",
+         "Grüße aus Kühlraum 3: 4°C", "Tür offen, 4°C.\r\nFühler 12.\r\n"},
+        {"NUL and control characters in a plain body", "Valve state",
+         "valve\0 3\x01 open\x1b[31m red\x7f\x0c\tend\r\n"s, "quoted-printable",
+         "us-ascii"},
+        {"a subject shaped like an encoded word", "=?utf-8?B?SGFja2Vk?=", "Body\r\n",
+         "quoted-printable", "us-ascii"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,16 +280,22 @@ TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
             return latin1 ? QString::fromLatin1(bytes) : QString::fromStdString(bytes);
         };
         const bool mime = *c.encoding;
-        EXPECT_EQ(m["subject"].toString(), text(c.subject));
+        EXPECT_EQ(m["subject"].toString(),
+                  c.subjectArrives.isNull() ? text(c.subject) : c.subjectArrives);
         // A plain message ends with a line end; a MIME one decodes to exactly what was passed.
         const bool endsOpen = !c.body.empty() && c.body.back() != '\n';
-        EXPECT_EQ(m["body"].toString(), text(c.body) + (endsOpen && !mime ? "\r\n" : ""));
+        EXPECT_EQ(m["body"].toString(),
+                  (c.bodyArrives.isNull() ? text(c.body) : c.bodyArrives)
+                      + (endsOpen && !mime ? "\r\n" : ""));
 
+        // The wire stays text: printable 7-bit characters and tabs between the line ends.
         const QString data = m["data"].toString();
         for (const QString& line : data.split("\r\n")) {
             EXPECT_LE(line.size(), mime ? 78 : 998);
-            for (QChar ch : line)
-                ASSERT_LT(ch.unicode(), 128) << line.toStdString();
+            const bool text = std::all_of(line.begin(), line.end(), [](QChar ch) {
+                return (ch.unicode() >= 32 && ch.unicode() < 127) || ch == '\t';
+            });
+            EXPECT_TRUE(text) << QString(line).replace(QChar(0), "<NUL>").toStdString();
         }
         const QString header = data.left(data.indexOf("\r\n\r\n"));
         EXPECT_EQ(header.contains("\r\nMIME-Version: 1.0\r\n"), mime) << header.toStdString();
@@ -306,6 +331,13 @@ TEST_F(SendwellServer, AddressesThatAreNoMailboxSendNothing)
          "bob@example.test", "sender"},
         {"display name and brackets", "Alice <alice@example.test>", "bob@example.test", "sender"},
         {"bracket inside quotes", "alice@example.test", "\"bob>\"@example.test", "recipient"},
+        {"escaped bracket inside quotes", "alice@example.test", "\"bob\\>\"@example.test",
+         "recipient"},
+        {"escaped opening bracket inside quotes", "\"alice\\<\"@example.test", "bob@example.test",
+         "sender"},
+        {"IPv6 address literal", "alice@example.test", "bob@[IPv6:::1]", ""},
+        {"escaped blank and quote inside quotes", "\"alice\\ \\\"smith\"@example.test",
+         "bob@example.test", ""},
         {"address literal", "alice@[127.0.0.1]", "bob@example.test", ""},
         {"quoted local part", "\"alice smith\"@example.test", "bob@example.test", ""},
         {"one-label domain, signs in the local part", "alice@example.test",
@@ -363,6 +395,66 @@ TEST_F(SendwellServer, UnsafeArgumentsSendNothing)
                       kTimeout);
         EXPECT_EQ(smtp.LastResult().rfind("failed: ", 0), 0u) << smtp.LastResult();
         EXPECT_NE(smtp.LastResult().find(c.cause), std::string::npos) << smtp.LastResult();
+        EXPECT_EQ(sink_->Conversation(), QStringList());
+    }
+}
+
+// A control character anywhere in either address, a NUL above all, could end the command or the
+// header line early on its way to the server; the address is refused before anything is sent.
+TEST_F(SendwellServer, ControlCharacterInAnAddressSendsNothing)
+{
+    // '%' marks where the character goes.
+    struct Place {
+        const char* name;
+        std::string address;
+    };
+    const Place places[] = {
+        {"local part", "al%ice@example.test"},
+        {"quoted local part", "\"al%ice\"@example.test"},
+        {"after the local part", "alice%@example.test"},
+        {"domain", "alice@exam%ple.test"},
+        {"end of the domain", "alice@example.test%"},
+        {"address literal", "alice@[127.0.0.1%]"},
+        {"inside an address literal", "alice@[127.0%.0.1]"},
+        {"IPv6 address literal", "alice@[IPv6:::1%]"},
+        {"IPv6 address literal, IPv4 tail", "alice@[IPv6:::ffff:127.0.0.1%]"},
+    };
+    const std::string characters[] = {"\0"s, "\r", "\n", "\t", "\x01", "\x1b", "\x7f"};
+    struct Case {
+        std::string name, sender, recipient;
+        const char* cause;
+    };
+    std::vector<Case> cases;
+    for (const Place& place : places) {
+        for (const std::string& character : characters) {
+            std::string address = place.address;
+            address.replace(address.find('%'), 1, character);
+            const std::string name = std::string(place.name) + ", character "
+                                     + std::to_string(static_cast<unsigned char>(character[0]));
+            cases.push_back({name + ", sender", address, "bob@example.test", "sender"});
+            cases.push_back({name + ", recipient", "alice@example.test", address, "recipient"});
+        }
+    }
+    // Commands and a whole message hidden behind a NUL in a literal.
+    const std::string commands
+        = "\0>\r\nRCPT TO:<postmaster>\r\nDATA\r\nSubject: forged\r\n\r\nforged\r\n.\r\nNOOP ]"s;
+    const std::string injected = "bob@[127.0.0.1" + commands;
+    const std::string injected6 = "bob@[IPv6:::1" + commands;
+    cases.push_back({"commands behind a NUL in a literal, sender", injected, "bob@example.test",
+                     "sender"});
+    cases.push_back({"commands behind a NUL in a literal, recipient", "alice@example.test",
+                     injected, "recipient"});
+    cases.push_back({"commands behind a NUL in an IPv6 literal, recipient", "alice@example.test",
+                     injected6, "recipient"});
+    cases.push_back({"both addresses", "alice@[127.0.0.1\0]"s, "bob@[IPv6:::1\0]"s, "sender"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_->Clear();
+        SMTP smtp;
+        smtp.SendMail("127.0.0.1", c.sender, c.recipient, "Alarm", "Body", sink_->port(), kTimeout);
+        EXPECT_EQ(smtp.LastResult(),
+                  "failed: the " + std::string(c.cause) + " is not a mailbox address");
         EXPECT_EQ(sink_->Conversation(), QStringList());
     }
 }

@@ -13,17 +13,21 @@ namespace sendwell {
 
 // Sends one plain-text message to one recipient through an SMTP server reached by its
 // numeric IPv4 address. Every call opens its own connection and closes it again; an
-// object may be used from one thread at a time. Subject and body are UTF-8 text (bytes
-// that are no UTF-8 are taken as Latin-1). Plain ASCII whose lines hold at most 998
-// characters goes as it is; any other message goes as MIME text, quoted-printable or
-// base64 with an encoded-word subject, so every line stays short and 7-bit.
+// object may be used from one thread at a time. Subject and body are UTF-8 text: a byte
+// that starts no UTF-8 character is read as its Latin-1 character, and text without any
+// UTF-8 character beyond ASCII is Latin-1 throughout. Plain ASCII whose lines hold at most
+// 998 characters goes as it is; any other message (a body with control characters other
+// than tab and line ends, a subject holding "=?", among them) goes as MIME text,
+// quoted-printable or base64 with an encoded-word subject, so every line stays short and
+// 7-bit and every character arrives as passed.
 class SENDWELL_EXPORT SMTP {
 public:
     // Runs the whole conversation on the calling thread. Nothing is sent when the sender or
     // recipient is no mailbox address (local-part@domain, or an address literal for the
-    // domain), when the subject holds CR, LF or NUL, when sRemoteIP is not dotted IPv4 or
-    // the port lies outside 1-65535. Each wait (connect,
-    // every reply, a stalled send) is bounded by timeout. The outcome is in LastResult().
+    // domain; no control character anywhere, no angle bracket even in a quoted local part),
+    // when the subject holds CR, LF or NUL, when sRemoteIP is not dotted IPv4 or the port
+    // lies outside 1-65535. Each wait (connect, every reply, a stalled send) is bounded by
+    // timeout. The outcome is in LastResult().
     void SendMail(const std::string& sRemoteIP, const std::string& sSenderName,
                   const std::string& sRecipientName, const std::string& sSubject,
                   const std::string& sMessage, int nRemotePort = 25,
