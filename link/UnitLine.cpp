@@ -68,7 +68,17 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, int
 
 bool UnitLine::replyOnTheLine() const { return forms.link.status_reply_until > forms.clock.msecs(); }
 
-void UnitLine::replyEnded() { forms.link.status_reply_until = -1; }
+bool UnitLine::replyAwaited() const {
+    if (replyOnTheLine()) return true;
+    ccForm1* s = forms.find<ccForm1>();
+    return s && s->replyAwaited();
+}
+
+void UnitLine::replyEnded() {
+    forms.link.status_reply_until = -1;
+    // A notice held for this reply may act once the reply's own handling has returned.
+    if (new_alarm_held) lookSoon();
+}
 
 void UnitLine::pollPending() {
     WaitUd->setEnabled(false);
@@ -89,16 +99,38 @@ void UnitLine::endLongWork() {
 }
 
 void UnitLine::workEnded() {
-    if (!new_alarm_held) return;
-    // After the work's own code has returned (its box included): acting on the notice may close
-    // its window.
-    if (lookQueued_) return;
-    lookQueued_ = true;
+    // The box that ends the work, shown just after this, still belongs to it: a notice waits for
+    // its answer. Looked at once the work's own code has returned.
+    closing_ = true;
+    const QPointer<UnitLine> self(this);
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            lookQueued_ = false;
-            lookAgain();
+        [self] {
+            if (!self) return;
+            if (self->forms.ui.openBoxes() == 0) {
+                self->closing_ = false;
+                self->lookAgain();
+                return;
+            }
+            self->forms.ui.whenNoBox([self] {
+                if (!self) return;
+                self->closing_ = false;
+                self->lookSoon();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void UnitLine::lookSoon() {
+    if (lookQueued_) return;
+    lookQueued_ = true;
+    const QPointer<UnitLine> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->lookQueued_ = false;
+            self->lookAgain();
         },
         Qt::QueuedConnection);
 }
@@ -106,11 +138,10 @@ void UnitLine::workEnded() {
 // ---------------------------------------------------------------- the new-alarm notice
 
 bool UnitLine::lineFree() const {
-    if (workHolds() || replyOnTheLine() || forms.ui.openBoxes() > 0) return false;
+    if (workHolds() || closing_ || replyAwaited()) return false;
     for (ReplyQuestion q : {ReplyQuestion::ChannelTransferRunning, ReplyQuestion::LogUploadRunning,
                             ReplyQuestion::AlarmRecordAwaited})
         if (asked(forms, q)) return false;
-    if (ccForm1* s = forms.find<ccForm1>(); s && s->replyAwaited()) return false;
     return true;
 }
 
@@ -125,19 +156,7 @@ void UnitLine::newAlarm() {
     actOnNotice();
 }
 
-void UnitLine::waitForLine() {
-    notice_wait_->setEnabled(true);
-    // A box answered may free the line at once: no need to wait for the next look.
-    if (forms.ui.openBoxes() > 0 && !boxWatch_) {
-        boxWatch_ = true;
-        const QPointer<UnitLine> self(this);
-        forms.ui.whenNoBox([self] {
-            if (!self) return;
-            self->boxWatch_ = false;
-            self->workEnded();
-        });
-    }
-}
+void UnitLine::waitForLine() { notice_wait_->setEnabled(true); }
 
 void UnitLine::lookAgain() {
     if (!new_alarm_held) {

@@ -9,9 +9,9 @@
 // - Long work holds the line exactly while it holds the frame (Forms::holdFrame).
 // - A restart, "nocomp" or a dropped call ends whatever long work there is here, before the one
 //   box that says so (endLongWork).
-// - A new-alarm notice is acted on only while the line is free: no long work, no reply awaited
-//   or still on the line (polls included) and no box open; otherwise it is held and acted on
-//   once, when the line is free again.
+// - A new-alarm notice is acted on only while the line is free: no long work, no box of it (the
+//   box that ends it) still open, no reply awaited or still on the line (polls included);
+//   otherwise it is held and acted on once, when the line is free again.
 // The selection window (ccForm1) is the line's receive path: its port events fill the buffer and
 // its reply reader reads it.
 #include "common/Forms.h"
@@ -54,6 +54,8 @@ public:
 
     // A request's reply may still be on the line (a poll's included).
     bool replyOnTheLine() const;
+    // A reply is awaited: one on the line, or a reply kind the reader waits on by its layout.
+    bool replyAwaited() const;
     // A reply has ended: the line is quiet again (the reader and the poll cycle say so).
     void replyEnded();
     // A status poll went out: another poll waits 8 s for its reply (the poll cycle's rule).
@@ -64,7 +66,8 @@ public:
     // before its box: its timers would otherwise ask again on the closed port and stack a box of
     // their own. A held notice has no line left to ask on.
     void endLongWork();
-    // Long work ended on its own: a held notice may be acted on.
+    // Long work ended on its own (before its closing box, if it has one): a held notice may be
+    // acted on once that box has been answered.
     void workEnded();
 
     // "alm-new" from the unit.
@@ -76,9 +79,10 @@ public:
 private:
     void lookAgain();
     void waitForLine();
+    void lookSoon();
     void actOnNotice();
     platform::SerialPort* port_;
     platform::Timer* notice_wait_;
     bool lookQueued_ = false;
-    bool boxWatch_ = false;
+    bool closing_ = false;  // work has ended; the box that says how is still to be answered
 };

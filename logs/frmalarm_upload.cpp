@@ -45,6 +45,7 @@ void frmalarm::endUpload() {
     alarm_upload_running = false;
     setButtonsIdle();
     forms.Unload<frmupload>();
+    UnitLine::of(forms).workEnded();
 }
 
 platform::Answer frmalarm::confirm(const QString& title, const QStringList& lines) {
@@ -64,11 +65,12 @@ void frmalarm::resetEnded() {
 void frmalarm::runHeldNotice() {
     if (!new_alarm_waiting || alarm_upload_running || confirming_ || reset_waiting_) return;
     new_alarm_waiting = false;
-    // After the reply's own handling has returned and the dispatcher has emptied the buffer.
+    // After the reply's own handling has returned and the dispatcher has emptied the buffer; the
+    // line decides when it may act (not under the box that ended an upload).
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (forms.isLoaded(this)) uploadnew_Click();
+            if (forms.isLoaded(this)) UnitLine::of(forms).newAlarm();
         },
         Qt::QueuedConnection);
 }

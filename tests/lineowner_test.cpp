@@ -41,6 +41,8 @@ protected:
         beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
         ASSERT_NO_FATAL_FAILURE(start());
         fillUnit(*unit, descriptorBounds(unitFile()));
+        // Replies on the virtual clock: the transfer lasts long enough to be tried mid-way.
+        unit->transferDelayMs = 20;
         frame->mnustatuspon->trigger();
         ASSERT_TRUE(program->forms->find<frmstatusp>());
         // Its first poll and reply are over before the channel window opens.
@@ -148,8 +150,10 @@ TEST_P(EventDuringTransfer, EndsTheTransferBeforeItsOneBox) {
     // The next request goes unanswered: the event comes alone.
     unit->silentTransfers = unit->transferRequests() + 1000;
     const int asked = unit->transferRequests();
-    pumpUntil([&] { return unit->transferRequests() > asked && !unit->inFlight(); }, 3000);
+    runUntil([&] { return unit->transferRequests() > asked; }, 10000, 10);
+    run(200, 10);
     settle();
+    ASSERT_TRUE(transferring());
     bool endedUnderBox = false;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String(e.box)) return;
@@ -205,14 +209,19 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
         run(500, 50);
     };
     program->ui.answers = {platform::Answer::OK};
+    QStringList trace;
+    sel->traceDispatch = [&](const QString& h) { trace << h; };
     QTest::mouseClick(a->upload, Qt::LeftButton);
     program->ui.whileOpen = nullptr;
     ASSERT_TRUE(a->alarm_upload_running);
-    // Through the upload the notice waits.
-    for (int i = 0; i < 400 && a && a->alarm_upload_running; ++i) {
+    // Through the upload the notice waits: nothing is asked until its sixth record is in.
+    for (int i = 0; i < 400 && a && trace.count(QStringLiteral("frmalarm.alarm_do")) < 6; ++i) {
         run(20, 20);
-        EXPECT_EQ(unit->alarmLog.requests, requests + 1) << "a request crossed the upload";
+        if (trace.count(QStringLiteral("frmalarm.alarm_do")) < 6)
+            EXPECT_EQ(unit->alarmLog.requests, requests + 1) << "a request crossed the upload " << trace.join(",").toStdString();
     }
+    ASSERT_TRUE(a);
+    runUntil([&] { return !a->alarm_upload_running; }, 5000, 50);
     ASSERT_FALSE(a->alarm_upload_running);
     // The upload stored every alarm once, then the new ones are asked for, once.
     QStringList channels;
@@ -261,6 +270,35 @@ TEST_F(NoticeUnderABoxOfWork, TheBoxThatEndsACutLogUpload) {
     run(3000, 50);
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(unit->alarmLog.requests, requests + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- polls are awaited replies
+
+class NoticeDuringAPoll : public ::testing::Test, protected LineOwner {};
+
+// The plant table's add-on request is out and its reply slow: "alm-new" waits for that reply
+// (the alarm log's request would queue behind it at the unit), then opens the alarm log once.
+TEST_F(NoticeDuringAPoll, WaitsForTheAddonReply) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    frame->mnustatuspon->trigger();
+    ASSERT_TRUE(program->forms->find<frmstatusp>());
+    ASSERT_TRUE(runUntil([&] { return unit->plant.polls > 0; }, 20000, 50));
+    unit->plant.delayMs = 1500;
+    const int monitor = unit->plant.monitorPolls;
+    ASSERT_TRUE(runUntil([&] { return unit->plant.monitorPolls > monitor; }, 10000, 50));
+    const int requests = unit->alarmLog.requests;
+    unit->newAlarmNotice();
+    pumpUntil([&] { return line().new_alarm_held || frame->alarm_open; }, 2000);
+    run(1000, 50);
+    EXPECT_FALSE(frame->alarm_open) << "the notice crossed the add-on reply";
+    EXPECT_TRUE(runUntil([&] { return frame->alarm_open && unit->alarmLog.requests > requests; }, 6000, 50));
+    run(3000, 50);
+    EXPECT_EQ(unit->alarmLog.requests, requests + 1);
+    EXPECT_FALSE(program->ui.titles().contains(QStringLiteral("Communications Fail")));
 }
 
 }  // namespace

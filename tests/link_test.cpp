@@ -3,6 +3,7 @@
 #include "channels/display/channels.h"
 #include "channels/entry/frmloadshed.h"
 #include "frontpanel/frmfront.h"
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "link/upload.h"
@@ -190,8 +191,9 @@ TEST(Dispatcher, RoutingTable) {
     EXPECT_EQ(texts, QStringList{"SCREEN frosfront"});
 }
 
-// A notice acted on just ahead of an alarm record still coming leaves the record's start in
-// the buffer: the record is taken whole once the rest has come.
+// A notice just ahead of an alarm record still coming waits for the record and leaves the
+// record's start in the buffer: the record is taken whole once the rest has come, then the notice
+// is acted on.
 TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
     using K = ReplyKind;
     Selection s;
@@ -199,26 +201,33 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
     StandIn& standIn = forms.Load<StandIn>();
     std::vector<K> taken;
     QStringList texts;
+    bool awaited = true;
     for (K k : {K::AlarmRecord, K::ShowAlarmLog, K::LoadNewAlarms})
-        forms.replies.take(&standIn, k, "stand-in", [&taken, &texts, k](const QString& reply) {
+        forms.replies.take(&standIn, k, "stand-in", [&taken, &texts, &awaited, k](const QString& reply) {
             taken.push_back(k);
             texts << reply;
+            if (k == K::AlarmRecord) awaited = false;
         });
     forms.replies.answer(&standIn, ReplyQuestion::AlarmOpen, [] { return 1; });
-    forms.replies.answer(&standIn, ReplyQuestion::AlarmRecordAwaited, [] { return 1; });
+    forms.replies.answer(&standIn, ReplyQuestion::AlarmRecordAwaited, [&awaited] { return awaited ? 1 : 0; });
     const QString record = QString(55, QLatin1Char('x')) + "almlog";
     for (const int cut : {56, 58, 60}) {
         taken.clear();
         texts.clear();
+        awaited = true;
         s.sel->test3 = "alm-new" + record.left(cut);
         s.sel->DispatchReply();
-        EXPECT_EQ(taken, (std::vector<K>{K::ShowAlarmLog, K::LoadNewAlarms})) << cut;
+        EXPECT_TRUE(taken.empty()) << cut;
+        EXPECT_TRUE(UnitLine::of(forms).new_alarm_held) << cut;
         EXPECT_EQ(s.sel->test3, record.left(cut)) << cut;
         s.sel->test3 += record.mid(cut);
         s.sel->DispatchReply();
-        EXPECT_EQ(taken.back(), K::AlarmRecord) << cut;
-        EXPECT_EQ(texts.back(), record) << cut;
+        ASSERT_FALSE(taken.empty()) << cut;
+        EXPECT_EQ(taken.front(), K::AlarmRecord) << cut;
+        EXPECT_EQ(texts.front(), record) << cut;
         EXPECT_TRUE(s.sel->test3.isEmpty()) << cut;
+        pumpUntil([&] { return taken.size() == 3; }, 2000);
+        EXPECT_EQ(taken, (std::vector<K>{K::AlarmRecord, K::ShowAlarmLog, K::LoadNewAlarms})) << cut;
     }
 }
 

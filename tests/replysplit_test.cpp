@@ -99,10 +99,12 @@ TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
     w->Command1->click();
     const QByteArray screen = unit->front.screen(14);
     unit->send("alm-new" + screen);
-    // In the order they came: the notice opens the alarm log (closing the front panel), which
-    // asks for the new alarms; the screen behind it is then one for a closed window, and goes.
+    // The notice waits for the screen the key awaits: the screen is shown, then the notice opens
+    // the alarm log (closing the front panel), which asks for the new alarms.
     ASSERT_TRUE(pumpUntil([&] { return program->forms->find<frmalarm>() != nullptr; }));
-    EXPECT_EQ(seen, QStringList{"frmalarm.uploadnew_Click:alm-new"});
+    ASSERT_EQ(seen.size(), 2) << seen.join("\n").toStdString();
+    EXPECT_EQ(seen[0], "frmfront.Front_do:" + QString::fromLatin1(screen));
+    EXPECT_EQ(seen[1], "frmalarm.uploadnew_Click:");
     EXPECT_EQ(program->forms->find<frmfront>(), nullptr);
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto& f : unit->frames())
