@@ -51,7 +51,7 @@ struct LinkedUnit {
         }
         if (beforeLoad) beforeLoad(*folder);
         ASSERT_NO_FATAL_FAILURE(startProgram());
-        // Between two programs the unit's time stands at 0, as a new program's clock starts.
+        // Between the programs of restartProgram the unit reads 0, where the next clock starts.
         const auto now = [this] { return program ? program->clock.msecs() : 0; };
         if (modemLine) {
             auto m = std::make_unique<unitsim::ModemUnit>(now);
