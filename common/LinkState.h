@@ -1,8 +1,6 @@
 #pragma once
 // Program-wide link state that every window reads before it talks to the unit.
-#include <QHash>
 #include <QString>
-#include <QVariant>
 
 struct LinkState {
     bool port_open = false;
@@ -14,14 +12,6 @@ struct LinkState {
     // Until when (virtual clock, ms) a status poll's reply may still be on the line; -1 once read.
     qint64 status_reply_until = -1;
     bool help_showing = false;
-    // Uploads of new records (alarms, data and power log) that ended before the unit's last
-    // record, by database file and table: the row their first record went to. The unit hands
-    // the same records again until an upload ends whole, so the next one is stored from there.
-    QHash<QString, int> resume_rows;
-    // The same for the data and power logs, by the date of the cut upload's first record: a sort
-    // moves rows, the date stays.
-    QHash<QString, QVariant> resume_dates;
-    static QString resumeKey(const QString& database, const QString& table) { return database + QLatin1Char('\n') + table; }
 
     // The version as the feature switches compare it.
     double version() const;

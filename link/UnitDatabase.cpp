@@ -6,6 +6,8 @@
 #include "platform/Ui.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 using platform::DbError;
 
@@ -204,4 +206,73 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
         forms.ui.EndProgram();
         return StatusOpen::Ended;
     }
+}
+
+// ---- where a cut upload of new records began ----
+
+namespace {
+
+const QString kCutUploads = QStringLiteral("Cut Uploads");
+
+QString texts(const QStringList& record) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(record)).toJson(QJsonDocument::Compact));
+}
+
+bool sameTexts(const QVariantList& row, const QStringList& record) {
+    if (row.size() < record.size()) return false;
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if ((row[i].isNull() ? QString() : row[i].toString()) != record[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+CutUploadPlace cutUploadPlace(platform::Database& db, const QString& logTable) {
+    if (!db.hasTable(kCutUploads)) return {};
+    const auto found = db.select(QStringLiteral("SELECT first_record, earlier FROM ") + platform::Database::quote(kCutUploads) +
+                                     QStringLiteral(" WHERE log = ?"),
+                                 {logTable});
+    if (found.isEmpty()) return {};
+    CutUploadPlace place;
+    for (const QJsonValue& v : QJsonDocument::fromJson(found[0].value(0).toString().toUtf8()).array())
+        place.record << v.toString();
+    place.earlier = found[0].value(1).toInt();
+    return place;
+}
+
+void keepCutUploadPlace(platform::Database& db, const QString& logTable, const CutUploadPlace& place) {
+    const QString table = platform::Database::quote(kCutUploads);
+    // One object added to the file: no key, so no index beside it.
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+            QStringLiteral(" (log TEXT NOT NULL, first_record TEXT NOT NULL, earlier INTEGER NOT NULL)"));
+    db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE log = ?"), {logTable});
+    db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (log, first_record, earlier) VALUES (?, ?, ?)"),
+            {logTable, texts(place.record), place.earlier});
+}
+
+void forgetCutUploadPlace(platform::Database& db, const QString& logTable) {
+    if (!db.hasTable(kCutUploads)) return;
+    db.exec(QStringLiteral("DELETE FROM ") + platform::Database::quote(kCutUploads) + QStringLiteral(" WHERE log = ?"), {logTable});
+}
+
+void dropCutUploadPlaces(platform::Database& copy) {
+    copy.exec(QStringLiteral("DROP TABLE IF EXISTS ") + platform::Database::quote(kCutUploads));
+}
+
+CutUploadPlace cutUploadPlaceOf(const QStringList& record, const QList<QVariantList>& rowsBefore) {
+    CutUploadPlace place{record, 0};
+    for (const QVariantList& row : rowsBefore)
+        if (sameTexts(row, record)) ++place.earlier;
+    return place;
+}
+
+int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& rows) {
+    if (place.record.isEmpty()) return -1;
+    int last = -1, seen = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!sameTexts(rows[i], place.record)) continue;
+        if (seen++ == place.earlier) return i;
+        last = i;
+    }
+    return last;
 }

@@ -85,3 +85,30 @@ void showNoDataBase(platform::Ui& ui);
 
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);
+
+// ---- where a cut upload of new records began ----
+// The unit moves its mark of new records only when its last record has gone, so an upload of
+// new records that ends any other way is handed again from its first record by the next one.
+// Where that record went is kept in the unit's database, one row a log table, so that it
+// outlives the program: the texts that find the row again (the date for the data and power logs,
+// every field for alarms) and how many rows before it hold the same texts.
+struct CutUploadPlace {
+    QStringList record;  // empty: nothing kept
+    int earlier = 0;
+};
+
+// Kept and forgotten inside the caller's transaction on `db`, with the record written or the log
+// emptied. Only keeping makes the table, so a file from before it opens and uploads as it did.
+// Throw DbError.
+CutUploadPlace cutUploadPlace(platform::Database& db, const QString& logTable);
+void keepCutUploadPlace(platform::Database& db, const QString& logTable, const CutUploadPlace& place);
+void forgetCutUploadPlace(platform::Database& db, const QString& logTable);
+// A saved copy of the unit's database: its log is not the unit's to take up again.
+void dropCutUploadPlaces(platform::Database& copy);
+
+// The place of a first record with these texts that goes in behind `rowsBefore` (the rows
+// before its own, their columns in the record's order).
+CutUploadPlace cutUploadPlaceOf(const QStringList& record, const QList<QVariantList>& rowsBefore);
+// The row of `rows` the place names, or -1: the one with that many equal rows before it, else
+// the last equal one.
+int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& rows);

@@ -1,5 +1,6 @@
 // Clear Data Base and Sort Data of both log windows: emptying the log table, and re-timing every
 // row against the first one before the chart is rebuilt.
+#include "link/UnitDatabase.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"
 #include "platform/Ui.h"
@@ -39,7 +40,6 @@ void LogWindow::Command1_Click() {
     if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     bound_database = Data1->DatabaseName();
     Data1->Close();
-    forgetResumeRow();
     const int rows = logRs_->RecordCount();
     frmupload& box = clearingBox(forms, rows);
     box.setValue(0);
@@ -51,6 +51,8 @@ void LogWindow::Command1_Click() {
         }
         logRs_->AddNew();
         logRs_->Update();
+        // The rows a cut upload of new records wrote are gone with the rest.
+        forgetCutUploadPlace(*logDb_, table_);
         t.commit();
     } catch (...) {
         logRs_->Requery();

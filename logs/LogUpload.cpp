@@ -1,5 +1,6 @@
 // The log upload both log windows run: requests, the record-by-record handshake, storage of
 // each record in the current row, the endings, and the clear of the unit's log.
+#include "link/UnitDatabase.h"
 #include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"
@@ -109,7 +110,7 @@ void LogWindow::Command3_Click() {
         return;
     }
     if (!UnitLine::of(forms).mayUse(this)) return;
-    forgetResumeRow();
+    forgetCutUpload();
     UnitLine::of(forms).send(this, profile().clear);
     Timer3->setEnabled(false);
     Timer3->setInterval(link().baud_factor * kAllBaseMs);
@@ -150,7 +151,11 @@ void LogWindow::receiveRecord(const QString& reply) {
     if (!log_upload_running) return;
     Timer3->setEnabled(false);
     if (reply.startsWith(kNoDataLog)) {
-        forgetResumeRow();
+        try {
+            forgetCutUpload();
+        } catch (const std::exception&) {
+            // Kept: the next upload of new records is stored from there, as before.
+        }
         endUpload();
         for (QPushButton* b : {printgraph, Command1}) b->setEnabled(true);
         forms.frame().toolbarBack();
@@ -172,9 +177,7 @@ void LogWindow::receiveRecord(const QString& reply) {
             record_count = *r.count;
             firstRecord();
         }
-        storeRecord(r);
-        if (first && upload_new && !r.columns.empty() && r.columns.front().first == 0)
-            link().resume_dates[resumeKey()] = r.columns.front().second;
+        storeRecord(r, first);
         if (r.failed) {
             failUpload();
             return;
@@ -220,16 +223,12 @@ void LogWindow::firstRecord() {
     box.progresslabel->setText(upload_new ? profile().stageNew : profile().stageAll);
     const bool empty = logRs_->BOF() && logRs_->EOF_();
     if (upload_new) {
-        // A cut upload of new records is handed again from its first record: stored over it.
-        const QVariant from = link().resume_dates.value(resumeKey());
-        bool resumed = false;
-        if (from.isValid() && !empty)
-            for (logRs_->MoveFirst(); !logRs_->EOF_(); logRs_->MoveNext())
-                if (logRs_->Fields(0).toString() == from.toString()) {
-                    resumed = true;
-                    break;
-                }
-        if (!resumed) {
+        // A cut upload of new records is handed again from its first record: stored over it,
+        // found by its date, which a sort does not move as it moves rows.
+        const int from = empty ? -1 : findCutUploadPlace(cutUploadPlace(*logDb_, table_), dateRows(logRs_->RecordCount()));
+        if (from >= 0) {
+            logRs_->setAbsolutePosition(from);
+        } else {
             if (!empty) logRs_->MoveLast();
             if (empty || !isBlank(logRs_->Fields(0))) {
                 logRs_->AddNew();
@@ -253,10 +252,19 @@ void LogWindow::firstRecord() {
     box.Label1->setText(QStringLiteral("0 of %1 Done").arg(record_count));
 }
 
-void LogWindow::storeRecord(const logrecords::Record& r) {
+void LogWindow::storeRecord(const logrecords::Record& r, bool first) {
+    // Where an upload of new records began is kept with its first record and removed with its
+    // last: it stands exactly while the unit would hand part of what is stored again.
+    CutUploadPlace keep;
+    if (first && upload_new && !r.columns.empty() && r.columns.front().first == 0)
+        keep = cutUploadPlaceOf({r.columns.front().second.toString()}, dateRows(logRs_->AbsolutePosition()));
     // The columns read go in together, those before an unreadable field included; the row
     // after them is made ready in the same transaction.
     platform::Transaction t(logDb_);
+    if (r.last && !r.failed)
+        forgetCutUploadPlace(*logDb_, table_);
+    else if (!keep.record.isEmpty())
+        keepCutUploadPlace(*logDb_, table_, keep);
     if (!r.columns.empty()) {
         logRs_->Edit();
         for (const auto& [column, value] : r.columns) logRs_->setField(column, value);
@@ -273,13 +281,17 @@ void LogWindow::storeRecord(const logrecords::Record& r) {
     t.commit();
 }
 
-QString LogWindow::resumeKey() const { return LinkState::resumeKey(shown_database, table_); }
+QList<QVariantList> LogWindow::dateRows(int count) const { return logRs_->Rows(0, count, {0}); }
 
-void LogWindow::forgetResumeRow() { link().resume_dates.remove(resumeKey()); }
+void LogWindow::forgetCutUpload() {
+    if (!logDb_) return;
+    platform::Transaction t(logDb_);
+    forgetCutUploadPlace(*logDb_, table_);
+    t.commit();
+}
 
 void LogWindow::lastRecord() {
     const QPointer<LogWindow> self(this);
-    forgetResumeRow();
     deleteFromCurrentRow(!upload_new);
     if (profile().checkPass) {
         const QStringList columns = logDb_->columns(table_);

@@ -205,11 +205,12 @@ private:
     void Reload();
     void sendRequest(bool fresh);
     void firstRecord();
-    void storeRecord(const logrecords::Record& r);
+    void storeRecord(const logrecords::Record& r, bool first);
     void lastRecord();
-    // Where a cut upload of new records into the shown table began (LinkState::resume_rows).
-    QString resumeKey() const;
-    void forgetResumeRow();
+    // The date of the first `count` rows, to keep or find where a cut upload of new records began.
+    QList<QVariantList> dateRows(int count) const;
+    // The place of a cut upload of new records forgotten in a transaction of its own.
+    void forgetCutUpload();
     // Every ending of an upload: the window back to idle, the progress box closed.
     void endUpload();
     void failUpload();

@@ -1,6 +1,7 @@
 // The saved-database commands of both log windows: open another database file, go back to the
 // unit's own, and save a copy without the alarm log.
 #include "link/Selection.h"
+#include "link/UnitDatabase.h"
 #include "logs/LogWindow.h"
 #include "common/FrameFace.h"
 #include "platform/Ui.h"
@@ -49,6 +50,7 @@ bool samePath(const QString& a, const QString& b) {
 // The copy is made and stripped beside the target and only then put in its place, so a save
 // that fails part-way leaves both the source and any old target as they were.
 // A saved copy has no alarm log already: only the unit's own file must have one to drop.
+// Where a cut upload began goes too: a copy's log is no upload's to take up again.
 void copyWithoutAlarmLog(const QString& source, const QString& target, bool unitFile) {
     const QFileInfo t(target);
     if (!t.dir().exists()) throw DbError(DbError::Io, QStringLiteral("Path not found: ") + target);
@@ -62,6 +64,7 @@ void copyWithoutAlarmLog(const QString& source, const QString& target, bool unit
             if (!hasAlarmLog && unitFile)
                 throw DbError(DbError::Other, QStringLiteral("Item not found in this collection."));
             if (hasAlarmLog) copy->exec(QStringLiteral("DROP TABLE ") + Database::quote(kAlarmLog));
+            dropCutUploadPlaces(*copy);
             copy->Close();
         }
         std::filesystem::rename(temp.toStdString(), t.absoluteFilePath().toStdString());

@@ -200,17 +200,20 @@ void frmalarm::Command1_Click() {
         const int rows = rs->RecordCount();
         frmupload& box = clearingBox(forms, rows);
         Data1->UpdateRecord();
-        if (rows > 0) {
+        {
             platform::Transaction t(rs->database());
-            rs->MoveFirst();
-            rs->DeleteFromCurrent();
+            if (rows > 0) {
+                rs->MoveFirst();
+                rs->DeleteFromCurrent();
+            }
+            // The rows a cut upload of new alarms wrote are gone with the rest.
+            forgetCutUploadPlace(*rs->database(), rs->table());
             t.commit();
-            // After each deletion the bar shows the rows deleted before it, up to its maximum.
-            box.setValue(rows - 1);
         }
+        // After each deletion the bar shows the rows deleted before it, up to its maximum.
+        if (rows > 0) box.setValue(rows - 1);
         rs->AddNew();
         rs->Update();
-        forgetResumeRow();
         Data1->Refresh();
         Data1->MoveFirst();
     } catch (const DbError& e) {

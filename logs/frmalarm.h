@@ -74,10 +74,10 @@ private:
     // Other long work holds the line: a press that would send does nothing.
     bool lineBusy();
     void storeAlarm(const alarmrecords::Alarm& a);
-    // The row a cut upload of new alarms of this unit database began at, or -1.
-    QString resumeKey() const;
-    int resumeRow();
-    void forgetResumeRow();
+    // The texts of the first `count` rows, to keep or find where a cut upload of new alarms began.
+    QList<QVariantList> alarmRows(int count) const;
+    // The place of a cut upload of new alarms forgotten in a transaction of its own.
+    void forgetCutUpload();
     // A confirmation box of the window; a notice that comes while it is open is held.
     platform::Answer confirm(const QString& title, const QStringList& lines);
     bool confirming_ = false;

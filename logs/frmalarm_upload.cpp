@@ -1,5 +1,6 @@
 // The alarm log's requests, the record-by-record handshake, the watchdog and the clear of the
 // unit's alarm log.
+#include "link/UnitDatabase.h"
 #include "link/UnitLine.h"
 #include "logs/frmalarm.h"
 #include "logs/frmupload.h"
@@ -115,8 +116,9 @@ void frmalarm::uploadnew_Click() {
     setBusy();
     try {
         Recordset* rs = Data1->recordset();
-        const int resume = resumeRow();
-        if (rs && resume >= 0 && resume < rs->RecordCount()) {
+        // A cut upload of new alarms is handed again from its first alarm: stored over it.
+        const int resume = rs ? findCutUploadPlace(cutUploadPlace(*rs->database(), rs->table()), alarmRows(rs->RecordCount())) : -1;
+        if (resume >= 0) {
             rs->setAbsolutePosition(resume);
             Data1->showCurrent();
         } else {
@@ -129,7 +131,6 @@ void frmalarm::uploadnew_Click() {
             }
         }
         start_row = rs ? rs->AbsolutePosition() : 0;
-        link().resume_rows[resumeKey()] = start_row;
     } catch (const DbError&) {
         // The unit is asked all the same; the record finds whatever row is current.
     }
@@ -151,7 +152,14 @@ void frmalarm::Command3_Click() {
         runHeldNotice();
         return;
     }
-    forgetResumeRow();
+    try {
+        forgetCutUpload();
+    } catch (const DbError& e) {
+        // Kept, it would have the alarms after the reset stored over those the cut upload wrote.
+        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+        if (self) runHeldNotice();
+        return;
+    }
     send(preamble.toLatin1() + "E" + kNextRecord);
     reset_waiting_ = true;
     Timer2->setEnabled(true);
@@ -163,6 +171,12 @@ void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     Recordset* rs = Data1->recordset();
     if (!rs || rs->AbsolutePosition() < 0) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
     Data1->UpdateRecord();
+    // Where an upload of new alarms began is kept with its first alarm and removed with its
+    // last: it stands exactly while the unit would hand part of what is stored again.
+    const int at = rs->AbsolutePosition();
+    CutUploadPlace keep;
+    if (upload_new && at == start_row && a.more)
+        keep = cutUploadPlaceOf({a.time, a.channelnumber, a.channeldiscription, a.type, a.value}, alarmRows(at));
     platform::Transaction t(rs->database());
     rs->Edit();
     const std::pair<const char*, const QString*> fields[] = {
@@ -171,6 +185,27 @@ void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     };
     for (const auto& [name, text] : fields) rs->setField(QString::fromLatin1(name), *text);
     rs->Update();
+    if (!a.more)
+        forgetCutUploadPlace(*rs->database(), rs->table());
+    else if (!keep.record.isEmpty())
+        keepCutUploadPlace(*rs->database(), rs->table(), keep);
+    t.commit();
+}
+
+QList<QVariantList> frmalarm::alarmRows(int count) const {
+    const Recordset* rs = Data1->recordset();
+    QList<int> ordinals;
+    for (const char* name : {"time", "channelnumber", "channeldiscription", "type", "value"})
+        ordinals << rs->ordinal(QString::fromLatin1(name));
+    if (ordinals.contains(-1)) throw DbError(DbError::Other, QStringLiteral("Item not found in this collection."));
+    return rs->Rows(0, count, ordinals);
+}
+
+void frmalarm::forgetCutUpload() {
+    Recordset* rs = Data1->recordset();
+    if (!rs) return;
+    platform::Transaction t(rs->database());
+    forgetCutUploadPlace(*rs->database(), rs->table());
     t.commit();
 }
 
@@ -182,7 +217,11 @@ void frmalarm::alarm_do() {
     Timer2->setEnabled(false);
     const Held<frmalarm> self(*this);
     if (reply.startsWith(kNoDataLog)) {
-        forgetResumeRow();
+        try {
+            forgetCutUpload();
+        } catch (const DbError&) {
+            // Kept: the next upload of new alarms is stored from there, as before.
+        }
         endUpload();
         ui().MsgBox(QStringLiteral("No Alarms Logged"),
                     {QStringLiteral("Their are no (new) Alarms logged,"), QStringLiteral("This Operation will cease.")},
@@ -243,7 +282,6 @@ void frmalarm::alarm_do() {
                 box.setValue(rows - 2);
             }
         }
-        forgetResumeRow();
         Data1->Refresh();
         Data1->MoveFirst();
     } catch (const DbError&) {
@@ -253,12 +291,6 @@ void frmalarm::alarm_do() {
     endUpload();
     runHeldNotice();
 }
-
-QString frmalarm::resumeKey() const { return LinkState::resumeKey(Data1->DatabaseName(), QStringLiteral("Alarm Log")); }
-
-int frmalarm::resumeRow() { return link().resume_rows.value(resumeKey(), -1); }
-
-void frmalarm::forgetResumeRow() { link().resume_rows.remove(resumeKey()); }
 
 // ---- the watchdog ----
 

@@ -776,19 +776,25 @@ TEST_F(AlarmLog, GridRowClickedShowsItsAlarm) {
 // The unit moves its mark of new alarms only when its last record has gone: an upload of new
 // alarms cut before that is handed the same alarms again, and they are stored over the rows the
 // cut one wrote, not behind them. Cut by silence, by silence with the window closed and opened
-// again, and by the unit's restart with the line made again.
+// again, by the unit's restart with the line made again, and by silence with the program ended
+// and started again. The cut upload's first alarm has the texts of one stored before it.
 TEST_F(AlarmLog, NewAlarmsAfterACutUploadAreStoredOnce) {
-    enum class Cut { Silence, SilenceAndReopen, Restart };
-    for (const Cut cut : {Cut::Silence, Cut::SilenceAndReopen, Cut::Restart}) {
+    enum class Cut { Silence, SilenceAndReopen, Restart, ProgramRestarted };
+    for (const Cut cut : {Cut::Silence, Cut::SilenceAndReopen, Cut::Restart, Cut::ProgramRestarted}) {
         SCOPED_TRACE(int(cut));
         ASSERT_NO_FATAL_FAILURE(startAt());
         addRows({true});
-        for (int i = 0; i < 4; ++i) alarms().records.push_back(alarm(200 + i, 250 + i, i));
+        alarms().records.push_back(alarm(200, 250, 0));
         ASSERT_NO_FATAL_FAILURE(open());
+        runUpload(w->uploadnew);
+        ASSERT_TRUE(idle()) << titles().join(',').toStdString();
+        ASSERT_EQ(rows().size(), 2u);
+        for (int i = 0; i < 4; ++i) alarms().records.push_back(alarm(200 + i, 250 + i, i));
         // The unit stops after the second record.
         alarms().silentAfter = 2;
+        const int asked = alarms().nextRecords;
         w->uploadnew->click();
-        ASSERT_TRUE(waitFor([&] { return alarms().nextRecords == 2; }));
+        ASSERT_TRUE(waitFor([&] { return alarms().nextRecords == asked + 2; }));
         if (cut == Cut::Restart) {
             unit->restartNotice();
             ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("No Response")); }));
@@ -805,23 +811,62 @@ TEST_F(AlarmLog, NewAlarmsAfterACutUploadAreStoredOnce) {
                 testing_support::flushDeletes();
                 ASSERT_EQ(program->forms->find<frmalarm>(), nullptr);
                 ASSERT_NO_FATAL_FAILURE(open());
+            } else if (cut == Cut::ProgramRestarted) {
+                ASSERT_NO_FATAL_FAILURE(restartProgram());
+                ASSERT_NO_FATAL_FAILURE(open());
             }
         }
         // Two alarms stored and the blank row the third was to go in.
-        EXPECT_EQ(rows().size(), 4u);
+        EXPECT_EQ(rows().size(), 5u);
         runUpload(w->uploadnew);
         ASSERT_TRUE(idle()) << titles().join(',').toStdString();
         const auto after = rows();
-        ASSERT_EQ(after.size(), 5u);
+        ASSERT_EQ(after.size(), 6u);
         EXPECT_EQ(after[0][0], "x");
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(after[size_t(i) + 1][1], QStringLiteral("Ch %1").arg(200 + i));
+        EXPECT_EQ(after[1], after[2]);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(after[size_t(i) + 2][1], QStringLiteral("Ch %1").arg(200 + i));
         // Handed over whole: the next request asks only for what came after.
         alarms().records.push_back(alarm(210, 260, 9));
         runUpload(w->uploadnew);
-        ASSERT_EQ(rows().size(), 6u);
+        ASSERT_EQ(rows().size(), 7u);
         EXPECT_EQ(rows().back()[1], "Ch 210");
         stop();
     }
+}
+
+// A unit file from before the place of a cut upload was kept in it (the template as built) opens
+// unchanged and takes uploads as before; the place adds a table of its own and changes none of
+// the others, and the next upload takes the cut one up.
+TEST_F(AlarmLog, AnOlderUnitFileOpensAndUploadsAsBefore) {
+    ASSERT_NO_FATAL_FAILURE(startAt());
+    // Every object of the file with its statement.
+    const auto schema = [&] {
+        QStringList out;
+        for (const QVariantList& r : db()->select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")))
+            out << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString() + QStringLiteral(": ") + r.value(2).toString();
+        return out;
+    };
+    const auto before = schema();
+    for (int i = 0; i < 2; ++i) alarms().records.push_back(alarm(200 + i, 250 + i, i));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(schema(), before);
+    runUpload(w->uploadnew);
+    ASSERT_TRUE(idle()) << titles().join(',').toStdString();
+    EXPECT_EQ(rows().size(), 2u);
+
+    for (int i = 2; i < 5; ++i) alarms().records.push_back(alarm(200 + i, 250 + i, i));
+    alarms().silentAfter = 1;
+    w->uploadnew->click();
+    ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
+    const auto cut = schema();
+    EXPECT_EQ(cut.size(), before.size() + 1);
+    for (const QString& object : before) EXPECT_TRUE(cut.contains(object)) << object.toStdString();
+    alarms().silentAfter = -1;
+    runUpload(w->uploadnew);
+    ASSERT_TRUE(idle()) << titles().join(',').toStdString();
+    const auto after = rows();
+    ASSERT_EQ(after.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(after[size_t(i)][1], QStringLiteral("Ch %1").arg(200 + i));
 }
 
 // A new alarm announced just as a status window polled: the alarm log opens and asks once

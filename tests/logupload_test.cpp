@@ -59,6 +59,27 @@ struct Uploads : ::testing::Test {
         return db()->select(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM \"") + table() +
                             QStringLiteral("\" ORDER BY rowid"));
     }
+    // The dates of the rows that have one, in stored order.
+    QStringList dates() {
+        QStringList out;
+        for (const QVariantList& r : rows(QStringLiteral("\"Date\"")))
+            if (!r.value(0).toString().isEmpty()) out << r.value(0).toString();
+        return out;
+    }
+    // What the unit's database is made of: every object with its statement.
+    QStringList schema() {
+        QStringList out;
+        for (const QVariantList& r : db()->select(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")))
+            out << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString() + QStringLiteral(": ") + r.value(2).toString();
+        return out;
+    }
+    static QStringList tables(const QString& path) {
+        QStringList out;
+        for (const QVariantList& r :
+             Database::Open(path)->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            out << r.value(0).toString();
+        return out;
+    }
     // Rows written before the window opens: dated (with minutes) or blank.
     void addRows(const std::vector<QVariant>& dates) {
         auto d = db();
@@ -76,8 +97,8 @@ struct Uploads : ::testing::Test {
         e.watts = QByteArray::number(100 + minute);
         return e;
     }
-    void records(int n) {
-        for (int i = 0; i < n; ++i) unitLog().records.push_back(entry(i));
+    void records(int n, int from = 0) {
+        for (int i = 0; i < n; ++i) unitLog().records.push_back(entry(from + i));
     }
     // The boxes shown, but the confirmation of a request of all records.
     QStringList titles() const {
@@ -464,30 +485,100 @@ TEST_F(Uploads, ClearDataBaseThenSortKeepsOneBlankRow) {
 
 // The unit moves its mark of new records only when its last record has gone: an upload of new
 // records cut before that is handed the same records again, and they are stored over the rows
-// the cut one wrote, not behind them, wherever a sort has moved them.
+// the cut one wrote, not behind them, wherever a sort has moved them and whether or not the
+// program was ended and started again in between. The cut upload's first record has the date of
+// a row stored before it.
 TEST_F(Uploads, NewRecordsAfterACutUploadAreStoredOnce) {
+    for (const Log log : {Log::Data, Log::Power})
+        for (const bool restart : {false, true}) {
+            SCOPED_TRACE(log == Log::Data ? "data log" : "power log");
+            SCOPED_TRACE(restart ? "program restarted" : "program running");
+            ASSERT_NO_FATAL_FAILURE(start(log));
+            const QString first = QStringLiteral("12/01/2026 10:00:00");  // the date of entry(0)
+            addRows({QStringLiteral("01/12/2026 09:00:00"), first});
+            records(4);
+            unitLog().silentAfter = 2;
+            ASSERT_NO_FATAL_FAILURE(open());
+            runUpload(w->uploadnew);
+            ASSERT_EQ(unitLog().nextRecords, 2);
+            u.run(20000, 500);
+            ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+            // A sort in between moves the rows; the cut upload's first record is found by its date.
+            QTest::mouseClick(w->Command2, Qt::LeftButton);
+            ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+            unitLog().silentAfter = -1;
+            if (restart) {
+                ASSERT_NO_FATAL_FAILURE(u.restartProgram());
+                ASSERT_NO_FATAL_FAILURE(open());
+            }
+            runUpload(w->uploadnew);
+            ASSERT_TRUE(idle(*w, *u.program));
+            EXPECT_EQ(dates(), QStringList({QStringLiteral("01/12/2026 09:00:00"), first, first,
+                                            QStringLiteral("12/01/2026 10:01:00"), QStringLiteral("12/01/2026 10:02:00"),
+                                            QStringLiteral("12/01/2026 10:03:00")}));
+            u.stop();
+        }
+}
+
+// A unit file from before the place of a cut upload was kept in it (the template as built) opens
+// unchanged and takes uploads as before; the place adds a table of its own and changes none of
+// the others, and the next upload takes the cut one up.
+TEST_F(Uploads, AnOlderUnitFileOpensAndUploadsAsBefore) {
     for (const Log log : {Log::Data, Log::Power}) {
         SCOPED_TRACE(log == Log::Data ? "data log" : "power log");
         ASSERT_NO_FATAL_FAILURE(start(log));
-        addRows({QStringLiteral("01/12/2026 09:00:00")});
-        records(4);
-        unitLog().silentAfter = 2;
+        const auto before = schema();
+        records(2);
         ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_EQ(schema(), before);
         runUpload(w->uploadnew);
-        ASSERT_EQ(unitLog().nextRecords, 2);
+        ASSERT_TRUE(idle(*w, *u.program)) << titles().join(',').toStdString();
+        EXPECT_EQ(dates().size(), 2);
+
+        records(3, 2);
+        unitLog().silentAfter = 1;
+        runUpload(w->uploadnew);
         u.run(20000, 500);
         ASSERT_EQ(titles(), QStringList{"Communications Fail"});
-        // A sort in between moves the rows; the cut upload's first record is found by its date.
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
-        ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+        const auto cut = schema();
+        EXPECT_EQ(cut.size(), before.size() + 1);
+        for (const QString& object : before) EXPECT_TRUE(cut.contains(object)) << object.toStdString();
         unitLog().silentAfter = -1;
         runUpload(w->uploadnew);
         ASSERT_TRUE(idle(*w, *u.program));
-        QStringList dates;
-        for (const QVariantList& r : rows(QStringLiteral("\"Date\"")))
-            if (!r.value(0).toString().isEmpty()) dates << r.value(0).toString();
-        EXPECT_EQ(dates.size(), 5) << dates.join(',').toStdString();
-        EXPECT_EQ(dates.removeDuplicates(), 0) << dates.join(',').toStdString();
+        EXPECT_EQ(dates().size(), 5);
+        EXPECT_EQ(dates().removeDuplicates(), 0);
+        u.stop();
+    }
+}
+
+// Save Data Base: the copy holds the tables of an older unit file less the alarm log, without
+// the place of the cut upload the unit's own file keeps.
+TEST_F(Uploads, SaveDataBaseLeavesTheCutUploadOut) {
+    for (const Log log : {Log::Data, Log::Power}) {
+        SCOPED_TRACE(log == Log::Data ? "data log" : "power log");
+        ASSERT_NO_FATAL_FAILURE(start(log));
+        QStringList older = tables(u.folder->file(QStringLiteral("t-1.mdb")));
+        older.removeAll(QStringLiteral("Alarm Log"));
+        records(3);
+        unitLog().silentAfter = 1;
+        ASSERT_NO_FATAL_FAILURE(open());
+        runUpload(w->uploadnew);
+        u.run(20000, 500);
+        ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+        ASSERT_EQ(tables(u.folder->file(QStringLiteral("t-1.mdb"))).size(), older.size() + 2);
+
+        const QString copy = u.folder->file(QStringLiteral("copy.mdb"));
+        u.program->ui.saveFiles = {copy};
+        w->savedb->click();
+        ASSERT_EQ(titles(), QStringList{"Communications Fail"});
+        EXPECT_EQ(tables(copy), older);
+        // The unit's own file still takes the cut upload up.
+        unitLog().silentAfter = -1;
+        runUpload(w->uploadnew);
+        ASSERT_TRUE(idle(*w, *u.program));
+        EXPECT_EQ(dates().size(), 3);
+        EXPECT_EQ(dates().removeDuplicates(), 0);
         u.stop();
     }
 }

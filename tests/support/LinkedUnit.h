@@ -43,7 +43,6 @@ struct LinkedUnit {
     // Call through ASSERT_NO_FATAL_FAILURE.
     void start(const QString& version = QStringLiteral("14"), bool connect = true) {
         stop();
-        scheduled = std::make_unique<QObject>();
         folder = std::make_unique<ProgramFolder>();
         folder->addUnit(QStringLiteral("1"), QStringLiteral("Demo Unit"));
         if (modemLine) {
@@ -51,12 +50,9 @@ struct LinkedUnit {
             folder->setInfo(QStringLiteral("1"), 5, 41, 0);  // dial tone detection
         }
         if (beforeLoad) beforeLoad(*folder);
-        program = std::make_unique<Program>(folder->path());
-        program->forms->Load<frmSplash>();
-        sel = program->forms->find<ccForm1>();
-        frame = program->forms->find<MDIForm1>();
-        ASSERT_TRUE(sel && frame);
-        const auto now = [this] { return program->clock.msecs(); };
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        // Between the programs of restartProgram the unit reads 0, where the next clock starts.
+        const auto now = [this] { return program ? program->clock.msecs() : 0; };
         if (modemLine) {
             auto m = std::make_unique<unitsim::ModemUnit>(now);
             modem = m.get();
@@ -69,6 +65,39 @@ struct LinkedUnit {
         ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
         unit->version = version;
         splitReplies(*unit);
+        ASSERT_NO_FATAL_FAILURE(attachUnit(connect));
+        unit->clearLog();
+    }
+
+    // The program ended the way the operator ends it (File > Exit) and started again on the
+    // same folder, the unit left as it was; connected again unless told otherwise.
+    // Call through ASSERT_NO_FATAL_FAILURE.
+    void restartProgram(bool connect = true) {
+        frame->mnuexit->trigger();
+        ASSERT_TRUE(program->ui.ended());
+        ASSERT_TRUE(program->forms->loaded().empty());
+        // The unit's pending replies ran on the old program's clock.
+        scheduled.reset();
+        program.reset();
+        sel = nullptr;
+        frame = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(attachUnit(connect));
+    }
+
+    // A program on the folder, its selection window and frame loaded.
+    void startProgram() {
+        program = std::make_unique<Program>(folder->path());
+        program->forms->Load<frmSplash>();
+        sel = program->forms->find<ccForm1>();
+        frame = program->forms->find<MDIForm1>();
+        ASSERT_TRUE(sel && frame);
+    }
+
+    // The unit's replies timed on the program's clock; the program connected to it unless told
+    // otherwise.
+    void attachUnit(bool connect) {
+        scheduled = std::make_unique<QObject>();
         auto scheduler = [this](qint64 delay, std::function<void()> fn) {
             // Owned here: a reply still pending when the test ends is freed with the fixture.
             auto* t = new platform::Timer(program->clock, scheduled.get(), int(std::max<qint64>(delay, 1)), false);
@@ -96,7 +125,6 @@ struct LinkedUnit {
                 ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
             }
         }
-        unit->clearLog();
     }
 
     // Virtual time in steps, the line read between them.
