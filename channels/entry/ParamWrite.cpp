@@ -83,8 +83,10 @@ void arm(platform::Timer* t, const LinkState& link, int baseMs) {
 bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected) {
     const ccForm1* s = forms.find<ccForm1>();
     received->setText(s ? s->test3 : QString());
-    return received->text() == expected->text();
+    return echoMatches(expected->text(), received->text());
 }
+
+bool echoMatches(const QString& expected, const QString& received) { return received == expected; }
 
 void accept(Forms& forms) {
     if (ccForm1* s = forms.find<ccForm1>()) s->MSComm1->Output(QByteArrayLiteral("X"));
