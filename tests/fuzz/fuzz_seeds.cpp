@@ -76,10 +76,14 @@ int main(int argc, char** argv) {
     const unitsim::LogEntry& data = unit.dataLog.records.back();
     const unitsim::LogEntry& power = unit.powerLog.records.back();
     const Seed seeds[] = {
+        // The first open window of a kind takes its reply: each window on its own too.
         {"status-14", Status | StatusG | MultiProbes, 0, unit.status.record(14) + "status"},
         {"status-6.5", Status | StatusG | MultiProbes, 0, unit.status.record(6.5) + "status"},
+        {"status-graphic", StatusG, 0, unit.status.record(14) + "status"},
+        {"status-probes", MultiProbes, 0, unit.status.record(8.8) + "status"},
         {"status-pieces", allWindows, 0, unit.status.record(14).insert(1200, sep).insert(400, sep) + "stat" + sep + "us"},
         {"plant", StatusP | StatusPG, 0, unit.plant.record() + "presss"},
+        {"plant-graphic", StatusPG, 0, unit.plant.record() + "presss"},
         {"monitors", StatusP | StatusPG, 0, unit.plant.alarmRecord(14) + "motorv"},
         {"evaporator", CoilMark | EvaporatorWaits, 0, "dxstart" + sep + unit.evaporator.record(7)},
         {"screen", Front, Screen, unit.front.screen(14)},
