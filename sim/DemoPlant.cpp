@@ -45,7 +45,9 @@ int firstDefrostHour(int channel) { return channel % 6; }
 // the unit accepts (a zero is not: a day's set points, the differentials, the orders and the
 // bank count start from 1 or more).
 void fillChannels(ChannelStore& store) {
-    const auto set = [&store](int index, int field, int value) { store.setField(index, field, QString::number(value)); };
+    const auto set = [&store](int index, int field, int value) {
+        store.setField(index, field, QString::number(value));
+    };
     const auto fields = [&set](int index, int first, int last, int value) {
         for (int f = first; f <= last; ++f) set(index, f, value);
     };

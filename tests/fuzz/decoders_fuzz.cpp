@@ -133,7 +133,8 @@ Made makeEcho(int decoder, uint8_t settings) {
     case LoadShedEcho: {
         if (settings & 1) {
             const QStringList values = orderValues(settings, 101, 216);
-            return {unitsEcho(paramwrite::orderCommand(loadShedPreamble, 100, values)), paramwrite::orderEcho(100, values)};
+            return {unitsEcho(paramwrite::orderCommand(loadShedPreamble, 100, values)),
+                    paramwrite::orderEcho(100, values)};
         }
         const paramwrite::Write w = valueWrite(settings, true);
         return {unitsEcho(paramwrite::command(loadShedPreamble, w)), paramwrite::echo(w)};
@@ -210,7 +211,8 @@ const Made& valid(int decoder, uint8_t settings) {
     const int key = madeFromSettings(decoder) ? settings : int(settings % std::size(kVersions));
     auto it = made.find({decoder, key});
     if (it == made.end()) {
-        Made m = madeFromSettings(decoder) ? makeEcho(decoder, settings) : Made{makeReply(decoder, versionOf(settings)), {}};
+        Made m = madeFromSettings(decoder) ? makeEcho(decoder, settings)
+                                           : Made{makeReply(decoder, versionOf(settings)), {}};
         it = made.emplace(std::make_pair(decoder, key), std::move(m)).first;
     }
     return it->second;
@@ -323,8 +325,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case LoadShedEcho:
     case DownloadEcho:
         // The unit's echo is taken; anything else only when it is the same text.
-        if (paramwrite::echoMatches(own.expected, reply) != (reply == own.expected) || (unitsOwn && reply != own.expected))
-            std::abort();
+        if (paramwrite::echoMatches(own.expected, reply) != (reply == own.expected)) std::abort();
+        if (unitsOwn && reply != own.expected) std::abort();
         break;
     case Identity: {
         const identity::Check c = identity::check(reply, own.expected);
