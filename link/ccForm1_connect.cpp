@@ -2,16 +2,10 @@
 #include "link/ccForm1.h"
 
 #include "common/CommandFrame.h"
-#include "platform/Numbers.h"
+#include "link/layouts/Identity.h"
 #include "platform/Ui.h"
 
 using platform::Icon;
-
-namespace {
-
-constexpr int kIdentityLength = 47;
-
-}  // namespace
 
 // ---------------------------------------------------------------- direct connection
 
@@ -84,32 +78,36 @@ void ccForm1::IdentityCheck() {
     // The connection type, not whether the frame can be clicked now: a function window
     // disables the whole selection window.
     const bool modemLine = Frame8->isEnabledTo(this);
-    test3 = test3.right(kIdentityLength);
-    const QString record = test3;
+    test3 = test3.right(identity::kLength);
+    const identity::Check record = identity::check(test3, Text1[0]->text());
     if (modemLine) Timer4->setEnabled(false);
 
     QString title;
     QStringList lines;
     Icon icon = Icon::Critical;
-    const QString versionField = record.mid(0, 3);
-    const QString idField = record.mid(7, 5);
-    if (!platform::IsNumeric(versionField)) {
+    using identity::Verdict;
+    if (record.verdict != Verdict::InvalidVersion) {
+        link().unit_version = record.version;
+        if (!modemLine) showConnectTime();
+    }
+    switch (record.verdict) {
+    case Verdict::InvalidVersion:
         title = QStringLiteral("Invalid Version Number");
         lines = {QStringLiteral("The Frostrel Version Number is invalid,"),
                  QStringLiteral("The Program will disconnect/hang up, try again.")};
-    } else {
-        link().unit_version = versionField.trimmed();
-        if (!modemLine) showConnectTime();
-        if (!platform::IsNumeric(idField)) {
-            title = QStringLiteral("Invalid ID Number");
-            lines = {QStringLiteral("The Frostrel ID number is invalid,"),
-                     QStringLiteral("The Program will disconnect/hang up, try again.")};
-        } else if (platform::NumText(platform::ToNumber(idField) / 1) != Text1[0]->text()) {
-            title = QStringLiteral("Wrong ID");
-            lines = {QStringLiteral("The Frostrel ID does not match the Frostrel Unit ID"),
-                     QStringLiteral("Check ID numbers, The program will hang up on this Frostrel")};
-            icon = Icon::None;
-        }
+        break;
+    case Verdict::InvalidId:
+        title = QStringLiteral("Invalid ID Number");
+        lines = {QStringLiteral("The Frostrel ID number is invalid,"),
+                 QStringLiteral("The Program will disconnect/hang up, try again.")};
+        break;
+    case Verdict::WrongId:
+        title = QStringLiteral("Wrong ID");
+        lines = {QStringLiteral("The Frostrel ID does not match the Frostrel Unit ID"),
+                 QStringLiteral("Check ID numbers, The program will hang up on this Frostrel")};
+        icon = Icon::None;
+        break;
+    case Verdict::Taken: break;
     }
 
     if (title.isEmpty()) {
@@ -125,9 +123,9 @@ void ccForm1::IdentityCheck() {
             Label1[13]->setVisible(false);
             Text3[1]->setText(connectedTo);
         }
-        version->setText(record.mid(0, 7));
-        resets->setText(record.mid(12, 5));
-        time->setText(record.mid(17, 22));
+        version->setText(record.versionText);
+        resets->setText(record.resets);
+        time->setText(record.time);
         ClearReply();
         if (modemLine) {
             showConnectTime();

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in the sanitized build (build-asan) and runs them for a fixed time in
 # all (seconds, default 60): the receive path and dispatcher for two thirds of it, every reply
-# decoder for the rest.
+# decoder and echo check for the rest. The dispatcher starts from the unit's whole replies and
+# the reply keywords (fuzz_seeds), with inputs long enough for the longest reply and its pieces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 dispatch_seconds=$(( seconds * 2 / 3 ))
 decoder_seconds=$(( seconds - dispatch_seconds ))
-scripts/build-asan.sh dispatch_fuzz decoders_fuzz template_dbs
+scripts/build-asan.sh dispatch_fuzz decoders_fuzz fuzz_seeds template_dbs
 . scripts/sanitizers.sh
 corpus="$PWD/build-asan/corpus"
 mkdir -p "$corpus"
+dict="$PWD/build-asan/replies.dict"
+build-asan/tests/fuzz_seeds "$corpus" "$dict"
 printf '\x21\x00\x00status' > "$corpus/status"
 printf '\x00\x08\x00frosfront\xffdxstart\xffevapfrst' > "$corpus/kept"
 printf '\x00\x00\x00ABC\x08\x08\x08\r\n\xff\x08x' > "$corpus/backspaces"
@@ -25,15 +28,15 @@ printf '\x01\x00\x01   215101   100   200   300   400almlog0   100   200   300  
 printf '\x01\x00\x02alm-new0,1,0,0,0,\xff0,0,almlog,0,0,0,0,0,downcheckdonedown' > "$corpus/echo"
 decoders="$PWD/build-asan/corpus-decoders"
 mkdir -p "$decoders"
-# Each decoder on the unit's own reply, whole and with one character written over.
-for d in $(seq 0 13); do
+# Each decoder on the unit's own reply, whole and with one character written over (20 decoders).
+for d in $(seq 0 19); do
   printf "\\x$(printf %02x "$d")\\x05\\x80" > "$decoders/valid-$d"
   printf "\\x$(printf %02x "$d")\\x06\\x80\\x01\\x40x" > "$decoders/over-$d"
 done
 # Leaks are looked for by the test run; here every input would be checked against what the
 # windows allocate and keep between inputs.
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-build-asan/tests/dispatch_fuzz -max_total_time="$dispatch_seconds" -max_len=4096 -print_final_stats=1 \
-  -artifact_prefix="$PWD/build-asan/" "$corpus"
-build-asan/tests/decoders_fuzz -max_total_time="$decoder_seconds" -max_len=4096 -len_control=0 -print_final_stats=1 \
-  -artifact_prefix="$PWD/build-asan/" "$decoders"
+build-asan/tests/dispatch_fuzz -max_total_time="$dispatch_seconds" -max_len=8192 -len_control=0 -dict="$dict" \
+  -print_final_stats=1 -artifact_prefix="$PWD/build-asan/" "$corpus"
+build-asan/tests/decoders_fuzz -max_total_time="$decoder_seconds" -max_len=4096 -len_control=0 -dict="$dict" \
+  -print_final_stats=1 -artifact_prefix="$PWD/build-asan/" "$decoders"

@@ -1,8 +1,10 @@
 #pragma once
 // The plant `unitsim` answers with when it is started by hand: cold rooms and freezers near
 // their set points, pressures on the first bank, compressors and condensers running, a few
-// alarms, a week of quarter-hour data log and power log records and a front panel that shows
-// a room's reading. Tests never use it: each test fills the models it is about.
+// alarms, a week of quarter-hour data log and power log records, a front panel that shows
+// a room's reading, and a channel store that describes the same plant (set points, alarms,
+// defrost times, descriptions) and uploads as it stands. Tests fill the models they are about;
+// only the test of a first upload of the demo unit uses it.
 #include <QDateTime>
 
 namespace unitsim {

@@ -35,7 +35,7 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
         next.pop_front();
     }
     if (how.silent) return true;
-    QByteArray echo = frame.body.mid(1) + "sret";
+    QByteArray echo = echoOf(frame.body);
     if (how.changeAt >= 0 && how.changeAt < echo.size()) echo[how.changeAt] = echo[how.changeAt] == '9' ? '8' : '9';
     echo = how.before + echo + how.after;
     if (how.chunk <= 0) {

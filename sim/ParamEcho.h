@@ -56,6 +56,9 @@ public:
     bool answer(SimUnit& unit, const Frame& frame);
 
     static bool isWrite(const Frame& frame);
+    // The echo of a write as the unit sends it, before any knob changes it: the fields of its
+    // body (without the "P") and "sret".
+    static QByteArray echoOf(const QByteArray& body) { return body.mid(1) + "sret"; }
 };
 
 }  // namespace unitsim

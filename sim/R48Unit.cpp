@@ -108,7 +108,7 @@ void R48Unit::onTransfer(const Frame& frame) {
             const int at = std::max<qsizetype>(0, echo.indexOf(',') + 1) % echo.size();
             echo[at] = echo[at] == '0' ? '1' : '0';
         }
-        send(echo + "downcheck", transferDelayMs);
+        send(downloadEcho(echo), transferDelayMs);
         return;
     }
     if (hasPending_) {

@@ -71,6 +71,8 @@ public:
     int nextIndex = 0;
 
     int transferRequests() const { return transferRequests_; }
+    // The echo of a download record (without its "d") as the unit sends it back.
+    static QByteArray downloadEcho(const QByteArray& record) { return record + "downcheck"; }
     // Download records that did not decode (count or index wrong), in arrival order.
     std::vector<QString> downloadErrors;
     // Channel indexes of the download records taken, and of those stored by "e".

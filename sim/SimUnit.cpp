@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -303,13 +304,20 @@ void SimUnit::send(const QByteArray& data, qint64 delayMs)
         return;
     }
     delayMs = std::max<qint64>(delayMs, 0);
+    // When the last of the first `bytes` characters of this send is on the far end, counted from
+    // its start, so that the pieces' roundings do not add up.
     const auto wireMs = [this](qsizetype bytes) -> qint64 { return m_baud > 0 ? (bytes * 10000 + m_baud - 1) / m_baud : 0; };
     if (m_chunk > 0 || !m_split) {
-        const qsizetype step = m_chunk > 0 ? m_chunk : data.size();
+        // A paced line hands a reply over as it arrives, never whole after its whole time.
+        const bool paced = m_chunk == 0 && m_baud > 0;
+        const qsizetype step = m_chunk > 0 ? m_chunk
+                               : paced     ? std::max(1, m_baud * PacedPieceMs / 10000)
+                                           : data.size();
         for (qsizetype i = 0; i < data.size(); i += step) {
             const bool first = i == 0;
             const QByteArray piece = data.mid(i, step);
-            m_queue.push_back({piece, (first ? delayMs : m_chunkGapMs) + wireMs(piece.size()), !first});
+            const qint64 wire = paced ? wireMs(i + piece.size()) - wireMs(i) : wireMs(piece.size());
+            m_queue.push_back({piece, (first ? delayMs : paced ? 0 : m_chunkGapMs) + wire, !first});
         }
         pump();
         return;
@@ -319,8 +327,8 @@ void SimUnit::send(const QByteArray& data, qint64 delayMs)
     for (qsizetype i = 0; i < data.size();) {
         const bool first = i == 0;
         const QByteArray piece = data.mid(i, size(m_random));
+        Chunk c{piece, (first ? delayMs : 0) + wireMs(i + piece.size()) - wireMs(i), !first};
         i += piece.size();
-        Chunk c{piece, (first ? delayMs : 0) + wireMs(piece.size()), !first};
         // Paced pieces wait on the scheduler's clock; the others only let the reader look.
         if (!first && m_baud == 0)
             c.gapMs = gap(m_random);

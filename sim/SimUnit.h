@@ -81,9 +81,12 @@ public:
     bool holding() const { return m_holdAt >= 0 || !m_held.isEmpty(); }
     void releaseHeld();
 
-    // Line pacing: each piece goes out when its last byte would have arrived at `baud`
-    // (10 bits a character), on the scheduler's clock. 0 = off.
+    // Line pacing at `baud` (10 bits a character; 0 = off): every send goes out in pieces as a
+    // line hands it over, each when its last byte would have arrived, on the scheduler's clock.
+    // The pieces are those of the split or of explicit chunking; else what the line carries in
+    // PacedPieceMs (at least one byte).
     void setLinePacing(int baud) { m_baud = baud > 0 ? baud : 0; }
+    static constexpr int PacedPieceMs = 10;
 
     // Clock for delays and chunk gaps; by default real-time single-shot timers.
     void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }

@@ -1,7 +1,7 @@
 // unitsim --folder DIR --port N [--id ID] [--version V] [--modem] [--split SEED] [--baud N]
 // Puts a simulated unit (behind a simulated modem with --modem) on DIR/COM<N>, answers the
 // program and prints every frame it receives until interrupted. --split hands every reply over
-// in seeded random pieces, --baud paces what it sends at a line's speed.
+// in seeded random pieces, --baud hands what it sends over in pieces at a line's speed.
 #include "sim/DemoPlant.h"
 #include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
@@ -57,7 +57,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("Hand replies over in random pieces of 1 to 64 bytes (seeded)."),
                                       QStringLiteral("SEED"));
     const QCommandLineOption baudOpt(QStringLiteral("baud"),
-                                     QStringLiteral("Send at this line speed, ten bits a character (0: at once)."),
+                                     QStringLiteral("Hand replies over in pieces at this line speed, ten bits a "
+                                                    "character (0: at once)."),
                                      QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(folderOpt);
     parser.addOption(portOpt);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,44 @@ TEST(SimUnit, ChunkingSplitsWrites)
     EXPECT_EQ(reads, (std::vector<QByteArray>{"0123", "4567", "89"}));
 }
 
+// Paced without a split, a reply goes out as the line hands it over: a piece of what 10 ms of the
+// line carries at a time, each when its last byte would have arrived, never whole at the end.
+TEST(SimUnit, LinePacingHandsAReplyOverAsItArrives)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    std::vector<std::pair<qint64, std::function<void()>>> armed;
+    sim.setScheduler([&](qint64 ms, std::function<void()> fn) { armed.emplace_back(ms, std::move(fn)); });
+    Line line(sim.slavePath());
+    ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
+    sim.setLinePacing(9600);
+    QByteArray reply;
+    for (int i = 0; i < 100; ++i)
+        reply += char('0' + i % 10);
+    sim.send(reply, 40);
+    std::vector<QByteArray> reads;
+    std::vector<qint64> waits;
+    QByteArray total;
+    for (std::size_t fired = 0; total.size() < reply.size(); ++fired) {
+        ASSERT_LT(fired, armed.size()) << "nothing more armed after " << total.size() << " bytes";
+        EXPECT_TRUE(line.readAll().isEmpty()) << "a piece before its time";
+        waits.push_back(armed[fired].first);
+        const std::function<void()> next = std::move(armed[fired].second);
+        next();
+        QByteArray piece;
+        ASSERT_TRUE(pumpUntil([&] { piece += line.readAll(); return !piece.isEmpty(); }));
+        reads.push_back(piece);
+        total += piece;
+    }
+    EXPECT_EQ(total, reply);
+    ASSERT_EQ(reads.size(), 12u);  // nine characters in 10 ms at 9600 baud
+    for (const QByteArray& r : reads)
+        EXPECT_LE(r.size(), 9);
+    // The first waits for the delay too; all of them together take the reply's time on the line.
+    EXPECT_EQ(waits.front(), 40 + 10);
+    EXPECT_EQ(std::accumulate(waits.begin(), waits.end(), qint64(0)), 40 + 105);
+}
+
 TEST(SimUnit, DelaysRunOnTheGivenSchedulerInOrder)
 {
     SimUnit sim;
@@ -370,6 +409,17 @@ TEST(DemoPlant, GivesDriftingReadingsAlarmsAndAWeekOfQuarterHourLogs)
     EXPECT_EQ(unit.status.reading[150], -1000);  // no probe there
     EXPECT_GT(unit.plant.suction[0], 0);
     EXPECT_NE(unit.front.lines[2].trimmed(), QString());
+
+    // Its channel store describes the same plant: connected where a probe reads, each room's
+    // set point near its reading, the warm freezer above its high alarm, the alarm log's
+    // descriptions those of the store.
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(unit.channels.field(i, 1), unit.status.reading[size_t(i)] == -1000 ? "0" : "1") << i;
+    EXPECT_EQ(unit.channels.field(4, 7), QStringLiteral("Frzr 1"));
+    EXPECT_NEAR(unit.channels.field(4, 41).toInt(), unit.status.reading[4], 10);
+    EXPECT_GT(unit.status.reading[6], unit.channels.field(6, 13).toInt());
+    for (const unitsim::AlarmEntry& a : unit.alarmLog.records)
+        EXPECT_EQ(QString::fromLatin1(a.description), unit.channels.field(a.channel - 1, 7)) << a.channel;
 
     const std::array<int, 200> before = unit.status.reading;
     for (int i = 0; i < 5; ++i) plant.step(now.addSecs(3 * (i + 1)));

@@ -70,7 +70,7 @@ protected:
     // Unit 1 selected, the simulated unit at `version` on COM1, connected, channel window open.
     void start(const QString& version = QStringLiteral("14"), bool connect = true) {
         ASSERT_NO_FATAL_FAILURE(LinkedUnit::start(version, false));
-        fillUnit(*unit, descriptorBounds(db()));
+        if (!demoPlant) fillUnit(*unit, descriptorBounds(db()));
         if (connect) {
             sel->Command3_Click();
             ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
@@ -279,6 +279,40 @@ TEST_F(ChannelTransfer, UploadAllStoresEveryChannelAsTheUnitHoldsIt) {
     // Struck through exactly where the channel is not connected.
     for (int i = 1; i <= kChannels; ++i)
         EXPECT_EQ(w->Command1[i]->font().strikeOut(), number(rows[i - 1][1]) == 0) << i;
+}
+
+// The unit a new operator tries first, `unitsim` started by hand: its store uploads whole at
+// the first "Upload all from Frostrel", every channel stored as the unit holds it and no box;
+// downloaded to a unit that forgot everything, it comes back to what it was.
+TEST_F(ChannelTransfer, DemoUnitUploadsAtTheFirstTryAndDownloadsBack) {
+    demoPlant = true;
+    ASSERT_NO_FATAL_FAILURE(start("14"));
+    const ChannelStore held = unit->channels;
+    ASSERT_TRUE(w->uploadall->isEnabled());
+    w->uploadall->click();
+    ASSERT_TRUE(settle(8000));
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    EXPECT_EQ(unit->recordsSent.size(), size_t(kChannels));
+    const auto rows = setpointRows();
+    for (int i = 0; i < kChannels; ++i) {
+        const QStringList d = differences(rows[i], *unit, i, 14);
+        EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
+    }
+    EXPECT_EQ(rows[4][chanrec::col::channel_description].toString(), "Frzr 1");
+    EXPECT_EQ(number(rows[4][chanrec::col::temp_setpoint_1]), -200);
+
+    unit->channels = ChannelStore();
+    unit->clearLog();
+    ASSERT_TRUE(w->downloadall->isEnabled());
+    w->downloadall->click();
+    ASSERT_TRUE(settle(8000));
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    EXPECT_TRUE(unit->downloadErrors.empty()) << unit->downloadErrors.front().toStdString();
+    EXPECT_EQ(unit->downloadsStored.size(), size_t(kChannels));
+    for (int i = 0; i < kChannels; ++i)
+        for (int f = 1; f <= ChannelStore::Fields; ++f)
+            if (ChannelStore::sentUp(f, i, 14))
+                EXPECT_EQ(unit->channels.field(i, f), held.field(i, f)) << "channel " << i + 1 << " field " << f;
 }
 
 // What the progress window shows, record by record, fed through the dispatcher.

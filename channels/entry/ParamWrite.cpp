@@ -81,8 +81,10 @@ void arm(platform::Timer* t, const LinkState& link, int baseMs) {
 
 bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected) {
     received->setText(UnitLine::of(forms).reply());
-    return received->text() == expected->text();
+    return echoMatches(expected->text(), received->text());
 }
+
+bool echoMatches(const QString& expected, const QString& received) { return received == expected; }
 
 void accept(Forms& forms, const QObject* asker) { UnitLine::of(forms).send(asker, QByteArrayLiteral("X")); }
 

@@ -57,8 +57,11 @@ bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, i
 void arm(platform::Timer* t, const LinkState& link, int baseMs);
 
 // The unit's reply is the whole receive buffer: copied into `received`, then compared exactly
-// with the expected echo.
+// with the expected echo (echoMatches).
 bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected);
+// An echo is right only as the whole reply, character for character: a part, or the echo with
+// anything before or after it, is not. The channel download checks its echoes the same way.
+bool echoMatches(const QString& expected, const QString& received);
 // "X": the echo was right. Written whatever the port state says.
 void accept(Forms& forms, const QObject* asker);
 // "V": no right echo came in time. Only while the port is open.

@@ -3,6 +3,7 @@
 // to the selection window, the locks and buttons around a run, the progress window, and the
 // endings of a run (channels_transfer.cpp).
 #include "channels/display/channels.h"
+#include "channels/transfer/RecordValues.h"
 #include "link/layouts/ChannelRecord.h"
 
 #include <QByteArray>
@@ -43,8 +44,6 @@ bool send(channels& w, const QByteArray& bytes);
 // Shows the progress of the run in force. The operator may have closed the window: one made
 // afresh gets every text of the run, never its design texts.
 void showProgress(channels& w, int value, int channel);
-// A number as the record's text carried it: whole numbers stay whole.
-QVariant numberValue(double n);
 int shownChannelIndex(channels& w);
 void restorePosition(channels& w, int position);
 

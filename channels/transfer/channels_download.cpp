@@ -4,36 +4,14 @@
 #include "channels/entry/ParamWrite.h"
 #include "common/CommandFrame.h"
 #include "link/upload.h"
-#include "platform/Numbers.h"
 #include "platform/Ui.h"
 
-#include <cmath>
 
 using platform::DbError;
 using Transfer = channels::Transfer;
 using namespace transfer;
 
 namespace {
-
-// A stored value as the unit reads it: plain decimal text, never an exponent.
-QString plainText(const QVariant& v) {
-    if (v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: return QString::number(v.toLongLong());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 9.0e15) return QString::number(qlonglong(d));
-        QString s = QString::number(d, 'f', 15);
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-        return s;
-    }
-    default: return v.toString();
-    }
-}
 
 // "Ch n" padded to the six characters of the record.
 QString standardDescription(int channel) {
@@ -63,7 +41,7 @@ namespace transfer {
 
 bool sendDownloadRecord(channels& w) {
     w.sin_chan_down_load();
-    w.sent_to_frostrel->setText(w.download_record + QStringLiteral("downcheck"));
+    w.sent_to_frostrel->setText(downloadEcho(w.download_record));
     w.download_echo_taken = false;
     return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
 }
@@ -87,16 +65,8 @@ void channels::sin_chan_down_load() {
         setpoints->setField(channel_description, standardDescription(download_index + 1));
         setpoints->Update();
     }
-    const double version = link().version();
-    QString record = QString::number(download_index) + QLatin1Char(',');
-    for (const chanrec::Field& f : chanrec::fields()) {
-        if (!chanrec::downloadCarries(f.number, download_index, version)) continue;
-        QVariant v = setpoints->Fields(f.column);
-        if (chanrec::sentPlusOne(f.column) && !v.isNull() && platform::IsNumeric(v))
-            v = numberValue(platform::ToNumber(v) + 1);
-        record += plainText(v) + QLatin1Char(',');
-    }
-    download_record = record;
+    download_record = downloadRecord(download_index, link().version(),
+                                     [this](int column) { return setpoints->Fields(column); });
 }
 
 void channels::downloadchan_Click() {
@@ -142,7 +112,7 @@ void channels::downloadall_Click() {
 void channels::down_check() {
     if (!downloading(transfer_state) || !setpoints) return;
     return_string->setText(receiveBuffer(*this));
-    const bool match = sent_to_frostrel->text() == return_string->text();
+    const bool match = paramwrite::echoMatches(sent_to_frostrel->text(), return_string->text());
     if (transfer_state == Transfer::DownloadOne) {
         if (!match) return;  // Timer5 keeps running from the click
         download_echo_taken = true;

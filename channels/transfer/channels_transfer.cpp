@@ -15,7 +15,6 @@
 #include "platform/Ui.h"
 
 #include <QFont>
-#include <cmath>
 #include <vector>
 
 using platform::DbError;
@@ -90,11 +89,6 @@ void showProgress(channels& w, int value, int channel) {
     u.ProgressBar1->setValue(value);
     u.Label1[1]->setText(QStringLiteral("Channel %1").arg(channel) + kChannelsOf + QString::fromLatin1(t->done));
     u.show();
-}
-
-QVariant numberValue(double n) {
-    if (std::trunc(n) == n && std::fabs(n) < 9.0e15) return QVariant(qlonglong(n));
-    return QVariant(n);
 }
 
 int shownChannelIndex(channels& w) {

@@ -2,12 +2,14 @@
 // A program with unit 1 ("Demo Unit") selected and the simulated unit on a pseudo-terminal,
 // time on the virtual clock. Window fixtures hold one and add their own opening and checks.
 // With `modemLine` the unit is set to connect by modem and sits behind the simulated modem:
-// the program dials it.
+// the program dials it. With `demoPlant` the unit holds the plant `unitsim` shows when started by
+// hand.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "platform/Clock.h"
+#include "sim/DemoPlant.h"
 #include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
@@ -31,6 +33,7 @@ struct LinkedUnit {
     void stop() {
         scheduled.reset();
         program.reset();
+        demo.reset();
         unit.reset();
         modem = nullptr;
         folder.reset();
@@ -64,6 +67,7 @@ struct LinkedUnit {
         ASSERT_TRUE(unit->open(&error)) << error.toStdString();
         ASSERT_TRUE(unit->linkAs(folder->path(), 1, &error)) << error.toStdString();
         unit->version = version;
+        if (demoPlant) demo = std::make_unique<unitsim::DemoPlant>(*unit, program->clock.now());
         splitReplies(*unit);
         ASSERT_NO_FATAL_FAILURE(attachUnit(connect));
         unit->clearLog();
@@ -171,6 +175,8 @@ struct LinkedUnit {
     std::unique_ptr<unitsim::R48Unit> unit;
     unitsim::ModemUnit* modem = nullptr;  // the unit, on the modem line
     bool modemLine = false;               // set before start()
+    bool demoPlant = false;               // set before start()
+    std::unique_ptr<unitsim::DemoPlant> demo;
     ccForm1* sel = nullptr;
     MDIForm1* frame = nullptr;
 };
