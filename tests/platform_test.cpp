@@ -241,6 +241,34 @@ TEST_F(DatabaseTest, RowsByPosition) {
     EXPECT_THROW(byId.Rows(0, 1, {3}), DbError);
 }
 
+// Reads a recordset repeats on every move keep their statements: between reads they hold no
+// lock, so another connection writes, copies and reads the file, and the next read after a
+// move sees what it wrote; a table rebuilt on the same connection reads on; a closed database
+// says so instead of reading.
+TEST_F(DatabaseTest, KeptReadsHoldNoLockAndFollowTheFile) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset rs(db, QStringLiteral("Table1"));
+    rs.setAbsolutePosition(0);
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Carol"));
+    EXPECT_EQ(rs.Rows(0, 3, {1}).size(), 3);
+    {
+        auto other = platform::Database::Open(path);
+        other->exec(QStringLiteral("UPDATE Table1 SET Name = 'Dora' WHERE ID = '9'"));
+        platform::Database::Compact(path, dir.filePath(QStringLiteral("copy.mdb")));
+    }
+    rs.MoveNext();
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Dora"));
+    EXPECT_EQ(rs.Rows(0, 1, {1}).value(0).value(0).toString(), QStringLiteral("Dora"));
+    EXPECT_TRUE(db->retype(QStringLiteral("Table1"), {QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("INTEGER")}));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Alice"));
+    db->Close();
+    rs.MoveNext();
+    EXPECT_THROW(rs.Fields(1), DbError);
+    EXPECT_THROW(rs.Rows(0, 1, {1}), DbError);
+}
+
 TEST_F(DatabaseTest, EditAddDeleteAndFind) {
     auto db = platform::Database::Open(path);
     platform::Recordset rs(db, QStringLiteral("Table1"));
