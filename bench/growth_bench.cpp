@@ -27,7 +27,7 @@ using testing_support::LinkedUnit;
 double heapInUse() { return double(mallinfo2().uordblks); }
 
 // Growth within this many bytes a poll (or an idle minute) is noise: a hash or list that
-// doubles now and then, a string that got longer.
+// doubles now and then, a string that got longer. A heap that shrinks is no growth.
 constexpr double kNoiseBytes = 64;
 
 constexpr int kAddonChannel = 5;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%-26s %+7.0f B a poll over %d polls after %d (in all %+.0f kB)%s\n", s.name, f.perPoll, f.polls,
-                    s.warmUp, f.total / 1024, std::abs(f.perPoll) <= kNoiseBytes ? "" : "  OVER GOAL");
+                    s.warmUp, f.total / 1024, f.perPoll <= kNoiseBytes ? "" : "  OVER GOAL");
         std::fflush(stdout);
     }
 
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         }
         const double perMinute = trend(heap);
         std::printf("%-26s %+7.0f B a virtual minute over an hour (in all %+.0f kB)%s\n", "frame idle", perMinute,
-                    (heap.back() - heap.front()) / 1024, std::abs(perMinute) <= kNoiseBytes ? "" : "  OVER GOAL");
+                    (heap.back() - heap.front()) / 1024, perMinute <= kNoiseBytes ? "" : "  OVER GOAL");
     }
     return ok ? 0 : 1;
 }

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kPalettesKept = 32;
+constexpr int kPalettesKept = 256;  // contents; more are forgotten at once
 
 // The raster engine hands a fill of many spans (a stretched picture, a gradient, a line that is
 // not opaque: a span a line, or a pixel along a thin line) to a pool of threads and waits for
@@ -86,15 +86,18 @@ void UseProgramStyle() { QApplication::setStyle(new ProgramStyle(QApplication::s
 ProgramStyle::ProgramStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
 
 QPalette ProgramStyle::interned(const QPalette& p) const {
-    const auto same = [&](const QPalette& q) { return q.cacheKey() == p.cacheKey() || q == p; };
-    const qsizetype at = std::find_if(palettes_.cbegin(), palettes_.cend(), same) - palettes_.cbegin();
-    if (at == palettes_.size()) {
-        palettes_.prepend(p);
-        if (palettes_.size() > kPalettesKept) palettes_.removeLast();
-    } else {
-        palettes_.move(at, 0);
-    }
-    QPalette out = palettes_.front();
+    // Kept by a hash of what the palette holds; a palette that only shares the hash is drawn as
+    // it is.
+    size_t h = 0;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const QBrush& b = p.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r));
+            h = qHashMulti(h, b.color().rgba64(), int(b.style()), b.textureImage().cacheKey());
+        }
+    if (palettes_.size() > kPalettesKept) palettes_.clear();
+    auto it = palettes_.constFind(h);
+    if (it == palettes_.constEnd()) it = palettes_.insert(h, p);
+    QPalette out = it->cacheKey() == p.cacheKey() || *it == p ? *it : p;
     out.setCurrentColorGroup(p.currentColorGroup());
     return out;
 }

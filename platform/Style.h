@@ -1,7 +1,7 @@
 #pragma once
 // The program's style: the toolkit's own style, drawn so that a window's repaint never waits on
 // other threads and a button coloured again and again reuses the pictures the style keeps.
-#include <QList>
+#include <QHash>
 #include <QPalette>
 #include <QProxyStyle>
 #include <functional>
@@ -36,7 +36,7 @@ private:
     bool keepable(const QStyleOption* option, const QPainter* painter) const;
     PictureKey optionKey(const QStyleOption* option, const QPainter* painter) const;
     void drawKept(QPainter* painter, const QRect& r, const QString& key, const std::function<void(QPainter*)>& draw) const;
-    mutable QList<QPalette> palettes_;  // most recently used first
+    mutable QHash<size_t, QPalette> palettes_;  // by a hash of their content
 };
 
 }  // namespace platform
