@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/SettingsStore.h"
+#include "platform/Style.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         qWarning("r-48: the Liberation fonts (Debian package fonts-liberation2) are missing; %s will look "
                  "different and captions may be cut",
                  qPrintable(unpinned.join(QStringLiteral(", "))));
+    platform::UseProgramStyle();
 
     platform::QtClock clock;
     platform::QtUi ui;

@@ -1,8 +1,9 @@
 // Choosing a channel in the channel window (the display with every view, the room groups and
 // the PID layout) on a unit database whose every row is filled, per call, against one frame of
-// a 60 Hz display (16.7 ms); the database reads of one choice on their own; the switch between
-// the first two main pages, which recaptions all 216 channel buttons; and the stepper's walk over
-// 199 unconnected channels. Prints its own figures.
+// a 60 Hz display (16.7 ms); the switch between the first two main pages, which recaptions all
+// 216 channel buttons; and the stepper's walk over 199 unconnected channels. Goal for each: under
+// 5 ms. Also, on their own, a row read whole after a move, as the display reads the channel's row.
+// Prints its own figures.
 #include "bench/support/Bench.h"
 #include "channels/display/channels.h"
 #include "platform/Database.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kGoalMs = 5;
 constexpr int kColumns = 228;
 
 // Every channel connected and printed, control types 0-7 in turn, five banks of compressors
@@ -51,20 +53,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kChoices; ++i) w->Command1[1 + (i * 37) % 200]->click();
     const double chooseMs = bench::msSince(t) / kChoices;
 
-    // What one choice reads, row by row as it visits them: the channel's row, row 0, the
-    // channel's row again, the partner's row and the channel's row (above channel 66), every column.
+    // A row read whole after each move, as the display reads the channel's row.
     auto db = platform::Database::Open(path);
     platform::Recordset rs(db, QStringLiteral("setpoints"));
     qint64 sink = 0;
     t.restart();
     for (int i = 0; i < kChoices; ++i) {
-        const int row = (i * 37) % 200;
-        std::vector<int> visits{row, 0, row};
-        if (row >= 66) visits.insert(visits.end(), {row - 66, row});
-        for (int r : visits) {
-            rs.setAbsolutePosition(r);
-            for (int c = 0; c < kColumns; ++c) sink += rs.Fields(c).isNull() ? 0 : 1;
-        }
+        rs.setAbsolutePosition((i * 37) % 200);
+        for (int c = 0; c < kColumns; ++c) sink += rs.Fields(c).isNull() ? 0 : 1;
     }
     const double readMs = bench::msSince(t) / kChoices;
 
@@ -87,11 +83,13 @@ int main(int argc, char** argv) {
         std::printf("the walk did not come back to channel 100\n");
         return 1;
     }
-    std::printf("choosing a channel: %.2f ms per call, %.2f of a 60 Hz frame (%.1f ms)\n", chooseMs, chooseMs / kFrameMs,
-                kFrameMs);
-    std::printf("its database reads: %.3f ms, %.3f of a frame\n", readMs, readMs / kFrameMs);
-    std::printf("switching between the first two pages: %.2f ms per switch, %.2f of a frame\n", switchMs,
-                switchMs / kFrameMs);
-    std::printf("stepper over 199 unconnected channels: %.2f ms per step, %.2f of a frame\n", walkMs, walkMs / kFrameMs);
+    auto figure = [](const char* what, double ms) {
+        std::printf("%-46s %6.2f ms, %.2f of a 60 Hz frame (%.1f ms); goal under %.0f ms (%.2f)%s\n", what, ms,
+                    ms / kFrameMs, kFrameMs, kGoalMs, kGoalMs / kFrameMs, ms < kGoalMs ? "" : "  OVER GOAL");
+    };
+    figure("choosing a channel", chooseMs);
+    figure("switching between the first two pages", switchMs);
+    figure("a stepper step over 199 unconnected channels", walkMs);
+    std::printf("a row read whole after a move: %.3f ms, %.3f of a frame\n", readMs, readMs / kFrameMs);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "platform/Database.h"
 
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
@@ -10,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <list>
 
 namespace platform {
 
@@ -35,12 +35,18 @@ DbError::Kind kindOf(const QSqlError& e) {
 }
 }  // namespace
 
+// The kept statements, most recently used first.
+struct Database::Kept {
+    static constexpr size_t kMost = 16;
+    std::list<std::pair<QString, QSqlQuery>> statements;
+};
+
 QString Database::quote(const QString& identifier) {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
            QLatin1Char('"');
 }
 
-Database::Database(const QString& path, bool create) : path_(path) {
+Database::Database(const QString& path, bool create) : path_(path), kept_(std::make_unique<Kept>()) {
     const QFileInfo fi(path);
     if (!create && !fi.isFile()) throw DbError(DbError::NotFound, QStringLiteral("File not found: ") + path);
     if (create && fi.exists()) throw DbError(DbError::Io, QStringLiteral("File already exists: ") + path);
@@ -74,6 +80,7 @@ Database::~Database() { Close(); }
 
 void Database::Close() {
     if (name_.isEmpty()) return;
+    kept_->statements.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
@@ -115,12 +122,39 @@ void Database::Rollback() {
 
 QList<QVariantList> Database::select(const QString& sql, const QVariantList& binds) {
     if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
-    QList<QVariantList> rows;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) fail(q.lastError());
     for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) fail(q.lastError());
+    return run(q);
+}
+
+QList<QVariantList> Database::selectKept(const QString& sql, const QVariantList& binds) {
+    if (name_.isEmpty()) throw DbError(DbError::Io, QStringLiteral("Database is closed"));
+    auto& kept = kept_->statements;
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == sql; });
+    if (it == kept.end()) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) fail(q.lastError());
+        kept.emplace_front(sql, std::move(q));
+        if (kept.size() > Kept::kMost) kept.pop_back();
+    } else if (it != kept.begin()) {
+        kept.splice(kept.begin(), kept, it);
+    }
+    QSqlQuery& q = kept.front().second;
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    return run(q);
+}
+
+QList<QVariantList> Database::run(QSqlQuery& q) {
+    QList<QVariantList> rows;
+    const bool done = q.exec();
+    const QSqlError execError = q.lastError();
+    if (!done) {
+        q.finish();
+        fail(execError);
+    }
     const int n = q.record().count();
     while (q.next()) {
         QVariantList r;
@@ -128,7 +162,9 @@ QList<QVariantList> Database::select(const QString& sql, const QVariantList& bin
         for (int i = 0; i < n; ++i) r << q.value(i);
         rows << r;
     }
-    if (q.lastError().isValid()) fail(q.lastError());
+    const QSqlError readError = q.lastError();
+    q.finish();
+    if (readError.isValid()) fail(readError);
     return rows;
 }
 
@@ -211,7 +247,7 @@ void Recordset::load() {
     if (!orderBy_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + Database::quote(orderBy_) + QStringLiteral(", rowid");
     else sql += QStringLiteral(" ORDER BY rowid");
     keys_.clear();
-    for (const QVariantList& r : db_->select(sql)) keys_ << r.value(0).toLongLong();
+    for (const QVariantList& r : db_->selectKept(sql)) keys_ << r.value(0).toLongLong();
     mode_ = Mode::None;
     moveTo(keys_.isEmpty() ? -1 : 0);
 }
@@ -277,9 +313,9 @@ qint64 Recordset::currentKey() const {
 void Recordset::fetch() const {
     if (fetched_) return;
     const qint64 key = currentKey();
-    const auto rows = db_->select(QStringLiteral("SELECT * FROM ") + Database::quote(table_) +
-                                      QStringLiteral(" WHERE rowid=?"),
-                                  {key});
+    const auto rows = db_->selectKept(QStringLiteral("SELECT * FROM ") + Database::quote(table_) +
+                                          QStringLiteral(" WHERE rowid=?"),
+                                      {key});
     if (rows.isEmpty()) throw DbError(DbError::NoCurrentRecord, QStringLiteral("Record is deleted."));
     row_ = rows.first();
     fetched_ = true;
@@ -300,7 +336,7 @@ QList<QVariantList> Recordset::Rows(int first, int count, const QList<int>& ordi
     for (int i = first; i <= last; ++i) low = std::min(low, keys_[i]), high = std::max(high, keys_[i]);
     sql += QStringLiteral(" FROM ") + Database::quote(table_) + QStringLiteral(" WHERE rowid BETWEEN ? AND ?");
     QHash<qint64, QVariantList> byKey;
-    for (QVariantList& r : db_->select(sql, {low, high})) {
+    for (QVariantList& r : db_->selectKept(sql, {low, high})) {
         const qint64 key = r.takeFirst().toLongLong();
         byKey.insert(key, std::move(r));
     }
@@ -433,7 +469,7 @@ int Recordset::DeleteFromCurrent() {
 
 void Recordset::FindFirst(const QString& column, const QVariant& value) {
     const int ord = checkedOrdinal(column);
-    const auto rows = db_->select(QStringLiteral("SELECT rowid FROM ") + Database::quote(table_) +
+    const auto rows = db_->selectKept(QStringLiteral("SELECT rowid FROM ") + Database::quote(table_) +
                                       QStringLiteral(" WHERE ") + Database::quote(columns_[ord]) +
                                       QStringLiteral("=?"),
                                   {value});

@@ -3,6 +3,7 @@
 // Each window opens its own connection; a Recordset walks one table in stored or sorted order
 // with the record-at-a-time operations the windows are written against.
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,10 @@ public:
     // One statement prepared once and run for each set of bound values.
     void execEach(const QString& sql, const QList<QVariantList>& binds);
     QList<QVariantList> select(const QString& sql, const QVariantList& binds = {});
+    // select with the statement prepared once and kept for the next call with the same text (the
+    // most recently used few are kept): for the reads a recordset repeats on every move. Each run
+    // is finished at once, so a kept statement holds no lock between calls.
+    QList<QVariantList> selectKept(const QString& sql, const QVariantList& binds = {});
     QStringList columns(const QString& table);
     bool hasTable(const QString& table);
     // Gives the table's columns these declared types by ordinal (an empty or missing type leaves
@@ -56,8 +61,11 @@ public:
 
 private:
     Database(const QString& path, bool create);
+    QList<QVariantList> run(QSqlQuery& q);  // runs a prepared statement, finished after
     QSqlDatabase db_;
     QString name_, path_;
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
 };
 
 using DatabasePtr = std::shared_ptr<Database>;

@@ -2,10 +2,12 @@
 // port, number text and the command frame.
 #include "common/CommandFrame.h"
 #include "platform/Clock.h"
+#include "platform/Colors.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
 #include "platform/SpinControl.h"
+#include "platform/Style.h"
 #include "platform/Ui.h"
 #include "tests/support/Harness.h"
 
@@ -13,7 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +239,34 @@ TEST_F(DatabaseTest, RowsByPosition) {
     EXPECT_TRUE(byId.Rows(0, 1, {2}).value(0).value(0).isNull());
     EXPECT_EQ(byId.AbsolutePosition(), 2);
     EXPECT_THROW(byId.Rows(0, 1, {3}), DbError);
+}
+
+// Reads a recordset repeats on every move keep their statements: between reads they hold no
+// lock, so another connection writes, copies and reads the file, and the next read after a
+// move sees what it wrote; a table rebuilt on the same connection reads on; a closed database
+// says so instead of reading.
+TEST_F(DatabaseTest, KeptReadsHoldNoLockAndFollowTheFile) {
+    auto db = platform::Database::Open(path);
+    platform::Recordset rs(db, QStringLiteral("Table1"));
+    rs.setAbsolutePosition(0);
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Carol"));
+    EXPECT_EQ(rs.Rows(0, 3, {1}).size(), 3);
+    {
+        auto other = platform::Database::Open(path);
+        other->exec(QStringLiteral("UPDATE Table1 SET Name = 'Dora' WHERE ID = '9'"));
+        platform::Database::Compact(path, dir.filePath(QStringLiteral("copy.mdb")));
+    }
+    rs.MoveNext();
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Dora"));
+    EXPECT_EQ(rs.Rows(0, 1, {1}).value(0).value(0).toString(), QStringLiteral("Dora"));
+    EXPECT_TRUE(db->retype(QStringLiteral("Table1"), {QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("INTEGER")}));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Alice"));
+    db->Close();
+    rs.MoveNext();
+    EXPECT_THROW(rs.Fields(1), DbError);
+    EXPECT_THROW(rs.Rows(0, 1, {1}), DbError);
 }
 
 TEST_F(DatabaseTest, EditAddDeleteAndFind) {
@@ -606,4 +644,121 @@ TEST(SaveDialog, NeedsARealNameAndListsEachFileTypeOnce) {
     EXPECT_EQ(chosen, dir.filePath(QStringLiteral("copy.mdb")));
     EXPECT_EQ(platform::QtUi::qtFilter(QStringLiteral("(*.mdb)|*.mdb")), QStringLiteral("(*.mdb)"));
     EXPECT_EQ(platform::QtUi::qtFilter(QStringLiteral("Pictures|*.bmp;*.jpg")), QStringLiteral("Pictures (*.bmp *.jpg)"));
+}
+
+// ---------------------------------------------------------------- the program's style
+
+namespace {
+
+// Pixels that differ between two pictures of one size by more than a few steps in a channel.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 8;
+        }
+    return n;
+}
+
+}  // namespace
+
+// What the program's style draws its own way (in bands, or once into a picture it keeps) looks
+// as the toolkit's style draws it: tall and wide frames, scroll bars and a coloured button.
+TEST(ProgramStyle, DrawsAsTheToolkitsStyle) {
+    auto* style = qobject_cast<platform::ProgramStyle*>(QApplication::style());
+    ASSERT_TRUE(style);
+    std::unique_ptr<QStyle> toolkit(QStyleFactory::create(style->baseStyle()->name()));
+    ASSERT_TRUE(toolkit);
+    struct Case {
+        const char* what;
+        QSize size;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"group box", {300, 420},
+         [] {
+             auto* g = new QGroupBox(QStringLiteral("Compressor Status"));
+             (new QVBoxLayout(g))->addWidget(new QLabel(QStringLiteral("inside")));
+             return g;
+         }},
+        {"group box without a title", {500, 160}, [] { return new QGroupBox; }},
+        {"tab pages", {640, 480},
+         [] {
+             auto* t = new QTabWidget;
+             t->addTab(new QLabel(QStringLiteral("one")), QStringLiteral("Ch 1 - 40"));
+             t->addTab(new QLabel(QStringLiteral("two")), QStringLiteral("Ch 41 - 80"));
+             t->setCurrentIndex(1);
+             return t;
+         }},
+        {"tall scroll bar", {16, 500},
+         [] {
+             auto* b = new QScrollBar(Qt::Vertical);
+             b->setRange(0, 100);
+             b->setValue(37);
+             return b;
+         }},
+        {"wide scroll bar", {700, 16},
+         [] {
+             auto* b = new QScrollBar(Qt::Horizontal);
+             b->setRange(0, 10);
+             b->setValue(9);
+             return b;
+         }},
+        {"coloured button", {180, 50},
+         [] {
+             auto* b = new QPushButton(QStringLiteral("Last Update Time"));
+             platform::setBackColour(b, 0x00FF00);
+             return b;
+         }},
+        {"coloured box", {120, 24},
+         [] {
+             auto* b = new QLineEdit(QStringLiteral("-25.0"));
+             platform::setBackColour(b, 0x00FFFF);
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> w(c.make());
+        w->resize(c.size);
+        w->show();
+        QApplication::processEvents();
+        const QImage ours = w->grab().toImage();
+        w->setStyle(toolkit.get());
+        const QImage theirs = w->grab().toImage();
+        w->setStyle(nullptr);
+        // A picture laid over the ground adds its rounding: a step or two, and more at the odd
+        // corner pixel of a smooth outline.
+        EXPECT_LE(differingPixels(ours, theirs), 4);
+    }
+}
+
+// A button coloured again and again (the graphic windows' last update time, green at each reply
+// and back) draws from the pictures the style made for its first colours and adds no more, so a
+// picture kept before it is still kept.
+TEST(ProgramStyle, ButtonColouredAgainAndAgainKeepsItsPictures) {
+    const int limit = QPixmapCache::cacheLimit();
+    QPixmapCache::clear();
+    QPushButton b(QStringLiteral("12:00:00 01/06/2026"));
+    b.resize(200, 60);
+    b.show();
+    const auto colour = [&b](int n) {
+        platform::setBackColour(&b, n % 2 ? 0x00FF00 : 0xC0FFFF);
+        b.grab();
+    };
+    colour(0);
+    colour(1);
+    // Room for a few pictures of the button beside the one kept before.
+    QPixmapCache::setCacheLimit(320);
+    QPixmap kept(100, 100);
+    kept.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("kept before"), kept));
+    for (int n = 2; n < 40; ++n) colour(n);
+    QPixmap found;
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("kept before"), &found));
+    QPixmapCache::setCacheLimit(limit);
+    QPixmapCache::clear();
 }

@@ -24,6 +24,7 @@
 #include "platform/Ui.h"
 #include "tests/support/LinkedUnit.h"
 #include "platform/Fonts.h"
+#include "platform/Style.h"
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
@@ -508,6 +509,7 @@ int main(int argc, char** argv) {
     QFile::remove(screens);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::PinFonts();
+    platform::UseProgramStyle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

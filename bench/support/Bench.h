@@ -6,6 +6,7 @@
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Fonts.h"
+#include "platform/Style.h"
 #include "tests/support/Harness.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ public:
     App(int& argc, char** argv) : platform_((qputenv("QT_QPA_PLATFORM", "offscreen"), 0)), app_(argc, argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         platform::PinFonts();
+        platform::UseProgramStyle();
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 // The set point window: one channel's record of the unit database at a time, chosen with the
 // channel buttons. The channel transfers run inside it and use its recordsets and hidden boxes.
+#include "channels/display/FieldMap.h"
 #include "channels/entry/SetpointWriter.h"
 #include "common/Forms.h"
 #include "platform/Clock.h"
@@ -13,13 +14,17 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace paramwrite {
@@ -276,6 +281,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    mutable QHash<QString, QPointer<QGroupBox>> frames_;  // frame's finds, checked on each use
+    std::map<int, std::optional<fieldmap::Tag>> box_tags_;  // read_tag's reads of the boxes' tags
     void bank_counts(const BankKind& kind);
     void range_captions(const BankKind& kind);
     void order_list(const OrderKind& kind, platform::ControlArray<QLineEdit>& boxes);

@@ -128,8 +128,14 @@ QWidget* page(QTabWidget* strip, const QString& caption) {
 }  // namespace
 
 QGroupBox* channels::frame(const QString& caption) const {
+    // Every channel choice asks for a few frames: the last find is kept while it still bears
+    // the caption (a frame may be retitled).
+    if (const QPointer<QGroupBox> kept = frames_.value(caption); kept && kept->title() == caption) return kept;
     for (QGroupBox* b : findChildren<QGroupBox*>())
-        if (b->title() == caption) return b;
+        if (b->title() == caption) {
+            frames_.insert(caption, b);
+            return b;
+        }
     return nullptr;
 }
 

@@ -235,9 +235,12 @@ void channels::chan_button_captions() {
 void channels::mainPageRestore() {
     if (!setpoints) return;
     saved_position = setpoints->AbsolutePosition();
+    // The page's connected flags in one read; the recordset ends past them as the walk it
+    // stands for would have left it.
+    const QList<QVariantList> flags = setpoints->Rows(0, kButtonsPerPage, {kConnectedColumn});
     setpoints->MoveFirst();
-    for (int k = 1; k <= kButtonsPerPage && !setpoints->EOF_(); ++k) {
-        setStrikeOut(Command1[k], isNumberValue(setpoints->Fields(kConnectedColumn), 0));
+    for (int k = 1; k <= int(flags.size()); ++k) {
+        setStrikeOut(Command1[k], isNumberValue(flags[k - 1].value(0), 0));
         Command1[k]->show();
         setpoints->MoveNext();
     }

@@ -82,7 +82,18 @@ void skipping(const std::function<void()>& step) {
 
 }  // namespace
 
-bool channels::read_tag(int i) { return Text1.has(i) && take_tag(Text1[i]); }
+bool channels::read_tag(int i) {
+    // The value boxes' tags are set with the layout and never change: each is read once.
+    auto it = box_tags_.find(i);
+    if (it == box_tags_.end()) {
+        fieldmap::Tag t;
+        const bool ok = Text1.has(i) && fieldmap::readTag(Text1[i]->property("Tag").toString(), t);
+        it = box_tags_.emplace(i, ok ? std::optional<fieldmap::Tag>(t) : std::nullopt).first;
+    }
+    if (!it->second) return false;
+    take_tag(*it->second);
+    return true;
+}
 
 void channels::chan_show() {
     if (!setpoints || setpoints->AbsolutePosition() < 0) return;

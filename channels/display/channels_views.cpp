@@ -322,35 +322,57 @@ void channels::plant_values_show() {
         } catch (const std::exception&) {
         }
     };
-    // 1
+    // 1: row 0's cells, read in one go without leaving the row shown
     const int back = setpoints->AbsolutePosition();
     saved_position = back;
-    setpoints->MoveFirst();
-    if (setpoints->EOF_()) return;
+    if (setpoints->RecordCount() == 0) return;
+    std::vector<int> columns;
+    for (const togglemap::Toggle& t : togglemap::toggles())
+        if (t.plant) columns.push_back(t.column);
+    for (int i = kFirstPlantField; i <= kLastPlantField; ++i)
+        if (read_tag(i) && fieldmap::plantWide(tag_function)) columns.push_back(tag_column);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    QHash<int, QVariant> row0;
+    skipping([&] {
+        const QVariantList cells = setpoints->Rows(0, 1, QList<int>(columns.begin(), columns.end())).value(0);
+        for (size_t k = 0; k < columns.size() && qsizetype(k) < cells.size(); ++k) row0.insert(columns[k], cells[k]);
+    });
+    // A cell the read did not give fails its step as reading it on row 0 would have.
+    auto cell = [&row0](int column) {
+        const auto it = row0.constFind(column);
+        if (it == row0.constEnd()) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
+        return *it;
+    };
     // 2: the toggles of row 0
     for (const togglemap::Toggle& t : togglemap::toggles()) {
         if (!t.plant) continue;
-        skipping([this, &t] {
+        skipping([&] {
             int v = 0;
-            if (wholeNumber(setpoints->Fields(t.column), v) && v >= 0 && v <= 2)
+            if (wholeNumber(cell(t.column), v) && v >= 0 && v <= 2)
                 Check1[t.box]->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
         });
     }
     // 3
     for (int i = kFirstPlantField; i <= kLastPlantField; ++i) {
-        skipping([this, i] {
+        skipping([&, i] {
             if (!read_tag(i) || !fieldmap::plantWide(tag_function)) return;
-            QVariant stored = setpoints->Fields(tag_column);
+            QVariant stored = cell(tag_column);
             if (listWithDefault(tag_function) && (stored.isNull() || stored.toString().isEmpty())) {
+                // Repaired on row 0 itself; then back to the row shown.
+                setpoints->setAbsolutePosition(0);
                 try {
                     setpoints->Edit();
                     setpoints->setField(tag_column, 0);
                     setpoints->Update();
+                    stored = setpoints->Fields(tag_column);
                 } catch (const DbError&) {
                     if (setpoints->editing()) setpoints->CancelUpdate();
+                    if (back >= 0) setpoints->setAbsolutePosition(back);
                     return;
                 }
-                stored = setpoints->Fields(tag_column);
+                row0.insert(tag_column, stored);
+                if (back >= 0) setpoints->setAbsolutePosition(back);
             }
             const QString text = asStored(stored);
             if (!Combo1.has(i)) {
@@ -365,8 +387,7 @@ void channels::plant_values_show() {
     }
     // 4
     skipping([this] { bank_units_show(); });
-    // 5
-    setpoints->setAbsolutePosition(back);
+    // 5: the row shown was never left
     // 6
     skipping([this] { comp_bank_captions(); });
     // 7: a bank whose set point or differential is no number keeps its captions
@@ -508,6 +529,13 @@ void channels::order_list(const OrderKind& kind, platform::ControlArray<QLineEdi
     if (!setpoints) return;
     const int back = setpoints->AbsolutePosition();
     saved_position = back;
+    // The column read in one go; the recordset walks the rows it stands for, without reading them.
+    int rows = 0;
+    for (int b = 0; b < kBanks; ++b)
+        rows += int(std::clamp(std::floor(numberOr0(Text1[kind.firstCountBox + b]->text())), 0.0,
+                               double(setpoints->RecordCount())));
+    const QList<QVariantList> cells = setpoints->Rows(0, rows, {kind.column});
+    int next = 0;
     setpoints->MoveFirst();
     for (int b = 0; b < kBanks; ++b) {
         QLineEdit* box = boxes[b];
@@ -520,7 +548,7 @@ void channels::order_list(const OrderKind& kind, platform::ControlArray<QLineEdi
         QString text;
         for (int n = 1; n <= count && !setpoints->EOF_(); ++n) {
             if (n > 1) text += QStringLiteral(" - ");
-            text += asStored(setpoints->Fields(kind.column));
+            text += asStored(cells.value(next++).value(0));
             setpoints->MoveNext();
         }
         box->setText(text);
@@ -547,9 +575,8 @@ void channels::pid_layout() {
             // The row shown: no need to leave it.
             t = platform::ToNumber(setpoints->Fields(kControlTypeColumn), &ok);
         } else if (channel >= 1 && channel <= setpoints->RecordCount()) {
-            setpoints->setAbsolutePosition(channel - 1);
-            t = platform::ToNumber(setpoints->Fields(kControlTypeColumn), &ok);
-            if (here >= 0) setpoints->setAbsolutePosition(here);
+            // Another row's one cell, read without leaving the row shown.
+            t = platform::ToNumber(setpoints->Rows(channel - 1, 1, {kControlTypeColumn}).value(0).value(0), &ok);
         }
         if (!ok || t != std::floor(t) || std::fabs(t) > 1e9) return false;
         type = int(t);

@@ -18,12 +18,16 @@ SetpointWriter::SetpointWriter(Form& form, GuardCaller caller, int replyBaseMs)
 bool SetpointWriter::take_tag(const QWidget* control) {
     fieldmap::Tag t;
     if (!control || !fieldmap::readTag(control->property("Tag").toString(), t)) return false;
+    take_tag(t);
+    return true;
+}
+
+void SetpointWriter::take_tag(const fieldmap::Tag& t) {
     tag_function = t.function;
     tag_element = t.element;
     tag_flag = t.flag;
     tag_column = t.column;
     tag_count = t.count;
-    return true;
 }
 
 void SetpointWriter::stop_reply_timers() {

@@ -18,6 +18,9 @@ class Form;
 class QLineEdit;
 class QWidget;
 enum class GuardCaller;
+namespace fieldmap {
+struct Tag;
+}
 namespace platform {
 class Timer;
 }
@@ -30,6 +33,7 @@ public:
     qint32 tag_function = 0, tag_element = 0, tag_flag = 0, tag_column = 0, tag_count = 0;
     // Reads the control's nine-digit Tag into tag_*; false (nothing changed) when it has none.
     bool take_tag(const QWidget* control);
+    void take_tag(const fieldmap::Tag& t);  // a tag already read
 
     // ---- the write and its echo ----
     QByteArray Preamble;          // starts every command of the window

@@ -21,7 +21,7 @@
 #include "sim/SimUnit.h"
 #include "tests/support/Harness.h"
 
-#include "platform/Fonts.h"
+#include "platform/Style.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -37,6 +37,7 @@ struct World {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         platform::PinFonts();
+        platform::UseProgramStyle();
         folder = std::make_unique<testing_support::ProgramFolder>();
         folder->addUnit("1", "Fuzz Unit");
         program = std::make_unique<testing_support::Program>(folder->path());

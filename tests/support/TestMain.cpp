@@ -1,5 +1,6 @@
 #include "tests/support/SplitReplies.h"
 #include "platform/Fonts.h"
+#include "platform/Style.h"
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QFile::remove(screens);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::PinFonts();
+    platform::UseProgramStyle();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SplitSeedOnFailure);
     return RUN_ALL_TESTS();

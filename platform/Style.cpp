@@ -1,0 +1,202 @@
+#include "platform/Style.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPaintDevice>
+#include <QStyleOption>
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+constexpr int kPalettesKept = 256;  // contents; more are forgotten at once
+
+// The raster engine hands a fill of many spans (a stretched picture, a gradient, a line that is
+// not opaque: a span a line, or a pixel along a thin line) to a pool of threads and waits for
+// them; under load that wait is most of a repaint. An element drawn into bands a few pixels deep
+// across its length, each a picture of its own, and the bands then copied in place, never makes
+// such a fill. (Clipping to each band instead is not the same: a clipped line is drawn otherwise.)
+void drawBanded(QPainter* p, const QRect& r, Qt::Orientation length, const std::function<void(QPainter*)>& draw) {
+    const qreal ratio = p->device() ? std::max<qreal>(p->device()->devicePixelRatio(), 1.0) : 1.0;
+    const int band = std::max(1, int(ProgramStyle::kBandPixels / ratio));
+    const bool down = length == Qt::Vertical;
+    const int from = down ? r.top() : r.left(), to = down ? r.bottom() : r.right();
+    if (to - from < band || p->transform().type() > QTransform::TxTranslate) {
+        draw(p);
+        return;
+    }
+    QImage picture((down ? QSize(r.width(), band) : QSize(band, r.height())) * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    for (int at = from; at <= to; at += band) {
+        const QPoint origin = down ? QPoint(r.left(), at) : QPoint(at, r.top());
+        picture.fill(Qt::transparent);
+        QPainter bp(&picture);
+        bp.setRenderHints(p->renderHints());
+        bp.setFont(p->font());
+        bp.translate(-origin);
+        draw(&bp);
+        bp.end();
+        const int n = std::min(band, to + 1 - at);
+        p->drawImage(QRect(origin, down ? QSize(r.width(), n) : QSize(n, r.height())), picture,
+                     QRectF(QPointF(0, 0), QSizeF(down ? QSize(r.width(), n) : QSize(n, r.height())) * ratio));
+    }
+}
+
+// Copies a picture in bands, for the same reason.
+void copyInBands(QPainter* p, const QPoint& at, const QPixmap& picture) {
+    const qreal ratio = std::max<qreal>(picture.devicePixelRatio(), 1.0);
+    const int band = std::max(1, int(ProgramStyle::kBandPixels / ratio));
+    const QSize size = picture.deviceIndependentSize().toSize();
+    for (int y = 0; y < size.height(); y += band) {
+        const int n = std::min(band, size.height() - y);
+        p->drawPixmap(QRect(at.x(), at.y() + y, size.width(), n), picture,
+                      QRectF(0, y * ratio, size.width() * ratio, n * ratio));
+    }
+}
+
+}  // namespace
+
+// What a kept picture is kept under: everything the drawing may read, hashed twice.
+class PictureKey {
+public:
+    PictureKey& operator<<(qint64 v) {
+        bytes_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    PictureKey& operator<<(const QSize& s) { return *this << s.width() << s.height(); }
+    // A rectangle from the element's top left corner.
+    PictureKey& at(const QRect& r, const QPoint& origin) { return *this << (r.x() - origin.x()) << (r.y() - origin.y()) << r.size(); }
+    QString text() const {
+        return QStringLiteral("r48-kept-") + QString::number(qHash(bytes_, 1), 16) + QLatin1Char('-') +
+               QString::number(qHash(bytes_, 2), 16);
+    }
+
+private:
+    QByteArray bytes_;
+};
+
+void UseProgramStyle() { QApplication::setStyle(new ProgramStyle(QApplication::style()->name())); }
+
+ProgramStyle::ProgramStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
+
+QPalette ProgramStyle::interned(const QPalette& p) const {
+    // Kept by a hash of what the palette holds; a palette that only shares the hash is drawn as
+    // it is.
+    size_t h = 0;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const QBrush& b = p.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r));
+            h = qHashMulti(h, b.color().rgba64(), int(b.style()), b.textureImage().cacheKey());
+        }
+    if (palettes_.size() > kPalettesKept) palettes_.clear();
+    auto it = palettes_.constFind(h);
+    if (it == palettes_.constEnd()) it = palettes_.insert(h, p);
+    QPalette out = it->cacheKey() == p.cacheKey() || *it == p ? *it : p;
+    out.setCurrentColorGroup(p.currentColorGroup());
+    return out;
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
+    // A group box's frame is a picture the base style loads from its resources and stretches on
+    // every paint, a tab page's frame a fill and lines not opaque across the page, a box's panel a
+    // rounded outline drawn smooth (most of a status window's repaint: it has hundreds of boxes):
+    // each is drawn once for its size and state into a picture kept for the next paints. A box
+    // inside a list or spin box is drawn by its owner.
+    const bool owned = element == PE_PanelLineEdit && widget &&
+                       (qobject_cast<const QComboBox*>(widget->parentWidget()) ||
+                        qobject_cast<const QAbstractSpinBox*>(widget->parentWidget()));
+    if ((element == PE_FrameGroupBox || element == PE_FrameTabWidget || element == PE_PanelLineEdit) && !owned &&
+        keepable(option, painter)) {
+        PictureKey key = optionKey(option, painter);
+        key << 1 << element;
+        if (const auto* box = qobject_cast<const QGroupBox*>(widget)) key << box->isCheckable() << box->title().isEmpty();
+        drawKept(painter, option->rect, key.text(),
+                 [&](QPainter* p) { QProxyStyle::drawPrimitive(element, option, p, widget); });
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+bool ProgramStyle::keepable(const QStyleOption* option, const QPainter* painter) const {
+    return !option->rect.isEmpty() && painter->transform().type() <= QTransform::TxTranslate;
+}
+
+PictureKey ProgramStyle::optionKey(const QStyleOption* option, const QPainter* painter) const {
+    const qreal ratio = painter->device() ? std::max<qreal>(painter->device()->devicePixelRatio(), 1.0) : 1.0;
+    PictureKey key;
+    key << option->rect.size() << qint64(ratio * 1000) << qint64(option->state) << option->direction
+        << interned(option->palette).cacheKey() << option->fontMetrics.height();
+    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+        key << frame->lineWidth << frame->midLineWidth << qint64(frame->features) << frame->frameShape;
+    if (const auto* tabs = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option)) {
+        key << tabs->lineWidth << tabs->midLineWidth << tabs->shape << tabs->tabBarSize << tabs->leftCornerWidgetSize
+            << tabs->rightCornerWidgetSize;
+        key.at(tabs->tabBarRect, option->rect.topLeft()).at(tabs->selectedTabRect, option->rect.topLeft());
+    }
+    if (const auto* complex = qstyleoption_cast<const QStyleOptionComplex*>(option))
+        key << qint64(complex->subControls) << qint64(complex->activeSubControls);
+    if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option))
+        key << slider->orientation << slider->minimum << slider->maximum << slider->sliderPosition << slider->sliderValue
+            << slider->singleStep << slider->pageStep << slider->upsideDown << slider->tickPosition
+            << slider->tickInterval << slider->dialWrapping << qint64(slider->notchTarget * 1000);
+    return key;
+}
+
+// The picture kept under key, drawn on a miss by draw (in bands: no fill of the drawing waits on
+// the pool either), copied in bands.
+void ProgramStyle::drawKept(QPainter* painter, const QRect& r, const QString& key,
+                            const std::function<void(QPainter*)>& draw) const {
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        const qreal ratio = painter->device() ? std::max<qreal>(painter->device()->devicePixelRatio(), 1.0) : 1.0;
+        QImage image(r.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHints(painter->renderHints());
+        p.setFont(painter->font());
+        p.translate(-r.topLeft());
+        drawBanded(&p, r, r.height() >= r.width() ? Qt::Vertical : Qt::Horizontal, draw);
+        p.end();
+        picture = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, picture);
+    }
+    copyInBands(painter, r.topLeft(), picture);
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    // A window gives a button a new palette each time it colours it; the style keeps the button's
+    // picture under its palette, so each colouring would leave one more picture behind.
+    if (element == CE_PushButton)
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton o(*button);
+            o.palette = interned(button->palette);
+            QProxyStyle::drawControl(element, &o, painter, widget);
+            return;
+        }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                      const QWidget* widget) const {
+    // A scroll bar is gradients and lines not opaque along its length: kept as a picture for
+    // each of its states.
+    if (control == CC_ScrollBar && qstyleoption_cast<const QStyleOptionSlider*>(option) && keepable(option, painter)) {
+        PictureKey key = optionKey(option, painter);
+        key << 2 << control;
+        drawKept(painter, option->rect, key.text(),
+                 [&](QPainter* p) { QProxyStyle::drawComplexControl(control, option, p, widget); });
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+}  // namespace platform

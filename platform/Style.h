@@ -1,0 +1,42 @@
+#pragma once
+// The program's style: the toolkit's own style, drawn so that a window's repaint never waits on
+// other threads and a button coloured again and again reuses the pictures the style keeps.
+#include <QHash>
+#include <QPalette>
+#include <QProxyStyle>
+#include <functional>
+
+namespace platform {
+
+class PictureKey;
+
+// Call once the application object exists and before any window is made: puts the program's
+// style over the style the application chose.
+void UseProgramStyle();
+
+class ProgramStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    explicit ProgramStyle(const QString& baseKey);
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+
+    // How deep a band of a banded element is, in device pixels (Style.cpp).
+    static constexpr int kBandPixels = 16;
+
+private:
+    // The palette a button is drawn with: one object for each content, so that the pictures the
+    // base style keeps by palette are found again.
+    QPalette interned(const QPalette& p) const;
+    bool keepable(const QStyleOption* option, const QPainter* painter) const;
+    PictureKey optionKey(const QStyleOption* option, const QPainter* painter) const;
+    void drawKept(QPainter* painter, const QRect& r, const QString& key, const std::function<void(QPainter*)>& draw) const;
+    mutable QHash<size_t, QPalette> palettes_;  // by a hash of their content
+};
+
+}  // namespace platform
