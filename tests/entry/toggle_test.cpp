@@ -54,11 +54,14 @@ TEST_P(ToggleTable, StoresAtTheClickAndSendsAtTheLeave) {
     click(c.box);
     if (c.column >= 0) EXPECT_EQ(setpoint(c.row, c.column).toInt(), c.after);
     EXPECT_TRUE(unit->frames().empty());
+    // The echo waits at the unit, so the pending write is seen however fast the line runs.
+    unit->holdNextAfter(0);
     leave();
     ASSERT_TRUE(writesSeen(1));
     EXPECT_EQ(lastBody(), QByteArray(c.body));
     EXPECT_TRUE(w->Timer1->Enabled());
     EXPECT_EQ(platform::backColour(w->Check1[c.box]), kGreen);
+    unit->releaseHeld();
     ASSERT_TRUE(acksSeen(1));
     EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
     EXPECT_FALSE(w->Timer1->Enabled() || w->write_pending);
