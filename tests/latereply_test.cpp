@@ -335,4 +335,96 @@ TEST_F(ClearedNotice, ANoticeCutByTheAlarmLogsClearIsActedOnOnce) {
     }
 }
 
+// ---------------------------------------------------------------- the first poll
+
+// The temperature table and the plant window on a line at 9600 baud, where the table's reply
+// takes about 2.8 s: a poll waits only while another reply is coming in, and a reply coming in
+// answers a poll now of its own kind.
+class FirstPoll : public ::testing::Test, protected testing_support::LinkedUnit {
+protected:
+    void TearDown() override { stop(); }
+    void startPaced() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        unit->status.baud = 9600;
+        unit->plant.baud = 9600;
+        t0 = program->clock.msecs();
+        sel->traceDispatch = [this](const QString& handler) { handled.push_back({handler, program->clock.msecs() - t0}); };
+    }
+    // Times of the requests `body` the unit received, from t0.
+    std::vector<qint64> asked(const QByteArray& body) const {
+        std::vector<qint64> out;
+        for (const auto& f : unit->frames())
+            if (f.preamble == 0 && f.body == body && f.eot) out.push_back(f.at - t0);
+        return out;
+    }
+    // Times the handler took a reply, from t0.
+    std::vector<qint64> took(const QString& handler) const {
+        std::vector<qint64> out;
+        for (const auto& [h, at] : handled)
+            if (h == handler) out.push_back(at);
+        return out;
+    }
+    qint64 t0 = 0;
+    std::vector<std::pair<QString, qint64>> handled;
+};
+
+TEST_F(FirstPoll, AWindowOpenedWhileAnotherReplyComesInPollsOnceItIsRead) {
+    ASSERT_NO_FATAL_FAILURE(startPaced());
+    frame->mnustatuson_Click();
+    run(1000);
+    // The plant window takes the temperature table's place; the table's reply still comes in.
+    frame->mnustatuspon_Click();
+    frmstatusp* plant = program->forms->find<frmstatusp>();
+    ASSERT_TRUE(plant);
+    EXPECT_EQ(plant->Text10[2]->text(), QStringLiteral("????"));
+    sel->terminal_transcript.clear();
+    ASSERT_TRUE(runUntil([&] { return sel->terminal_transcript.contains(QLatin1String("status")); }, 3000, 50));
+    const qint64 read = program->clock.msecs() - t0;
+    ASSERT_TRUE(runUntil([&] { return !took("frmstatusp.statusp_do").empty(); }, 9000, 50));
+    EXPECT_EQ(asked("F"), std::vector<qint64>{0});
+    // The plant poll goes once the table's reply has been read, not into it nor 8 s later.
+    ASSERT_EQ(asked("T").size(), 1u);
+    EXPECT_GE(asked("T")[0], read);
+    EXPECT_LE(asked("T")[0], read + 200);
+    EXPECT_NE(plant->Text10[2]->text(), QStringLiteral("????"));
+    // Its values within one round trip of the plant poll, as a later poll now takes.
+    const qint64 firstTrip = took("frmstatusp.statusp_do")[0] - asked("T")[0];
+    run(3000);
+    plant->nowstatus->click();
+    ASSERT_TRUE(runUntil([&] { return took("frmstatusp.statusp_do").size() == 2; }, 5000, 50));
+    const qint64 laterTrip = took("frmstatusp.statusp_do")[1] - asked("T")[1];
+    EXPECT_LE(firstTrip, laterTrip + 100);
+    EXPECT_TRUE(program->ui.boxes.empty()) << program->ui.titles().join(",").toStdString();
+}
+
+TEST_F(FirstPoll, PollNowWhileTheOpeningPollsReplyComesInIsAnsweredByIt) {
+    for (const qint64 press : {300, 1000, 1900}) {
+        SCOPED_TRACE(press);
+        ASSERT_NO_FATAL_FAILURE(startPaced());
+        frame->mnustatuson_Click();
+        frmstatus* w = program->forms->find<frmstatus>();
+        ASSERT_TRUE(w);
+        run(press);
+        ASSERT_TRUE(w->nowstatus->isEnabled());
+        ASSERT_TRUE(took("frmstatus.status_do").empty());
+        w->nowstatus->click();
+        EXPECT_FALSE(w->nowstatus->isEnabled());
+        ASSERT_TRUE(runUntil([&] { return !took("frmstatus.status_do").empty(); }, 4000, 50));
+        // The reply coming in answers the press: the values show within a round trip, and the
+        // unit is asked once.
+        EXPECT_TRUE(w->nowstatus->isEnabled());
+        run(6000);
+        EXPECT_EQ(asked("F"), std::vector<qint64>{0});
+        EXPECT_EQ(took("frmstatus.status_do").size(), 1u);
+        EXPECT_TRUE(program->ui.boxes.empty()) << program->ui.titles().join(",").toStdString();
+        // Once the line is quiet a press polls at once.
+        w->nowstatus->click();
+        ASSERT_TRUE(runUntil([&] { return took("frmstatus.status_do").size() == 2; }, 4000, 50));
+        ASSERT_EQ(asked("F").size(), 2u);
+        EXPECT_LE(took("frmstatus.status_do")[1] - asked("F")[1], took("frmstatus.status_do")[0] + 100);
+        stop();
+        handled.clear();
+    }
+}
+
 }  // namespace

@@ -11,6 +11,11 @@
 
 using platform::Timer;
 
+namespace {
+// How often a poll waiting for the line looks again.
+constexpr int kLineLookMs = 100;
+}  // namespace
+
 PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     : QObject(&window), w_(window), profile_(std::move(profile)), c_(std::move(controls)) {
     auto make = [this](void (PollCycle::*tick)(), int interval) {
@@ -24,6 +29,7 @@ PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     highlight = make(&PollCycle::tickHighlight, kHighlightMs);
     resend = make(&PollCycle::tickResend, 0);
     firstPoll = make(&PollCycle::tickFirstPoll, kFirstPollDelayMs);
+    lineWait_ = make(&PollCycle::tickLineWait, kLineLookMs);
 }
 
 void PollCycle::rearm(Timer* t, int ms) {
@@ -60,11 +66,21 @@ void PollCycle::setConnected(bool connected) {
 
 void PollCycle::startFirstPoll() {
     if (!w_.link().port_open) return;
-    if (w_.link().poll_pending) {
-        rearm(firstPoll, kFirstPollDelayMs);
+    // Another window's poll a moment ago delays it only while that poll's reply is on the line.
+    if (lineBusy()) {
+        rearm(firstPoll, kLineLookMs);
         return;
     }
     tickFirstPoll();
+}
+
+bool PollCycle::lineBusy() const {
+    ccForm1* selection = w_.forms.find<ccForm1>();
+    if (!selection) return false;
+    // A status poll's reply is on the line while its text is coming in; one that has not begun
+    // to come is no reason to wait.
+    if (w_.link().status_reply_until > w_.clock().msecs() && !selection->test3.isEmpty()) return true;
+    return selection->replyAwaited();
 }
 
 // ---------------------------------------------------------------- operations
@@ -89,6 +105,8 @@ void PollCycle::send_status_poll() {
 
 void PollCycle::quiet() {
     firstPoll->setEnabled(false);
+    lineWait_->setEnabled(false);
+    now_waits_ = false;
     timeout->setEnabled(false);
     watchdog->setEnabled(false);
     watchdogWaits_ = false;
@@ -100,10 +118,35 @@ void PollCycle::nowstatus_Click() {
     QPointer<PollCycle> self(this);
     if (!stop_status_polling(w_.forms, profile_.guard)) return;
     if (!self) return;
+    // A reply on the line would answer a poll sent now only after itself: the poll waits for
+    // it, and a reply of this window's kind that comes meanwhile answers it.
+    const bool busy = lineBusy();
+    c_.now->setEnabled(false);
+    single_poll_pending = true;
+    if (busy) {
+        now_waits_ = true;
+        rearm(lineWait_, kLineLookMs);
+        return;
+    }
+    pollNow();
+}
+
+void PollCycle::pollNow() {
     send_status_poll();
     c_.now->setEnabled(false);
     rearm(timeout, w_.link().baud_factor * profile_.replyTimeoutMs);
     single_poll_pending = true;
+}
+
+void PollCycle::tickLineWait() {
+    lineWait_->setEnabled(false);
+    if (!now_waits_) return;
+    if (lineBusy()) {
+        rearm(lineWait_, kLineLookMs);
+        return;
+    }
+    now_waits_ = false;
+    pollNow();
 }
 
 void PollCycle::startstatus_Click() {
@@ -262,6 +305,10 @@ void PollCycle::tickHighlight() {
 
 void PollCycle::tickFirstPoll() {
     firstPoll->setEnabled(false);
+    if (lineBusy()) {
+        rearm(firstPoll, kLineLookMs);
+        return;
+    }
     QPointer<PollCycle> self(this);
     nowstatus_Click();
     if (!self || !w_.forms.isLoaded(&w_)) return;
@@ -275,6 +322,9 @@ void PollCycle::tickFirstPoll() {
 
 void PollCycle::replyBegins() {
     timeout->setEnabled(false);
+    // A poll now that waited for the line has its answer.
+    now_waits_ = false;
+    lineWait_->setEnabled(false);
     if (single_poll_pending) {
         single_poll_pending = false;
         if (!polling()) c_.now->setEnabled(true);
