@@ -384,7 +384,7 @@ TEST_F(FirstPoll, AWindowOpenedWhileAnotherReplyComesInPollsOnceItIsRead) {
     EXPECT_EQ(asked("F"), std::vector<qint64>{0});
     // The plant poll goes once the table's reply has been read, not into it nor 8 s later.
     ASSERT_EQ(asked("T").size(), 1u);
-    EXPECT_GE(asked("T")[0], read);
+    EXPECT_GE(asked("T")[0], read - 100);  // `read` is seen at the end of a 50 ms step
     EXPECT_LE(asked("T")[0], read + 200);
     EXPECT_NE(plant->Text10[2]->text(), QStringLiteral("????"));
     // Its values within one round trip of the plant poll, as a later poll now takes.
