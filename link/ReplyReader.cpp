@@ -39,9 +39,7 @@ bool isNotice(ccForm1& w, const char* word) {
     return false;
 }
 
-bool onlyLineEnds(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
-}
+bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 }  // namespace
 
 const std::vector<int>& ccForm1::keywordPositions() {
@@ -155,8 +153,9 @@ public:
                     break;
                 }
         }
-        if (start > 0 && w.held_.chars > 0) {
-            // The start of a reply that never came whole: it goes as it stands, unread.
+        if (start > 0 && w.held_.chars > 0 && !r->strayIsPart) {
+            // The start of a reply that never came whole: it goes as it stands, unread. (In front
+            // of an echo it is the echo's own stray text, compared with it.)
             const int k = std::min(w.held_.chars, start);
             dropFront(k);
             at -= k;
@@ -193,7 +192,7 @@ public:
         for (const int end : ends)
             for (size_t k = 0; k < std::size(kKeywords); ++k) {
                 if (at[k] < 0 || at[k] + wordLength(kKeywords[k].word) != end) continue;
-                if (isNotice(w, kKeywords[k].word) && !onlyLineEnds(QStringView(w.test3).left(at[k]))) {
+                if (isNotice(w, kKeywords[k].word) && insideText(at[k])) {
                     if (const Step s = replyAroundNotice(int(k), at); s != Step::NotHere) return s;
                     if (!w.waiting_over_ && !bounded_) return Step::Wait;
                 }
@@ -204,6 +203,10 @@ public:
 
 private:
     void touched() { w.scan_.current = false; }
+
+    // Text stands right in front of test3's character `at`: no reply holds a line end, so a
+    // word after one (or at the start) begins something of its own.
+    bool insideText(int at) const { return at > 0 && !isLineEnd(w.test3[at - 1]); }
 
     // test3's first `n` characters go, unread.
     void dropFront(int n) {
