@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 using namespace replies;
@@ -15,12 +16,7 @@ namespace {
 // A reply that stops arriving for this long (times the line's slowness) is not coming whole.
 constexpr int kReplySilenceMs = 1000;
 
-std::vector<const ReplyKindRow*> awaitedReplies(ccForm1& w) {
-    std::vector<const ReplyKindRow*> out;
-    for (const ReplyKindRow& r : kReplyKinds)
-        if (r.awaited(w)) out.push_back(&r);
-    return out;
-}
+int wordLength(const char* word) { return int(qstrlen(word)); }
 
 // The longest end of `text` that is the start of a keyword (a keyword cut by the end of a read).
 int keywordStartAtEnd(const QString& text) {
@@ -31,6 +27,19 @@ int keywordStartAtEnd(const QString& text) {
     }
     return 0;
 }
+
+// The unit's notices, and the modem's results while a modem line is open: they come before or
+// after a reply, never inside one.
+bool isNotice(ccForm1& w, const char* word) {
+    for (const char* n : kUnitNotices)
+        if (qstrcmp(n, word) == 0) return true;
+    if (modemLineOpen(w))
+        for (const char* n : kModemResults)
+            if (qstrcmp(n, word) == 0) return true;
+    return false;
+}
+
+bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 }  // namespace
 
 const std::vector<int>& ccForm1::keywordPositions() {
@@ -58,22 +67,58 @@ public:
 
     bool gone() const { return !self; }
 
+    // The rows whose reply is awaited now. An echo's length is remembered: once its wait has
+    // ended nobody says it any more, and a late echo is read back from its keyword by it.
+    static std::vector<const ReplyKindRow*> awaited(ccForm1& w) {
+        std::vector<const ReplyKindRow*> out;
+        w.echo_lengths_.resize(std::size(kReplyKinds), -1);
+        for (size_t i = 0; i < std::size(kReplyKinds); ++i) {
+            const ReplyKindRow& r = kReplyKinds[i];
+            if (!r.awaited(w)) continue;
+            out.push_back(&r);
+            if (r.strayIsPart) w.echo_lengths_[i] = r.length(w, {});
+        }
+        return out;
+    }
+
+    // A notice's start kept by a clear that what came next did not finish is noise.
+    Step readKeptNotice() {
+        if (w.kept_notice_ == 0) return Step::NotHere;
+        if (noticeInFront() != 0) return Step::NotHere;
+        dropFront(std::min<int>(w.kept_notice_, int(w.test3.size())));
+        return Step::Acted;
+    }
+
+    // A held reply whose wait has ended: taken whole if it has come whole by its layout, else
+    // dropped whole, unread.
+    Step readHeld() {
+        const ReplyKindRow* r = w.held_.row;
+        if (w.held_.chars == 0 || !r || r->awaited(w)) return Step::NotHere;
+        const int n = layoutLength(*r, w.test3);
+        if (n >= 0 && QStringView(w.test3).mid(n).startsWith(QLatin1String(r->keyword)))
+            takeWhole(n + wordLength(r->keyword), *r);
+        else
+            dropFront(w.held_.chars);
+        return Step::Acted;
+    }
+
     Step readAwaited(const std::vector<const ReplyKindRow*>& rows) {
-        // Line ends between replies.
-        qsizetype ends = 0;
-        while (ends < w.test3.size() && (w.test3[ends] == QLatin1Char('\r') || w.test3[ends] == QLatin1Char('\n'))) ++ends;
-        if (ends > 0) {
-            w.test3.remove(0, ends);
-            touched();
-            if (w.test3.isEmpty()) return Step::Acted;
+        if (w.held_.chars == 0) {
+            // Line ends between replies.
+            qsizetype ends = 0;
+            while (ends < w.test3.size() && (w.test3[ends] == QLatin1Char('\r') || w.test3[ends] == QLatin1Char('\n'))) ++ends;
+            if (ends > 0) {
+                dropFront(int(ends));
+                if (w.test3.isEmpty()) return Step::Acted;
+            }
+            // A notice in front of the reply is read on its own; the start of one waits for the rest.
+            const int notice = noticeInFront();
+            if (notice > 0) {
+                readPart(notice);
+                return Step::Acted;
+            }
+            if (notice < 0) return w.waiting_over_ ? Step::NotHere : Step::Wait;
         }
-        // A notice in front of the reply is read on its own; the start of one waits for the rest.
-        const int notice = noticeInFront();
-        if (notice > 0) {
-            readPart(notice);
-            return Step::Acted;
-        }
-        if (notice < 0) return w.waiting_over_ ? Step::NotHere : Step::Wait;
 
         // The awaited reply that is whole first.
         const ReplyKindRow* r = nullptr;
@@ -96,7 +141,7 @@ public:
                 length = n;
             }
         }
-        if (!r) return w.waiting_over_ ? Step::NotHere : Step::Wait;
+        if (!r) return holdStart(rows);
         const QLatin1String word(r->keyword);
         int start = 0;
         if (length >= 0 && at > length) {
@@ -108,6 +153,14 @@ public:
                     break;
                 }
         }
+        if (start > 0 && w.held_.chars > 0 && !r->strayIsPart) {
+            // The start of a reply that never came whole: it goes as it stands, unread. (In front
+            // of an echo it is the echo's own stray text, compared with it.)
+            const int k = std::min(w.held_.chars, start);
+            dropFront(k);
+            at -= k;
+            start -= k;
+        }
         if (start > 0) {
             // A whole reply of another kind in front is read first; text with no keyword there
             // is noise, or the echo's own stray text.
@@ -116,28 +169,33 @@ public:
                 return Step::Acted;
             }
             if (!r->strayIsPart) {
-                w.test3.remove(0, start);
-                touched();
+                dropFront(start);
                 at -= start;
             }
         }
         return actOn(at + int(word.size()), r->act) == Outcome::Refused ? Step::NotHere : Step::Acted;
     }
 
-    // The keyword table on text outside any awaited reply. The first keyword to end in the text
-    // ends the first reply there, and among those ending there the table's order picks; a
-    // refused keyword stays, as text of the reply whose keyword comes after it.
+    // The keyword table on text outside any awaited reply. A reply with a layout whose keyword
+    // has come is taken whole first. Otherwise the first keyword to end in the text ends the first
+    // reply there, and among those ending there the table's order picks; a refused keyword stays,
+    // as text of the reply whose keyword comes after it. A notice behind text may be inside a
+    // reply still coming: it waits for that reply's keyword or for the line's silence.
     Step readOutside() {
         if (const Step s = lateReply(); s != Step::NotHere) return s;
         const std::vector<int> at = w.keywordPositions();
         std::vector<int> ends;
         for (size_t k = 0; k < std::size(kKeywords); ++k)
-            if (at[k] >= 0) ends.push_back(at[k] + int(qstrlen(kKeywords[k].word)));
+            if (at[k] >= 0) ends.push_back(at[k] + wordLength(kKeywords[k].word));
         std::sort(ends.begin(), ends.end());
         ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
         for (const int end : ends)
             for (size_t k = 0; k < std::size(kKeywords); ++k) {
-                if (at[k] < 0 || at[k] + int(qstrlen(kKeywords[k].word)) != end) continue;
+                if (at[k] < 0 || at[k] + wordLength(kKeywords[k].word) != end) continue;
+                if (isNotice(w, kKeywords[k].word) && insideText(at[k])) {
+                    if (const Step s = replyAroundNotice(int(k), at); s != Step::NotHere) return s;
+                    if (!w.waiting_over_ && !bounded_) return Step::Wait;
+                }
                 if (actOn(end, kKeywords[k].act) != Outcome::Refused || gone()) return Step::Acted;
             }
         return Step::NotHere;
@@ -146,12 +204,96 @@ public:
 private:
     void touched() { w.scan_.current = false; }
 
+    // Text stands right in front of test3's character `at`: no reply holds a line end, so a
+    // word after one (or at the start) begins something of its own.
+    bool insideText(int at) const { return at > 0 && !isLineEnd(w.test3[at - 1]); }
+
+    // test3's first `n` characters go, unread.
+    void dropFront(int n) {
+        w.test3.remove(0, n);
+        w.held_.chars = std::max(0, w.held_.chars - n);
+        if (w.held_.chars == 0) w.held_ = {};
+        w.kept_notice_ = std::max(0, w.kept_notice_ - n);
+        touched();
+    }
+
+    // Characters before the keyword of a reply of `r` that starts `reply`, as its layout says;
+    // an echo nobody awaits any more by the length it last had.
+    int layoutLength(const ReplyKindRow& r, QStringView reply) const {
+        if (r.strayIsPart && !r.awaited(w)) {
+            const size_t i = size_t(&r - kReplyKinds.data());
+            const int n = i < w.echo_lengths_.size() ? w.echo_lengths_[i] : -1;
+            return n >= 0 ? n : kToKeyword;
+        }
+        return r.length(w, reply);
+    }
+
+    // A reply of `r` has fields of its own, which its layout measures.
+    bool hasLayout(const ReplyKindRow& r) const { return r.length(w, QStringView()) != kToKeyword; }
+
+    // Where a reply of `r` whose keyword stands at `p` starts by its layout, read back from its
+    // keyword; -1 when no start fits.
+    int startBefore(const ReplyKindRow& r, int p) const {
+        if (r.strayIsPart) {
+            const int n = layoutLength(r, {});
+            return n >= 0 && p >= n ? p - n : -1;
+        }
+        for (int s = p - 1; s >= 0; --s)
+            if (layoutLength(r, QStringView(w.test3).mid(s)) == p - s) return s;
+        return -1;
+    }
+
+    // No awaited reply has come whole. Text that may be the start of one is held: no keyword in
+    // it acts, and when the line falls silent it waits for the reply's own time-out. Text where a
+    // reply's keyword ends beyond what the awaited layouts can span is no such start: it is read
+    // by the keyword table once the line has fallen silent.
+    Step holdStart(const std::vector<const ReplyKindRow*>& rows) {
+        const int size = int(w.test3.size());
+        int span = 0;
+        const ReplyKindRow* row = nullptr;
+        for (const ReplyKindRow* r : rows) {
+            const int n = layoutLength(*r, w.test3);
+            const int h = n == kNeedMore ? INT_MAX : n >= 0 ? n + wordLength(r->keyword) : 0;
+            if (h > span) {
+                span = h;
+                row = r;
+            }
+        }
+        if (row && !replyEndsBeyond(span)) {
+            w.held_ = {std::min(size, span), row};
+            return Step::Wait;
+        }
+        if (w.held_.chars > 0) {
+            // A reply came after what was held: unless the held text is that reply's own start, the
+            // held reply is not coming whole.
+            const Late late = wholeLayoutReply();
+            if (late.row && late.start < w.held_.chars) {
+                w.held_ = {};
+            } else {
+                if (!w.waiting_over_) return Step::Wait;
+                dropFront(w.held_.chars);
+                return Step::Acted;
+            }
+        }
+        return w.waiting_over_ ? Step::NotHere : Step::Wait;
+    }
+
+    // A keyword other than a notice ends in test3 after its first `span` characters.
+    bool replyEndsBeyond(int span) {
+        const std::vector<int>& at = w.keywordPositions();
+        for (size_t k = 0; k < std::size(kKeywords); ++k)
+            if (at[k] >= 0 && at[k] + wordLength(kKeywords[k].word) > span && !isNotice(w, kKeywords[k].word)) return true;
+        return false;
+    }
+
     // Acts on test3's first `end` characters as one reply, alone: the action sees only them, and
     // the rest is read after it. A refused reply leaves test3 as it was.
     Outcome actOn(int end, Outcome (*act)(ccForm1&)) {
         const QString reply = w.test3.left(end);
         const QString rest = w.test3.mid(end);
         w.test3 = reply;
+        w.held_ = {};
+        w.kept_notice_ = 0;
         touched();
         struct Acting {
             ccForm1& w;
@@ -183,42 +325,100 @@ private:
         return o;
     }
 
-    // Reads test3's first `n` characters as outside text on their own; what is left of them with
-    // no keyword is noise and goes.
+    // A reply with a layout, taken whole or dropped whole: never read inside.
+    void takeWhole(int end, const ReplyKindRow& r) {
+        if (actOn(end, r.act) == Outcome::Refused && !gone()) dropFront(end);
+    }
+
+    // Reads test3's first `n` characters as outside text on their own, all there is of it; what
+    // is left of them with no keyword is noise and goes. A held reply's start among them goes
+    // unread.
     void readPart(int n) {
+        if (w.held_.chars > 0) {
+            const int k = std::min(w.held_.chars, n);
+            dropFront(k);
+            n -= k;
+        }
         const QString rest = w.test3.mid(n);
         w.test3.truncate(n);
         touched();
+        const bool outer = bounded_;
+        bounded_ = true;
         while (!w.test3.isEmpty()) {
             const Step s = readOutside();
             if (gone()) return;
             if (s != Step::Acted) break;
         }
+        bounded_ = outer;
         w.test3 = rest;
+        w.held_ = {};
+        w.kept_notice_ = 0;
         touched();
     }
 
-    // A screen or alarm record nobody awaits any more, whole at the end of the buffer: taken as a
-    // reply of its layout, what came before it read first.
-    Step lateReply() {
+    // A reply with a layout (channel record, echo, alarm record, screen) whose keyword has come,
+    // whether or not it is still awaited, where its layout puts its start. Of several, the one
+    // that starts first (then the longest) is it.
+    struct Late {
+        const ReplyKindRow* row = nullptr;
+        int start = -1, end = -1;
+    };
+    Late wholeLayoutReply() {
+        const std::vector<int>& at = w.keywordPositions();
+        Late best;
         for (const ReplyKindRow& r : kReplyKinds) {
-            const QLatin1String word(r.keyword);
-            if (!r.whenLast || !w.test3.endsWith(word)) continue;
-            const int at = int(w.test3.size() - word.size());
-            int start = 0;
-            for (int s = at - 1; s >= 0; --s)
-                if (r.length(w, QStringView(w.test3).mid(s)) == at - s) {
-                    start = s;
-                    break;
+            const int p = keywordAt(r.keyword, at);
+            if (p < 0 || !hasLayout(r)) continue;
+            const int s = startBefore(r, p);
+            const int e = p + wordLength(r.keyword);
+            if (s < 0) continue;
+            if (!best.row || s < best.start || (s == best.start && e > best.end)) best = {&r, s, e};
+        }
+        return best;
+    }
+
+    // Such a reply is taken whole, what came before it read first. A screen or an alarm record
+    // whose keyword ends the text and whose start its layout does not find is all of the text.
+    Step lateReply() {
+        const Late late = wholeLayoutReply();
+        if (!late.row) {
+            for (const ReplyKindRow& r : kReplyKinds)
+                if (r.whenLast && w.test3.endsWith(QLatin1String(r.keyword))) {
+                    takeWhole(int(w.test3.size()), r);
+                    return Step::Acted;
                 }
-            if (start > 0) {
-                readPart(start);
+            return Step::NotHere;
+        }
+        if (late.start > 0) {
+            readPart(late.start);
+            return Step::Acted;
+        }
+        takeWhole(late.end, *late.row);
+        return Step::Acted;
+    }
+
+    // Keyword `k`, a notice, stands behind text. A reply with a layout whose keyword comes after
+    // the notice in the text but before it in the table's order holds it, as far as the table
+    // says: the reply is taken whole from the start of the text (its own start was not found by
+    // its layout, or lateReply would have taken it).
+    Step replyAroundNotice(int k, const std::vector<int>& at) {
+        const int noticeEnd = at[size_t(k)] + wordLength(kKeywords[size_t(k)].word);
+        for (int j = 0; j < k; ++j) {
+            const int p = at[size_t(j)];
+            if (p < 0 || p + wordLength(kKeywords[size_t(j)].word) <= noticeEnd) continue;
+            for (const ReplyKindRow& r : kReplyKinds) {
+                if (qstrcmp(r.keyword, kKeywords[size_t(j)].word) != 0 || !hasLayout(r)) continue;
+                takeWhole(p + wordLength(r.keyword), r);
                 return Step::Acted;
             }
-            const Outcome o = actOn(int(w.test3.size()), r.act);
-            if (o != Outcome::Refused || gone()) return Step::Acted;
         }
         return Step::NotHere;
+    }
+
+    static int keywordAt(const char* word, const std::vector<int>& at) {
+        for (size_t k = 0; k < std::size(kKeywords); ++k)
+            if (qstrcmp(kKeywords[k].word, word) == 0) return at[k];
+        return -1;
     }
 
     // The length of the notice test3 starts with; -1 when test3 is only the start of one; 0.
@@ -246,19 +446,24 @@ private:
 
     ccForm1& w;
     const Held<ccForm1> self;
+    bool bounded_ = false;  // the text read is all there is of it (a part in front of a reply)
 };
 
-bool ccForm1::replyAwaited() { return !awaitedReplies(*this).empty(); }
+bool ccForm1::replyAwaited() { return !ReplyReader::awaited(*this).empty(); }
 
 void ccForm1::DispatchReply() {
     reply_wait->setEnabled(false);
     ReplyReader reader(*this);
     for (;;) {
         if (test3.isEmpty()) return;
-        ReplyReader::Step step = ReplyReader::Step::NotHere;
-        const std::vector<const ReplyKindRow*> awaited = awaitedReplies(*this);
-        if (!awaited.empty()) step = reader.readAwaited(awaited);
-        if (reader.gone()) return;  // a box of the action let the program end
+        ReplyReader::Step step = reader.readKeptNotice();
+        if (step == ReplyReader::Step::NotHere) step = reader.readHeld();
+        if (reader.gone()) return;
+        if (step == ReplyReader::Step::NotHere) {
+            const std::vector<const replies::ReplyKindRow*> awaited = ReplyReader::awaited(*this);
+            if (!awaited.empty()) step = reader.readAwaited(awaited);
+            if (reader.gone()) return;  // a box of the action let the program end
+        }
         if (step == ReplyReader::Step::NotHere) step = reader.readOutside();
         if (reader.gone()) return;
         if (step == ReplyReader::Step::Acted) continue;
@@ -269,6 +474,8 @@ void ccForm1::DispatchReply() {
         if (kept == 0) return;
         if (waiting_over_ && kept == test3.size()) {
             test3.clear();
+            held_ = {};
+            kept_notice_ = 0;
             scan_.current = false;
             return;
         }

@@ -74,6 +74,12 @@ bool UnitLine::replyAwaited() const {
     return s && s->replyAwaited();
 }
 
+bool UnitLine::replyComing() const {
+    if (replyOnTheLine() && !buffer.isEmpty()) return true;
+    ccForm1* s = forms.find<ccForm1>();
+    return s && s->replyAwaited();
+}
+
 void UnitLine::replyEnded() {
     forms.link.status_reply_until = -1;
     // A notice held for this reply may act once the reply's own handling has returned.

@@ -56,6 +56,9 @@ public:
     bool replyOnTheLine() const;
     // A reply is awaited: one on the line, or a reply kind the reader waits on by its layout.
     bool replyAwaited() const;
+    // A reply is coming in: a request's reply whose text has begun, or a reply kind the reader
+    // waits on. One asked for that has not begun to come is no reason for a poll to wait.
+    bool replyComing() const;
     // A reply has ended: the line is quiet again (the reader and the poll cycle say so).
     void replyEnded();
     // A status poll went out: another poll waits 8 s for its reply (the poll cycle's rule).

@@ -21,6 +21,10 @@
 #include <memory>
 #include <vector>
 
+namespace replies {
+struct ReplyKindRow;
+}
+
 class ccForm1 : public Form {
     Q_OBJECT
 public:
@@ -58,8 +62,9 @@ public:
     void Command6_Click();
     void Timer8_Timer();
     void IdentityCheck();
-    // Clears the reply buffer: the port's unread input, then test3. Called by a reply's handler it
-    // clears only that reply: what came after it is read on.
+    // Clears the reply buffer. Called by a reply's handler it clears only that reply: what came
+    // after it is read on. Called elsewhere (a timer giving up, a new exchange) it drops what
+    // test3 holds but a notice, or the start of one, at its end; the port's unread input stays.
     void ClearReply();
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
@@ -173,6 +178,19 @@ private:
     const std::vector<int>& keywordPositions();
     friend class ReplyReader;
     bool acting_ = false;  // a reply is acted on: test3 holds it alone
+    // test3's first `chars` are the start of a reply of `row` that was awaited: no keyword in them
+    // acts; once its wait has ended they are taken whole if the reply came whole by its layout,
+    // else dropped whole.
+    struct HeldReply {
+        int chars = 0;
+        const replies::ReplyKindRow* row = nullptr;
+    } held_;
+    // test3's first `kept_notice_` characters are a notice's start kept by a clear: they go as
+    // noise if what follows does not finish the notice.
+    int kept_notice_ = 0;
+    // Characters of the last echo awaited, by row of the reply kinds' table (-1: none yet): a late
+    // echo is read back from its keyword by it.
+    std::vector<int> echo_lengths_;
     void ReplySilence();
     QStringList pendingChunks_;
     bool openRegistry();  // step 5 with the locate dialog; false when the program ends

@@ -2,7 +2,10 @@
 // it grows too long, and cleared by a reply's handler.
 #include "link/ccForm1.h"
 
+#include "link/ReplyTable.h"
 #include "platform/Ui.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,7 +19,13 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
     scan_.appendedTo = -1;
     if (&box == &test3) scan_.current = false;
     const bool dropped = box.size() > kBufferLimit;
-    if (dropped) box = box.mid(kBufferDrop);
+    if (dropped) {
+        box = box.mid(kBufferDrop);
+        if (&box == &test3) {
+            held_.chars = std::max(0, held_.chars - kBufferDrop);
+            kept_notice_ = std::max(0, kept_notice_ - kBufferDrop);
+        }
+    }
     const int n = int(box.size());
     int selStart = n, selLength = 0;
     for (int i; (i = int(chunk.indexOf(QChar(8)))) >= 0;) {
@@ -47,9 +56,30 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
 }
 
 void ccForm1::ClearReply() {
+    scan_.current = false;
     // A handler clears only the reply it was given: what came after it, in the buffer or still in
     // the port, is read on.
-    if (!acting_) MSComm1->clearInput();
-    test3.clear();
-    scan_.current = false;
+    if (acting_) {
+        test3.clear();
+        return;
+    }
+    // A timer giving up on a reply, or a new exchange: what the port still holds has not been
+    // read, and a notice cut by this moment is finished by the bytes still to come. A held
+    // reply's text is no notice, whatever it ends with.
+    const QStringView tail = QStringView(test3).mid(std::min<qsizetype>(held_.chars, test3.size()));
+    qsizetype keep = 0;
+    const auto look = [&](const char* notice) {
+        const QLatin1String n(notice);
+        for (qsizetype k = std::min<qsizetype>(tail.size(), n.size()); k > keep; --k)
+            if (n.startsWith(tail.right(k))) {
+                keep = k;
+                return;
+            }
+    };
+    for (const char* n : replies::kUnitNotices) look(n);
+    if (replies::modemLineOpen(*this))
+        for (const char* n : replies::kModemResults) look(n);
+    test3 = test3.right(keep);
+    held_ = {};
+    kept_notice_ = int(keep);
 }

@@ -200,15 +200,26 @@ TEST(GraphicWindows, PollingButtonsFollowThePort) {
         }
 }
 
-TEST(GraphicWindows, FirstPollWaitsWhileAnotherWindowPolledRecently) {
-    Graphic run;
-    run.forms().link.port_open = true;
-    run.forms().link.poll_pending = true;
-    frmstatusg& w = run.room();
-    EXPECT_TRUE(w.Timer20->Enabled());
-    EXPECT_EQ(w.Timer20->Interval(), 8000);
-    run.program.clock.advance(8000);
-    EXPECT_FALSE(w.Timer20->Enabled());
+// Another window's poll moments ago puts the first poll off only while its reply comes in.
+TEST(GraphicWindows, FirstPollWaitsOnlyWhileAnotherWindowsReplyComesIn) {
+    for (bool coming : {false, true}) {
+        SCOPED_TRACE(coming ? "reply coming in" : "reply read");
+        Graphic run;
+        run.forms().link.port_open = true;
+        run.forms().link.poll_pending = true;
+        if (coming) {
+            run.forms().link.status_reply_until = run.program.clock.msecs() + 3000;
+            run.selection().test3 = QStringLiteral("08:00:00 05/01/2026");
+        }
+        frmstatusg& w = run.room();
+        EXPECT_EQ(w.Timer20->Enabled(), coming);
+        run.program.clock.advance(1000);
+        EXPECT_EQ(w.Timer20->Enabled(), coming);
+        run.selection().test3.clear();
+        run.forms().link.status_reply_until = -1;
+        run.program.clock.advance(100);
+        EXPECT_FALSE(w.Timer20->Enabled());
+    }
 }
 
 TEST(GraphicWindows, CurrentTabFollowsMouseAndKeyboard) {

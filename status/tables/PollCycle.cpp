@@ -11,6 +11,11 @@
 
 using platform::Timer;
 
+namespace {
+// How often a poll waiting for the line looks again.
+constexpr int kLineLookMs = 100;
+}  // namespace
+
 PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     : QObject(&window), w_(window), profile_(std::move(profile)), c_(std::move(controls)) {
     auto make = [this](void (PollCycle::*tick)(), int interval) {
@@ -24,6 +29,7 @@ PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     highlight = make(&PollCycle::tickHighlight, kHighlightMs);
     resend = make(&PollCycle::tickResend, 0);
     firstPoll = make(&PollCycle::tickFirstPoll, kFirstPollDelayMs);
+    lineWait_ = make(&PollCycle::tickLineWait, kLineLookMs);
 }
 
 void PollCycle::rearm(Timer* t, int ms) {
@@ -60,8 +66,9 @@ void PollCycle::setConnected(bool connected) {
 
 void PollCycle::startFirstPoll() {
     if (!w_.link().port_open) return;
-    if (w_.link().poll_pending) {
-        rearm(firstPoll, kFirstPollDelayMs);
+    // Another window's poll a moment ago delays it only while that poll's reply is on the line.
+    if (lineBusy() || replyComing()) {
+        rearm(firstPoll, kLineLookMs);
         return;
     }
     tickFirstPoll();
@@ -70,6 +77,8 @@ void PollCycle::startFirstPoll() {
 // ---------------------------------------------------------------- operations
 
 bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
+
+bool PollCycle::replyComing() const { return UnitLine::of(w_.forms).replyComing(); }
 
 void PollCycle::send_status_poll() {
     // While long work holds the line the poll skips its turn: nothing is asked.
@@ -90,6 +99,8 @@ void PollCycle::send_status_poll() {
 
 void PollCycle::quiet() {
     firstPoll->setEnabled(false);
+    lineWait_->setEnabled(false);
+    now_waits_ = false;
     timeout->setEnabled(false);
     watchdog->setEnabled(false);
     watchdogWaits_ = false;
@@ -103,10 +114,42 @@ void PollCycle::nowstatus_Click() {
     if (!self) return;
     // A press while long work holds the line does nothing: no poll, no time-out to report.
     if (lineBusy()) return;
+    // A reply on the line would answer a poll sent now only after itself: the poll waits for
+    // it, and a reply of this window's kind that comes meanwhile answers it.
+    const bool busy = replyComing();
+    c_.now->setEnabled(false);
+    single_poll_pending = true;
+    if (busy) {
+        now_waits_ = true;
+        rearm(lineWait_, kLineLookMs);
+        return;
+    }
+    pollNow();
+}
+
+void PollCycle::pollNow() {
     send_status_poll();
     c_.now->setEnabled(false);
     rearm(timeout, w_.link().baud_factor * profile_.replyTimeoutMs);
     single_poll_pending = true;
+}
+
+void PollCycle::tickLineWait() {
+    lineWait_->setEnabled(false);
+    if (!now_waits_) return;
+    // Long work took the line meanwhile: the press is let go, as it would have been then.
+    if (lineBusy()) {
+        now_waits_ = false;
+        single_poll_pending = false;
+        if (!polling()) c_.now->setEnabled(true);
+        return;
+    }
+    if (replyComing()) {
+        rearm(lineWait_, kLineLookMs);
+        return;
+    }
+    now_waits_ = false;
+    pollNow();
 }
 
 void PollCycle::startstatus_Click() {
@@ -269,9 +312,9 @@ void PollCycle::tickHighlight() {
 
 void PollCycle::tickFirstPoll() {
     firstPoll->setEnabled(false);
-    // The first poll waits for the line as it waits for another window's poll.
-    if (lineBusy()) {
-        rearm(firstPoll, kFirstPollDelayMs);
+    // The first poll waits while long work holds the line or another reply is coming in.
+    if (lineBusy() || replyComing()) {
+        rearm(firstPoll, kLineLookMs);
         return;
     }
     QPointer<PollCycle> self(this);
@@ -287,6 +330,9 @@ void PollCycle::tickFirstPoll() {
 
 void PollCycle::replyBegins() {
     timeout->setEnabled(false);
+    // A poll now that waited for the line has its answer.
+    now_waits_ = false;
+    lineWait_->setEnabled(false);
     if (single_poll_pending) {
         single_poll_pending = false;
         if (!polling()) c_.now->setEnabled(true);

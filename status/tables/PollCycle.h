@@ -1,7 +1,8 @@
 #pragma once
 // The polling cycle every status window runs: one poll now with its reply time-out, periodic
-// polling with the resend of an unanswered poll, the 60-second watchdog, the delayed first poll
-// when another window polled moments ago, the last-update highlight and the refresh seconds.
+// polling with the resend of an unanswered poll, the 60-second watchdog, the first poll and a poll
+// now that wait while another reply is on the line, the last-update highlight and the refresh
+// seconds.
 // A window owns one, hands it its buttons and boxes, and tells it when a reply begins and ends.
 #include "common/Forms.h"
 #include "platform/Clock.h"
@@ -81,7 +82,7 @@ public:
     int loadSeconds(platform::Recordset& info);
     // Buttons by the connection (step of the load); Stop stays off.
     void setConnected(bool connected);
-    // The first poll: at once, or 8 s later when another window polled moments ago.
+    // The first poll: at once, or once another reply on the line has come.
     void startFirstPoll();
 
     // ---- operations ----
@@ -115,6 +116,14 @@ private:
     void tickResend();
     void tickFirstPoll();
     void tickHighlight();
+    // Another reply is coming in (UnitLine::replyComing): a poll sent now would queue behind it.
+    bool replyComing() const;
+    // A poll now goes out: the request, its time-out, Now off.
+    void pollNow();
+    // A poll now waiting for the line looks again.
+    void tickLineWait();
+    platform::Timer* lineWait_;
+    bool now_waits_ = false;
     void rearm(platform::Timer* t, int ms);
     // Periodic polling is on (Stop alone does not say so: some windows load with it enabled).
     bool polling() const { return period->Enabled(); }

@@ -38,6 +38,7 @@ TEST_F(DisplayBoxes, TenthsAreTypedIntoTheValueBoxAndSentAsStored) {
     EXPECT_EQ(w->Text2[kSetPoint1]->text(), QStringLiteral("2.5"));
     EXPECT_EQ(type(kSetPoint1, QStringLiteral("25.5")),
               (QStringList{QStringLiteral("20"), QStringLiteral("250"), QStringLiteral("250"), QStringLiteral("255")}));
+    unit->holdNextAfter(0);  // the echo waits, so the pending write is seen on any machine
     leave();
     EXPECT_EQ(w->Text2[kSetPoint1]->text(), QStringLiteral("25.5"));
     EXPECT_EQ(setpoint(4, kSetPoint1Column).toInt(), 255);
@@ -46,6 +47,7 @@ TEST_F(DisplayBoxes, TenthsAreTypedIntoTheValueBoxAndSentAsStored) {
     EXPECT_TRUE(w->Timer2->Enabled());
     EXPECT_EQ(w->reply_code, 100);
     EXPECT_EQ(platform::backColour(w->Text2[kSetPoint1]), kGreen);
+    unit->releaseHeld();
     ASSERT_TRUE(acksSeen(1));
     EXPECT_EQ(platform::backColour(w->Text2[kSetPoint1]), w->normal_colour);
     EXPECT_TRUE(titles().isEmpty());

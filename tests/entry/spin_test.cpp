@@ -232,10 +232,12 @@ TEST_F(Spins, LeavingASpunTimeSendsTheWholeGroup) {
     openOn(3);
     show(w->UpDwn1[13]);
     spinTo(13, 480);
+    unit->holdNextAfter(0);  // the echo waits, so the pending write is seen on any machine
     leave();
     ASSERT_TRUE(writesSeen(1));
     EXPECT_EQ(unit->setpointWrites.writes.back().body, QByteArray("P17,2,1,1,300,4,480,720,1080,"));
     EXPECT_TRUE(w->Timer2->Enabled());
+    unit->releaseHeld();
     ASSERT_TRUE(acksSeen(1));
     EXPECT_EQ(platform::backColour(w->Text2[13]), w->normal_colour);
     // Spun and spun back: nothing to send.

@@ -88,8 +88,9 @@ TEST_F(StatusTable, PollNowTimesOutByTheLineSpeed) {
     }
 }
 
-// A window that opens within 8 s of another poll waits 8 s for its first; later it polls at once.
-TEST_F(StatusTable, FirstPollWaitsWhileAnotherPollIsRecent) {
+// A window that opens moments after another poll polls at once when that poll's reply is in:
+// only a reply still coming in puts the first poll off.
+TEST_F(StatusTable, FirstPollWaitsOnlyWhileAnotherPollsReplyComesIn) {
     start();
     open();
     run(1000);
@@ -97,16 +98,25 @@ TEST_F(StatusTable, FirstPollWaitsWhileAnotherPollIsRecent) {
     run(2000);
     unit->clearLog();
     open();
-    run(7900);
-    EXPECT_TRUE(polls().empty());
-    run(200);
-    EXPECT_EQ(polls(), std::vector<qint64>{8000});
-    frame->mnustatusoff_Click();
-    run(9000);
-    unit->clearLog();
-    open();
     run(100);
     EXPECT_EQ(polls(), std::vector<qint64>{0});
+    // The reply at 9600 baud takes about 2.8 s: a window opened while it comes in polls once it
+    // has been read.
+    frame->mnustatusoff_Click();
+    run(9000);
+    unit->status.baud = 9600;
+    unit->clearLog();
+    open();
+    const qint64 polled = t0;
+    run(500);
+    frame->mnustatusoff_Click();
+    open();
+    t0 = polled;
+    for (int i = 0; i < 60 && polls().size() < 2; ++i) run(100);
+    ASSERT_EQ(polls().size(), 2u);
+    EXPECT_EQ(polls()[0], 0);
+    EXPECT_GE(polls()[1], 2700);
+    EXPECT_LE(polls()[1], 3100);
 }
 
 // The watchdog runs from the last reply also when no periodic polling runs.

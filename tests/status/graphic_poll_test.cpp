@@ -18,8 +18,8 @@ std::vector<platform::Timer*> pollTimers(graphics::GraphicWindow* w) {
     return {w->Timer1, w->Timer3, w->Timer4, w->Timer5, w->Timer6, w->Timer20};
 }
 
-// The first poll goes out during the load, 8 s later after another window's poll, or never
-// on a closed port.
+// The first poll goes out during the load, also just after another window's poll whose reply
+// is in, or never on a closed port.
 TEST_F(GraphicStatus, FirstPollAtOnceLaterOrNever) {
     struct Case {
         const char* what;
@@ -28,8 +28,8 @@ TEST_F(GraphicStatus, FirstPollAtOnceLaterOrNever) {
     } cases[] = {
         {"room, connected", false, true, false, {0}},
         {"plant-room, connected", true, true, false, {0}},
-        {"room, 3 s after the table polled", false, true, true, {8000}},
-        {"plant-room, 3 s after the table polled", true, true, true, {8000}},
+        {"room, 3 s after the table polled", false, true, true, {0}},
+        {"plant-room, 3 s after the table polled", true, true, true, {0}},
         {"room, port closed", false, false, false, {}},
         {"plant-room, port closed", true, false, false, {}},
     };
