@@ -82,7 +82,8 @@ void LogWindow::sendRequest(bool fresh) {
                                      Icon::None, Buttons::OKCancel);
         if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     }
-    if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) == UnitLine::Sent::LineBusy) return;
+    // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
+    if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) != UnitLine::Sent::Yes) return;
     ui().setHourglass(true);
     Timer3->setEnabled(false);
     Timer3->setInterval(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));

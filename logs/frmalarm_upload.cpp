@@ -87,7 +87,9 @@ void frmalarm::upload_Click() {
                              {QStringLiteral("Are you sure !,"),
                               QStringLiteral("This will reload all alarms from the Frostrel and delete excess records.")});
     if (!self) return;
-    if (a != Answer::OK || lineBusy()) {
+    // The line may have gone under the box (a restart, "nocomp", a dropped call): its own box
+    // has said so, and nothing is asked of it.
+    if (a != Answer::OK || lineBusy() || !link().port_open) {
         runHeldNotice();
         return;
     }
@@ -148,7 +150,7 @@ void frmalarm::Command3_Click() {
                               QStringLiteral("This will clear all the Alarms logged in the Frostrel."),
                               QStringLiteral("The Frostrel will start control if required and no alarms re start")});
     if (!self) return;
-    if (a != Answer::OK || lineBusy()) {
+    if (a != Answer::OK || lineBusy() || !link().port_open) {
         runHeldNotice();
         return;
     }

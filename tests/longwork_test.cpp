@@ -506,3 +506,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A unit event while a box of long work is open: the box that ends a cut upload or a failed
+// transfer, and the confirmation before an upload of the whole log. The event has its own box and
+// nothing else follows; the work is over and the frame given back.
+enum class Event { Restart, NoComputer, CallDropped };
+enum class WorkBox { Confirm, Cut, Invalid };
+struct BoxCase {
+    const char* name;
+    Work work;
+    WorkBox box;
+    Event event;
+    const char* workBox;
+    const char* eventBox;
+};
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+class EventUnderABoxOfWork : public ::testing::TestWithParam<BoxCase>, protected LongWork {};
+
+TEST_P(EventUnderABoxOfWork, TheEventsOwnBoxOnlyTheWorkOverTheFrameBack) {
+    const BoxCase& c = GetParam();
+    modemLine = c.event == Event::CallDropped;
+    ASSERT_NO_FATAL_FAILURE(open(c.work));
+    // Each transfer reply waits for virtual time: the run is still going when the unit falls silent.
+    unit->transferDelayMs = 10;
+    const QList<QAction*> controls = closingControls(*frame);
+    const std::vector<bool> before = enabledStates(controls);
+    bool fired = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (fired || b.title != QLatin1String(c.workBox)) return;
+        fired = true;
+        switch (c.event) {
+        case Event::Restart: unit->send("AT&FE0"); break;
+        case Event::NoComputer: unit->send("nocomp"); break;
+        case Event::CallDropped: modem->carrierLost(); break;
+        }
+        run(12000, 100);
+    };
+    if (c.box == WorkBox::Confirm) {
+        program->ui.answers = {platform::Answer::OK};
+        QTest::mouseClick(work == Work::Alarms ? static_cast<frmalarm*>(w.data())->upload
+                                               : static_cast<LogWindow*>(w.data())->upload,
+                          Qt::LeftButton);
+    } else {
+        if (c.box == WorkBox::Invalid) unit->corruptions.push_back({2, 13, "  9999"});
+        begin();
+        runWhile([&] { return progress() >= 2 || fired; });
+        switch (work) {
+        case Work::DataLog: unit->dataLog.silentAfter = progress() + 1; break;
+        case Work::PowerLog: unit->powerLog.silentAfter = progress() + 1; break;
+        case Work::Alarms: unit->alarmLog.silentAfter = progress() + 1; break;
+        case Work::DownloadAll: unit->silentTransfers = unit->transferRequests() + 1000; break;
+        case Work::UploadAll: break;
+        }
+        runWhile([&] { return fired; });
+    }
+    run(12000, 100);
+    program->ui.whileOpen = nullptr;
+    EXPECT_TRUE(fired) << program->ui.titles().join(", ").toStdString();
+    EXPECT_EQ(program->ui.titles(), (QStringList{QString::fromLatin1(c.workBox), QString::fromLatin1(c.eventBox)}));
+    EXPECT_FALSE(running());
+    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_EQ(enabledStates(controls), before);
+}
+
+constexpr const char* kRestartBox = "No Response";
+constexpr const char* kNoComputerBox = "Frostrel Invaild";
+constexpr const char* kDroppedBox = "Busy";
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EventUnderABoxOfWork,
+    ::testing::Values(
+        BoxCase{"data_log_cut_restart", Work::DataLog, WorkBox::Cut, Event::Restart, "Communications Fail", kRestartBox},
+        BoxCase{"data_log_cut_nocomp", Work::DataLog, WorkBox::Cut, Event::NoComputer, "Communications Fail", kNoComputerBox},
+        BoxCase{"data_log_cut_dropped", Work::DataLog, WorkBox::Cut, Event::CallDropped, "Communications Fail", kDroppedBox},
+        BoxCase{"power_log_cut_nocomp", Work::PowerLog, WorkBox::Cut, Event::NoComputer, "Communications Fail", kNoComputerBox},
+        BoxCase{"alarms_cut_restart", Work::Alarms, WorkBox::Cut, Event::Restart, "Communications Fail", kRestartBox},
+        BoxCase{"alarms_cut_dropped", Work::Alarms, WorkBox::Cut, Event::CallDropped, "Communications Fail", kDroppedBox},
+        BoxCase{"data_log_confirm_nocomp", Work::DataLog, WorkBox::Confirm, Event::NoComputer, "Load all Data Logged", kNoComputerBox},
+        BoxCase{"power_log_confirm_dropped", Work::PowerLog, WorkBox::Confirm, Event::CallDropped, "Load all Power Used Data Logged", kDroppedBox},
+        BoxCase{"alarms_confirm_restart", Work::Alarms, WorkBox::Confirm, Event::Restart, "Load all Alarms", kRestartBox},
+        BoxCase{"alarms_confirm_nocomp", Work::Alarms, WorkBox::Confirm, Event::NoComputer, "Load all Alarms", kNoComputerBox},
+        BoxCase{"alarms_confirm_dropped", Work::Alarms, WorkBox::Confirm, Event::CallDropped, "Load all Alarms", kDroppedBox},
+        BoxCase{"upload_all_invalid_restart", Work::UploadAll, WorkBox::Invalid, Event::Restart, "Update Not Completed", kRestartBox},
+        BoxCase{"upload_all_invalid_nocomp", Work::UploadAll, WorkBox::Invalid, Event::NoComputer, "Update Not Completed", kNoComputerBox},
+        BoxCase{"upload_all_invalid_dropped", Work::UploadAll, WorkBox::Invalid, Event::CallDropped, "Update Not Completed", kDroppedBox},
+        BoxCase{"download_all_silence_restart", Work::DownloadAll, WorkBox::Cut, Event::Restart, "Comunications Failed", kRestartBox},
+        BoxCase{"download_all_silence_nocomp", Work::DownloadAll, WorkBox::Cut, Event::NoComputer, "Comunications Failed", kNoComputerBox},
+        BoxCase{"download_all_silence_dropped", Work::DownloadAll, WorkBox::Cut, Event::CallDropped, "Comunications Failed", kDroppedBox}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
