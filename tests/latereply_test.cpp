@@ -86,7 +86,7 @@ const std::vector<LateReply::Kind>& LateReply::kinds() {
     static const std::vector<Kind> all = {
         {"channel record", "Comunications Failed", 4000,
          [](LateReply& t) {
-             t.frame->mnuchannelson_Click();
+             t.frame->mnuchannelson->trigger();
              ASSERT_TRUE(t.chan());
              t.chan()->Command1[kIndex + 1]->click();
          },
@@ -103,7 +103,7 @@ const std::vector<LateReply::Kind>& LateReply::kinds() {
 
         {"download echo", "Comunications Failed", 4000,
          [](LateReply& t) {
-             t.frame->mnuchannelson_Click();
+             t.frame->mnuchannelson->trigger();
              ASSERT_TRUE(t.chan());
              t.chan()->Command1[kIndex + 1]->click();
              t.unit->setQuietGap(5);  // the store request "e" goes without EOT
@@ -370,10 +370,10 @@ protected:
 
 TEST_F(FirstPoll, AWindowOpenedWhileAnotherReplyComesInPollsOnceItIsRead) {
     ASSERT_NO_FATAL_FAILURE(startPaced());
-    frame->mnustatuson_Click();
+    frame->mnustatuson->trigger();
     run(1000);
     // The plant window takes the temperature table's place; the table's reply still comes in.
-    frame->mnustatuspon_Click();
+    frame->mnustatuspon->trigger();
     frmstatusp* plant = program->forms->find<frmstatusp>();
     ASSERT_TRUE(plant);
     EXPECT_EQ(plant->Text10[2]->text(), QStringLiteral("????"));
@@ -401,7 +401,7 @@ TEST_F(FirstPoll, PollNowWhileTheOpeningPollsReplyComesInIsAnsweredByIt) {
     for (const qint64 press : {300, 1000, 1900}) {
         SCOPED_TRACE(press);
         ASSERT_NO_FATAL_FAILURE(startPaced());
-        frame->mnustatuson_Click();
+        frame->mnustatuson->trigger();
         frmstatus* w = program->forms->find<frmstatus>();
         ASSERT_TRUE(w);
         run(press);
