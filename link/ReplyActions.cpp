@@ -22,7 +22,7 @@ void deliver(ccForm1& w, ReplyKind kind) {
 
 bool asked(const ccForm1& w, ReplyQuestion q) { return w.forms.replies.ask(q) > 0; }
 
-bool channelTransferRunning(const ccForm1& w);
+bool transferOrLogUploadRunning(const ccForm1& w);
 
 Outcome noDialTone(ccForm1& w) {
     if (!modemLineOpen(w)) return Outcome::Refused;
@@ -51,7 +51,7 @@ Outcome noCarrier(ccForm1& w) {
     // A dropped call during long work ends it as a restart does.
     UnitLine& line = UnitLine::of(w.forms);
     const bool working =
-        line.workHolds() || channelTransferRunning(w) || asked(w, ReplyQuestion::AlarmRecordAwaited);
+        line.workHolds() || transferOrLogUploadRunning(w) || asked(w, ReplyQuestion::AlarmRecordAwaited);
     w.modem_dialled = false;
     w.cancel_dial_Click();
     if (working) line.endLongWork();
@@ -194,7 +194,7 @@ Outcome alarmRecord(ccForm1& w) {
 }
 
 // A channel transfer or a log upload: opening the alarm log would close its window half-way.
-bool channelTransferRunning(const ccForm1& w) {
+bool transferOrLogUploadRunning(const ccForm1& w) {
     return asked(w, ReplyQuestion::ChannelTransferRunning) || asked(w, ReplyQuestion::LogUploadRunning);
 }
 
