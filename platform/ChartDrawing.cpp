@@ -119,6 +119,9 @@ void Chart::rebuild() {
         if (g == 2 && gr.fields.isEmpty()) ay->setVisible(!gr.axisTitle.isEmpty());
         // A second axis without a value in view would only show a made-up scale.
         if (g == 2 && !gr.fields.isEmpty() && nothingDrawn) ay->setVisible(false);
+        // So would any axis kept for its title: it shows the title alone.
+        ay->setLabelsVisible(!nothingDrawn);
+        gr.scaleShown = ay->isVisible() && !nothingDrawn;
 
         // Only the legend entries are series of the chart: the data is drawn over its plot area.
         for (int k = 0; k < gr.fields.size(); ++k) {
