@@ -223,6 +223,7 @@ void channels::buildLayout() {
         pair->setSpacing(0);
         pair->addWidget(shown, 1);
         pair->addWidget(UpDwn1[i]);
+        pair->addStretch(0);  // room a narrow box leaves stays after its spin
         g->addLayout(pair, row, col + 1);
     };
     auto fields = [&](QGridLayout* g, std::initializer_list<std::pair<int, int>> ranges) {
