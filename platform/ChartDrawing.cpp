@@ -121,7 +121,7 @@ void Chart::rebuild() {
         if (g == 2 && !gr.fields.isEmpty() && nothingDrawn) ay->setVisible(false);
         // So would any axis kept for its title: it shows the title alone.
         ay->setLabelsVisible(!nothingDrawn);
-        gr.scaleShown = ay->isVisible() && !nothingDrawn;
+        gr.scaleShown = ay->isVisible() && ay->labelsVisible();
 
         // Only the legend entries are series of the chart: the data is drawn over its plot area.
         for (int k = 0; k < gr.fields.size(); ++k) {
