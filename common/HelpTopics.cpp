@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -43,7 +44,7 @@ QString helpPage(const TopicTable& table) {
     // The name anchor is the one the help window scrolls to; the id serves other browsers.
     for (const Topic* t : topicsOf(table))
         html += QStringLiteral("<h3 id=\"%1\"><a name=\"%1\"></a>%2</h3>\n<p>%3</p>\n")
-                    .arg(anchor(*t), controlName(*t), QString::fromUtf8(t->text).toHtmlEscaped());
+                    .arg(anchor(*t), heading(*t).toHtmlEscaped(), QString::fromUtf8(t->text).toHtmlEscaped());
     html += QStringLiteral("</body>\n</html>\n");
     return html;
 }
@@ -84,13 +85,20 @@ QString withoutMnemonics(QString t) {
     return t.simplified();
 }
 
-// The label laid out just before the widget, in its layout or one nested in it.
+// The label laid out just before the widget, in its layout or one nested in it; in a grid, only
+// one on the same row to its left (a title above is no label of the box under it).
 QLabel* labelBefore(QLayout* layout, const QWidget* w) {
     if (!layout) return nullptr;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
         if (item->widget() == w) {
             auto* l = i > 0 ? qobject_cast<QLabel*>(layout->itemAt(i - 1)->widget()) : nullptr;
+            if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && l) {
+                int row = 0, column = 0, rows = 0, columns = 0, labelRow = 0, labelColumn = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                grid->getItemPosition(i - 1, &labelRow, &labelColumn, &rows, &columns);
+                if (labelRow != row || labelColumn >= column) return nullptr;
+            }
             return l && !l->text().trimmed().isEmpty() ? l : nullptr;
         }
         if (QLabel* l = labelBefore(item->layout(), w)) return l;
@@ -98,12 +106,17 @@ QLabel* labelBefore(QLayout* layout, const QWidget* w) {
     return nullptr;
 }
 
-// The caption a widget shows, or the label laid out just before it.
-QString captionOf(const QWidget* w) {
+// The caption a control shows on itself: a button's text, a frame's title.
+QString ownCaption(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().trimmed().isEmpty())
         return withoutMnemonics(b->text());
     if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().trimmed().isEmpty())
         return withoutMnemonics(g->title());
+    return {};
+}
+
+// A label's text, or the label set beside a control.
+QString labelOf(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w); l && !l->text().trimmed().isEmpty() && !Qt::mightBeRichText(l->text()))
         return withoutMnemonics(l->text());
     for (QLabel* l : w->window()->findChildren<QLabel*>())
@@ -126,15 +139,26 @@ QString textHeading(const Topic& t) {
 
 }  // namespace
 
+QString heading(const Topic& t) {
+    if (t.seen) return QString::fromUtf8(t.seen);
+    const QString fromText = textHeading(t);
+    return fromText.isEmpty() ? controlName(t) : fromText;
+}
+
 QString controlCaption(const Topic& t, const QWidget& window, const QWidget* clicked) {
     const QList<QWidget*> widgets = widgetsOf(t, window);
     const QWidget* control = widgets.isEmpty() ? nullptr : widgets.front();
     for (QWidget* w : widgets)
         for (const QWidget* c = clicked; c && c != &window; c = c->parentWidget())
             if (c == w) control = w;
-    QString caption = control ? captionOf(control) : QString();
-    if (caption.isEmpty()) caption = textHeading(t);
-    return caption.isEmpty() ? controlName(t) : caption;
+    // A caption of its own names the very element clicked, and so does the label beside an
+    // element of an array; otherwise the table's word beats a label's text, which may be a value.
+    QString caption = control ? ownCaption(control) : QString();
+    const bool array = t.index < 0 && widgets.size() > 1;
+    if (caption.isEmpty() && array && control) caption = labelOf(control);
+    if (caption.isEmpty() && t.seen) caption = QString::fromUtf8(t.seen);
+    if (caption.isEmpty() && control) caption = labelOf(control);
+    return caption.isEmpty() ? heading(t) : caption;
 }
 
 }  // namespace help

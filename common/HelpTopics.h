@@ -19,6 +19,9 @@ struct Topic {
     int index;            // element of a control array; -1 for a whole array or a single control
     ControlWidgets widgets;  // null: the window's children (widgets or actions) of that object name
     const char* text;
+    // What the operator sees of the control (its caption, label or column heading) where the
+    // control itself does not show it, or where the text does not start with it.
+    const char* seen = nullptr;
 };
 
 struct TopicTable {
@@ -37,9 +40,13 @@ const TopicTable* topicTable(const QString& window);
 
 // The control as the operator's help names it: "Text3(2)" or "Command3".
 QString controlName(const Topic& t);
-// The control as the operator sees it: its caption ("Connect"), the title of its frame, or the
-// label set beside it; else the name its topic's text starts with ("Alarm Log: ..."); its name
-// only when it has none of these.
+// The topic's heading as the operator knows the control: what the table says is seen of it, else
+// the name its text starts with ("Alarm Log: ..."); its control name only when it has neither.
+// The help pages' sections are headed with it.
+QString heading(const Topic& t);
+// The heading of a clicked control: its own caption ("Connect") or frame title; for an element of
+// an array the label set beside it; else what the table says is seen of it, else a label's text
+// or the label beside it, else as `heading`.
 QString controlCaption(const Topic& t, const QWidget& window, const QWidget* clicked);
 // The anchor of the control on its window's page: "Text3-2" or "Command3".
 QString anchor(const Topic& t);
@@ -95,3 +102,7 @@ QList<QWidget*> member(const QWidget& window) {
 #define HELP_TOPIC_AT(W, name, i, text) help::Topic{#name, i, &help::member<&W::name, i>, text}
 // A control found by its object name (made in a loop from a table without a member of its own).
 #define HELP_TOPIC_NAMED(name, text) help::Topic{name, -1, nullptr, text}
+// The same rows with what the operator sees of the control.
+#define HELP_TOPIC_SEEN(W, name, seen, text) help::Topic{#name, -1, &help::member<&W::name>, text, seen}
+#define HELP_TOPIC_AT_SEEN(W, name, i, seen, text) help::Topic{#name, i, &help::member<&W::name, i>, text, seen}
+#define HELP_TOPIC_NAMED_SEEN(name, seen, text) help::Topic{name, -1, nullptr, text, seen}

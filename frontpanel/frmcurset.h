@@ -32,12 +32,17 @@ public:
     platform::ControlArray<QLabel> Label2;    // 0-4 control flags
     platform::ControlArray<QLabel> Label4;    // 0-2 defrost flags
     platform::ControlArray<QLabel> deftimes;  // 0-7
-    QLabel *Label3, *Label5, *contype, *Label10, *ontemp, *offtemp;
-    QFrame* Line2;
+    QLabel* Label3;   // "Defrost Times"
+    QLabel* Label5;   // "Type of Control"
+    QLabel* contype;  // the control type
+    QLabel* Label10;  // what the unit does with that type
+    QLabel *ontemp, *offtemp;  // the differential's on and off temperatures
+    QFrame* Line2;    // the differential diagram's lines
     platform::ControlArray<QFrame> Line3, Line4, Line5;
-    QPushButton *Command1, *Command2;
+    QPushButton* Command1;  // "OK"
+    QPushButton* Command2;  // "Refresh"
     QLineEdit* Text10;  // hidden: the unit ID
-    platform::Timer* Timer1;
+    platform::Timer* Timer1;  // 0.1 s after showing: the focus to "OK"
 
     // ---- sheet state (16-bit, as the display keeps it between its steps) ----
     qint16 now = 0, weekday = 1, day_code = 0;

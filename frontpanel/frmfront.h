@@ -45,17 +45,23 @@ public:
     static constexpr int kRefreshKey = 15;  // right hand, not shown
 
     // ---- controls ----
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (frmfront_topics.cpp) say what each does.
     platform::ControlArray<QLineEdit> TxtLcd;  // 0-3: display lines, top to bottom
-    QLineEdit* LedValue;
-    QLineEdit* ChanNum;
+    QLineEdit* LedValue;  // the unit's LED value display
+    QLineEdit* ChanNum;   // the channel the unit's display shows
     platform::ControlArray<QLabel> SSPanel3;   // 0-7: indicator LEDs
     platform::ControlArray<QPushButton> LeftKey;
     platform::ControlArray<QPushButton> RightKey;  // 14 and 15 are not shown
-    QLabel* LblLastUp;
-    QPushButton *CmdAutoStart, *CmdAutoStop, *Command1, *printset;
+    QLabel* LblLastUp;  // the time of the last update
+    // "Update Automatically Every Second", "Stop Automatic Updates"
+    QPushButton *CmdAutoStart, *CmdAutoStop;
+    QPushButton* Command1;  // "Update Now"
+    QPushButton* printset;  // "Print Set Point Numbers"
     HelpButton* CmdSetpointShow;
-    QTextEdit* RichTextBox1;
+    QTextEdit* RichTextBox1;  // the list of set point function numbers
     QFrame* panel;  // the unit's front plate
+    // 10 s a key's screen time-out, 0.5 s the first update, 1 s automatic updates, 60 s stale screen
     platform::Timer *Timer1, *Timer2, *Timer3, *Timer4;
 
     QString data_in;  // the reply being shown

@@ -98,33 +98,53 @@ public:
     void setInfoCell(int row, int column, const QVariant& value);
 
     // ---- controls ----
+    // Each under its own name, with what the operator sees of it (its caption, or the label or
+    // frame beside it); the What's This topics (ccForm1_topics.cpp) say what each does.
     platform::SerialPort* MSComm1;  // the line's port (UnitLine)
-    platform::DataControl* Data1;
+    platform::DataControl* Data1;   // the registry's record navigator (first, previous, next, last)
     platform::ControlArray<QLineEdit> Text1;  // 0 ID, 1 Name, 3 Address, 4 Town - State, 7 Frostrel phone, 8 phone
     platform::ControlArray<QLineEdit> Text3;  // 1 connected to, 2 direct port state, 3 modem port state, 4 number
-    platform::ControlArray<QLabel> Label1;
-    platform::ControlArray<QRadioButton> Option1;  // sort: 0 ID, 1 Name
-    platform::ControlArray<QRadioButton> Option2;  // connection type: 0 modem, 1 direct
-    platform::ControlArray<QRadioButton> DialTone;  // 0 YES, 1 NO
-    platform::ControlArray<QRadioButton> optFlow;
-    platform::ControlArray<QFrame> Line1;
-    platform::ControlArray<QGroupBox> Frame5;
-    QComboBox* DBCombo1;
-    QLineEdit* Text5;
-    QLineEdit* Text4;  // hidden: the ID being saved
-    QLineEdit *version, *resets, *time;
-    QLineEdit* modem;
-    QGroupBox *Frame1, *Frame3, *Frame4, *Frame7, *Frame8, *Frame9, *FrameDial, *fraConnection;
-    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6;
-    QPushButton *dial_num, *cancel_dial, *cancel_redial;
-    QPushButton *ModemGet, *ModemSave, *ModemTest;
-    QPushButton *verify, *Command8, *cmdOK;
+    platform::ControlArray<QLabel> Label1;    // 2 "Connected To" (direct), 13 "Dialing" / "Connected To" (modem)
+    platform::ControlArray<QRadioButton> Option1;  // "Sort && Display by": 0 Frostrel ID, 1 Name
+    platform::ControlArray<QRadioButton> Option2;  // "Connection Type": 0 Modem, 1 Direct
+    platform::ControlArray<QRadioButton> DialTone;  // "Detect Dial Tone": 0 YES, 1 NO
+    platform::ControlArray<QRadioButton> optFlow;   // "Flow Control": 0 None, 1 Xon/Xoff, 2 RTS, 3 Xon/RTS
+    platform::ControlArray<QFrame> Line1;      // connector lines (draw nothing): 0-2 shown for modem, 3-5 direct
+    platform::ControlArray<QGroupBox> Frame5;  // 0 "Flow Control"
+    QComboBox* DBCombo1;  // the list of units
+    QLineEdit* Text5;     // the entry picked in the list
+    QLineEdit* Text4;     // hidden: the ID being saved
+    QLineEdit *version, *resets, *time;  // "Version", "No. of Resets", "Frostrel Time & Date"
+    QLineEdit* modem;     // the modem string ("Select Modem Modulation")
+    QGroupBox* Frame1;    // "Frostrel Select"
+    QGroupBox* Frame3;    // "Connection Type"
+    QGroupBox* Frame4;    // "Serial Port Settings and Status"
+    QGroupBox* Frame7;    // "Connection to Frostrel"
+    QGroupBox* Frame8;    // "Modem Connect"
+    QGroupBox* Frame9;    // "Direct Connect"
+    QGroupBox* FrameDial;      // the modem string and dial tone (modem connection only)
+    QGroupBox* fraConnection;  // "Connection Preferences"
+    QPushButton* Command1;  // "Add Frostrel"
+    QPushButton* Command2;  // "Delete Frostrel"
+    QPushButton* Command3;  // "Connect"
+    QPushButton* Command4;  // "Update"
+    QPushButton* Command5;  // "Cancel"
+    QPushButton* Command6;  // "Dis Connect"
+    QPushButton *dial_num, *cancel_dial, *cancel_redial;  // "Dial Frostrel", "Hang Up", "Cancel Re-Dial"
+    QPushButton *ModemGet, *ModemSave, *ModemTest;        // "Show", "Save", "Send"
+    QPushButton *verify, *Command8, *cmdOK;               // "Verify Data Base", "Compact", "OK"
     QComboBox *cboPort, *cboSpeed, *cboDataBits, *cboParity, *cboStopBits;
-    QProgressBar* ProgressBar1;
+    QProgressBar* ProgressBar1;  // the redial countdown
     QStatusBar* sbrStatus;
     QLabel *sbrStatusPanel, *sbrSettingsPanel, *sbrTimePanel;
     platform::Timer *WaitUd, *dbase_error;  // WaitUd: the line's poll_pending timer
-    platform::Timer *Timer1, *Timer2, *Timer3, *Timer4, *Timer6, *Timer8, *Timer9;
+    platform::Timer* Timer1;  // 50 s: the modem has not answered the dial
+    platform::Timer* Timer2;  // 1 s: a step of the redial countdown
+    platform::Timer* Timer3;  // 2 s: the status text goes back
+    platform::Timer* Timer4;  // 40 s: no identity after CONNECT
+    platform::Timer* Timer6;  // 3 s: the modem terminal's reply window
+    platform::Timer* Timer8;  // 3 s: the direct connect request again
+    platform::Timer* Timer9;  // 2 s: the identity request after CONNECT
     // The line fell silent with a keyword held back for an unfinished reply with free text.
     platform::Timer* reply_wait;
 

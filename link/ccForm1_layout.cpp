@@ -52,7 +52,7 @@ enum class In {
     Count
 };
 
-enum Flag : unsigned { ReadOnly = 1, Disabled = 2, Hidden = 4 };
+enum Flag : unsigned { ReadOnly = 1, Disabled = 2, Hidden = 4, Unseen = 8 /* no room, nothing drawn */ };
 
 // A grid cell with its spans; a row or column frame and the status bar take their controls in turn.
 struct Cell {
@@ -118,24 +118,28 @@ const Control kControls[] = {
      .tip = "Hang up on this Frostrel", .flags = Disabled, .click = &W::cancel_dial_Click},
     {.kind = Button, .in = In::Frame8, .at = {0, 2}, .slot = &W::cancel_redial, .text = "Cancel Re-Dial",
      .tip = "Cancel automatic redial", .flags = Disabled, .click = &W::cancel_redial_Click},
-    {.kind = Box, .in = In::Frame8, .at = {1, 0, 1, 3}, .slot = item(&W::Text3, 4), .tip = "The phone number that is to be dialed"},
-    {.kind = Box, .in = In::Frame8, .at = {2, 0, 1, 3}, .slot = item(&W::Text3, 3), .text = "Port Closed", .flags = ReadOnly},
+    // As in the direct frame: the port state, then "Dialing" or "Connected To" over the number
+    // or the unit it names.
+    {.kind = Box, .in = In::Frame8, .at = {3, 0, 1, 3}, .slot = item(&W::Text3, 4), .tip = "The phone number that is to be dialed"},
+    {.kind = Box, .in = In::Frame8, .at = {1, 0, 1, 3}, .slot = item(&W::Text3, 3), .text = "Port Closed", .flags = ReadOnly},
     // shown only while a redial counts down
-    {.kind = Progress, .in = In::Frame8, .at = {3, 0, 1, 3}, .slot = &W::ProgressBar1, .tip = "Redial timeout", .flags = Hidden},
-    {.kind = Label, .in = In::Frame8, .at = {4, 0, 1, 3}, .slot = item(&W::Label1, 13), .text = "Connected to"},
+    {.kind = Progress, .in = In::Frame8, .at = {4, 0, 1, 3}, .slot = &W::ProgressBar1, .tip = "Redial timeout", .flags = Hidden},
+    {.kind = Label, .in = In::Frame8, .at = {2, 0, 1, 3}, .slot = item(&W::Label1, 13), .text = "Connected to"},
 
     {.kind = Frame, .in = In::Window, .at = {3, 0}, .opens = In::Frame3, .slot = &W::Frame3, .text = "Connection Type"},
     {.kind = Option, .in = In::Frame3, .at = {0, 0}, .slot = item(&W::Option2, 0), .text = "Modem",
      .tip = "Select connection to a Frostrel via a modem and teleohone", .pick = &W::Option2_Click},
     {.kind = Option, .in = In::Frame3, .at = {0, 1}, .slot = item(&W::Option2, 1), .text = "Direct",
      .tip = "Select direct connection to a Frostrel", .pick = &W::Option2_Click},
-    // Connector lines drawn between the frames: 0-2 for the modem, 3-5 for a direct cable.
-    {.kind = HLine, .in = In::Frame3, .at = {1, 0}, .slot = item(&W::Line1, 0), .flags = Hidden},
-    {.kind = HLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 1), .flags = Hidden},
-    {.kind = HLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 2), .flags = Hidden},
-    {.kind = VLine, .in = In::Frame3, .at = {1, 0}, .slot = item(&W::Line1, 3), .flags = Hidden},
-    {.kind = VLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 4), .flags = Hidden},
-    {.kind = VLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 5), .flags = Hidden},
+    // The connector lines, 0-2 shown for the modem and 3-5 for a direct cable, keep the type in
+    // force (a pick refused while a port is open goes back to it). The checked option shows the
+    // type, so they take no room and draw nothing: in this layout they would only be stray lines.
+    {.kind = HLine, .in = In::Frame3, .at = {1, 0}, .slot = item(&W::Line1, 0), .flags = Hidden | Unseen},
+    {.kind = HLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 1), .flags = Hidden | Unseen},
+    {.kind = HLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 2), .flags = Hidden | Unseen},
+    {.kind = VLine, .in = In::Frame3, .at = {1, 0}, .slot = item(&W::Line1, 3), .flags = Hidden | Unseen},
+    {.kind = VLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 4), .flags = Hidden | Unseen},
+    {.kind = VLine, .in = In::Frame3, .at = {1, 1}, .slot = item(&W::Line1, 5), .flags = Hidden | Unseen},
     {.kind = Frame, .in = In::Frame3, .at = {2, 0, 1, 2}, .opens = In::FrameDial, .slot = &W::FrameDial},
     {.kind = Label, .in = In::FrameDial, .at = {0, 0, 1, 3}, .text = "Select Modem Modulation"},
     {.kind = Box, .in = In::FrameDial, .at = {1, 0, 1, 3}, .slot = &W::modem},
@@ -314,6 +318,10 @@ void ccForm1::buildLayout() {
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
         if (c.flags & Hidden) w->setVisible(false);
+        if (c.flags & Unseen) {
+            static_cast<QFrame*>(w)->setFrameShape(QFrame::NoFrame);
+            w->setFixedSize(0, 0);
+        }
         if (c.field) Data1->bind(static_cast<QLineEdit*>(w), QString::fromLatin1(c.field));
 
         if (c.click) {

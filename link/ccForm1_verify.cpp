@@ -18,6 +18,22 @@ namespace {
 constexpr int kProgressMax = 216;  // one step a channel: the last fills the bar
 constexpr int kTimeDescriptorRows = 60;  // the second pass looks at descriptor rows 0-59
 
+// The windows' settings cells of the info table that the verification puts back.
+namespace settings {
+// Columns: the status windows' (rows 0-19 the temperature table's channels, then refresh
+// seconds), the data log chart's (rows 0-19 its slots' channels, then its options and pointer
+// channel), and the chart slots' captions.
+constexpr int kStatusColumn = 7, kDataLogColumn = 8, kSlotCaptionColumn = 9;
+// Rows 0-21 of those three columns: the chosen channels, cleared.
+constexpr int kLastChosenRow = 21;
+// The rows reset to fixed values.
+constexpr int kRefreshRow = 28;
+constexpr int kStatusRefreshRow = 29, kPlantRefreshRow = 30;  // column 7: seconds between updates
+constexpr int kShowPointsRow = 30, kShowLegendRow = 31, kTimeMarkerRow = 32, kValueMarkerRow = 33;  // column 8
+constexpr int kPointerChannelRow = 34, kPointerCaptionRow = 35, kSelectStateRow = 36;
+constexpr int kChartMaxRow = 37, kChartMinRow = 38;
+}  // namespace settings
+
 // One descriptor row as the verification reads it; empty parts are not whole numbers.
 struct Descriptor {
     QVariant name, dflt;
@@ -201,37 +217,40 @@ void ccForm1::verify_Click() {
         rowDone(r);
     }
 
-    // Settings that go back to their defaults.
-    for (int row = 0; row <= 21; ++row)
+    // Settings that go back to their defaults: no chosen channels, ...
+    using namespace settings;
+    for (int row = 0; row <= kLastChosenRow; ++row)
         step([&] {
             infoRs.setAbsolutePosition(row);
             infoRs.Edit();
-            for (int c : {7, 8, 9}) infoRs.setField(c, 0);
+            for (int c : {kStatusColumn, kDataLogColumn, kSlotCaptionColumn}) infoRs.setField(c, 0);
             infoRs.Update();
         });
+    // ... and the fixed values, in row order (rows 30 and 31 hold one in each column).
     struct Reset {
         int row;
-        QVariant column7, column8;
+        QVariant status, dataLog;  // the values for kStatusColumn and kDataLogColumn; none: left
     };
     const Reset resets[] = {
-        {28, 5, {}},
-        {29, 5, {}},
-        {30, 5, 1},
-        {31, 5, 1},
-        {32, {}, 1},
-        {33, {}, 1},
-        {34, {}, 0},
-        {35, {}, QStringLiteral("No Channel Selected ")},
-        {36, {}, 0},
-        {37, {}, -1000},
-        {38, {}, -1000},
+        {kRefreshRow, 5, {}},
+        {kStatusRefreshRow, 5, {}},
+        {kPlantRefreshRow, 5, 1},  // and kShowPointsRow
+        {kShowLegendRow, 5, 1},
+        {kTimeMarkerRow, {}, 1},
+        {kValueMarkerRow, {}, 1},
+        {kPointerChannelRow, {}, 0},
+        {kPointerCaptionRow, {}, QStringLiteral("No Channel Selected ")},
+        {kSelectStateRow, {}, 0},
+        {kChartMaxRow, {}, -1000},
+        {kChartMinRow, {}, -1000},
     };
+    static_assert(kPlantRefreshRow == kShowPointsRow);
     for (const Reset& s : resets)
         step([&] {
             infoRs.setAbsolutePosition(s.row);
             infoRs.Edit();
-            if (s.column7.isValid()) infoRs.setField(7, s.column7);
-            if (s.column8.isValid()) infoRs.setField(8, s.column8);
+            if (s.status.isValid()) infoRs.setField(kStatusColumn, s.status);
+            if (s.dataLog.isValid()) infoRs.setField(kDataLogColumn, s.dataLog);
             infoRs.Update();
         });
     step([&] { infoRs.MoveFirst(); });

@@ -12,6 +12,6 @@ class upload : public Form {
 public:
     explicit upload(Forms& forms);
 
-    QProgressBar* ProgressBar1;
+    QProgressBar* ProgressBar1;  // channels done
     platform::ControlArray<QLabel> Label1;  // 0 title line, 1 progress line
 };

@@ -90,17 +90,28 @@ public:
     QString datain;  // the record being stored
 
     // ---- controls both windows have ----
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (logs_topics.cpp) say what each does.
     platform::Chart* Chart;
-    QScrollBar* scrGraph;
-    QLabel* Label4;  // point read-out
-    QCheckBox *Check1, *Check3;
-    platform::ControlArray<QCheckBox> Check2;
-    QPushButton *cmdResetZoom, *printgraph, *upload, *uploadnew, *Command1, *Command2, *Command3, *savedb, *Command4,
-        *Command5;
-    QLineEdit *Text1, *Text3;
-    platform::ControlArray<QLineEdit> Text10;
-    platform::DataControl* Data1;
-    platform::Timer *Timer1, *Timer3;
+    QScrollBar* scrGraph;  // moves a zoomed chart along the log
+    QLabel* Label4;        // point read-out
+    QCheckBox* Check1;     // "Data Points"
+    QCheckBox* Check3;     // "Legend"
+    platform::ControlArray<QCheckBox> Check2;  // 0 "Date & Time Marker", 1 the value marker
+    QPushButton *cmdResetZoom, *printgraph;    // "Reset Zoom", "Print Data"
+    QPushButton *upload, *uploadnew;           // the two uploads from the unit
+    QPushButton* Command1;  // "Clear Data Base"
+    QPushButton* Command2;  // "Sort Data"
+    QPushButton* Command3;  // "Clear Frostrel Logged Data"
+    QPushButton* savedb;    // saves a copy of the database
+    QPushButton* Command4;  // "Open a Saved Data Base"
+    QPushButton* Command5;  // "Go Back to Current Data Base"
+    QLineEdit* Text1;       // the database shown: "Data Base Loaded = ..."
+    QLineEdit* Text3;       // hidden: Sort Data's first record
+    platform::ControlArray<QLineEdit> Text10;  // 0: the unit ID
+    platform::DataControl* Data1;              // the log's records
+    platform::Timer* Timer1;  // 1 s after loading: the scroll bar set up
+    platform::Timer* Timer3;  // 5 s: an upload's reply time-out
     ChartZoom zoom;
 
     // ---- handlers ----

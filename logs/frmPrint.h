@@ -58,16 +58,25 @@ public:
     void Command6_Click();  // Zoom Whole Page
 
     // ---- controls ----
-    QGroupBox *fraGraph, *fraData;
-    platform::ControlArray<QRadioButton> optPL, optSM, optPF;
-    QLineEdit *txtLeft, *txtTop, *txtWidth, *txtHeight;
-    QPushButton *cmdPrint, *Command1;
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (frmPrint_topics.cpp) say what each does.
+    QGroupBox *fraGraph, *fraData;  // "Print Graph Only", "Print Data Only (...)"
+    platform::ControlArray<QRadioButton> optPL, optSM, optPF;  // the picture's location, scaling and format
+    QLineEdit *txtLeft, *txtTop, *txtWidth, *txtHeight;        // "Size & Location"
+    QPushButton* cmdPrint;  // "Print" (the graph)
+    QPushButton* Command1;  // "Cancel" (the graph)
     platform::PrintPreview* Preview;
-    QComboBox *Combo1, *Combo2, *Combo3;
-    platform::ControlArray<QLineEdit> Text4;
-    platform::ControlArray<QRadioButton> Option1;
-    QCheckBox* Check1;
-    QPushButton *Command2, *Command3, *Command4, *Command5, *Command6;
+    QComboBox* Combo1;  // "Print Date/Time From :"
+    QComboBox* Combo2;  // "Print Date/Time To :"
+    QComboBox* Combo3;  // "Font Size"
+    platform::ControlArray<QLineEdit> Text4;       // 0 "Company Name :", 1 "2nd. Line Heading :", 2 "3rd. Line Heading :"
+    platform::ControlArray<QRadioButton> Option1;  // "Borders": 0 None, 1 Box Colums, 2 Columns, 3 Top Bottom, 4 All
+    QCheckBox* Check1;      // "Shading"
+    QPushButton* Command2;  // "Print" (the data)
+    QPushButton* Command3;  // "Cancel" (the data)
+    QPushButton* Command4;  // "Create PDF"
+    QPushButton* Command5;  // "Zoom Page Width"
+    QPushButton* Command6;  // "Zoom Whole Page"
 
     // ---- state ----
     bool power_report = false;

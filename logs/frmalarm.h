@@ -49,12 +49,21 @@ public:
     void resetEnded();
 
     // ---- controls ----
-    platform::DataControl* Data1;
-    platform::DataGrid* DBGrid1;
-    QPushButton *upload, *uploadnew, *Command3, *Command1, *printgraph;
-    QLabel *Label1, *Label2;
-    platform::ControlArray<QLineEdit> Text1, Text10;
-    QLineEdit *Text2, *num_alarms;
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (frmalarm_topics.cpp) say what each does.
+    platform::DataControl* Data1;   // the stored alarms' navigator
+    platform::DataGrid* DBGrid1;    // the alarms, one a row
+    QPushButton *upload, *uploadnew;  // "Reload Alarms from Frostrel", "Upload new Alarms from Frostrel"
+    QPushButton* Command3;  // "Clear Frostrel Alarms"
+    QPushButton* Command1;  // "Clear Data Base"
+    QPushButton* printgraph;  // "Print Alarms"
+    QLabel* Label1;  // "Frostrel ID"
+    QLabel* Label2;  // "The Alarm Data Base for the Currently Selected Frostrel"
+    // 0-4: the record shown: "Date and Time of Alarm", "Channel Number", "Channel Discription",
+    // "Type of Alarm", "Value of Alarm"
+    platform::ControlArray<QLineEdit> Text1;
+    platform::ControlArray<QLineEdit> Text10;  // 0 the unit ID, 1 its owner
+    QLineEdit *Text2, *num_alarms;  // hidden: the record handler's work boxes
     QString datain;  // the reply being stored
     platform::Timer* Timer2;  // upload watchdog
 

@@ -19,10 +19,10 @@ const Topic kTopics[] = {
                "again if no alarm is still present."),
     HELP_TOPIC(W, Command1, "Clear Data Base: after asking, deletes every alarm stored for this unit."),
     HELP_TOPIC(W, printgraph, "Print Alarms: prints all stored alarms."),
-    HELP_TOPIC_AT(W, Text10, 0, "The currently selected unit's ID number."),
-    HELP_TOPIC_AT(W, Text10, 1, "The currently selected unit's owner."),
-    HELP_TOPIC(W, Text1, "A field of the current alarm: time, channel, description, type or value."),
-    HELP_TOPIC(W, Data1, "Moves through the stored alarms."),
+    HELP_TOPIC_AT_SEEN(W, Text10, 0, "Frostrel ID", "The currently selected unit's ID number."),
+    HELP_TOPIC_AT_SEEN(W, Text10, 1, "The Frostrel's owner", "The currently selected unit's owner."),
+    HELP_TOPIC_SEEN(W, Text1, "The alarm shown", "A field of the current alarm: time, channel, description, type or value."),
+    HELP_TOPIC_SEEN(W, Data1, "Navigate the alarms", "Moves through the stored alarms."),
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ public:
     void power_do();
 
     platform::ControlArray<QRadioButton> Option1;  // Bar, Plot, Area
-    QLabel* Label1;
+    QLabel* Label1;  // "Bar Cluster Width"
     QLineEdit* Text2;  // bar cluster width
     platform::UpDown* UpDown1;
 

@@ -9,18 +9,18 @@ namespace {
 
 using L = LogWindow;
 const Topic kShared[] = {
-    HELP_TOPIC(L, Chart,
+    HELP_TOPIC_SEEN(L, Chart, "The chart",
                "The chart of the log. As the pointer moves over it the two markers follow it, and the line below "
                "the chart reads the date and time of the nearest logged point and its value. Press the left button "
                "on a logged point, move to another and release there: the chart zooms in on the time between the "
                "two. With Shift held a press starts no zoom."),
-    HELP_TOPIC(L, scrGraph,
+    HELP_TOPIC_SEEN(L, scrGraph, "The scroll bar under the chart",
                "After a zoom, moves the zoomed chart along the time of the log, keeping its width. Reset Zoom "
                "turns it off again."),
     HELP_TOPIC(L, Check1, "Data Points: marks every logged point on the lines. The choice is stored."),
     HELP_TOPIC(L, Check3, "Legend: shows or hides the chart's legend. The choice is stored."),
     HELP_TOPIC_AT(L, Check2, 0, "Date & Time Marker: turns the X marker on and off. The choice is stored."),
-    HELP_TOPIC_AT(L, Check2, 1, "Turns the Y (value) marker on and off. The choice is stored."),
+    HELP_TOPIC_AT_SEEN(L, Check2, 1, "Value Marker", "Turns the Y (value) marker on and off. The choice is stored."),
     HELP_TOPIC(L, cmdResetZoom, "Reset Zoom: shows all data points again."),
     HELP_TOPIC(L, printgraph, "Print Data: prints the chart or the log's data, or saves it in the format chosen."),
     HELP_TOPIC(L, upload,
@@ -37,10 +37,10 @@ const Topic kShared[] = {
                "The unit's own data base, another unit's, the template and the list of units cannot be replaced."),
     HELP_TOPIC(L, Command4, "Open a Saved Data Base: shows and prints a data base saved before."),
     HELP_TOPIC(L, Command5, "Go Back to Current Data Base: shows the unit's own data base again."),
-    HELP_TOPIC(L, Text1, "Displays the Frostrel ID or the data base that is opened and displayed."),
-    HELP_TOPIC(L, Text3, "Sort Data shows here the date and time of the first record, from which it counts the minutes."),
-    HELP_TOPIC_AT(L, Text10, 0, "The currently selected unit's ID number."),
-    HELP_TOPIC(L, Data1, "Moves through the records of the log."),
+    HELP_TOPIC_SEEN(L, Text1, "Data Base Loaded", "Displays the Frostrel ID or the data base that is opened and displayed."),
+    HELP_TOPIC_SEEN(L, Text3, "Sort Data's first record", "Sort Data shows here the date and time of the first record, from which it counts the minutes."),
+    HELP_TOPIC_AT_SEEN(L, Text10, 0, "Frostrel ID", "The currently selected unit's ID number."),
+    HELP_TOPIC_SEEN(L, Data1, "Navigate the records", "Moves through the records of the log."),
 };
 
 using H = frmhistory;
@@ -53,8 +53,8 @@ const Topic kHistory[] = {
 using P = frmpower;
 const Topic kPower[] = {
     HELP_TOPIC(P, Option1, "Bar, Plot or Area: how the power used is drawn. The choice is stored."),
-    HELP_TOPIC(P, Text2, "The cluster width of the bars (0-100) when the power is drawn as bars. The value is stored."),
-    HELP_TOPIC(P, UpDown1, "Steps the bars' cluster width; the value is stored."),
+    HELP_TOPIC_SEEN(P, Text2, "Bar Cluster Width", "The cluster width of the bars (0-100) when the power is drawn as bars. The value is stored."),
+    HELP_TOPIC_SEEN(P, UpDown1, "The arrows beside the cluster width", "Steps the bars' cluster width; the value is stored."),
 };
 
 }  // namespace

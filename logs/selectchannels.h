@@ -43,9 +43,14 @@ public:
     int caption_mode = 0;           // 0 channel labels, 1 user descriptions
     bool pointer_pick = false;
 
-    platform::ControlArray<QPushButton> Command1;  // 1-215
-    QTabWidget* SSTab2;
-    QPushButton *selectpointer, *Command3, *Command2, *selectdone, *Cmdselchan, *Cmdseldis;
+    // The controls, with what the operator sees of each.
+    platform::ControlArray<QPushButton> Command1;  // 1-215: button i is channel i
+    QTabWidget* SSTab2;           // the pages of channel buttons
+    QPushButton* selectpointer;   // "Select Pointer Channel"
+    QPushButton* Command3;        // "Update and Close"
+    QPushButton* Command2;        // "De Select ALL"
+    QPushButton* selectdone;      // "Update Graph"
+    QPushButton *Cmdselchan, *Cmdseldis;  // "Frostrel Numbers", "Channel Discriptions"
     const QColor chosenColour{0, 255, 0};
     const QColor pointerColour{255, 128, 128};
 

@@ -91,7 +91,7 @@ public:
     QAction *WindowCascade, *WindowTileHor, *WindowTileVer;
     QAction *mnuhelp, *mnusep1, *mnuabout;
     QLabel *Picture1, *Picture2;  // the logos
-    QToolBar* Toolbar1;
+    QToolBar* Toolbar1;  // the toolbar (keys "tlb...": MDIForm1_toolbar.cpp)
     QMdiArea* mdiArea;
 
     QString helpFile;  // the help that F1 and What's This use

@@ -124,12 +124,20 @@ WhatsThisTopic::WhatsThisTopic(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("WhatsThisTopic"));
     // Goes away with the next click elsewhere or Escape, as a tip does.
     setWindowFlags(Qt::Popup);
-    auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    Label2 = new QLabel(this);
+    // A frame round it, so it stands apart from the window it opens over.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Border = new QFrame(this);
+    Border->setFrameShape(QFrame::Box);
+    Border->setFrameShadow(QFrame::Plain);
+    Border->setLineWidth(1);
+    outer->addWidget(Border);
+    auto* layout = new QVBoxLayout(Border);
+    Label1 = new QLabel(Border);
+    Label2 = new QLabel(Border);
     Label2->setWordWrap(true);
     Label2->setMinimumWidth(320);
-    More = new QPushButton(this);
+    More = new QPushButton(Border);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addWidget(More, 0, Qt::AlignRight);

@@ -41,7 +41,8 @@ private:
 // The main frame's mode; null until the toolbar first started it.
 WhatsThis* whatsThisOf(const QObject& frame);
 
-// The topic of a control: its name, its sentences and the way to the window's help page.
+// The topic of a control, in a frame: what the operator sees of the control, its sentences and
+// the way to the window's help page.
 class WhatsThisTopic : public Form {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ public:
     // Opens the window's help page at the control.
     void More_Click();
 
+    QFrame* Border;      // the frame round the topic
     QLabel* Label1;      // the control
     QLabel* Label2;      // the topic
     QPushButton* More;   // "Help page ..."

@@ -26,8 +26,8 @@ public:
     void StartSysInfo();
 
     QLabel *lblTitle, *lblVersion, *lblDescription, *lblDisclaimer;
-    QLabel *Picture1, *Picture2, *Image1;
-    QFrame* Line1;
+    QLabel *Picture1, *Picture2, *Image1;  // the maker's pictures
+    QFrame* Line1;  // a separator line
     QPushButton *cmdOK, *cmdSysInfo;
 
 protected:

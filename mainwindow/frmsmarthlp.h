@@ -23,10 +23,10 @@ public:
     // Opens the topic's page; the popup stays until its time is up.
     void SmartHelp2_Click();
 
-    QLabel* Label1;
-    HelpButton* SmartHelp2;
+    QLabel* Label1;           // "Click the Help button for information on this topic ..."
+    HelpButton* SmartHelp2;   // "Help"
     QPushButton* Cancel;
-    platform::Timer* Timer1;
+    platform::Timer* Timer1;  // 5 s: the popup closes
 };
 
 // The frame's side of ShowHelpTopic (common/FrameFace): shows the popup (loading it when

@@ -51,6 +51,7 @@ struct ChartGroup {
     std::vector<std::vector<double>> y;   // per bound field; empty for a field the table lacks
     std::array<ChartStyle, kChartStyles> styles;
     double yMin = 0, yMax = 1;            // the value axis as last drawn
+    bool scaleShown = false;              // and whether it shows numbers
 };
 
 struct ChartLabel {

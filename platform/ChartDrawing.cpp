@@ -119,6 +119,10 @@ void Chart::rebuild() {
         if (g == 2 && gr.fields.isEmpty()) ay->setVisible(!gr.axisTitle.isEmpty());
         // A second axis without a value in view would only show a made-up scale.
         if (g == 2 && !gr.fields.isEmpty() && nothingDrawn) ay->setVisible(false);
+        // So would any axis kept for its title: its ticks are labelled blank, which keeps the
+        // title's room (an axis without labels draws its title cut to an ellipsis).
+        if (nothingDrawn) ay->setLabelFormat(QStringLiteral(" "));
+        gr.scaleShown = ay->isVisible() && ay->labelFormat().contains(QLatin1Char('%'));
 
         // Only the legend entries are series of the chart: the data is drawn over its plot area.
         for (int k = 0; k < gr.fields.size(); ++k) {

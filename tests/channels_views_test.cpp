@@ -669,3 +669,26 @@ TEST_F(ChannelViews, PidLayoutOfChannel0IsChannel1s) {
     EXPECT_FALSE(w->Frame14[7]->isHidden());
     EXPECT_EQ(w->Label18[29]->text(), QStringLiteral("Super/Heat Required"));
 }
+
+// ---------------------------------------------------------------- layout
+
+// Every spin control on the first page stands right beside the box it steps, whatever the
+// widest entry of its column (Set Point 1-4, Room Temp Differential and Differential Type too).
+TEST_F(ChannelViews, SpinsStandBesideTheirBoxes) {
+    open();
+    testing_support::pumpUntil([] { return false; }, 2);
+    int seen = 0;
+    for (const auto& [i, spin] : w->UpDwn1) {
+        if (!spin->isVisible()) continue;
+        QWidget* box = w->Text2.has(i) && w->Text2[i]->isVisible() ? static_cast<QWidget*>(w->Text2[i]) : w->Text1[i];
+        ASSERT_TRUE(box->isVisible()) << i;
+        const QRect b(box->mapTo(w, QPoint(0, 0)), box->size());
+        const QRect s(spin->mapTo(w, QPoint(0, 0)), spin->size());
+        EXPECT_GE(s.left(), b.right()) << i;
+        EXPECT_LE(s.left() - b.right(), 4) << i;
+        EXPECT_LE(std::abs(s.center().y() - b.center().y()), 3) << i;
+        ++seen;
+    }
+    for (int i : {0, 1, 2, 3, 39, 40}) EXPECT_TRUE(w->UpDwn1[i]->isVisible()) << i;
+    EXPECT_GE(seen, 6);
+}

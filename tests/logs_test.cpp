@@ -115,6 +115,9 @@ TEST(DataLogWindow, FreshDatabaseGainsOneBlankRowAndShowsItsControls) {
     EXPECT_EQ(w.windowTitle(), "History");
     EXPECT_EQ(w.Chart->label(2).text, "Number of Data Points = 1\r\nFrom No Data\r\nTo ");
     EXPECT_TRUE(w.Chart->label(2).visible);  // the count and "No Data" are shown, as written
+    // With nothing drawn neither value axis makes up a scale.
+    EXPECT_FALSE(w.Chart->group(1).scaleShown);
+    EXPECT_FALSE(w.Chart->group(2).scaleShown);
     EXPECT_FALSE(w.Text3->isVisibleTo(&w));  // Sort Data's hidden box
     EXPECT_EQ(w.Chart->label(4).text, "Frostrel ID = 1");
     EXPECT_EQ(w.Chart->label(5).text, kNoChannel);
@@ -267,6 +270,7 @@ TEST(DataLogChart, RebuildFromTheStoredChoice) {
         int group, series;
         QString label1;
         QVariant max, min;
+        bool leftScale = true, rightScale = false;  // a value axis shows numbers only for values drawn
     };
     auto recs = [](int channel, std::vector<QVariant> values) {
         std::vector<Rec> out;
@@ -284,13 +288,13 @@ TEST(DataLogChart, RebuildFromTheStoredChoice) {
          "   Maximum  =  4.5  " + deg + "\r\n   Minimum   =  -3  " + deg + "\r\n   Span           =   7.5  " + deg, 4.5, -3.0},
         {"no pointer: minute values", {5}, 0, QString(""), recs(5, {1.0, 1.0, 1.0}), {"Ch 5"}, {}, 1, 1, " ", 30.0, 0.0},
         {"pressure only", {210, 211}, 210, "P ", recs(210, {400, 550}), {"1"}, {"Ch 210", "Ch 211"}, 2, 1,
-         "   Maximum  =  550  KPA   \r\n   Minimum   =  400  KPA   \r\n   Span           =  150  KPA   ", 550.0, 400.0},
+         "   Maximum  =  550  KPA   \r\n   Minimum   =  400  KPA   \r\n   Span           =  150  KPA   ", 550.0, 400.0, false, true},
         {"gaps never count", {5, 6}, 6, "Six ", recs(6, {-18.5, -1000, -20.0}), {"Ch 5", "Ch 6"}, {}, 1, 2,
          "   Maximum  =  -18.5  " + deg + "\r\n   Minimum   =  -20  " + deg + "\r\n   Span           =   1.5  " + deg, -18.5, -20.0},
         {"temperature all gaps", {5}, 8, "Eight ", recs(8, {-1000, QVariant()}), {"Ch 5"}, {}, 1, 1,
          "   Maximum  =  No Data  " + deg + "\r\n   Minimum   =  No Data  " + deg + "\r\n   Span           =   0.0  " + deg, -1000.0, -1000.0},
         {"pressure all gaps", {212}, 212, "P12 ", recs(212, {-1000}), {"1"}, {"Ch 212"}, 2, 1,
-         "   Maximum  =  No Data  KPA   \r\n   Minimum   =  No Data  KPA   \r\n   Span           =  0  KPA   ", -1000.0, -1000.0},
+         "   Maximum  =  No Data  KPA   \r\n   Minimum   =  No Data  KPA   \r\n   Span           =  0  KPA   ", -1000.0, -1000.0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,6 +309,8 @@ TEST(DataLogChart, RebuildFromTheStoredChoice) {
         EXPECT_EQ(w.pointer_group, c.group);
         EXPECT_EQ(w.pointer_series, c.series);
         EXPECT_EQ(w.Chart->label(1).text, c.label1);
+        EXPECT_EQ(w.Chart->group(1).scaleShown, c.leftScale);
+        EXPECT_EQ(w.Chart->group(2).scaleShown, c.rightScale);
         const QString caption = c.row35.toString().isEmpty() ? kNoChannel : c.row35.toString();
         EXPECT_EQ(w.Chart->label(5).text, caption);
         EXPECT_EQ(w.pointer_caption, caption);

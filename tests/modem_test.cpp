@@ -462,8 +462,9 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
 }
 
 // The selection window as the operator sees it through a call: the boxes start "Port Closed" on
-// light red, the telephone note stands above the registry boxes, and no control moves when the
-// connection type changes, a dial starts, a redial counts down, a call connects or hangs up.
+// light red, the telephone note stands above the registry boxes, no control moves when the
+// connection type changes, a dial starts, a redial counts down, a call connects or hangs up, and
+// "Connected To" stands over the unit it names with no stray line under the options.
 TEST_F(ModemLine, ControlsStayWhereTheyAreThroughACall) {
     start(1);  // the direct layout first
     const QColor lightRed(255, 128, 128);
@@ -528,6 +529,14 @@ TEST_F(ModemLine, ControlsStayWhereTheyAreThroughACall) {
     EXPECT_EQ(sel->sbrTimePanel->text(), "");  // nothing is written into the connect time panel
     EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
     expectUnmoved("while connected");
+    // "Connected To" heads the unit it names, as in the direct frame.
+    EXPECT_EQ(sel->Label1[13]->text(), "Connected To");
+    EXPECT_TRUE(sel->Text3[4]->text().startsWith("ID No. "));
+    const QRect label(sel->Label1[13]->mapTo(sel, QPoint(0, 0)), sel->Label1[13]->size());
+    EXPECT_LE(label.bottom(), first[12].top()) << "above the number box";
+    EXPECT_GE(label.top(), first[13].bottom()) << "below the port state";
+    // The connector lines that keep the type in force draw nothing under the options.
+    for (const auto& [i, line] : sel->Line1) EXPECT_TRUE(line->rect().isEmpty()) << i;
 
     QTest::mouseClick(sel->cancel_dial, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return sel->Text3[3]->text() == "Port Closed"; }, 5000));

@@ -84,6 +84,15 @@ TEST_F(WhatsThisHelp, ClickOnConnectShowsItsTopicSendsNothingAndLeadsToItsPage) 
     EXPECT_TRUE(topic()->isVisible());
     // Headed with the caption the operator sees, not the control's internal name.
     EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>Connect</b>"));
+    // A frame round it sets it apart from the window under it: its edge is drawn in another
+    // colour than its face.
+    EXPECT_EQ(topic()->Border->frameShape(), QFrame::Box);
+    EXPECT_EQ(topic()->Border->geometry(), topic()->rect());
+    const QImage shot = topic()->grab().toImage();
+    const QColor face = shot.pixelColor(shot.width() / 2, 2 * topic()->Border->frameWidth() + 1);
+    for (const QPoint edge : {QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
+                              QPoint(shot.width() / 2, 0), QPoint(shot.width() / 2, shot.height() - 1)})
+        EXPECT_NE(shot.pixelColor(edge), face) << edge.x() << "," << edge.y();
     EXPECT_TRUE(topic()->Label2->text().startsWith(QStringLiteral("Connect: opens the port")));
     EXPECT_FALSE(inMode());
     EXPECT_TRUE(lineQuiet());
@@ -242,6 +251,14 @@ TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl
                 << w->toolTip().toStdString();
         }
 
+        // Every topic is headed with what the operator sees of its control, never its name.
+        for (const help::Topic* t : help::topicsOf(*table)) {
+            const QList<QWidget*> widgets = help::widgetsOf(*t, *window);
+            const QString seen = help::controlCaption(*t, *window, widgets.isEmpty() ? nullptr : widgets.front());
+            EXPECT_NE(seen, help::controlName(*t));
+            EXPECT_NE(help::heading(*t), help::controlName(*t));
+        }
+
         const QStringList anchors = anchorsOf(testing_support::staged(QStringLiteral("help/") + help::pageName(*table)));
         EXPECT_EQ(anchors.size(), help::topicsOf(*table).size());
         for (const QString& a : anchors) {
@@ -394,6 +411,37 @@ TEST_F(WhatsThisHelp, TheWheelIsSwallowedInTheMode) {
     // Out of the mode the same wheel steps the list.
     wheel();
     EXPECT_NE(box->currentIndex(), before);
+}
+
+// A control without a caption of its own is headed with what the operator sees of it, in the
+// popup and on the window's help page alike.
+TEST_F(WhatsThisHelp, ControlsWithoutACaptionAreHeadedWithTheirLabel) {
+    struct Case {
+        std::function<QWidget*(ccForm1&)> control;
+        const char* anchor;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {[](ccForm1& s) -> QWidget* { return s.Text3[1]; }, "Text3-1", "Connected To"},
+        {[](ccForm1& s) -> QWidget* { return s.DBCombo1; }, "DBCombo1", "The list of Frostrels"},
+        {[](ccForm1& s) -> QWidget* { return s.version; }, "version", "Version"},
+        {[](ccForm1& s) -> QWidget* { return s.Text1[7]; }, "Text1-7", "Frostrel Phone No"},
+    };
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    QFile page(testing_support::staged(QStringLiteral("help/ccForm1.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        ASSERT_NO_FATAL_FAILURE(whatsThis());
+        QTest::mouseClick(c.control(*sel), Qt::LeftButton);
+        ASSERT_NE(topic(), nullptr);
+        EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>%1</b>").arg(QLatin1String(c.heading)));
+        const QString section = QStringLiteral("<h3 id=\"%1\"><a name=\"%1\"></a>%2</h3>")
+                                    .arg(QLatin1String(c.anchor), QString::fromUtf8(c.heading).toHtmlEscaped());
+        EXPECT_TRUE(html.contains(section)) << section.toStdString();
+        program->forms->Unload(topic());
+    }
 }
 
 // A control without a caption is headed with its topic's name, never its own internal name.

@@ -72,21 +72,18 @@ bool channels::openDatabase() {
 }
 
 void channels::Form_Load() {
-    // 1
     Text10[0]->setText(selection::unitId(forms));
     window_loading = true;
-    // 2
     download_all_active = false;
     if (!openDatabase()) return;
-    // 3
+    // Writes go out with the window's preamble; a write still pending shows green.
     Preamble = QByteArray(61, 'Z');
     normal_colour = platform::kWindowBackground;
     pending_colour = link().port_open ? kGreen : normal_colour;
     write_pending = false;
-    // 4
     chan_show();
     bank_units_show();
-    // 5
+    // The caption mode, stored as descriptions when the cell is empty.
     try {
         info->setAbsolutePosition(kCaptionModeRow);
         if (info->Fields(kCaptionModeColumn).isNull()) {
@@ -106,13 +103,12 @@ void channels::Form_Load() {
         captions_by_description = true;
         Cmdseldis_Click();
     }
-    // 6
     saved_position = 0;
     info->MoveFirst();
-    // 7
     platform::setBackColour(Command1[1], kGreen);
     highlighted_channel = 1;
-    // 8: the walk ends with the table, however many rows it has
+    // Unconnected channels' buttons struck out; the walk ends with the table, however many rows
+    // it has.
     for (int k = 1; k <= kChannels && !setpoints->EOF_(); ++k) {
         if (platform::ToNumber(setpoints->Fields(kConnectedColumn), &numeric) == 0 && numeric) {
             QFont f = Command1[k]->font();
@@ -121,14 +117,12 @@ void channels::Form_Load() {
         }
         setpoints->MoveNext();
     }
-    // 9
     setpoints->MoveFirst();
     Command1_Click(1);
-    // 10
     list_has_focus = comp_order_mode = cond_order_mode = false;
-    // 11
+    // The transfers need the port.
     for (QPushButton* b : {uploadall, downloadall, uploadchan, downloadchan}) b->setEnabled(link().port_open);
-    // 12
+    // The bank views and order lists.
     guard_stopped = false;
     bank_change_index = 72;
     chan_bank_counts();
@@ -137,14 +131,13 @@ void channels::Form_Load() {
     comp_order_list();
     comp_bank_counts();
     cond_bank_counts();
-    // 13
+    // A unit too old to take the lists shows none of them.
     const bool portOpen = UnitLine::of(forms).port().PortOpen();
     const bool hideLists = portOpen && link().version() < kListsFromVersion;
     for (int k = 195; k <= 204; ++k) {
         Combo1[k]->setVisible(!hideLists);
         Label41[k - 96]->setVisible(!hideLists);
     }
-    // 14
     channel_refused = false;
     window_loading = false;
 }

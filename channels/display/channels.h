@@ -244,29 +244,64 @@ public:
     std::vector<int> order_chosen;  // the mode's picks so far, written to the bank's rows at its last
 
     // ---- controls ----
-    platform::ControlArray<QLineEdit> Text10;      // 0: the unit ID
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (channels_topics.cpp) say what each does, the field map what each value box holds.
+    platform::ControlArray<QLineEdit> Text10;      // 0: the unit ID ("Frostrel ID")
     platform::ControlArray<QPushButton> Command1;  // 1-216: button i is channel i
-    platform::ControlArray<QLineEdit> Text1;       // 0-208: value boxes, each with its tag
+    platform::ControlArray<QLineEdit> Text1;       // 0-208: value boxes, each with its tag; 81 the description
     platform::ControlArray<QLineEdit> Text2;       // display boxes over some value boxes
     platform::ControlArray<platform::ComboBox> Combo1;  // 0 the channel list; the list fields
     platform::ControlArray<platform::UpDown> UpDwn1;    // spin controls, buddy Text1 of the same index
-    platform::ControlArray<QCheckBox> Check1;      // 0-41 toggles
-    platform::ControlArray<QLabel> Label18, Label41, Label42, Label43, Label3, Label23, Label24, Label25;
-    platform::ControlArray<QLabel> press_t_on, press_t_off;
+    platform::ControlArray<QCheckBox> Check1;      // 0-41 toggles ("Select Channels Connected", "Use Temp" ...)
+    // Captions the procedures address by index: 0 "PID Differential", 1 "Room Temp Differential.",
+    // 4 "Start Times", 10-13 the print times, 15-18 the data log times, 19-23 / 24-28 / 40-44
+    // "Channels" of a bank, 29 "PID Check Delay", 206-208 the evaporator fields.
+    platform::ControlArray<QLabel> Label18;
+    platform::ControlArray<QLabel> Label41;  // 99-108: captions of the bank unit lists
+    platform::ControlArray<QLabel> Label42;  // 0-27: the set point times under each day's toggles
+    platform::ControlArray<QLabel> Label43;  // the daily grid's row and column captions ("Set Point 1" ...)
+    platform::ControlArray<QLabel> Label3;   // 0: "Description"
+    // The differential diagram, twice (0 in "Temperature Set Points", 1 in the type 0 diagram):
+    // "Temp Set Point" at "On Temp", "Differ'l" and "Off Temp", and the lines between.
+    platform::ControlArray<QLabel> Label23, Label24, Label25;
+    platform::ControlArray<QLabel> press_t_on, press_t_off;  // a bank's on and off pressures, the level's on and off
     platform::ControlArray<QFrame> Line6, Line7, Line8;
-    platform::ControlArray<QLineEdit> Text8;       // 0-14 daily schedule grid
-    platform::ControlArray<QGroupBox> Frame10, Frame14;
-    platform::ControlArray<QTabWidget> SSTab6;     // 0: compressor banks
-    platform::ControlArray<QLineEdit> comporder, condorder;
-    platform::ControlArray<QPushButton> comporderset, condorderset;
-    QLabel *Label4, *Label20, *Label21, *Label39;
-    QGroupBox *Frame2, *Frame9, *Frame12, *Frame15, *Frame16;
-    QTabWidget *SSTab1, *SSTab2, *SSTab3, *SSTab4, *SSTab5, *SSTab7;
-    QLineEdit *Text19, *Text20;
-    QPushButton *Cmdselchan, *Cmdseldis, *Command2, *Command3, *compupdate, *condupdate;
+    platform::ControlArray<QLineEdit> Text8;       // 0-14 daily schedule grid: high alarm, set point, low alarm
+    platform::ControlArray<QGroupBox> Frame10;     // 0: "Select Channels Connected"
+    platform::ControlArray<QGroupBox> Frame14;     // 0-7: the control type diagrams, one shown
+    platform::ControlArray<QTabWidget> SSTab6;     // 0: compressor banks ("Bank 1" ...)
+    platform::ControlArray<QLineEdit> comporder, condorder;  // a bank's turn-on order
+    platform::ControlArray<QPushButton> comporderset, condorderset;  // "Set" of a bank's order
+    QLabel* Label4;   // "PID Low Finish Temp"
+    QLabel* Label20;  // "Differential  Type"
+    QLabel* Label21;  // "Frostrel Channel"
+    QLabel* Label39;  // "Set Point, Bottom of Differential"
+    QGroupBox* Frame2;   // "Temperature Set Points"
+    QGroupBox* Frame9;   // "Channel Selection"
+    QGroupBox* Frame12;  // "Control"
+    QGroupBox* Frame15;  // "Defrost Set Points"
+    QGroupBox* Frame16;  // "Daily Set Points"
+    QTabWidget* SSTab1;  // the pages: "Temp and Alarms", "Defrost & Control", "Compressor", "Condenser", "Liquid Level"
+    QTabWidget* SSTab2;  // channel button pages "1 - 40" ... "161-200"
+    QTabWidget* SSTab3;  // "B 1" ... "B 5": the channels of each bank
+    QTabWidget* SSTab4;  // the days "Sund" ... "Satu"
+    QTabWidget* SSTab5;  // "Printing", "Data Log."
+    QTabWidget* SSTab7;  // condenser banks ("Bank 1" ...)
+    QLineEdit* Text19;   // the unit's own label of the channel
+    QLineEdit* Text20;   // the channel's name, as its button reads
+    QPushButton *Cmdselchan, *Cmdseldis;  // "Frostrel Numbers", "Channel Discriptions"
+    QPushButton* Command2;  // "Return to Channel 1"
+    QPushButton* Command3;  // "Select Channels 201 & UP"
+    QPushButton *compupdate, *condupdate;  // "Update Order to Frostrel"
     platform::UpDown* UpDown2;  // channel stepper, no buddy
     QPushButton *uploadchan, *uploadall, *downloadchan, *downloadall;
-    platform::Timer *Timer2, *Timer3, *Timer5, *Timer6, *Timer8, *TmrManDefrost, *TmrDefCancel;
+    platform::Timer* Timer2;         // the echo time-out of a display box write (Timer1, Timer4: SetpointWriter)
+    platform::Timer* Timer3;         // 4 s: the time spins step by 10 minutes again
+    platform::Timer* Timer5;         // a transfer's reply time-out
+    platform::Timer* Timer6;         // an upload record asked for again
+    platform::Timer* Timer8;         // 0.5 s: the compressor bank tab's values shown
+    platform::Timer* TmrManDefrost;  // 2 s: "Manual Defrost" put back
+    platform::Timer* TmrDefCancel;   // 1 s: "Cancel Defrost" put back
 
     // One kind of bank count (channels, compressors, condensers) and one kind of order list.
     struct BankKind;

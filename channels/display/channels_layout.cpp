@@ -213,9 +213,18 @@ void channels::buildLayout() {
         QWidget* shown = f.has(fieldmap::HasCombo1)  ? static_cast<QWidget*>(Combo1[i])
                          : f.has(fieldmap::HasText2) ? static_cast<QWidget*>(Text2[i])
                                                      : static_cast<QWidget*>(Text1[i]);
-        g->addWidget(shown, row, col + 1);
         if (shown != Text1[i]) g->addWidget(Text1[i], row, col + 1);  // hidden under it
-        if (UpDwn1.has(i)) g->addWidget(UpDwn1[i], row, col + 2);
+        if (!UpDwn1.has(i)) {
+            g->addWidget(shown, row, col + 1);
+            return;
+        }
+        // The spin control beside its box, whatever the widest entry of the column.
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(0);
+        pair->addWidget(shown, 1);
+        pair->addWidget(UpDwn1[i]);
+        pair->addStretch(0);  // room a narrow box leaves stays after its spin
+        g->addLayout(pair, row, col + 1);
     };
     auto fields = [&](QGridLayout* g, std::initializer_list<std::pair<int, int>> ranges) {
         for (auto [a, b] : ranges)

@@ -148,7 +148,7 @@ void channels::Command1_Click(int Index) {
         ui().MsgBox(QString(), QStringLiteral("Unexpected Error: No current record."));
         return;
     }
-    // 1: channels 201-216 have a layout of their own
+    // Channels 201-216 have a layout of their own.
     const bool high = Index > kPagedChannels;
     SSTab2->setVisible(!high);
     for (const char* caption : kRoomFrames)
@@ -157,12 +157,11 @@ void channels::Command1_Click(int Index) {
         SSTab1->setCurrentIndex(DefrostPage);
         setpoints->setAbsolutePosition(Index - 1);
     }
-    // 2
+    // An order mode takes the button as its next pick.
     if (cond_order_mode || comp_order_mode) {
         order_pick(Index);
         return;
     }
-    // 3
     setpoints->setAbsolutePosition(Index - 1);
     channel_list_quiet = true;
     if (highlighted_channel != Index) {
@@ -254,7 +253,7 @@ void channels::mainPageRestore() {
 
 void channels::SSTab1_Click(int PreviousTab) {
     const int now = SSTab1->currentIndex();
-    // 1
+    // Channels 201-216 keep to their page.
     if (SSTab2->isHidden()) {
         if (now != DefrostPage) {
             setStrip(SSTab1, DefrostPage);
@@ -267,7 +266,7 @@ void channels::SSTab1_Click(int PreviousTab) {
         }
         return;
     }
-    // 2, 3
+    // An order mode keeps its page until it ends.
     if (cond_order_mode) {
         if (now != CondenserPage) {
             setStrip(SSTab1, PreviousTab);
@@ -282,7 +281,7 @@ void channels::SSTab1_Click(int PreviousTab) {
         }
         return;
     }
-    // 4
+    // The plant pages hide the channel selection.
     if (now >= CompressorPage) {
         SSTab2->setCurrentIndex(0);
         for (QWidget* w : std::initializer_list<QWidget*>{Cmdselchan, Cmdseldis, Text1[81], Text19, Frame10[0], Label21,
@@ -302,10 +301,8 @@ void channels::SSTab1_Click(int PreviousTab) {
             }
         }
     } else {
-        // 5
         mainPageRestore();
     }
-    // 6
     if (now == TempPage) {
         use_temp_captions();
         schedule_show();

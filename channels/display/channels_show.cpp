@@ -97,16 +97,15 @@ bool channels::read_tag(int i) {
 
 void channels::chan_show() {
     if (!setpoints || setpoints->AbsolutePosition() < 0) return;
-    // 1
     loading_channel = true;
-    // 2
-    // Row 0's toggles are the plant-wide step's (5); soft defrost is repaired first (3).
+    // The channel's toggles. Row 0's are the plant-wide values' (below); soft defrost is repaired
+    // first.
     for (const togglemap::Toggle& t : togglemap::toggles()) {
         if (t.column == togglemap::kNothingStored || t.plant || t.column == kSoftDefrostColumn) continue;
         setCheck(Check1[t.box], setpoints->Fields(t.column));
         if (t.caption) (this->*t.caption)();
     }
-    // 3: a soft defrost flag the toggle cannot show is repaired at once
+    // A soft defrost flag the toggle cannot show is repaired at once.
     bool numeric = false;
     const double soft = platform::ToNumber(setpoints->Fields(kSoftDefrostColumn), &numeric);
     if (numeric && (soft < 0 || soft > 1)) {
@@ -121,7 +120,7 @@ void channels::chan_show() {
     setCheck(Check1[41], setpoints->Fields(kSoftDefrostColumn));
     soft_defrost_caption();
 
-    // 4
+    // Every field of the channel, by its tag.
     const int position = setpoints->AbsolutePosition();
     for (int i = 0; i < fieldmap::kFields; ++i) {
         if (!read_tag(i)) continue;
@@ -197,9 +196,8 @@ void channels::chan_show() {
         case Rule::DeviceRow: break;
         }
     }
-    // 5
     skipping([this] { plant_values_show(); });
-    // 6: a PID differential that is no number is stored as 1.0 degree
+    // A PID differential that is no number is stored as 1.0 degree.
     skipping([this] {
         if (!platform::IsNumeric(setpoints->Fields(kPidDifferentialColumn))) {
             try {
@@ -217,11 +215,10 @@ void channels::chan_show() {
         Text1[kPidDifferentialBox]->setText(asStored(stored));
         Text2[kPidDifferentialBox]->setText(Tenths(n));
     });
-    // 7
+    // The views that follow from the values.
     skipping([this] { check_boxes_sync(); });
     skipping([this] { use_temp_captions(); });
     skipping([this] { schedule_show(); });
     skipping([this] { pid_layout(); });
-    // 8
     loading_channel = false;
 }

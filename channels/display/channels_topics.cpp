@@ -7,29 +7,29 @@ namespace {
 
 using W = channels;
 const Topic kTopics[] = {
-    HELP_TOPIC_AT(W, Text10, 0, "Shows the ID of the unit whose set points are shown."),
+    HELP_TOPIC_AT_SEEN(W, Text10, 0, "Frostrel ID", "Shows the ID of the unit whose set points are shown."),
     HELP_TOPIC(W, Command1,
                "A channel button: shows that channel's set points (the green button is the one shown). While a "
                "compressor or condenser order is being set, a click picks the next place of the order instead."),
     HELP_TOPIC(W, Command2, "Return to Channel 1: shows channel 1."),
     HELP_TOPIC(W, Command3, "Select Channels 201 & UP: shows channel 201; the other channels' pages are put away."),
-    HELP_TOPIC(W, UpDown2, "Steps to the next or previous connected channel."),
+    HELP_TOPIC_SEEN(W, UpDown2, "Next or previous connected channel", "Steps to the next or previous connected channel."),
     HELP_TOPIC_AT(W, Combo1, 0, "The list of channels: pick one to show its set points."),
-    HELP_TOPIC(W, Text20, "Shows the name of the channel shown, as its button reads."),
-    HELP_TOPIC(W, Text19, "Shows the unit's own label of the channel shown."),
+    HELP_TOPIC_SEEN(W, Text20, "Frostrel Channel", "Shows the name of the channel shown, as its button reads."),
+    HELP_TOPIC_SEEN(W, Text19, "The channel's label", "Shows the unit's own label of the channel shown."),
     HELP_TOPIC(W, Cmdselchan, "Frostrel Numbers: the channel buttons show the unit's channel labels. The choice is stored."),
     HELP_TOPIC(W, Cmdseldis, "Channel Discriptions: the channel buttons show your channel descriptions. The choice is stored."),
     HELP_TOPIC_AT(W, Text1, 81,
                   "The channel's description: type it and press Enter; it is stored with the channel and, when "
                   "connected, sent to the unit."),
-    HELP_TOPIC(W, Text1,
+    HELP_TOPIC_SEEN(W, Text1, "A set point's value",
                "A set point value of the channel shown. Type a value and press Enter or leave the box: the value "
                "is checked against its range, sent to the unit when connected (the box is green until the unit "
                "echoes it back) and stored in the channel's record."),
-    HELP_TOPIC(W, Text2,
+    HELP_TOPIC_SEEN(W, Text2, "A set point's value",
                "Shows a set point value in its own units. Click it to change the value; it is checked, sent to "
                "the unit when connected and stored like the value boxes."),
-    HELP_TOPIC(W, UpDwn1,
+    HELP_TOPIC_SEEN(W, UpDwn1, "The arrows beside a value",
                "Steps the value of the box beside it up or down within its range; the new value is sent to the "
                "unit when connected and stored."),
     HELP_TOPIC(W, Combo1,
@@ -46,14 +46,14 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, SSTab1,
                "The pages of set points: temperatures and alarms, defrost and control, compressor, condenser and "
                "liquid level. The plant pages use the first channel buttons for compressors or condensers."),
-    HELP_TOPIC(W, SSTab2, "The pages of channel buttons, 40 channels each."),
-    HELP_TOPIC(W, SSTab3, "The channels of each bank."),
-    HELP_TOPIC(W, SSTab4, "The day whose set point times and toggles are shown."),
-    HELP_TOPIC(W, SSTab5, "Printing and data logging types and times."),
+    HELP_TOPIC_SEEN(W, SSTab2, "Channels 1 - 40 ... 161-200", "The pages of channel buttons, 40 channels each."),
+    HELP_TOPIC_SEEN(W, SSTab3, "B 1 ... B 5", "The channels of each bank."),
+    HELP_TOPIC_SEEN(W, SSTab4, "Sund ... Satu", "The day whose set point times and toggles are shown."),
+    HELP_TOPIC_SEEN(W, SSTab5, "Printing, Data Log.", "Printing and data logging types and times."),
     HELP_TOPIC(W, SSTab6, "The compressor banks: shows the values of the bank chosen."),
     HELP_TOPIC(W, SSTab7, "The condenser banks: shows the values of the bank chosen."),
-    HELP_TOPIC(W, comporder, "Shows the bank's compressor turn-on order."),
-    HELP_TOPIC(W, condorder, "Shows the bank's condenser turn-on order."),
+    HELP_TOPIC_SEEN(W, comporder, "Compressor order", "Shows the bank's compressor turn-on order."),
+    HELP_TOPIC_SEEN(W, condorder, "Condenser order", "Shows the bank's condenser turn-on order."),
     HELP_TOPIC(W, comporderset,
                "Set: starts setting the bank's compressor turn-on order. Click the bank's compressors in the order "
                "wanted; the last pick stores the bank's order and ends the setting."),

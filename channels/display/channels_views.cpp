@@ -254,14 +254,14 @@ void channels::check_boxes_sync() {
 
 void channels::schedule_show() {
     if (SSTab1->currentIndex() != 0) return;
-    // 1
+    // The set point times, under the day's toggles and the grid's captions.
     const int d = SSTab4->currentIndex();
     for (int k = 0; k < 4; ++k) {
         const QString time = Text2[kTimeBoxes + k]->text();
         Label42[k]->setText(time);
         Label42[4 * d + k]->setText(time);
     }
-    // 2: column 0 runs on from the previous day's last set point
+    // Column 0 runs on from the previous day's last set point.
     auto colourOf = [](int column) { return kSetPointColour[column == 0 ? 3 : column - 1]; };
     std::array<std::int32_t, 15>& grid = schedule_colours;
     for (int c = 0; c < 5; ++c)
@@ -269,17 +269,17 @@ void channels::schedule_show() {
     auto takeColumn = [&grid](int to, int from) {
         for (int r = 0; r < 3; ++r) grid[5 * r + to] = grid[5 * r + from];
     };
-    // 3
+    // A set point not used today gives its column to the one before.
     for (int k = 1; k <= 4; ++k)
         if (Check1[dayToggle(d, k - 1)]->checkState() != Qt::Checked) takeColumn(k, k - 1);
-    // 4
+    // So does one at the time of the one before, or at midnight.
     const QString midnight = QStringLiteral("00:00");
     for (int j = 4; j >= 2; --j) {
         const QString t = Label42[j - 1]->text();
         if (t == Label42[j - 2]->text() || t == midnight) takeColumn(j - 1, j);
     }
     if (Label42[0]->text() == midnight) takeColumn(0, 1);
-    // 5
+    // A column shows its values only in its own colour.
     for (int c = 0; c < 5; ++c) {
         const bool own = grid[c] == colourOf(c);
         const int sp = c == 0 ? 3 : c - 1;
@@ -322,7 +322,7 @@ void channels::plant_values_show() {
         } catch (const std::exception&) {
         }
     };
-    // 1: row 0's cells, read in one go without leaving the row shown
+    // Row 0's cells, read in one go without leaving the row shown.
     const int back = setpoints->AbsolutePosition();
     saved_position = back;
     if (setpoints->RecordCount() == 0) return;
@@ -344,7 +344,7 @@ void channels::plant_values_show() {
         if (it == row0.constEnd()) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
         return *it;
     };
-    // 2: the toggles of row 0
+    // The toggles of row 0.
     for (const togglemap::Toggle& t : togglemap::toggles()) {
         if (!t.plant) continue;
         skipping([&] {
@@ -353,7 +353,7 @@ void channels::plant_values_show() {
                 Check1[t.box]->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
         });
     }
-    // 3
+    // The plant-wide values; an empty list is stored as its first entry.
     for (int i = kFirstPlantField; i <= kLastPlantField; ++i) {
         skipping([&, i] {
             if (!read_tag(i) || !fieldmap::plantWide(tag_function)) return;
@@ -385,12 +385,10 @@ void channels::plant_values_show() {
             if (index >= -1 && index < Combo1[i]->count()) Combo1[i]->setCurrentIndex(index);
         });
     }
-    // 4
     skipping([this] { bank_units_show(); });
-    // 5: the row shown was never left
-    // 6
     skipping([this] { comp_bank_captions(); });
-    // 7: a bank whose set point or differential is no number keeps its captions
+    // The condensers' on and off pressures; a bank whose set point or differential is no number
+    // keeps its captions.
     for (int i = kCondSetPoint; i < kCondSetPoint + kBanks; ++i) {
         bool s_ok = false, d_ok = false;
         const double s = platform::ToNumber(Text1[i]->text(), &s_ok);
@@ -399,7 +397,7 @@ void channels::plant_values_show() {
         press_t_on[i]->setText(platform::NumText(s + d / 2) + QStringLiteral(" KPA"));
         press_t_off[i]->setText(platform::NumText(s - d / 2) + QStringLiteral(" KPA"));
     }
-    // 8
+    // The liquid level's on and off.
     bool s_ok = false, d_ok = false;
     const double s = platform::ToNumber(Text1[kLevelSetPoint]->text(), &s_ok);
     const double d = platform::ToNumber(Text1[kLevelDifferential]->text(), &d_ok);
@@ -431,11 +429,9 @@ void channels::comp_bank_captions() {
 // ---------------------------------------------------------------- bank views
 
 void channels::bank_units_show() {
-    // 1
     current_comp_bank = qint16(SSTab6[0]->currentIndex());
-    // 2
     for (int i = 0; i < kBanks; ++i) bank_pressure_control[i] = Combo1[kUnitLists + i]->currentIndex() == 0;
-    // 3
+    // Each bank's values in the units its list chose.
     for (const BankValueGroup& g : kBankValueGroups)
         for (int i = 0; i < kBanks; ++i) {
             const int k = g.first + i;
@@ -450,7 +446,6 @@ void channels::bank_units_show() {
             Text2[k]->setToolTip(tip);
             UpDwn1[k]->setToolTip(tip);
         }
-    // 4
     comp_bank_captions();
 }
 
@@ -582,7 +577,7 @@ void channels::pid_layout() {
         type = int(t);
         return true;
     };
-    // 1
+    // From channel 67 on, a channel whose partner is of type 2-4 shows none of the room frames.
     int n = highlighted_channel;
     if (n >= kFirstPartnered) {
         int partner = 0;
@@ -591,11 +586,10 @@ void channels::pid_layout() {
     } else {
         for (QGroupBox* f : {Frame2, Frame12, Frame15}) f->show();
     }
-    // 2
     if (n == 0) highlighted_channel = n = 1;
     int t = -1;
     const bool typed = typeOf(n, t);
-    // 3
+    // The visibility column of the channel's type and the unit's version.
     int column = -1;
     if (n >= kFirstPartnered) {
         column = Partnered;
@@ -630,7 +624,7 @@ void channels::pid_layout() {
         }
     }
     if (n >= kFirstPartnered) {
-        // 4
+        // A partnered channel: the PID captions, no diagram.
         Label18[0]->setText(QStringLiteral("PID Differential"));
         Label18[29]->setText(QStringLiteral("PID Check Delay"));
         Text2[41]->setToolTip(QStringLiteral("Set the PID Differential Temperature."));
@@ -639,7 +633,7 @@ void channels::pid_layout() {
         UpDwn1[192]->setToolTip(QStringLiteral("Set the PID delay check time."));
         for (auto& [k, f] : Frame14) f->hide();
     } else {
-        // 5
+        // The diagram of the control type shown.
         bool ok = false;
         const double shown = platform::ToNumber(Text1[kControlTypeBox]->text(), &ok);
         for (const Diagram& dg : kDiagrams) {
@@ -648,11 +642,10 @@ void channels::pid_layout() {
             Label18[29]->setText(QLatin1String(dg.delayCaption));
         }
     }
-    // 6
+    // Only four-sensor channels have the evaporator fields.
     if (n > kLastFourSensor)
         for (int i = 206; i <= 208; ++i)
             for (QWidget* c : std::initializer_list<QWidget*>{Text2[i], UpDwn1[i], Label18[i]}) c->hide();
-    // 7
     for (int i : {39, 40, 41, 192}) UpDwn1[i]->setFixedWidth(platform::pixels(kPidSpinWidthTwips));
 }
 

@@ -40,7 +40,9 @@ public:
     QLineEdit* oldvalue = nullptr;          // hidden: the field's text when it took the focus
     QLineEdit* sent_to_frostrel = nullptr;  // hidden: the echo expected back from the unit
     QLineEdit* return_string = nullptr;     // hidden: copy of the reply being checked
-    platform::Timer *Timer1 = nullptr, *Timer4 = nullptr;  // wrong echo / value write
+    // Echo time-outs: Timer1 of a toggle or of the "X" after a wrong echo, Timer4 of a value box
+    // or list write.
+    platform::Timer *Timer1 = nullptr, *Timer4 = nullptr;
     qint32 reply_code = 0, reply_field = 0;
     bool write_pending = false, guard_stopped = false, enter_committed = false;
     std::int32_t normal_colour = 0;

@@ -107,7 +107,7 @@ void channels::comporderset_Click(int) { order_set(kCompressors); }
 void channels::condorderset_Click(int) { order_set(kCondensers); }
 
 void channels::order_set(const OrderMode& m) {
-    // 1
+    // Set again during the mode: the mode ends unfinished.
     if (this->*m.mode) {
         (this->*m.unfinished)();
         return;
@@ -127,40 +127,35 @@ void channels::order_set(const OrderMode& m) {
             return;
         }
     }
-    // 2
     order_picks = 0;
     order_chosen.clear();
     saved_channel_tab = SSTab2->currentIndex();
     setStrip(SSTab2, 0);
-    // 3
+    // Only the channel buttons take a pick during the mode.
     this->*m.mode = true;
     entry_controls_off();
     forOtherChannelControls(*this, [](QWidget* c) { c->setEnabled(false); });
-    // 4
     int sizes[kBanks];
     for (int b = 0; b < kBanks; ++b) sizes[b] = wholeOr0(Text1[m.firstSizeBox + b]->text());
-    // 5, 6
     saved_position = setpoints->AbsolutePosition();
     order_bank = &m == &kCompressors ? SSTab6[0]->currentIndex() : SSTab7->currentIndex();
     const int n = order_bank >= 0 && order_bank < kBanks ? sizes[order_bank] : 0;
-    // 7
     for (int k = 1; k <= kPageButtons; ++k) {
         Command1[k]->hide();
         platform::setBackColour(Command1[k], platform::kButtonFace);
     }
     if (n == 0) {
-        // 8
+        // An empty bank: nothing to order.
         order_button_captions();
         ui().MsgBox(QLatin1String(m.noneTitle), QLatin1String(m.noneText), platform::Icon::Exclamation);
         return;
     }
-    // 9: the bank's members by number, whatever its rows hold now
+    // The bank's members by number, whatever its rows hold now.
     order_first_row = 0;
     for (int b = 0; b < order_bank; ++b) order_first_row += sizes[b];
     order_remaining = n;
     (this->*m.boxes)[order_bank]->clear();
     for (int k = order_first_row + 1; k <= order_first_row + n && k <= kPageButtons; ++k) Command1[k]->show();
-    // 10
     for (int k = 1; k <= m.buttons; ++k) Command1[k]->setText(QLatin1String(m.prefix) + QString::number(k));
 }
 
@@ -171,16 +166,15 @@ void channels::order_pick(int Index) {
     // Only a member of the bank not picked yet takes a place.
     const bool member = Index > order_first_row && Index <= order_first_row + order_picks + order_remaining;
     if (!member || order_remaining <= 0 || !Command1.has(Index) || Command1[Index]->isHidden()) return;
-    // 2
     QLineEdit* box = (this->*m.boxes)[order_bank];
     box->setText(order_picks == 0 ? QString::number(Index) : box->text() + QStringLiteral(" - ") + QString::number(Index));
-    // 3, 4: the place is kept until the bank is complete
+    // The place is kept until the bank is complete.
     order_chosen.push_back(Index);
     ++order_picks;
     --order_remaining;
     Command1[Index]->hide();
     if (order_remaining > 0) return;
-    // 5: the bank's rows, each once, in one go
+    // The bank's rows, each once, in one go.
     const int back = setpoints->AbsolutePosition();
     QString failure;
     try {
@@ -196,7 +190,6 @@ void channels::order_pick(int Index) {
         if (setpoints->editing()) setpoints->CancelUpdate();
         failure = e.text();
     }
-    // 6
     if (back >= 0) setpoints->setAbsolutePosition(back);
     order_button_captions();
     if (failure.isEmpty()) {
@@ -211,14 +204,12 @@ void channels::order_pick(int Index) {
 // ---------------------------------------------------------------- ending a mode
 
 void channels::order_button_captions() {
-    // 1
     comp_order_mode = cond_order_mode = false;
     order_chosen.clear();
-    // 2: the channel shown before the mode is marked again
+    // The channel shown before the mode is marked again.
     if (Command1.has(highlighted_channel)) platform::setBackColour(Command1[highlighted_channel], kGreen);
-    // 3
     setStrip(SSTab2, saved_channel_tab);
-    // 4
+    // The buttons name the compressors or condensers of the page shown.
     const OrderMode& m = SSTab1->currentIndex() == kCompressorPage ? kCompressors : kCondensers;
     for (int k = 1; k <= kPageButtons; ++k) {
         if (k > m.buttons) {
@@ -229,7 +220,6 @@ void channels::order_button_captions() {
         setStrike(Command1[k], false);
         Command1[k]->show();
     }
-    // 5
     entry_controls_on();
     forOtherChannelControls(*this, [](QWidget* c) { c->setEnabled(true); });
 }
@@ -240,14 +230,13 @@ void channels::compupdate_Click() { order_update(kCompressors); }
 void channels::condupdate_Click() { order_update(kCondensers); }
 
 void channels::order_update(const OrderMode& m) {
-    // 1
     if (guard_stopped) {
         guard_stopped = false;
         return;
     }
     const Held<channels> self(*this);
     if (!entry_guard() || !self) return;
-    // 2
+    // A mode still picking is not sent.
     if (cond_order_mode) {
         cond_order_unfinished();
         return;
@@ -256,7 +245,7 @@ void channels::order_update(const OrderMode& m) {
         comp_order_unfinished();
         return;
     }
-    // 3-5: read without moving off the shown row
+    // The column, read without moving off the shown row.
     if (setpoints) send_order(m.function, paramwrite::orderValues(*setpoints, m.column, m.rows));
     reply_code = m.replyCode;
 }

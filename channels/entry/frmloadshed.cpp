@@ -255,9 +255,7 @@ bool frmloadshed::openDatabase() {
 }
 
 void frmloadshed::Form_Load() {
-    // 1
     Text10->setText(selection::unitId(forms));
-    // 2
     Forms& f = forms;
     const Held<frmloadshed> self(*this);
     if (!openDatabase()) {
@@ -265,13 +263,12 @@ void frmloadshed::Form_Load() {
         if (!self && !f.ui.ended()) databaseInvalid(f);
         return;
     }
-    // 3
+    // Writes go out with the window's preamble; a write still pending shows green.
     window_loading = true;
     Preamble = QByteArray(105, 'Z');
     normal_colour = platform::kWindowBackground;
     pending_colour = link().port_open ? kGreen : normal_colour;
     try {
-        // 4
         info->setAbsolutePosition(kCaptionModeRow);
         if (info->Fields(kCaptionModeColumn).isNull()) {
             info->Edit();
@@ -282,19 +279,15 @@ void frmloadshed::Form_Load() {
         const double mode = platform::ToNumber(info->Fields(kCaptionModeColumn), &ok);
         captions_by_description = !(ok && mode == 0);
         info->MoveFirst();
-        // 5
         chan_button_captions();
-        // 6
+        // The order's slots, then the four values of row 0.
         for (int i = 0; i < kSlots; ++i) {
             setpoints->setAbsolutePosition(i);
             show_slot(i, setpoints->Fields(kSlotColumn));
         }
-        // 7
         setpoints->MoveFirst();
         for (const ValueBox& v : kValueBoxes) Text1[v.index]->setText(cellText(setpoints->Fields(v.column)));
-        // 8
         Command3->setEnabled(link().port_open);
-        // 9
         slot_banks_show();
     } catch (const std::exception&) {
         if (info && info->editing()) info->CancelUpdate();
@@ -327,20 +320,19 @@ void frmloadshed::show_slot(int i, const QVariant& stored) {
 }
 
 void frmloadshed::slot_banks_show() {
-    // 1
+    // Where each bank's channels end in the order, and the range captions from the same counts.
     setpoints->MoveFirst();
     qint64 upTo[kBanks];
     qint64 total = 0;
     for (int b = 0; b < kBanks; ++b) {
         const qint64 count = wholeOr0(setpoints->Fields(kFirstBankColumn + b));
-        // 3: the range captions, from the same counts
         Label18[19 + b]->setText(count != 0 ? QString::number(total + 1) + QStringLiteral(" to ") +
                                                   QString::number(total + count)
                                             : QStringLiteral("None"));
         total += count;
         upTo[b] = total;
     }
-    // 2
+    // The bank of each slot's channel.
     for (int i = 0; i < kSlots; ++i) {
         const QString text = Text6[i]->text();
         int bank = 0;

@@ -68,18 +68,22 @@ public:
     bool window_loading = false;
 
     // ---- controls ----
-    platform::ControlArray<QLineEdit> Text6;       // 0-99: slot i+1
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (frmloadshed_topics.cpp) say what each does.
+    platform::ControlArray<QLineEdit> Text6;       // 0-99: slot i+1, the channel turned off in that place
     platform::ControlArray<QLabel> Label39;        // 0-99: priority numbers
     platform::ControlArray<QLabel> Label40;        // 0-99: bank of the slot's channel
     platform::ControlArray<QPushButton> Command1;  // 1-100: button n is channel n
-    platform::ControlArray<QPushButton> Command2;  // 0 set-up, 1 finish
+    platform::ControlArray<QPushButton> Command2;  // 0 "Setup Load Shedding", 1 "Finish Setup Load Shedding"
     platform::ControlArray<QLabel> Label1;         // 0-4: "Chan's in Bank n"
     platform::ControlArray<QLabel> Label18;        // 19-23: range of banks 1-5
     platform::ControlArray<QLabel> Label41;        // 1: the set-up instruction
-    platform::ControlArray<QLineEdit> Text1;       // 82-85: the four values
+    // 82-85: "Load Shed Time in Seconds", "Watts Per Pulse", "Contract Rate KW", "Load Shed Pulse Delay"
+    platform::ControlArray<QLineEdit> Text1;
     platform::ControlArray<platform::UpDown> UpDwn1;  // 82-85: their spins
-    QTabWidget* SSTab2;
-    QPushButton *Command3, *printloadshed, *Cmdselchan, *Cmdseldis;
+    QTabWidget* SSTab2;  // channel button pages "1 - 40", "41 - 80", "81-100"
+    QPushButton* Command3;  // "Send To Frostrel"
+    QPushButton *printloadshed, *Cmdselchan, *Cmdseldis;  // "Print Load Shed Settings", "Frostrel Numbers", "Channel Discriptions"
     QLineEdit* Text10;            // the unit ID
 
 protected:

@@ -43,7 +43,7 @@ void frmloadshed::Cmdseldis_Click() { captionMode(*this, true); }
 
 void frmloadshed::Command2_Click(int Index) {
     if (Index == 1) {
-        // 7
+        // Done: only while a set-up runs.
         if (!doing_priority) {
             ui().Beep();
             return;
@@ -51,7 +51,7 @@ void frmloadshed::Command2_Click(int Index) {
         finishSetup();
         return;
     }
-    // 5
+    // A new set-up, after asking.
     if (doing_priority) {
         ui().Beep();
         return;
@@ -63,9 +63,8 @@ void frmloadshed::Command2_Click(int Index) {
                      QStringLiteral("and will have to be entered again.")},
                     platform::Icon::None, platform::Buttons::YesNoDefaultNo);
     if (!self || a != platform::Answer::Yes || doing_priority) return;
-    // 5.1
     doing_priority = true;
-    // 5.2: every slot cleared in the database at once, in one go
+    // Every slot cleared in the database at once, in one go.
     saved_row = setpoints->AbsolutePosition();
     {
         platform::Transaction t(db);
@@ -81,7 +80,7 @@ void frmloadshed::Command2_Click(int Index) {
         }
         t.commit();
     }
-    // 5.3
+    // The first slot is marked for the first pick.
     if (saved_row >= 0) setpoints->setAbsolutePosition(saved_row);
     platform::setBackColour(Text6[0], kMarker);
     Label41[1]->show();
@@ -111,11 +110,10 @@ void frmloadshed::Command1_Click(int Index) {
 }
 
 void frmloadshed::finishSetup() {
-    // 7.1
     saved_row = setpoints->AbsolutePosition();
     doing_priority = false;
     Label41[1]->hide();
-    // 7.2
+    // The slots left empty are skipped.
     {
         platform::Transaction t(db);
         setpoints->MoveFirst();
@@ -130,10 +128,9 @@ void frmloadshed::finishSetup() {
         }
         t.commit();
     }
-    // 7.3
     for (auto& [n, b] : Command1) b->show();
     slot_banks_show();
-    // 7.4: the new order waits to be sent
+    // The new order waits to be sent.
     platform::setBackColour(Command3, pending_colour);
 }
 

@@ -11,10 +11,10 @@ const Topic kTopics[] = {
     HELP_TOPIC(W, Text6,
                "A place in the load shedding order: the channel the unit turns off at the priority shown beside "
                "it, or Skip. During set-up the coloured box is the place the next channel button fills."),
-    HELP_TOPIC(W, Command1,
+    HELP_TOPIC_SEEN(W, Command1, "Channel buttons",
                "A channel button. During set-up it puts the channel into the coloured place of the order and "
                "stores it; otherwise it only says how to start a set-up."),
-    HELP_TOPIC(W, SSTab2, "The pages of channel buttons."),
+    HELP_TOPIC_SEEN(W, SSTab2, "Channels 1 - 40, 41 - 80, 81-100", "The pages of channel buttons."),
     HELP_TOPIC_AT(W, Command2, 0,
                   "Setup Load Shedding: after asking, clears every place of the order and starts filling it from "
                   "place 1; each channel button then fills the next place."),
@@ -33,8 +33,8 @@ const Topic kTopics[] = {
     HELP_TOPIC_AT(W, Text1, 84, "Contract Rate KW: the contract rate. Sent to the unit when connected and stored."),
     HELP_TOPIC_AT(W, Text1, 85,
                   "Load Shed Pulse Delay: the relay debounce time. Sent to the unit when connected and stored."),
-    HELP_TOPIC(W, UpDwn1, "Steps the value beside it within its range; the value is sent when connected and stored."),
-    HELP_TOPIC(W, Text10, "Shows the ID of the unit."),
+    HELP_TOPIC_SEEN(W, UpDwn1, "The arrows beside a value", "Steps the value beside it within its range; the value is sent when connected and stored."),
+    HELP_TOPIC_SEEN(W, Text10, "Frostrel ID", "Shows the ID of the unit."),
 };
 
 }  // namespace

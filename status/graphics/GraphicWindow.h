@@ -83,6 +83,8 @@ public:
     TabControl* tabMain;
     platform::ControlArray<PaneSplitter> SSSplitter1;  // one per tab, 0-4
     platform::ControlArray<SSPanel> SSPanel1;          // 0 is the template
+    // Each control under its own name, captioned as in the window; the What's This topics
+    // (graphics_topics.cpp) say what each does.
     QPushButton *nowstatus, *startstatus, *printgraph, *cmdSetup, *cmdTabNames, *colorSet, *cmdTimeBase;
     platform::ControlArray<QLabel> Label1;  // 0: the bar width slider's label
     QSlider* sliBarWidth;

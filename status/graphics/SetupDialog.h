@@ -40,15 +40,23 @@ public:
     void Form_Unload() override;
 
     // ---- controls ----
-    QFrame *Frame3, *Frame4, *Frame2;  // set-up, tab names, colours
-    QGroupBox *Frame1, *Frame5, *Frame6;
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (graphics_topics.cpp) say what each does.
+    QFrame *Frame3, *Frame4, *Frame2;  // the pages: set-up, tab names, colours
+    QGroupBox* Frame1;                 // "Type": the panel's kind, Option1
+    QGroupBox *Frame5, *Frame6;        // the colour rows, right and left
     platform::ControlArray<QRadioButton> Option1;
-    platform::ControlArray<QLabel> Label1, Label2, Label3;
-    QLineEdit *Text1, *Text2;
+    platform::ControlArray<QLabel> Label1;  // 0 the number's caption, 1 "Name, 20 Charactures Max. ..."
+    platform::ControlArray<QLabel> Label2;  // 0-4 the tab names' captions, 5 the instruction
+    platform::ControlArray<QLabel> Label3;  // the colour rows' captions
+    QLineEdit* Text1;  // the channel or indicator number
+    QLineEdit* Text2;  // the panel's name
     platform::ControlArray<QLineEdit> txTabName;
     platform::ControlArray<QLabel> lblChan;  // colour samples
-    platform::ControlArray<QPushButton> forGround, backGround;
-    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5;
+    platform::ControlArray<QPushButton> forGround, backGround;  // "Foreground", "Background"
+    QPushButton* Command1;  // "OK" of the set-up page
+    QPushButton *Command2, *Command3;  // "OK", "Cancel" of the tab names
+    QPushButton *Command4, *Command5;  // "OK", "Cancel" of the colours
 
     // ---- handlers ----
     virtual void Option1_Click(int index) = 0;
@@ -125,9 +133,9 @@ public:
     void Option1_Click(int index) override;
     void Command1_Click() override;
 
-    QGroupBox* Frame7;  // bank and pressures
-    platform::ControlArray<QRadioButton> Option2;
-    platform::ControlArray<QCheckBox> Check1;
+    QGroupBox* Frame7;  // "Pressure Selection"
+    platform::ControlArray<QRadioButton> Option2;  // "Bank 1" ... "Bank 5"
+    platform::ControlArray<QCheckBox> Check1;      // the pressures shown
 
 protected:
     void buildSetupPage(QVBoxLayout* page) override;

@@ -17,24 +17,24 @@ const Topic kShared[] = {
                "Setup Graphics: starts or ends setting up the panes and panels. Ending it stores the layout and "
                "the panels, and the window opens again with them."),
     HELP_TOPIC(G, cmdTabNames, "Set Tab Names: names the pages while setting up; the names are stored."),
-    HELP_TOPIC(G, colorSet, "Sets the panels' colours while setting up; the colours are stored."),
+    HELP_TOPIC_SEEN(G, colorSet, "Set Color of Indicators", "Sets the panels' colours while setting up; the colours are stored."),
     HELP_TOPIC(G, cmdTimeBase, "Last Update Time: the time and date of the last update from the unit."),
-    HELP_TOPIC(G, tabMain, "The pages of panes, each with its own layout."),
-    HELP_TOPIC(G, SSSplitter1,
+    HELP_TOPIC_SEEN(G, tabMain, "The pages (tabs)", "The pages of panes, each with its own layout."),
+    HELP_TOPIC_SEEN(G, SSSplitter1, "The panes",
                "The panes of the page. While setting up, drag a bar to size the panes or right-click a pane for its "
                "menu (split, remove, add a panel)."),
-    HELP_TOPIC(G, SSPanel1, "A panel of a pane. While setting up, right-click it to change or remove it."),
-    HELP_TOPIC(G, sliBarWidth, "The width of the bars between the panes, while setting up."),
-    HELP_TOPIC(G, Text1, "Shows COMMUNICATIONS HAVE CEASED when the unit stops answering."),
-    HELP_TOPIC_AT(G, Text10, 0, "Shows the ID of the unit."),
-    HELP_TOPIC_AT(G, Text10, 1, "The seconds between updates."),
-    HELP_TOPIC(G, Text3, "The name of the pane under the mouse."),
+    HELP_TOPIC_SEEN(G, SSPanel1, "A panel", "A panel of a pane. While setting up, right-click it to change or remove it."),
+    HELP_TOPIC_SEEN(G, sliBarWidth, "Border Width", "The width of the bars between the panes, while setting up."),
+    HELP_TOPIC_SEEN(G, Text1, "COMMUNICATIONS HAVE CEASED", "Shows COMMUNICATIONS HAVE CEASED when the unit stops answering."),
+    HELP_TOPIC_AT_SEEN(G, Text10, 0, "Frostrel ID", "Shows the ID of the unit."),
+    HELP_TOPIC_AT_SEEN(G, Text10, 1, "Seconds Between Updates", "The seconds between updates."),
+    HELP_TOPIC_SEEN(G, Text3, "The pane's name", "The name of the pane under the mouse."),
 };
 
 using R = frmstatusg;
 const Topic kRooms[] = {
     HELP_TOPIC(R, stopstatus, "Stop Updating Current Status: stops asking the unit for the current status."),
-    HELP_TOPIC(R, lblChan, "A room's name. A click opens the set point sheet of the room's channel."),
+    HELP_TOPIC_SEEN(R, lblChan, "A room's name", "A room's name. A click opens the set point sheet of the room's channel."),
     HELP_TOPIC(R, sspnlStatus1, "A room's status: temperatures, alarms and what runs."),
     HELP_TOPIC(R, sspnlStatus2, "A room's status: temperatures, alarms and what runs."),
     HELP_TOPIC(R, sspnlStatus3, "A room's status: temperatures, alarms and what runs."),

@@ -33,15 +33,20 @@ public:
     void UpDown1_MouseUp();
 
     // ---- controls ----
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (<window>_topics.cpp) say what each does.
     platform::ControlArray<ColourBox> Text10;       // 0 ID, 1 seconds, 2 last update
-    platform::UpDown* UpDown1;
+    platform::UpDown* UpDown1;                      // the seconds between updates
     QLineEdit* Text1;                               // "COMMUNICATIONS HAVE CEASED"
     QString datain;                                 // the last reply
+    // "Get Current Status Now", "Start Updateing Current Status", "Stop Updating Current Status"
     QPushButton *nowstatus, *startstatus, *stopstatus;
     QTabWidget* SSTab2;                             // the channel picker
     platform::ControlArray<ColourButton> Command1;  // 1-200
 
     PollCycle* cycle = nullptr;
+    // The cycle's: Timer1 period, Timer3 reply time-out, Timer4 watchdog, Timer5 highlight,
+    // Timer6 resend, Timer20 delayed first poll.
     platform::Timer *Timer1, *Timer3, *Timer4, *Timer5, *Timer6, *Timer20;
 
     // ---- window state ----

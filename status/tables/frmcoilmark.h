@@ -68,22 +68,28 @@ public:
     void smarthelp_Click(int Index);
 
     // ---- controls ----
-    QTabWidget* SSTab2;
+    // Each under its own name, with what the operator sees of it; the What's This topics
+    // (frmcoilmark_topics.cpp) say what each does.
+    QTabWidget* SSTab2;                             // the pages of channel buttons
     platform::ControlArray<ColourButton> Command1;  // 1-100, the channel numbers
     QLabel* Label1;                                 // the instruction
     platform::ControlArray<ColourBox> Text10;       // 0 unit ID, 2 last update
     QLineEdit* Text2;                               // seconds between updates
-    platform::UpDown* UpDown1;
+    platform::UpDown* UpDown1;                      // steps those seconds
+    // "Stop Updating", "Frostrel Numbers", "Channel Discriptions", "Print Current Status"
     QPushButton *ComCancel, *Cmdselchan, *Cmdseldis, *printgraph;
-    QPushButton *stopstatus, *startstatus, *nowstatus, *dbaseload;  // no action
-    platform::ControlArray<QPushButton> smarthelp;
-    QProgressBar* ProgressBar1;
-    QLabel* Label2;
+    QPushButton *stopstatus, *startstatus, *nowstatus, *dbaseload;  // no caption, no action
+    platform::ControlArray<QPushButton> smarthelp;  // the "?" help buttons
+    QProgressBar* ProgressBar1;  // the wait for the add-on's data
+    QLabel* Label2;  // "The Frostrel has answered and is Attempting to get Coilmark Data"
     QString datain;  // the reply being handled
     // Panels: the older table, the QV table with its two pictures, the Q graphic with its coils.
     QWidget *Picture2, *Picture3, *Picture4;
     platform::ControlArray<PicturePanel> Picture1, Picture5;
+    // The values, each with its caption beside it: Text3 the older table ("MODEL Q-17"), Text4
+    // the QV table and its pictures ("MODEL WL-61-QV & Q"), Text5 the coils, Text9 the Q graphic.
     platform::ControlArray<ColourBox> Text3, Text4, Text5, Text9;
+    // 0.9 s data wait, 2 s start time-out, 15 s repeat, 0.5 s end of the last-update mark
     platform::Timer *Timer1, *Timer2, *Timer3, *Timer5;
 
     // ---- state ----

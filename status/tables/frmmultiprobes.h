@@ -42,9 +42,13 @@ public:
     // ---- controls ----
     QTabWidget* SSTab1;                             // "First of 10 Rooms", "Second of 10 Rooms"
     platform::ControlArray<QGroupBox> chanframe;    // 0-19 panels, 20 the spare frame
-    platform::ControlArray<ColourBox> chan, Temp;   // 0-199, panel p holds 10(p-1) .. 10(p-1)+9
-    platform::ControlArray<ColourBox> bank;         // 0-19
-    QPushButton *printgraph, *dbaseload, *Command2, *Cmdselchan, *Cmdseldis;
+    // 0-199, panel p holds 10(p-1) .. 10(p-1)+9: "Chan No" and "Temp" of each probe
+    platform::ControlArray<ColourBox> chan, Temp;
+    platform::ControlArray<ColourBox> bank;         // 0-19: "Bank No" of each panel
+    QPushButton* printgraph;  // "Print Current Status"
+    QPushButton* dbaseload;   // "Set Up Channels to Display For a Chan/Room"
+    QPushButton* Command2;    // "Finish Selecting Channels"
+    QPushButton *Cmdselchan, *Cmdseldis;  // "Frostrel Numbers", "Channel Discriptions"
 
     // ---- window state ----
     bool setup_mode = false;

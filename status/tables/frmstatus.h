@@ -39,11 +39,15 @@ public:
 
     // ---- controls (made from tables in frmstatus.cpp) ----
     static constexpr int kRows = 20;
-    platform::ControlArray<QGroupBox> chanframe;
+    platform::ControlArray<QGroupBox> chanframe;  // a row's frame, captioned with its channel
+    // A row's boxes: the temperature, the three associated channels', "Alarm", "Suction",
+    // "Defrost", "Fans", "Liquid", "PID Sol" and the bank.
     platform::ControlArray<ColourBox> Temp, assoc1, assoc2, assoc3, alarm, suction, defrost, fans, liquid, pid, bank;
     platform::ControlArray<QLabel> Label2;          // "Bnk 1" .. "Bnk 5"
-    platform::ControlArray<ColourBox> TempP, suc;   // bank temperatures; bank values and level
-    QPushButton *Command2, *Cmdselchan, *Cmdseldis, *printgraph, *dbaseload, *dbaseclear;
+    platform::ControlArray<ColourBox> TempP, suc;   // rows "Temp"; "Suc", "Dis", "Liq", "Level" of each bank
+    QPushButton* Command2;  // "Clear all Selected"
+    QPushButton *Cmdselchan, *Cmdseldis, *printgraph;  // "Frostrel Numbers", "Channel Discriptions", "Print Current Status"
+    QPushButton *dbaseload, *dbaseclear;  // no caption: start logging to the database, clear it
 
     // Flashes the alarms; the other timers are the polling cycle's.
     platform::Timer* Timer2;

@@ -70,19 +70,19 @@ public:
     platform::ControlArray<ColourBox> bank, equal, hours_run;
     platform::ControlArray<ColourBox> stage1, stage2, stage3, stage4, stage5, stage6, stage7, stage8;
     platform::ControlArray<ColourBox> bankc, hours_runc, stage1c, stage2c, stage3c, stage4c;
-    platform::ControlArray<QLabel> Label2;
+    platform::ControlArray<QLabel> Label2;  // 0-4: "Bank 1" ... "Bank 5", the bank rows' captions
     platform::ControlArray<ColourBox> Temp, suction, discharge, liquid, liquidpump, liquidlevel;
     // Stage box j (1-8) of compressor column i, and j (1-4) of condenser column i.
     ColourBox* stage(int j, int i) const;
     ColourBox* stagec(int j, int i) const;
 
     // ---- the add-on view ----
-    platform::ControlArray<QPushButton> CompSelect;
-    platform::ControlArray<ColourBox> Text3;
+    platform::ControlArray<QPushButton> CompSelect;  // "Comp No. 1" ...: the compressor shown
+    platform::ControlArray<ColourBox> Text3;  // the compressor's values, each captioned by Label10 of its index
     platform::ControlArray<QLabel> Label10;
-    platform::ControlArray<QGroupBox> Frame2;
-    QLabel* Label4;
-    QTextEdit* Alm;
+    platform::ControlArray<QGroupBox> Frame2;  // 5 "Compressor Status", 4 "Oil Status", 2 "Digital Inputs"
+    QLabel* Label4;  // "Motorvex No. n Alarms"
+    QTextEdit* Alm;  // the compressor's alarms
     // The alarm list's text as it was set (line ends CR LF).
     QString almText() const { return alm_; }
     void setAlm(const QString& text);
