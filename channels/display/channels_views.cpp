@@ -559,8 +559,6 @@ void channels::order_list(const OrderKind& kind, platform::ControlArray<QLineEdi
 void channels::comp_order_list() { order_list(kCompressorOrder, comporder); }
 void channels::cond_order_list() { order_list(kCondenserOrder, condorder); }
 
-void channels::Label18_Click(int) {}
-
 // ---------------------------------------------------------------- PID layout
 
 void channels::pid_layout() {
