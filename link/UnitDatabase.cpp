@@ -114,7 +114,7 @@ LocateDialog unitLocateDialog(const QString& id) {
 namespace {
 
 platform::FileDialog fileDialog(const Forms& forms, const LocateDialog& d) {
-    return {d.title, QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, d.fileName, true};
+    return {d.title, QStringLiteral("(*.mdb)|*.mdb"), forms.programFolder, d.fileName, true, QString()};
 }
 
 void endUnexpected(Forms& forms, const DbError& e) {

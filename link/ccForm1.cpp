@@ -74,7 +74,7 @@ bool ccForm1::openRegistry() {
             if (e.kind != DbError::NotFound) throw;
         }
         platform::FileDialog d{QStringLiteral("Unable to find the r-48.mdb file location"), QStringLiteral("(*.mdb)|*.mdb"),
-                               QDir::currentPath(), QStringLiteral("r-48.mdb")};
+                               QDir::currentPath(), QStringLiteral("r-48.mdb"), true, QString()};
         const QString chosen = ui().OpenFile(d);
         if (chosen.isEmpty()) {
             ui().MsgBox(QStringLiteral("No DataBase"),

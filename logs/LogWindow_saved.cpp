@@ -118,7 +118,7 @@ void LogWindow::Command4_Click() {
     const SavedDifference& diff = differenceOf(table_);
     const QString id = Text10[0]->text();
     const platform::FileDialog d{QStringLiteral("Select the data base file to open") + id + QStringLiteral(".mdb file location"),
-                                 QStringLiteral("(*.mdb)|*.mdb"), start_folder, QString(), true};
+                                 QStringLiteral("(*.mdb)|*.mdb"), start_folder, QString(), true, QString()};
     Held<LogWindow> self(*this);
     const QString chosen = ui().OpenFile(d);
     if (!self || chosen.isEmpty()) return;

@@ -53,7 +53,7 @@ frmhistory::frmhistory(Forms& f)
     Chart->setHeader(QStringLiteral("Temp/Press Data Logged"));
     Chart->group(1).axisTitle = QStringLiteral("Celsius");
     Chart->group(2).axisTitle = QStringLiteral("KPA");
-    Chart->label(kPointerLabel) = {QStringLiteral("Channel"), QPoint(150, 4), true};
+    Chart->label(kPointerLabel) = {QStringLiteral("Channel"), QPoint(150, 4), true, QColor()};
 
     connect(chanselect, &QPushButton::clicked, this, [this] { guarded([&] { chanselect_Click(); }); });
 }

@@ -77,7 +77,7 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
     menuBar = new QMenuBar(this);
     layout->setMenuBar(menuBar);
 
-    auto action = [this](QMenu* menu, const QString& name, const QString& caption) {
+    auto action = [](QMenu* menu, const QString& name, const QString& caption) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(name);
         return a;

@@ -11,7 +11,6 @@ namespace {
 const QColor kInk(40, 40, 40);
 const QColor kBlue(30, 90, 180);
 const QColor kRed(200, 30, 30);
-const QColor kGreen(40, 150, 60);
 const QColor kAmber(230, 150, 20);
 
 void thermometer(QPainter& p, qreal x, qreal top, qreal h) {

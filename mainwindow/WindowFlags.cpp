@@ -67,12 +67,6 @@ void showSelectionIfAllClosed(Forms& forms, std::initializer_list<OpenFlag> flag
     showSelectionIfAllClosed(forms, std::span<const OpenFlag>(flags.begin(), flags.size()));
 }
 
-void clearWindowFlag(MDIForm1& frame, OpenFlag flag, MenuItem viewItem, MenuItem closeItem) {
-    frame.*flag = false;
-    uncheck(frame, closeItem);
-    uncheck(frame, viewItem);
-}
-
 bool runUnloadRule(Forms& forms, const QString& window, const std::function<void()>& alsoUnload) {
     const UnloadRule* rule = nullptr;
     for (const UnloadRule& r : kRules)

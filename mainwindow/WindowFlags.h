@@ -19,9 +19,6 @@ using MenuItem = QAction* MDIForm1::*;
 void showSelectionIfAllClosed(Forms& forms, std::span<const OpenFlag> flags);
 void showSelectionIfAllClosed(Forms& forms, std::initializer_list<OpenFlag> flags);
 
-// Clears a window's flag and the check marks of its View and Close items.
-void clearWindowFlag(MDIForm1& frame, OpenFlag flag, MenuItem viewItem, MenuItem closeItem);
-
 // The unload procedure of the function window named `window` (its object name): clear its
 // flag, run `alsoUnload` (windows that close with it), the all-closed test over its own list,
 // then uncheck its Close and View items. False for a window that has no such procedure.

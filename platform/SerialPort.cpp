@@ -179,11 +179,6 @@ void SerialPort::setDTREnable(bool on) {
     }
 }
 
-bool SerialPort::CTSHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::ClearToSendSignal); }
-bool SerialPort::DSRHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::DataSetReadySignal); }
-bool SerialPort::CDHolding() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::DataCarrierDetectSignal); }
-bool SerialPort::RingIndicator() const { return port->isOpen() && (port->pinoutSignals() & QSerialPort::RingIndicatorSignal); }
-
 namespace {
 // What the serial layer's errors on an open port mean to the windows. A read that fails, or
 // finds nothing after the port said data was there, is a line whose device has gone. Refusals

@@ -46,11 +46,6 @@ public:
     void setDTREnable(bool on);
     int Handshaking() const { return 0; }  // never changed: none
 
-    bool CTSHolding() const;
-    bool DSRHolding() const;
-    bool CDHolding() const;
-    bool RingIndicator() const;
-
     QString devicePath(int n) const;
 
     // Line changes have no signal of their own: the pins are looked at this often while open.

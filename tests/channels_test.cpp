@@ -149,7 +149,9 @@ TEST_F(ChannelWindow, ControlsAreMadeFromTheMapWithTheirTagsAndDesignLimits) {
     for (int i = 0; i <= 208; ++i) {
         const QString tag = fieldmap::tagText(fieldmap::field(i));
         EXPECT_EQ(w->Text1[i]->property("Tag").toString(), tag) << i;
-        if (w->Text2.has(i)) EXPECT_EQ(w->Text2[i]->property("Tag").toString(), tag);
+        if (w->Text2.has(i)) {
+            EXPECT_EQ(w->Text2[i]->property("Tag").toString(), tag);
+        }
         if (w->UpDwn1.has(i)) {
             EXPECT_EQ(w->UpDwn1[i]->property("Tag").toString(), tag);
             EXPECT_EQ(w->UpDwn1[i]->buddy(), w->Text1[i]);
@@ -652,7 +654,9 @@ TEST_F(ChannelWindow, PlantPagesRefuseOtherChannelPages) {
                                                           w->Text20, w->Command3})
             EXPECT_TRUE(x->isHidden());
         for (int k = 1; k <= 40; ++k) EXPECT_EQ(w->Command1[k]->isHidden(), k > c.buttons) << k;
-        if (c.buttons) EXPECT_EQ(w->Command1[3]->text(), QLatin1String(c.page == 2 ? "Cmp 3" : "C/P 3"));
+        if (c.buttons) {
+            EXPECT_EQ(w->Command1[3]->text(), QLatin1String(c.page == 2 ? "Cmp 3" : "C/P 3"));
+        }
         clickTab(w->SSTab2, 1);
         EXPECT_EQ(titles(), QStringList{QLatin1String(c.title)});
         EXPECT_EQ(program->ui.boxes[0].lines.value(0), QLatin1String(c.line1));
@@ -728,7 +732,9 @@ TEST_F(ChannelWindow, StepperWalksTheConnectedChannels) {
             shown.push_back(w->selected_channel);
         }
         EXPECT_EQ(shown, c.shown);
-        if (c.shown.back() <= 200) EXPECT_EQ(w->SSTab2->currentIndex(), (c.shown.back() - 1) / 40);
+        if (c.shown.back() <= 200) {
+            EXPECT_EQ(w->SSTab2->currentIndex(), (c.shown.back() - 1) / 40);
+        }
         EXPECT_EQ(w->setpoints->AbsolutePosition(), c.shown.back() - 1);
     }
     choose(150);

@@ -36,7 +36,9 @@ protected:
     // the front panel opened from the toolbar.
     void start(const QString& version = QStringLiteral("14"), bool connect = true, bool open = true) {
         ASSERT_NO_FATAL_FAILURE(LinkedUnit::start(version, connect));
-        if (connect) ASSERT_EQ(program->forms->link.unit_version, version);
+        if (connect) {
+            ASSERT_EQ(program->forms->link.unit_version, version);
+        }
         if (open) openPanel();
     }
     void openPanel() {
@@ -255,7 +257,9 @@ TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
         pressAndSettle(silent ? nullptr : w->LeftKey[1]);
         const qint64 sent = keyTimes().last();
         EXPECT_EQ(titles(), kCommsFail) << c.what;
-        if (c.cutTo < 0 || c.cutTo >= 20) EXPECT_EQ(w->TxtLcd[0]->text(), QString("NEW LINE").leftJustified(20)) << c.what;
+        if (c.cutTo < 0 || c.cutTo >= 20) {
+            EXPECT_EQ(w->TxtLcd[0]->text(), QString("NEW LINE").leftJustified(20)) << c.what;
+        }
         for (int k = 0; k < 8; ++k) {
             const bool fresh = k < c.newPanels;
             EXPECT_EQ(w->panelColor(k) == white, !(fresh || k == 6)) << c.what << " " << k;
@@ -823,18 +827,24 @@ TEST_F(SetPointSheet, OnAndOffTemperaturesByControlAndDifferential) {
         } else if (QString(c.what) != "reserved") {
             EXPECT_EQ(s->ontemp->text(), "") << c.what;
         }
-        if (!c.onCaption.isEmpty()) EXPECT_EQ(s->Label1[1]->text(), c.onCaption) << c.what;
+        if (!c.onCaption.isEmpty()) {
+            EXPECT_EQ(s->Label1[1]->text(), c.onCaption) << c.what;
+        }
         for (int i = 3; i <= 6; ++i) {
             const QString want = c.boxes3to6[i - 3];
             EXPECT_EQ(s->Text1[i]->isVisibleTo(s), !want.isEmpty()) << c.what << " " << i;
-            if (!want.isEmpty()) EXPECT_EQ(s->Text1[i]->text(), want) << c.what << " " << i;
+            if (!want.isEmpty()) {
+                EXPECT_EQ(s->Text1[i]->text(), want) << c.what << " " << i;
+            }
         }
         const int type = row[209].toInt();
         EXPECT_EQ(s->Label10->isVisibleTo(s), type >= 1 && type <= 3) << c.what;
         EXPECT_EQ(s->Line5[0]->isVisibleTo(s), type >= 4 && type <= 6) << c.what;
         EXPECT_EQ(s->Line4[0]->isVisibleTo(s), type == 7) << c.what;
         EXPECT_EQ(s->Line2->isVisibleTo(s), type == 0) << c.what;
-        if (type == 4) EXPECT_FALSE(s->Label1[7]->isVisibleTo(s));
+        if (type == 4) {
+            EXPECT_FALSE(s->Label1[7]->isVisibleTo(s));
+        }
         if (type == 7) {
             EXPECT_EQ(s->Label1[6]->text(), row[12].toInt() == 2 ? "Super Heat = Auto" : "Super Heat Req'd");
             EXPECT_EQ(s->Label1[7]->text(), "DX Pluse Cycle");
@@ -842,9 +852,15 @@ TEST_F(SetPointSheet, OnAndOffTemperaturesByControlAndDifferential) {
             EXPECT_TRUE(s->Label1[7]->isVisibleTo(s) && s->Label1[8]->isVisibleTo(s));
             EXPECT_EQ(s->contype->text(), "DX Coilmark Control");
         }
-        if (type == 2) EXPECT_EQ(s->contype->text(), "Reserved Don't use");
-        if (type == 4) EXPECT_EQ(s->contype->text(), "1 Sensor PID 4-20ma");
-        if (type == 0) EXPECT_EQ(s->contype->text(), "Standard ON/OFF");
+        if (type == 2) {
+            EXPECT_EQ(s->contype->text(), "Reserved Don't use");
+        }
+        if (type == 4) {
+            EXPECT_EQ(s->contype->text(), "1 Sensor PID 4-20ma");
+        }
+        if (type == 0) {
+            EXPECT_EQ(s->contype->text(), "Standard ON/OFF");
+        }
         s->Command1->click();
         testing_support::flushDeletes();
         ++channel;

@@ -375,7 +375,9 @@ TEST(PaneLayouts, AFailingTabGetsTheDefaultAndTheOthersLoad) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(*c.content);
         }
-        if (c.unreadable) ASSERT_TRUE(QDir(run.folder.path()).mkdir("s1-1.slf"));
+        if (c.unreadable) {
+            ASSERT_TRUE(QDir(run.folder.path()).mkdir("s1-1.slf"));
+        }
         frmstatusg& w = run.room();
         EXPECT_TRUE(run.program.ui.boxes.empty());
         for (int t = 0; t < kTabs; ++t)
@@ -625,7 +627,9 @@ TEST(RoomPanels, LayoutByHeightAndCentredInThePane) {
         const double boxWidth = platform::toTwips(box->width()), boxHeight = platform::toTwips(box->height());
         EXPECT_EQ(box->x(), platform::pixels((c.width - boxWidth) / 2));
         EXPECT_EQ(box->y(), platform::pixels((c.height - boxHeight) / 2));
-        if (c.width < 2535) EXPECT_EQ(-box->x(), box->x() + box->width() - panelWidth);
+        if (c.width < 2535) {
+            EXPECT_EQ(-box->x(), box->x() + box->width() - panelWidth);
+        }
         // The panel fills its pane once the window is on screen.
         QCoreApplication::processEvents();
         EXPECT_EQ(panel->parentWidget(), w.SSSplitter1[0]->paneWidget(0));
@@ -771,6 +775,8 @@ TEST(PlantPanels, CompressorLaidOutByThePaneItFills) {
             EXPECT_EQ(l->pos(), QPoint(platform::pixels(at.x()), platform::pixels(at.y()))) << stage;
         }
         EXPECT_EQ(w.label(plant::CompSe, 1) != nullptr, c.equalizer != 0);
-        if (c.type < 7) EXPECT_EQ(w.label(plant::compStage(c.type + 2), 1), nullptr);
+        if (c.type < 7) {
+            EXPECT_EQ(w.label(plant::compStage(c.type + 2), 1), nullptr);
+        }
     }
 }

@@ -217,8 +217,9 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     // Through the upload the notice waits: nothing is asked until its sixth record is in.
     for (int i = 0; i < 400 && a && trace.count(QStringLiteral("frmalarm.alarm_do")) < 6; ++i) {
         run(20, 20);
-        if (trace.count(QStringLiteral("frmalarm.alarm_do")) < 6)
+        if (trace.count(QStringLiteral("frmalarm.alarm_do")) < 6) {
             EXPECT_EQ(unit->alarmLog.requests, requests + 1) << "a request crossed the upload " << trace.join(",").toStdString();
+        }
     }
     ASSERT_TRUE(a);
     runUntil([&] { return !a->alarm_upload_running; }, 5000, 50);

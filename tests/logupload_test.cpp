@@ -206,10 +206,14 @@ TEST_F(Uploads, RowsAfterAnUploadAndItsProgress) {
         const int kept = c.fresh ? int(c.before.size()) : 0;
         for (int i = 0; i < c.records; ++i)
             EXPECT_EQ(after[kept + i][0].toString(), QStringLiteral("12/01/2026 10:%1:00").arg(i, 2, 10, QLatin1Char('0')));
-        if (!c.fresh) EXPECT_EQ(after.back()[1].toInt(), c.records - 1);
+        if (!c.fresh) {
+            EXPECT_EQ(after.back()[1].toInt(), c.records - 1);
+        }
         EXPECT_EQ(deletionMaximum(), c.deletionMaximum);
         EXPECT_EQ(counts, c.counts);
-        if (c.barMaximum >= 0) EXPECT_EQ(barMaximum, c.barMaximum);
+        if (c.barMaximum >= 0) {
+            EXPECT_EQ(barMaximum, c.barMaximum);
+        }
         // The unit has handed everything over: a request of new records finds nothing.
         EXPECT_EQ(unitLog().newMark, unitLog().records.size());
         u.stop();
@@ -445,10 +449,14 @@ TEST_F(Uploads, SortRetimesRows) {
             ASSERT_EQ(r.size(), qsizetype(c.dates.size()));
             for (const auto& row : r) EXPECT_TRUE(row[0].isNull());
         } else {
-            if (c.titles.isEmpty()) ASSERT_EQ(r.size(), qsizetype(c.minutes.size()));
+            if (c.titles.isEmpty()) {
+                ASSERT_EQ(r.size(), qsizetype(c.minutes.size()));
+            }
             for (size_t i = 0; i < c.minutes.size(); ++i) {
                 EXPECT_EQ(r[qsizetype(i)][0].isNull(), c.minutes[i].isNull()) << i;
-                if (!c.minutes[i].isNull()) EXPECT_EQ(r[qsizetype(i)][0].toInt(), c.minutes[i].toInt()) << i;
+                if (!c.minutes[i].isNull()) {
+                    EXPECT_EQ(r[qsizetype(i)][0].toInt(), c.minutes[i].toInt()) << i;
+                }
             }
         }
         if (c.titles.isEmpty()) {

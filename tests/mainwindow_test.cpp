@@ -160,7 +160,9 @@ TEST_P(OverEveryWindow, LeavesOnlyItOpen) {
         run.expectOnly(open);
         Form* shown = run.find(x.name);
         ASSERT_NE(shown, nullptr);
-        if (x.flag == before.flag) EXPECT_EQ(shown, first);  // only maximised
+        if (x.flag == before.flag) {
+            EXPECT_EQ(shown, first);
+        }  // only maximised
         EXPECT_TRUE(shown->subWindow()->isMaximized());
         EXPECT_EQ(frame.mdiArea->activeSubWindow(), shown->subWindow());
         EXPECT_FALSE(run.sel().formEnabled());

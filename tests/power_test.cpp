@@ -82,8 +82,12 @@ TEST(PowerLogWindow, OpensWithItsControlsOnAnEmptyTable) {
     };
     for (const Text& t : texts) {
         if (t.caption) {
-            if (auto* b = qobject_cast<QAbstractButton*>(t.control)) EXPECT_EQ(b->text(), t.caption);
-            if (auto* l = qobject_cast<QLabel*>(t.control)) EXPECT_EQ(l->text(), t.caption);
+            if (auto* b = qobject_cast<QAbstractButton*>(t.control)) {
+                EXPECT_EQ(b->text(), t.caption);
+            }
+            if (auto* l = qobject_cast<QLabel*>(t.control)) {
+                EXPECT_EQ(l->text(), t.caption);
+            }
         }
         EXPECT_EQ(t.control->toolTip(), QString::fromUtf8(t.tip));
     }

@@ -382,9 +382,10 @@ TEST(RegistryEditing, DeleteIsConfirmedAndKeepsTheLastRecord) {
                   (QStringList{"Are you sure, this will permanatly delete this record and data base for this Frostrel",
                                "and delete the associated control and log file"}));
         EXPECT_EQ(run.program.ui.boxes[0].buttons, platform::Buttons::YesNo);
-        if (c.units == 1)
+        if (c.units == 1) {
             EXPECT_EQ(run.lastBox().lines, (QStringList{"There is only one record left,",
                                                         "You must add a new one then delete the one not required."}));
+        }
         EXPECT_EQ(registry(folder), records) << c.units;
         EXPECT_EQ(files(folder), before) << c.units;
         EXPECT_EQ(keptUnit(run.sel()), QStringLiteral("t-1.mdb")) << c.units;

@@ -221,7 +221,9 @@ TEST_F(SplitEcho, ADescriptionHoldingAKeywordIsAcceptedWhereverTheLineCutsItsEch
         const QByteArray echo = w->sent_to_frostrel->text().toLatin1();
         ASSERT_TRUE(echo.contains(word) && echo.endsWith("sret")) << echo.data();
         for (int at = int(echo.size()); at >= 1; --at) {
-            if (at < echo.size()) ASSERT_TRUE(w->param_write(49, 0, 0, QString::fromLatin1(word).leftJustified(6), 6, false));
+            if (at < echo.size()) {
+                ASSERT_TRUE(w->param_write(49, 0, 0, QString::fromLatin1(word).leftJustified(6), 6, false));
+            }
             ++writes;
             feedCut(sel, echo, at);
             EXPECT_FALSE(w->write_pending) << word << at;

@@ -209,7 +209,9 @@ TEST_F(TextFits, EveryWindowShowsEveryCaptionAndValueWholeOnBothScreens) {
             settleWindow();
             Form* window = loadedNamed(*program->forms, win.name);
             ASSERT_NE(window, nullptr);
-            if (win.then) ASSERT_NO_FATAL_FAILURE(win.then(*this, *window));
+            if (win.then) {
+                ASSERT_NO_FATAL_FAILURE(win.then(*this, *window));
+            }
             if (window != frame && screen == 0) {
                 const QStringList area = testing_support::fitsWindowArea(*window);
                 EXPECT_TRUE(area.isEmpty()) << lines(area).toStdString();

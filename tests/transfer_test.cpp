@@ -311,8 +311,9 @@ TEST_F(ChannelTransfer, DemoUnitUploadsAtTheFirstTryAndDownloadsBack) {
     EXPECT_EQ(unit->downloadsStored.size(), size_t(kChannels));
     for (int i = 0; i < kChannels; ++i)
         for (int f = 1; f <= ChannelStore::Fields; ++f)
-            if (ChannelStore::sentUp(f, i, 14))
+            if (ChannelStore::sentUp(f, i, 14)) {
                 EXPECT_EQ(unit->channels.field(i, f), held.field(i, f)) << "channel " << i + 1 << " field " << f;
+            }
 }
 
 // What the progress window shows, record by record, fed through the dispatcher.
@@ -586,7 +587,9 @@ TEST_F(ChannelTransfer, InvalidFieldStopsTheRunWithItsMessage) {
     for (int f = 1; f <= ChannelStore::Fields; ++f) {
         const int c = ChannelStore::columnOf(f);
         if (f < 13) {
-            if (f != 7) EXPECT_EQ(number(rows[2][c]), unit->channels.field(2, f).toDouble()) << f;
+            if (f != 7) {
+                EXPECT_EQ(number(rows[2][c]), unit->channels.field(2, f).toDouble()) << f;
+            }
         } else if (f == 13) {
             EXPECT_EQ(number(rows[2][c]), 1500);
         } else {
@@ -636,7 +639,7 @@ TEST_F(ChannelTransfer, InvalidChannelIndex) {
     start("14");
     const auto before = setpointRows();
     unit->silentTransfers = 1000;
-    for (const QByteArray head : {QByteArray("   abc"), QByteArray("   216"), QByteArray("    -1")}) {
+    for (const QByteArray& head : {QByteArray("   abc"), QByteArray("   216"), QByteArray("    -1")}) {
         SCOPED_TRACE(head.toStdString());
         program->ui.boxes.clear();
         showChannel(5);
@@ -949,7 +952,7 @@ TEST_F(ChannelTransfer, DownloadAllWithThePortClosedLeavesNothingArmed) {
 TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
     start("14");
     const auto before = setpointRows();
-    for (const QByteArray reply : {unit->channels.uploadRecord(4, 14) + "schanupload", QByteArray("4,1,downcheck"),
+    for (const QByteArray& reply : {unit->channels.uploadRecord(4, 14) + "schanupload", QByteArray("4,1,downcheck"),
                                    QByteArray("donedown")}) {
         unit->send(reply);
         pumpUntil([&] { return !unit->inFlight(); });

@@ -222,7 +222,64 @@ TEST(FunctionWindows, OwnUnloadClearsTheFlagAndBringsTheSelectionBackWhenNothing
         EXPECT_EQ((frame.*(c.close))->isChecked(), !c.hasUnload);
         for (OpenFlag f : c.alsoOpen) EXPECT_TRUE(frame.*f);
         EXPECT_EQ(run.selectionBack(), c.selectionBack);
-        if (!c.selectionBack) EXPECT_FALSE(run.sel().formEnabled());
+        if (!c.selectionBack) {
+            EXPECT_FALSE(run.sel().formEnabled());
+        }
+    }
+}
+
+namespace {
+template <typename W>
+QString firstButton(Forms& f) {
+    W* w = f.find<W>();
+    return w ? w->Command1[1]->text() : QStringLiteral("(not open)");
+}
+}  // namespace
+
+// Each window's caption mode as its View item opens it: only a cell that is 0 gives the unit's
+// labels; an empty cell gives descriptions and is stored as 1, and so does a cell holding no number.
+TEST(FunctionWindows, CaptionModeCellAtLoad) {
+    struct Window {
+        const char* name;
+        MenuItem view;
+        int row;
+        QString (*caption)(Forms&);
+    };
+    const Window windows[] = {
+        {"channels", &F::mnuchannelson, 4, firstButton<channels>},
+        {"frmloadshed", &F::mnuloadshedon, 5, firstButton<frmloadshed>},
+        {"frmstatus", &F::mnustatuson, 2, firstButton<frmstatus>},
+        {"frmmultiprobes", &F::mnumultiprobeson, 1, firstButton<frmmultiprobes>},
+        {"frmcoilmark", &F::mnucoilmarkon, 0, firstButton<frmcoilmark>},
+    };
+    struct Cell {
+        const char* what;
+        QVariant stored;
+        bool descriptions;
+    } const cells[] = {
+        {"empty", QVariant(), true},
+        {"0", 0, false},
+        {"1", 1, true},
+        {"2", 2, true},
+        {"text 0", QStringLiteral("0"), false},
+        {"no number", QStringLiteral("x"), true},
+        {"blank", QStringLiteral(" "), true},
+    };
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.what);
+        Started run;
+        run.folder.setSetpoint("1", 0, 24, QStringLiteral("L1"));
+        run.folder.setSetpoint("1", 0, 25, QStringLiteral("D1"));
+        for (const Window& w : windows) run.folder.setInfo("1", w.row, 40, cell.stored);
+        for (const Window& w : windows) {
+            SCOPED_TRACE(w.name);
+            (run.frame().*(w.view))->trigger();
+            EXPECT_EQ(w.caption(run.forms()).toStdString(), cell.descriptions ? "D1" : "L1");
+            if (cell.stored.isNull()) {
+                EXPECT_EQ(run.folder.info("1", w.row, 40).toInt(), 1);
+            }
+        }
+        EXPECT_TRUE(run.program.ui.boxes.empty()) << run.program.ui.titles().join(",").toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "channels/display/channels.h"
 
+#include "common/CaptionMode.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -10,14 +11,12 @@
 #include "platform/Ui.h"
 #include "status/tables/StatusGuard.h"
 
-using platform::DbError;
 
 namespace {
 
 constexpr int kChannels = setpointcol::kRows;
 constexpr int kReplyBaseMs = 1000;  // x baud_factor: the wait for an echo
 constexpr int kConnectedColumn = setpointcol::connected;
-constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
 constexpr std::int32_t kGreen = 0xFF00;
 constexpr double kListsFromVersion = 8.7;
 
@@ -84,25 +83,11 @@ void channels::Form_Load() {
     chan_show();
     bank_units_show();
     // The caption mode, stored as descriptions when the cell is empty.
-    try {
-        info->setAbsolutePosition(kCaptionModeRow);
-        if (info->Fields(kCaptionModeColumn).isNull()) {
-            info->Edit();
-            info->setField(kCaptionModeColumn, 1);
-            info->Update();
-        }
-    } catch (const DbError&) {
-        if (info->editing()) info->CancelUpdate();
-    }
-    bool numeric = false;
-    const double mode = platform::ToNumber(info->Fields(kCaptionModeColumn), &numeric);
-    if (numeric && mode == 0) {
-        captions_by_description = false;
-        Cmdselchan_Click();
-    } else {
-        captions_by_description = true;
+    captions_by_description = captionmode::load(*info, captionmode::kChannelsRow, captionmode::OnFailure::Keep);
+    if (captions_by_description)
         Cmdseldis_Click();
-    }
+    else
+        Cmdselchan_Click();
     saved_position = 0;
     info->MoveFirst();
     platform::setBackColour(Command1[1], kGreen);
@@ -110,6 +95,7 @@ void channels::Form_Load() {
     // Unconnected channels' buttons struck out; the walk ends with the table, however many rows
     // it has.
     for (int k = 1; k <= kChannels && !setpoints->EOF_(); ++k) {
+        bool numeric = false;
         if (platform::ToNumber(setpoints->Fields(kConnectedColumn), &numeric) == 0 && numeric) {
             QFont f = Command1[k]->font();
             f.setStrikeOut(true);

@@ -106,7 +106,6 @@ public:
     void cond_bank_counts();
     void bank_range_captions();
     void pid_layout();
-    void Label18_Click(int Index);
     // ---- compressor and condenser turn-on orders (channels/entry/channels_order.cpp) ----
     void comp_order_unfinished();
     void cond_order_unfinished();

@@ -54,7 +54,7 @@ int deviceLimit(fieldmap::RowKind k) {
 // The lists after whose field the print and data log time groups follow the stored type.
 constexpr int kPrintTypeBox = 76, kDatalogTypeBox = 77;
 constexpr int kTimeListType = 5;
-constexpr int kControlTypeBox = 191, kPidCycleBox = 192, kPidDifferentialBox = 41;
+constexpr int kControlTypeBox = 191, kPidDifferentialBox = 41;
 constexpr int kDxCoilmarkEntry = 7;
 constexpr int kSoftDefrostColumn = setpointcol::soft_defrost, kPidDifferentialColumn = setpointcol::pid_differential;
 const int kLastOfTimeGroup[] = {15, 23, 27, 31};

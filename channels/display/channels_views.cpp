@@ -392,7 +392,7 @@ void channels::plant_values_show() {
     for (int i = kCondSetPoint; i < kCondSetPoint + kBanks; ++i) {
         bool s_ok = false, d_ok = false;
         const double s = platform::ToNumber(Text1[i]->text(), &s_ok);
-        const double d = platform::ToNumber(Text1[i + kBanks]->text(), &d_ok);
+        const double d = platform::ToNumber(Text1[kCondDifferential + (i - kCondSetPoint)]->text(), &d_ok);
         if (!s_ok || !d_ok) continue;
         press_t_on[i]->setText(platform::NumText(s + d / 2) + QStringLiteral(" KPA"));
         press_t_off[i]->setText(platform::NumText(s - d / 2) + QStringLiteral(" KPA"));
@@ -416,7 +416,7 @@ void channels::comp_bank_captions() {
     for (int k = kCompSetPoint; k < kCompSetPoint + kBanks; ++k) {
         bool s_ok = false, d_ok = false;
         const double p = platform::ToNumber(Text1[k]->text(), &s_ok);
-        const double d = platform::ToNumber(Text1[k + kBanks]->text(), &d_ok);
+        const double d = platform::ToNumber(Text1[kCompDifferential + (k - kCompSetPoint)]->text(), &d_ok);
         if (!s_ok || !d_ok) continue;
         const bool pressure = bank_pressure_control[k - kCompSetPoint];
         const double scale = pressure ? 1 : 10;
@@ -553,8 +553,6 @@ void channels::order_list(const OrderKind& kind, platform::ControlArray<QLineEdi
 
 void channels::comp_order_list() { order_list(kCompressorOrder, comporder); }
 void channels::cond_order_list() { order_list(kCondenserOrder, condorder); }
-
-void channels::Label18_Click(int) {}
 
 // ---------------------------------------------------------------- PID layout
 

@@ -1,5 +1,6 @@
 // The caption mode buttons and the time text of the channel window.
 #include "channels/display/channels.h"
+#include "common/CaptionMode.h"
 #include "common/SetpointColumns.h"
 #include "platform/Ui.h"
 
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr int kLabelColumn = setpointcol::channel_label, kDescriptionColumn = setpointcol::channel_description;
-constexpr int kCaptionModeRow = 4, kCaptionModeColumn = 40;
 
 // Captions the channel buttons by labels or descriptions and remembers the choice.
 void captionMode(channels& w, bool descriptions) {
@@ -19,16 +19,8 @@ void captionMode(channels& w, bool descriptions) {
     const QVariant name = w.setpoints->Fields(descriptions ? kDescriptionColumn : kLabelColumn);
     w.Text20->setText(name.isNull() ? QString() : name.toString());
     w.ui().setHourglass(false);
-    try {
-        w.info->setAbsolutePosition(kCaptionModeRow);
-        w.info->Edit();
-        w.info->setField(kCaptionModeColumn, descriptions ? 1 : 0);
-        w.info->Update();
-        w.info->MoveFirst();
-    } catch (const platform::DbError&) {
-        // The buttons show the choice; only remembering it is lost.
-        if (w.info->editing()) w.info->CancelUpdate();
-    }
+    // The buttons show the choice; a failed write only loses remembering it.
+    captionmode::store(*w.info, captionmode::kChannelsRow, descriptions, captionmode::OnFailure::Keep);
 }
 
 QString twoDigits(qint64 n) {

@@ -2,6 +2,7 @@
 // boxes and the bank each slot's channel belongs to.
 #include "channels/entry/frmloadshed.h"
 
+#include "common/CaptionMode.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -29,7 +30,6 @@ constexpr int kSlots = 100, kSlotColumns = 5, kButtonsPerPage = 40, kButtonColum
 constexpr int kSlotColumn = setpointcol::loadshed_slot_channel, kLabelColumn = setpointcol::channel_label,
               kDescriptionColumn = setpointcol::channel_description;
 constexpr int kFirstBankColumn = 78, kBanks = 5;
-constexpr int kCaptionModeRow = 5, kCaptionModeColumn = 40;
 constexpr std::int32_t kGreen = 0xFF00, kRed = 0xFF;
 
 // The channel button pages.
@@ -269,15 +269,8 @@ void frmloadshed::Form_Load() {
     normal_colour = platform::kWindowBackground;
     pending_colour = link().port_open ? kGreen : normal_colour;
     try {
-        info->setAbsolutePosition(kCaptionModeRow);
-        if (info->Fields(kCaptionModeColumn).isNull()) {
-            info->Edit();
-            info->setField(kCaptionModeColumn, 1);
-            info->Update();
-        }
-        bool ok = false;
-        const double mode = platform::ToNumber(info->Fields(kCaptionModeColumn), &ok);
-        captions_by_description = !(ok && mode == 0);
+        // The caption mode, stored as descriptions when the cell is empty.
+        captions_by_description = captionmode::load(*info, captionmode::kLoadShedRow, captionmode::OnFailure::Throw);
         info->MoveFirst();
         chan_button_captions();
         // The order's slots, then the four values of row 0.

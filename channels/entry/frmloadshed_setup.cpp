@@ -1,6 +1,7 @@
 // The load shedding window's caption mode and the set-up of the shedding order: all slots
 // cleared, then filled in priority order by channel button picks.
 #include "channels/entry/frmloadshed.h"
+#include "common/CaptionMode.h"
 
 #include "platform/Colors.h"
 #include "platform/Ui.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kSlots = 100, kLastSlot = kSlots - 1;
 constexpr int kSlotColumn = 95;
-constexpr int kCaptionModeRow = 5, kCaptionModeColumn = 40;
 constexpr std::int32_t kDarkBlue = platform::bgr(0xC00000), kRed = 0xFF;
 constexpr std::int32_t kMarker = platform::bgr(0xC0E0FF);  // the slot the next pick fills
 
@@ -31,9 +31,7 @@ void captionMode(frmloadshed& w, bool descriptions) {
     w.captions_by_description = descriptions;
     w.chan_button_captions();
     w.ui().setHourglass(false);
-    w.info->setAbsolutePosition(kCaptionModeRow);
-    store(*w.info, kCaptionModeColumn, descriptions ? 1 : 0);
-    w.info->MoveFirst();
+    captionmode::store(*w.info, captionmode::kLoadShedRow, descriptions, captionmode::OnFailure::Keep);
 }
 
 }  // namespace

@@ -139,7 +139,13 @@ void frmloadshed::Text1_LostFocus(int Index) {
         return;
     }
     platform::setBackColour(box, pending_colour);
-    const paramwrite::Write w{tag_function, QStringLiteral("0"), tag_element, tag_flag, box->text(), tag_count};
+    paramwrite::Write w;
+    w.function = tag_function;
+    w.channel = QStringLiteral("0");
+    w.element = tag_element;
+    w.flag = tag_flag;
+    w.value = box->text();
+    w.count = tag_count;
     if (send_write(w)) arm_reply(Timer4);
     reply_field = Index;
     reply_code = ValueWrite;

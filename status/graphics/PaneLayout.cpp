@@ -178,11 +178,6 @@ int paneIndex(const PaneNode& root, const QString& name) {
     return -1;
 }
 
-void numberPanes(PaneNode& root) {
-    int n = 0;
-    for (PaneNode* p : panes(root)) p->name = QString::number(++n);
-}
-
 std::vector<QRectF> paneRects(const PaneNode& root, const QRectF& area, double bar) {
     std::vector<QRectF> out;
     rects(root, area, bar, out);

@@ -40,8 +40,6 @@ std::vector<const PaneNode*> panes(const PaneNode& root);
 std::vector<PaneNode*> panes(PaneNode& root);
 // Collection index of the pane of that name, -1 when there is none.
 int paneIndex(const PaneNode& root, const QString& name);
-// Gives the panes the names "1" to n in collection order.
-void numberPanes(PaneNode& root);
 
 // Each pane's rectangle in area when every bar is bar wide (collection order).
 std::vector<QRectF> paneRects(const PaneNode& root, const QRectF& area, double bar);

@@ -1,6 +1,7 @@
 // The channel picker, the polling and the database open of the temperature status table and the multi-probe rooms.
 #include "status/tables/PolledTable.h"
 
+#include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
 #include "platform/Ui.h"
 #include "platform/SpinControl.h"
@@ -75,9 +76,5 @@ void PolledTable::setCaptionMode(bool descriptions, int modeRow) {
     show_descriptions = descriptions;
     Changechannels();
     ui().setHourglass(false);
-    info->setAbsolutePosition(modeRow);
-    info->Edit();
-    info->setField(kCaptionModeColumn, descriptions ? 1 : 0);
-    info->Update();
-    info->MoveFirst();
+    captionmode::store(*info, modeRow, descriptions, captionmode::OnFailure::Throw);
 }

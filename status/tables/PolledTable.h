@@ -68,7 +68,6 @@ protected:
     void startCycle(GuardCaller guard, int replyTimeoutMs, bool startWritesSeconds);
     // Step of the load: the unit's tables with the refresh seconds; false when the load ended.
     bool openDatabase();
-    static constexpr int kCaptionModeColumn = 40;
     // Labels or descriptions as captions, stored in the window's info row.
     void setCaptionMode(bool descriptions, int modeRow);
 };

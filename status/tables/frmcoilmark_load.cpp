@@ -3,6 +3,7 @@
 // the caption mode and seconds the operator changes, and the unload.
 #include "status/tables/frmcoilmark.h"
 
+#include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
 #include "common/SetpointColumns.h"
 #include "link/Selection.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kSettingsRow = 0;
 constexpr int kRepeatColumn = 34;       // evap_repeat_seconds
-constexpr int kCaptionModeColumn = 40;  // caption_mode_evap
 constexpr int kLabelColumn = setpointcol::channel_label, kDescriptionColumn = setpointcol::channel_description,
               kControlTypeColumn = setpointcol::channel_control_type;
 constexpr int kAddonControlType = 7;
@@ -107,15 +107,7 @@ bool frmcoilmark::loadSettings() {
     const double shown = platform::ToNumber(Text2->text(), &numeric);
     UpDown1->setValue(int(std::clamp<qint64>(numeric ? platform::RoundHalfEven(shown) : kSpinStart, kSpinMin, kSpinMax)));
 
-    info->MoveFirst();
-    if (info->Fields(kCaptionModeColumn).isNull()) {
-        info->Edit();
-        info->setField(kCaptionModeColumn, 1);
-        info->Update();
-    }
-    bool ok = false;
-    const double mode = platform::ToNumber(info->Fields(kCaptionModeColumn), &ok);
-    show_descriptions = !(ok && mode == 0);
+    show_descriptions = captionmode::load(*info, captionmode::kEvaporatorRow, captionmode::OnFailure::Throw);
     Changechannels();
     com_chan_visable();
     setpoints->MoveFirst();
@@ -151,24 +143,13 @@ void frmcoilmark::com_chan_visable() {
     }
 }
 
-namespace {
-
-void storeCaptionMode(platform::Recordset& info, int mode) {
-    info.MoveFirst();
-    info.Edit();
-    info.setField(kCaptionModeColumn, mode);
-    info.Update();
-}
-
-}  // namespace
-
 void frmcoilmark::Cmdselchan_Click() {
     if (!info) return;
     ui().setHourglass(true);
     show_descriptions = false;
     Changechannels();
     ui().setHourglass(false);
-    storeCaptionMode(*info, 0);
+    captionmode::store(*info, captionmode::kEvaporatorRow, false, captionmode::OnFailure::Throw);
 }
 
 void frmcoilmark::Cmdseldis_Click() {
@@ -177,7 +158,7 @@ void frmcoilmark::Cmdseldis_Click() {
     show_descriptions = true;
     Changechannels();
     ui().setHourglass(false);
-    storeCaptionMode(*info, 1);
+    captionmode::store(*info, captionmode::kEvaporatorRow, true, captionmode::OnFailure::Throw);
 }
 
 void frmcoilmark::UpDown1_Change() {

@@ -2,6 +2,7 @@
 // room's probes, captions, banks, and the reply.
 #include "status/tables/frmmultiprobes.h"
 
+#include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
 #include "link/Selection.h"
 #include "link/UnitLine.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int kPanelsPerTab = 10;
 constexpr int kRoomColumn = 11;        // probe_panel_room, rows 0-19
 constexpr int kFirstProbeColumn = 12;  // probe slots 1-10 of room r in row r-1, columns 12-21
-constexpr int kCaptionModeRow = 1;
 constexpr int kSpinMin = 10, kSpinMax = 30;
 constexpr int kSpare = 20;
 
@@ -181,9 +181,7 @@ void frmmultiprobes::Form_Load() {
     if (!openDatabase()) return;
     UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
     try {
-        info->setAbsolutePosition(kCaptionModeRow);
-        if (info->Fields(kCaptionModeColumn).isNull()) storeCell(kCaptionModeRow, kCaptionModeColumn, 1);
-        show_descriptions = platform::ToNumber(info->Fields(kCaptionModeColumn)) != 0;
+        show_descriptions = captionmode::load(*info, captionmode::kProbesRow, captionmode::OnFailure::Throw);
         Changechannels();
         selected_colour = colours::kGreen;
         normal_colour = colours::buttonFace();
@@ -289,8 +287,8 @@ void frmmultiprobes::chanBanks() {
 // ---------------------------------------------------------------- captions
 
 
-void frmmultiprobes::Cmdselchan_Click() { setCaptionMode(false, kCaptionModeRow); }
-void frmmultiprobes::Cmdseldis_Click() { setCaptionMode(true, kCaptionModeRow); }
+void frmmultiprobes::Cmdselchan_Click() { setCaptionMode(false, captionmode::kProbesRow); }
+void frmmultiprobes::Cmdseldis_Click() { setCaptionMode(true, captionmode::kProbesRow); }
 
 // ---------------------------------------------------------------- rooms and probes
 

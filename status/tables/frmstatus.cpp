@@ -1,6 +1,7 @@
 // The temperature status table: its controls, made from tables, and its load.
 #include "status/tables/frmstatus.h"
 
+#include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
 #include "link/Selection.h"
 #include "common/FrameFace.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kChannels = 200;
 constexpr int kRowChannelColumn = 7;
-constexpr int kCaptionModeRow = 2;
 constexpr int kSpinMin = 10, kSpinMax = 30;
 
 // The boxes of one display row: where each sits in its frame, its design text and tool tip.
@@ -168,13 +168,7 @@ void frmstatus::Form_Load() {
     UpDown1->setValue(int(platform::RoundHalfEven(platform::Val(Text10[1]->text()))));
     try {
         info->MoveFirst();
-        info->setAbsolutePosition(kCaptionModeRow);
-        if (info->Fields(kCaptionModeColumn).isNull()) {
-            info->Edit();
-            info->setField(kCaptionModeColumn, 1);
-            info->Update();
-        }
-        show_descriptions = platform::ToNumber(info->Fields(kCaptionModeColumn)) != 0;
+        show_descriptions = captionmode::load(*info, captionmode::kStatusRow, captionmode::OnFailure::Throw);
         selected_colour = colours::kGreen;
         normal_colour = colours::buttonFace();
         Changechannels();

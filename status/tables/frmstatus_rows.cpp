@@ -1,5 +1,6 @@
 // The temperature status table's channel choice, captions, row layout, banks and the hand-over
 // of a row to the set point sheet.
+#include "common/CaptionMode.h"
 #include "frontpanel/frmcurset.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusCells.h"
@@ -10,7 +11,6 @@ namespace {
 constexpr int kChannels = 200;
 constexpr int kRoomChannels = 100;
 constexpr int kRowChannelColumn = 7;
-constexpr int kCaptionModeRow = 2;
 
 }  // namespace
 
@@ -58,8 +58,8 @@ void frmstatus::Command2_Click() {
     layout_rows();
 }
 
-void frmstatus::Cmdselchan_Click() { setCaptionMode(false, kCaptionModeRow); }
-void frmstatus::Cmdseldis_Click() { setCaptionMode(true, kCaptionModeRow); }
+void frmstatus::Cmdselchan_Click() { setCaptionMode(false, captionmode::kStatusRow); }
+void frmstatus::Cmdseldis_Click() { setCaptionMode(true, captionmode::kStatusRow); }
 
 int frmstatus::captionColumn() const {
     return show_descriptions ? status_cells::kDescriptionColumn : status_cells::kLabelColumn;

@@ -191,7 +191,6 @@ void frmstatusp::Form_Unload() { runWindowUnload(forms, objectName()); }
 
 // ---------------------------------------------------------------- polling
 
-void frmstatusp::send_plant_poll() { cycle->send_status_poll(); }
 void frmstatusp::nowstatus_Click() { cycle->nowstatus_Click(); }
 void frmstatusp::startstatus_Click() { cycle->startstatus_Click(); }
 void frmstatusp::stopstatus_Click() { cycle->stopstatus_Click(); }

@@ -111,7 +111,6 @@ private:
     void screw_layout();
     void Timer3_Timer();
     void afterReply();
-    void send_plant_poll();
 
     QString alm_;
     std::shared_ptr<platform::Database> db;

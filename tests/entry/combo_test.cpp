@@ -312,11 +312,15 @@ TEST_P(ListEcho, OnlyTheWholeEchoIsAccepted) {
     ASSERT_TRUE(writesSeen(1));
     run(300);
     settle();
-    if (r.accepts) ASSERT_TRUE(acksSeen(size_t(r.accepts)));
+    if (r.accepts) {
+        ASSERT_TRUE(acksSeen(size_t(r.accepts)));
+    }
     EXPECT_EQ(int(unit->setpointWrites.acks.size()), r.accepts);
     EXPECT_FALSE(w->Timer2->Enabled() || w->Timer4->Enabled() || w->write_pending);
     EXPECT_EQ(w->Timer1->Enabled(), r.accepts == 0);
-    if (!r.accepts) EXPECT_EQ(w->Timer1->Interval(), 4000);
+    if (!r.accepts) {
+        EXPECT_EQ(w->Timer1->Interval(), 4000);
+    }
     EXPECT_EQ(platform::backColour(w->Combo1[r.list]), r.accepts ? kListYellow : kGreen);
     EXPECT_EQ(w->Text2[logging ? 28 : 24]->isVisibleTo(w), r.timesShown);
     EXPECT_TRUE(titles().isEmpty());

@@ -52,7 +52,9 @@ TEST_P(ToggleTable, StoresAtTheClickAndSendsAtTheLeave) {
     if (c.column >= 0) setpoint(c.row, c.column, c.before);
     openOn(c.box);
     click(c.box);
-    if (c.column >= 0) EXPECT_EQ(setpoint(c.row, c.column).toInt(), c.after);
+    if (c.column >= 0) {
+        EXPECT_EQ(setpoint(c.row, c.column).toInt(), c.after);
+    }
     EXPECT_TRUE(unit->frames().empty());
     // The echo waits at the unit, so the pending write is seen however fast the line runs.
     unit->holdNextAfter(0);
@@ -65,8 +67,9 @@ TEST_P(ToggleTable, StoresAtTheClickAndSendsAtTheLeave) {
     ASSERT_TRUE(acksSeen(1));
     EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
     EXPECT_FALSE(w->Timer1->Enabled() || w->write_pending);
-    if (c.box != kManualDefrost && c.box != kCancelDefrost)
+    if (c.box != kManualDefrost && c.box != kCancelDefrost) {
         EXPECT_EQ(platform::backColour(w->Check1[c.box]), platform::kButtonFace);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ToggleTable,

@@ -109,7 +109,9 @@ TEST(PaneMenu, MouseTableOfThePlantRoomWindow) {
         }
         press(c.widget, Qt::RightButton);
         EXPECT_EQ(menuShown(s), *c.setupRight != 0);
-        if (menuShown(s)) EXPECT_EQ(menuStates(s), c.setupRight);
+        if (menuShown(s)) {
+            EXPECT_EQ(menuStates(s), c.setupRight);
+        }
         closeMenu(s);
     }
     EXPECT_TRUE(s.titles().isEmpty());

@@ -62,11 +62,12 @@ TEST_F(StatusChoice, ChoosingAndDroppingChannels) {
         EXPECT_EQ(rows(), padded(c.rows));
         EXPECT_EQ(chosenButtons(), c.green);
         EXPECT_EQ(titles(), c.full ? QStringList{"Channel Display Full"} : QStringList{});
-        if (c.full)
+        if (c.full) {
             EXPECT_EQ(program->ui.boxes.back().text(),
                       "There is already 20 channels (maximum) selected,\r\n"
                       "De select at least 1 channel by clicking on the channel number.\r\n"
                       "Then select the new channel number to display.");
+        }
         for (int r = 0; r < 20; ++r) {
             const int ch = padded(c.rows)[size_t(r)];
             EXPECT_EQ(shown(w->chanframe[r]), ch >= 1 && ch <= 200) << r;

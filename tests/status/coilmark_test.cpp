@@ -380,7 +380,9 @@ TEST_F(Coilmark, StopWhileWaitingForTheStartReply) {
         run(500);
         c->ComCancel->click();
         run(500);
-        if (lateStart) ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
+        if (lateStart) {
+            ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
+        }
         EXPECT_FALSE(visible(c->ProgressBar1));
         run(20000);
         EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();

@@ -43,14 +43,16 @@ TEST_F(GraphicStatus, FirstPollAtOnceLaterOrNever) {
         }
         open(c.plant);
         ASSERT_TRUE(w);
-        if (!c.connected)
+        if (!c.connected) {
             for (platform::Timer* t : pollTimers(w)) EXPECT_FALSE(t->Enabled());
+        }
         lu.run(9000);
         EXPECT_EQ(polls(), c.polls);
         EXPECT_TRUE(ui().boxes.empty());
         EXPECT_EQ(w->nowstatus->isEnabled(), c.connected);
-        if (!c.connected)
+        if (!c.connected) {
             for (platform::Timer* t : pollTimers(w)) EXPECT_FALSE(t->Enabled());
+        }
     }
 }
 
@@ -304,7 +306,9 @@ TEST_F(GraphicStatus, GuardStopsAPollingWindowAndAbandons) {
                 // The action was abandoned.
                 EXPECT_FALSE(w->Timer1->Enabled());
                 EXPECT_FALSE(w->Timer3->Enabled());
-                if (button == 2) EXPECT_TRUE(stop()->isEnabled());
+                if (button == 2) {
+                    EXPECT_TRUE(stop()->isEnabled());
+                }
             } else {
                 EXPECT_TRUE(otherStop->isEnabled());
                 EXPECT_TRUE(ui().boxes.empty());

@@ -131,7 +131,9 @@ TEST_F(Guard, CallerByOpenAndPollingWindows) {
             EXPECT_EQ(boxTexts(), QStringList{box(c.text)});
             EXPECT_FALSE(buttonEnabled(stop(Win(c.stopped))));
             for (Win w : c.polling)
-                if (w != c.stopped) EXPECT_TRUE(buttonEnabled(stop(w))) << kNames[w];
+                if (w != c.stopped) {
+                    EXPECT_TRUE(buttonEnabled(stop(w))) << kNames[w];
+                }
         }
     }
 }

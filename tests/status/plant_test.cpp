@@ -475,7 +475,9 @@ TEST_F(PlantWindow, AlarmListAndBankTemperatures) {
         ASSERT_TRUE(testing_support::pumpUntil([&] { return w->MvAlarms != "MvAlarms"; }));
         EXPECT_EQ(w->almText(), c.list);
         EXPECT_EQ(w->Temp[0]->text(), c.temp0);
-        if (c.temp0 != "????") EXPECT_EQ(w->Temp[1]->text(), "-0.5");
+        if (c.temp0 != "????") {
+            EXPECT_EQ(w->Temp[1]->text(), "-0.5");
+        }
     }
 }
 
