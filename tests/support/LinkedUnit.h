@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -158,6 +159,40 @@ struct LinkedUnit {
             if (unit->received().size() != before) return;
             QThread::usleep(200);
         } while (t.elapsed() < 200);
+    }
+    // Real I/O, virtual time standing still, until nothing moves on the line for a few ms: what
+    // the program wrote is read by the unit, the unit's replies are written and taken. What the
+    // unit sends with a delay waits for virtual time, so how far work gets in a step of virtual
+    // time does not depend on how fast the machine is. False when the line was still moving
+    // after `boundMs` (scaled by the test patience).
+    bool rest(int boundMs = 3000) {
+        QElapsedTimer total, still;
+        total.start();
+        const int bound = patience(boundMs);
+        auto state = [&] {
+            const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
+            const qint64 port = s ? s->MSComm1->InBufferCount() : 0;
+            return std::pair<qint64, qint64>{port, unit ? unit->received().size() : 0};
+        };
+        auto last = state();
+        bool quiet = false;
+        for (;;) {
+            if (unit) unit->readNow();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const auto now = state();
+            const bool moving = (unit && unit->inFlight()) || now != last;
+            last = now;
+            if (moving) {
+                quiet = false;
+            } else if (!quiet) {
+                quiet = true;
+                still.start();
+            } else if (still.elapsed() >= 2) {
+                return true;
+            }
+            if (total.elapsed() > bound) return false;
+            QThread::usleep(200);
+        }
     }
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
