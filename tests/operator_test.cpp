@@ -53,13 +53,13 @@ void runAll(const std::vector<Run>& all, int defaultSteps) {
 }
 
 TEST(RandomOperator, EveryRuleHoldsUnderRandomWork) {
-    runAll(runs({{11, Line::Direct}, {23, Line::Direct}, {37, Line::Direct}}), 150);
+    runAll(runs({{101, Line::Direct}, {118, Line::Direct}, {120, Line::Direct}}), 150);
 }
 
 // Dialled, hung up and cut off by the far end as well.
 TEST(RandomOperator, EveryRuleHoldsOnTheModemLine) {
     if (std::getenv("R48_OPERATOR_SEED")) GTEST_SKIP() << "the seed asked for runs in the test above";
-    runAll(runs({{47, Line::Modem}}), 150);
+    runAll(runs({{202, Line::Modem}}), 150);
 }
 
 }  // namespace

@@ -79,10 +79,15 @@ public:
         // (a restart, "nocomp", a lost call): its upload starts on the closed port and ends with
         // the watchdog's box.
         bool heldNoticeGoesWithTheLine = false;
-        // A reload of all records (or alarms) cut half-way leaves the unit's first records at the
-        // top of the table while the unit still counts them as new: an upload of new records
-        // (an "alm-new" starts one) then stores them a second time. Known, not mended: while a
-        // table is in that state its records may be there twice.
+        // Known, mended by the line owner: another window's poll during a channel transfer
+        // garbles a record ("Update Not Completed"); the transfer goes on with the windows given
+        // back.
+        bool transfersAloneOnTheLine = false;
+        // A reload of all records (or alarms) cut half-way has stored the unit's first records
+        // over the first rows and left the rows behind as they were, and the unit still counts
+        // those records as new: they may be there twice, and an upload of new records (an
+        // "alm-new" starts one) stores them once more. So the reload works (its box asks for it
+        // to be done again); true holds the tables to once each all the same.
         bool cutReloadThenNewStoredOnce = false;
         bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
         bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call adds no box
@@ -137,6 +142,7 @@ private:
         bool explained = false;  // a box or a line action may have cut it
         bool fresh = false;      // an upload of the new records only
         QString file;            // the database it writes into
+        int asked = 0;           // the unit's count of requests for a next record when it began
     };
     struct OpenBox {
         std::string title;
@@ -155,6 +161,8 @@ private:
     bool begin() {
         seen_.clear();
         runs_.clear();
+        lastWork_ = nullptr;
+        redo_ = false;
         checkedStamp_.clear();
         boxes_.clear();
         adriftSince_ = -1;
@@ -165,6 +173,7 @@ private:
         notices_.clear();
         lastActSeq_ = 0;
         tainted_.clear();
+        cutFresh_.clear();
         operatorAsks_ = 0;
         transferCountdown_ = 0;
         silent_ = false;
@@ -180,18 +189,20 @@ private:
         using namespace unitchannels;
         fillUnit(*u_->unit, descriptorBounds(u_->folder->file(QStringLiteral("t-1.mdb"))));
         // Each reply takes a little virtual time, so long work spans several actions.
-        u_->unit->transferDelayMs = 25;
+        u_->unit->transferDelayMs = 30;
         logMinute_ = 0;
         for (unitsim::LogReply* log : {&u_->unit->dataLog, &u_->unit->powerLog}) {
             for (int i = 0; i < 8; ++i) log->records.push_back(logEntry(i));
-            log->delayMs = 150;
+            log->delayMs = 300;
         }
         logMinute_ = 8;
         alarmNumber_ = 0;
         for (int i = 0; i < 5; ++i) u_->unit->alarmLog.records.push_back(nextAlarm());
-        u_->unit->alarmLog.delayMs = 200;
+        u_->unit->alarmLog.delayMs = 300;
         if (u_->modem) u_->modem->answerAfterMs = 2000;
-        u_->program->clock.pump = [this] { settle(); };
+        u_->program->clock.pump = [this] {
+            if (u_ && u_->program) u_->restIfMoved();
+        };
         unitsim::R48Unit* unit = u_->unit.get();
         QObject::connect(unit, &unitsim::SimUnit::frameReceived, unit, [this](const unitsim::Frame& f) { onUnitFrame(f); });
         u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
@@ -229,7 +240,6 @@ private:
         if (u_ && u_->program) u_->rest();
     }
 
-
     // Virtual time; every timer fires with the line at rest before it (the clock's pump).
     void advance(qint64 ms) {
         u_->program->clock.advance(ms);
@@ -262,6 +272,11 @@ private:
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
         if (!forms().link.port_open && chance(40)) return connect();
         const bool working = workRunning();
+        if (redo_ && !working && chance(60)) {
+            acted_ = false;
+            redoLongWork();
+            if (acted_) return;
+        }
         struct Choice {
             int weight, whileWorking;
             void (RandomOperator::*fn)();
@@ -295,7 +310,8 @@ private:
     }
 
     void passTime() {
-        const int ms = 10 + pick(4000);
+        // Shorter stretches while long work runs: the operator does things in the middle of it.
+        const int ms = 10 + pick(workRunning() ? 1500 : 4000);
         note("time " + std::to_string(ms) + " ms");
         advance(ms);
     }
@@ -563,12 +579,13 @@ private:
         Forms& f = forms();
         QList<QAbstractButton*> buttons;
         for (Form* w : f.loaded()) {
-            if (auto* l = qobject_cast<LogWindow*>(w)) buttons << l->upload << l->uploadnew;
-            if (auto* a = qobject_cast<frmalarm*>(w)) buttons << a->upload << a->uploadnew;
+            // Uploads of new records more often than reloads: a cut one is taken up by the next.
+            if (auto* l = qobject_cast<LogWindow*>(w)) buttons << l->upload << l->uploadnew << l->uploadnew;
+            if (auto* a = qobject_cast<frmalarm*>(w)) buttons << a->upload << a->uploadnew << a->uploadnew;
             if (auto* c = qobject_cast<channels*>(w))
-                buttons << c->uploadall << c->downloadall << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan;
+                buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan;
         }
-        if (buttons.isEmpty()) {
+        if (buttons.isEmpty() || chance(25)) {
             // The log windows more often than the channel window: a transfer of every channel is
             // long, and so is the window's opening.
             MDIForm1* m = frame();
@@ -580,11 +597,28 @@ private:
         while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
         note("long work " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
              (b->isEnabled() ? "" : " (disabled)"));
+        press(b, owner);
+    }
+    void press(QAbstractButton* b, QWidget* owner) {
         if (b->isEnabled() && b->isVisible()) {
             if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
+            lastWork_ = b;
+            redo_ = false;
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         }
         settle();
+    }
+    // "Re do the last command": after a box that says so, the operator often presses the same
+    // button again.
+    void redoLongWork() {
+        QAbstractButton* b = lastWork_;
+        redo_ = false;
+        if (!b || !b->isEnabled() || !b->isVisible()) return;
+        QWidget* owner = b;
+        while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+        if (!owner || !forms().isLoaded(static_cast<Form*>(owner))) return;
+        note("long work again " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
+        press(b, owner);
     }
 
     void connect() {
@@ -641,10 +675,18 @@ private:
 
     void unitEvent() {
         unitsim::R48Unit& unit = *u_->unit;
-        const int roll = pick(u_->modem ? 20 : 18);
-        enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier };
-        const int event = roll < 6 ? Notice : roll < 7 ? Restart : roll < 8 ? NoComp : roll < 10 ? Silent
-                        : roll < 12 ? CutSoon : roll < 15 ? Answer : roll < 18 ? Logs : Carrier;
+        enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, kEvents };
+        // Notices and cuts mostly while long work runs; new records mostly while none does.
+        static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2};
+        static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2};
+        const int* weights = workRunning() ? kWorking : kIdle;
+        int total = 0;
+        for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
+        int roll = pick(total), event = 0;
+        for (; event < kEvents; ++event) {
+            roll -= event == Carrier && !u_->modem ? 0 : weights[event];
+            if (roll < 0) break;
+        }
         if (event <= NoComp && !unitHeard()) return note("unit: a notice, no call up");
         switch (event) {
         case Notice: {
@@ -693,7 +735,7 @@ private:
             break;
         case CutSoon: {
             // Silent a few replies from now: long work cut half-way.
-            const int n = 1 + pick(4);
+            const int n = 1 + pick(3);
             note("unit: silent after " + std::to_string(n) + " more");
             trouble();
             silent_ = true;
@@ -703,27 +745,13 @@ private:
             unit.alarmLog.silentAfter = n;
             break;
         }
-        case Answer: {
-            const bool late = chance(50);
-            note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
-            trouble();
-            silent_ = false;
-            transferCountdown_ = 0;
-            unit.silentTransfers = 0;
-            if (late) {
-                unit.dataLog.answerLate(unit);
-                unit.powerLog.answerLate(unit);
-                unit.alarmLog.answerLate(unit);
-            }
-            unit.dataLog.silentAfter = -1;
-            unit.powerLog.silentAfter = -1;
-            unit.alarmLog.silentAfter = -1;
+        case Answer:
+            answerAgain(chance(50));
             break;
-        }
         case Logs: {
             // The plant logs new records (never while a log upload is out: the unit's count is set).
             if (logUploadRunning()) return note("unit: logs nothing (an upload is out)");
-            const int n = 1 + pick(3);
+            const int n = 2 + pick(5);
             for (int i = 0; i < n; ++i) {
                 unit.dataLog.records.push_back(logEntry(logMinute_));
                 unit.powerLog.records.push_back(logEntry(logMinute_));
@@ -733,6 +761,32 @@ private:
             break;
         }
         }
+        settle();
+    }
+
+    // The unit answers again; `late`: the request it left unanswered is answered now too.
+    void answerAgain(bool late) {
+        unitsim::R48Unit& unit = *u_->unit;
+        note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
+        trouble();
+        silent_ = false;
+        transferCountdown_ = 0;
+        unit.silentTransfers = 0;
+        if (late) {
+            // At once: a late record still on its way when the program gives the upload up would
+            // cross its next request, which no reading of the line can tell apart.
+            const qint64 data = unit.dataLog.delayMs, power = unit.powerLog.delayMs, alarms = unit.alarmLog.delayMs;
+            unit.dataLog.delayMs = unit.powerLog.delayMs = unit.alarmLog.delayMs = 0;
+            unit.dataLog.answerLate(unit);
+            unit.powerLog.answerLate(unit);
+            unit.alarmLog.answerLate(unit);
+            unit.dataLog.delayMs = data;
+            unit.powerLog.delayMs = power;
+            unit.alarmLog.delayMs = alarms;
+        }
+        unit.dataLog.silentAfter = -1;
+        unit.powerLog.silentAfter = -1;
+        unit.alarmLog.silentAfter = -1;
         settle();
     }
 
@@ -761,7 +815,14 @@ private:
         boxes_.push_back({title, ++seq_, endsWork, ofWork});
         using platform::Answer;
         using platform::Buttons;
-        if (depth_ < 2 && chance(40)) {
+        if (b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Re do the last command"), Qt::CaseInsensitive) ||
+            b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Redo the last command"), Qt::CaseInsensitive))
+            redo_ = true;
+        if (depth_ < 2 && chance(endsWork ? 60 : 40)) {
+            if (endsWork && !notices_.empty() && notices_.back().seq < boxes_.back().seq)
+                ++tally_["time under a box of long work, a notice waiting"];
+            if (ccForm1* sel = forms().find<ccForm1>(); endsWork && sel && sel->new_alarm_held)
+                ++tally_["time under a box of long work, a notice held by the selection window"];
             ++depth_;
             if (chance(20)) unitEvent();
             advance(50 + pick(2500));
@@ -870,6 +931,7 @@ private:
                           ") while the unit answered: no silence, restart, \"nocomp\", lost call or line action for " +
                           std::to_string(quiet) + " ms");
         }
+        if (b.title == QLatin1String("Update Not Completed") && (workRunning() || workAtLastCheck_)) garbled_ = true;
         // A notice acted on by its box.
         if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box");
         if (b.title == QLatin1String("Current Status Active") && !notices_.empty() && operatorAsks_ == 0)
@@ -1035,7 +1097,9 @@ private:
         const bool work = workRunning();
         const bool held = f.frameHeld();
         if (rules_.frameFollowsWork) {
-            if (work && !held) return fail("long work runs (" + worksRunning() + ") and the frame is not held");
+            const bool excused = garbled_ && !rules_.transfersAloneOnTheLine && !running(Work::History) &&
+                                 !running(Work::Power) && !running(Work::Alarms);
+            if (work && !held && !excused) return fail("long work runs (" + worksRunning() + ") and the frame is not held");
             if (held && !work) return fail("the frame is held and no long work runs");
             if (held)
                 for (QAction* a : closingControls())
@@ -1059,6 +1123,9 @@ private:
                 cutBy_.erase(k);
         }
         workAtLastCheck_ = work;
+        if (!running(Work::UploadAll) && !running(Work::DownloadAll) && !running(Work::OneChannel)) garbled_ = false;
+        // A unit that fell silent in long work answers again once that work has ended.
+        if (silent_ && !work && !held) answerAgain(false);
         if (!checkNotices(work || held)) return false;
         // Mid-upload a reload writes over the rows from the first one and drops the rest at its
         // end: the tables are whole only between uploads.
@@ -1068,8 +1135,8 @@ private:
         if (stamp == checkedStamp_) return true;
         checkedStamp_ = stamp;
         for (const QString& table : {QStringLiteral("History"), QStringLiteral("Power")})
-            if (rules_.logRowsOnce && !tainted_.contains(table) && !checkLog(unitFile(), table)) return false;
-        if (rules_.alarmRowsOnce && !tainted_.contains(QStringLiteral("Alarm Log")) && !checkAlarms()) return false;
+            if (rules_.logRowsOnce && !checkLog(unitFile(), table)) return false;
+        if (rules_.alarmRowsOnce && !checkAlarms()) return false;
         return true;
     }
 
@@ -1115,6 +1182,9 @@ private:
                     }
                     if (auto* a = qobject_cast<frmalarm*>(f); a && k == Work::Alarms) r.fresh = a->upload_new;
                 }
+                r.asked = k == Work::Alarms ? u_->unit->alarmLog.nextRecords
+                        : k == Work::Power  ? u_->unit->powerLog.nextRecords
+                                            : u_->unit->dataLog.nextRecords;
                 runs_[k] = r;
             }
             if (now || it == runs_.end()) continue;
@@ -1124,14 +1194,14 @@ private:
                                   : k == Work::Power ? QStringLiteral("Power")
                                   : k == Work::Alarms ? QStringLiteral("Alarm Log") : QString();
             if (r.explained) {
-                if (!table.isEmpty() && !r.fresh && !rules_.cutReloadThenNewStoredOnce && !tainted_.contains(table)) {
-                    remark("  (a reload of " + table.toStdString() + " was cut: its records may be stored twice from now on)");
-                    tainted_.insert(table);
-                }
+                if (r.fresh && !table.isEmpty()) cutFresh_.insert(table);
+                if (!table.isEmpty() && !r.fresh && !rules_.cutReloadThenNewStoredOnce) taintAfterCutReload(k, table, r);
                 continue;
             }
+            if (r.fresh && cutFresh_.contains(table)) ++tally_["cut upload of new records taken up again"];
+            cutFresh_.remove(table);
             if (!checkCompleted(k, r)) return false;
-            if (!table.isEmpty() && !r.fresh) tainted_.remove(table);
+            if (!table.isEmpty() && !r.fresh) tainted_.erase(table);
         }
         return true;
     }
@@ -1163,6 +1233,38 @@ private:
         return true;
     }
 
+    static QString keyOf(const QDateTime& t) { return t.toString(Qt::ISODate); }
+
+    // A reload cut half-way stored the unit's first records over the first rows and left the
+    // rows behind them as they were: those records may now be there twice (the old rows held
+    // them elsewhere), and the unit, which still counts them as new, may send them again in an
+    // upload of new records.
+    void taintAfterCutReload(Work k, const QString& table, const RunState& r) {
+        std::vector<QString> rows, unitKeys;
+        int asked = 0;
+        if (k == Work::Alarms) {
+            for (const QVariantList& row : select(r.file, QStringLiteral("SELECT channelnumber FROM \"Alarm Log\" ORDER BY rowid")))
+                rows.push_back(row.value(0).toString());
+            for (const unitsim::AlarmEntry& e : u_->unit->alarmLog.records) unitKeys.push_back(QStringLiteral("Ch %1").arg(e.channel));
+            asked = u_->unit->alarmLog.nextRecords;
+        } else {
+            const unitsim::LogReply& log = k == Work::Power ? u_->unit->powerLog : u_->unit->dataLog;
+            for (const QVariantList& row : select(r.file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table)))
+                rows.push_back(keyOf(dateOf(row.value(0).toString())));
+            for (const unitsim::LogEntry& e : log.records) unitKeys.push_back(keyOf(dateOf(e)));
+            asked = log.nextRecords;
+        }
+        // At most the first record and one for each request of the next that the run made.
+        const size_t sent = size_t(1 + std::max(0, asked - r.asked));
+        size_t stored = 0;
+        while (stored < sent && stored < rows.size() && stored < unitKeys.size() && rows[stored] == unitKeys[stored]) ++stored;
+        for (size_t i = 0; i < stored; ++i) {
+            if (tainted_[table].insert(unitKeys[i]).second)
+                remark("  (a cut reload left " + unitKeys[i].toStdString() + " in " + table.toStdString() +
+                       ", still new to the unit: it may be stored twice)");
+        }
+    }
+
     static QDateTime dateOf(const QString& text) {
         QDateTime t = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         if (!t.isValid()) t = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm"));
@@ -1186,7 +1288,7 @@ private:
         for (size_t i = from; i < log.records.size(); ++i) {
             const QDateTime d = dateOf(log.records[i]);
             const int n = stored.count(d) ? stored[d] : 0;
-            if (n != 1 && !(n > 1 && tainted_.contains(table)))
+            if (n != 1 && !(n == 2 && tainted_[table].count(keyOf(d))))
                 return fail("after an upload of " + std::string(r.fresh ? "the new" : "all") + " " + table.toStdString() +
                             " records that ended with no box, the unit's record of " + d.toString().toStdString() +
                             " is stored " + std::to_string(n) + " times");
@@ -1213,7 +1315,7 @@ private:
         for (size_t i = from; i < records.size(); ++i) {
             const QString ch = QStringLiteral("Ch %1").arg(records[i].channel);
             const int n = stored.count(ch) ? stored[ch] : 0;
-            if (n != 1 && !(n > 1 && tainted_.contains(QStringLiteral("Alarm Log"))))
+            if (n != 1 && !(n == 2 && tainted_[QStringLiteral("Alarm Log")].count(ch)))
                 return fail("after an upload of " + std::string(r.fresh ? "the new" : "all") +
                             " alarms that ended with no box, the unit's alarm on " + ch.toStdString() + " is stored " +
                             std::to_string(n) + " times");
@@ -1272,9 +1374,13 @@ private:
         for (const QVariantList& r : select(file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table))) {
             const QString d = r.value(0).toString();
             if (d.isEmpty()) continue;
+            const QDateTime t = dateOf(d);
+            // A record a cut reload stored that the unit sent again as new: there twice, the
+            // second time behind later ones.
+            const bool mayRepeat = tainted_[table].count(keyOf(t)) > 0;
+            if (mayRepeat) continue;
             if (once.contains(d)) return fail(table.toStdString() + " holds " + d.toStdString() + " twice");
             once.insert(d);
-            const QDateTime t = dateOf(d);
             if (t.isValid() && previous.isValid() && t < previous)
                 return fail(table.toStdString() + " holds " + d.toStdString() + " after a later record");
             if (t.isValid()) previous = t;
@@ -1287,6 +1393,7 @@ private:
         const QString sql = QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid");
         for (const QVariantList& r : select(unitFile(), sql)) {
             if (r.value(1).toString().isEmpty()) continue;
+            if (tainted_[QStringLiteral("Alarm Log")].count(r.value(1).toString())) continue;
             const QString key = r.value(0).toString() + QLatin1Char('|') + r.value(1).toString() + QLatin1Char('|') + r.value(2).toString();
             if (once.contains(key)) {
                 std::string all;
@@ -1313,9 +1420,15 @@ private:
     int steps_ = 0, actions_ = 0, depth_ = 0;
     bool cappedOut_ = false;
     bool acted_ = false;
+    QPointer<QAbstractButton> lastWork_;  // the last long work button pressed
+    bool redo_ = false;                   // a box asked to do it again
+    bool garbled_ = false;                // a transfer's record was garbled (transfersAloneOnTheLine)
     std::string checkedStamp_;
     std::map<Work, RunState> runs_;
-    QSet<QString> tainted_;  // tables whose records may be there twice (cutReloadThenNewStoredOnce)
+    // By table: the records that a cut reload stored and the unit still counts as new, which an
+    // upload of new records stores a second time (cutReloadThenNewStoredOnce).
+    std::map<QString, std::set<QString>> tainted_;
+    QSet<QString> cutFresh_;  // tables whose last upload of new records was cut  // tables whose records may be there twice (cutReloadThenNewStoredOnce)
     bool workAtLastCheck_ = false;
     std::vector<OpenBox> boxes_;
     quint64 seq_ = 0;
