@@ -15,6 +15,7 @@
 // On the modem line the operator connects by dialling, hangs up, cancels a redial, and the far
 // end may drop the call (carrier lost); the unit's notices come only while a call is up.
 #include "channels/display/channels.h"
+#include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmalarm.h"
 #include "logs/frmpower.h"
@@ -68,21 +69,17 @@ public:
         bool oneBoxPerEnding = true;      // long work ends with one box for the event that ended it, no more
         bool noticeActedOnOnce = true;    // every "alm-new" is acted on, never twice, never lost
         bool noticeAfterWorkBoxes = true; // a notice held for long work waits until the box that ended it is answered
-        // A notice that comes while a box of long work is open waits for it too (the line owner holds
-        // notices under every box of long work).
-        bool noticeWaitsUnderWorkBoxes = false;
+        // A notice that comes while a box of long work is open waits for it too.
+        bool noticeWaitsUnderWorkBoxes = true;
         bool noFailureWhileAnswering = true;  // no box says the unit failed while it was answering
-        // Known, mended by the line owner: "nocomp" closes the port without ending a channel
-        // transfer, whose re-request then fails with a box of its own.
-        bool nocompEndsTransfers = false;
-        // Known, mended by the line owner: a notice the alarm log holds outlives the line's going
-        // (a restart, "nocomp", a lost call): its upload starts on the closed port and ends with
-        // the watchdog's box.
-        bool heldNoticeGoesWithTheLine = false;
-        // Known, mended by the line owner: another window's poll during a channel transfer
-        // garbles a record ("Update Not Completed"); the transfer goes on with the windows given
-        // back.
-        bool transfersAloneOnTheLine = false;
+        // "nocomp" ends a channel transfer, which then asks nothing more on the closed port.
+        bool nocompEndsTransfers = true;
+        // A notice held for long work goes with the line (a restart, "nocomp", a lost call): no
+        // upload of it starts on the closed port.
+        bool heldNoticeGoesWithTheLine = true;
+        // While a channel transfer runs the unit hears nothing but the transfer's requests: no
+        // poll, "Now", write or notice of another window.
+        bool transfersAloneOnTheLine = true;
         // A reload of all records (or alarms) cut half-way has stored the unit's first records
         // over the first rows and left the rows behind as they were, and the unit still counts
         // those records as new: they may be there twice, and an upload of new records (an
@@ -821,8 +818,8 @@ private:
         if (depth_ < 2 && chance(endsWork ? 60 : 40)) {
             if (endsWork && !notices_.empty() && notices_.back().seq < boxes_.back().seq)
                 ++tally_["time under a box of long work, a notice waiting"];
-            if (ccForm1* sel = forms().find<ccForm1>(); endsWork && sel && sel->new_alarm_held)
-                ++tally_["time under a box of long work, a notice held by the selection window"];
+            if (endsWork && UnitLine::of(forms()).new_alarm_held)
+                ++tally_["time under a box of long work, a notice held by the line"];
             ++depth_;
             if (chance(20)) unitEvent();
             advance(50 + pick(2500));
@@ -990,6 +987,9 @@ private:
         if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
         if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
         const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
+        if (rules_.transfersAloneOnTheLine && !transfer && transferRunning())
+            laterFail("the unit was sent " + std::to_string(f.preamble) + " \"" + f.body.toStdString() + "\"" +
+                      (f.eot ? " (EOT)" : "") + " while a channel transfer held the line");
         if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
             u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
     }
@@ -1060,6 +1060,7 @@ private:
         }
         return "?";
     }
+    bool transferRunning() const { return running(Work::UploadAll) || running(Work::DownloadAll) || running(Work::OneChannel); }
     bool workRunning() const {
         for (Work k : kWorks)
             if (running(k)) return true;
