@@ -389,7 +389,7 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     ASSERT_TRUE(running());
     unit->newAlarmNotice();
     if (work == Work::Alarms)
-        pumpUntil([] { return false; }, 300);
+        rest();  // the notice taken in, under the awaited record
     else
         pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held || !running(); }, 2000);
     if (log) unitLog.answerLate(*unit);

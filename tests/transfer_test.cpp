@@ -669,7 +669,7 @@ TEST_F(ChannelTransfer, InvalidIndexInAnUploadAllLeavesTheReRequest) {
     start("14");
     unit->silentTransfers = 1;
     w->uploadall_Click();
-    pumpUntil([] { return false; }, 20);
+    ASSERT_TRUE(pumpUntil([&] { return unit->transferRequests() == 1; }));
     sel->test3 = "   abc" + QString::fromLatin1(unit->channels.uploadRecord(0, 14).mid(6)) + "schanupload";
     sel->DispatchReply();
     EXPECT_EQ(titles(), QStringList{"Update Not Completed"});
