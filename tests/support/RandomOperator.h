@@ -579,15 +579,15 @@ private:
             // Uploads of new records more often than reloads: a cut one is taken up by the next.
             if (auto* l = qobject_cast<LogWindow*>(w)) buttons << l->upload << l->uploadnew << l->uploadnew;
             if (auto* a = qobject_cast<frmalarm*>(w)) buttons << a->upload << a->uploadnew << a->uploadnew;
+            // The channel window's transfers as often as the uploads of the three logs together:
+            // what ends or crosses a transfer is caught only while one runs.
             if (auto* c = qobject_cast<channels*>(w))
-                buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan;
+                buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan << c->uploadchan
+                        << c->downloadchan;
         }
         if (buttons.isEmpty() || chance(25)) {
-            // The log windows more often than the channel window: a transfer of every channel is
-            // long, and so is the window's opening.
             MDIForm1* m = frame();
-            return trigger("view", {m->mnuchannelson, m->mnuhistoryon, m->mnuhistoryon, m->mnupoweron, m->mnupoweron,
-                                    m->mnualarmon, m->mnualarmon});
+            return trigger("view", {m->mnuchannelson, m->mnuchannelson, m->mnuhistoryon, m->mnupoweron, m->mnualarmon});
         }
         QAbstractButton* b = buttons[pick(int(buttons.size()))];
         QWidget* owner = b;
