@@ -374,6 +374,13 @@ private:
     Form* someWindow() {
         const QList<Form*> windows = visibleWindows();
         if (windows.isEmpty()) return nullptr;
+        // While long work runs, often a window beside it: what it asks must not cross the work.
+        if (forms().frameHeld() && chance(50)) {
+            QList<Form*> others;
+            for (Form* f : windows)
+                if (!forms().holdsFrame(f)) others << f;
+            if (!others.isEmpty()) return others[pick(int(others.size()))];
+        }
         // The active window more often than the others.
         if (QMdiSubWindow* s = frame()->mdiArea->activeSubWindow(); s && chance(40))
             if (auto* f = qobject_cast<Form*>(s->widget()); f && windows.contains(f)) return f;
@@ -587,6 +594,9 @@ private:
         }
         if (buttons.isEmpty() || chance(25)) {
             MDIForm1* m = frame();
+            // The plant table is the one window that stays open beside the channel window: often
+            // opened first, so that its polls and its Now meet a transfer.
+            if (!m->channels_open && !m->statusp_open && chance(40)) trigger("view", {m->mnustatuspon});
             return trigger("view", {m->mnuchannelson, m->mnuchannelson, m->mnuhistoryon, m->mnupoweron, m->mnualarmon});
         }
         QAbstractButton* b = buttons[pick(int(buttons.size()))];
