@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNoticeLookMs = 250;
@@ -144,11 +146,17 @@ void UnitLine::lookSoon() {
 // ---------------------------------------------------------------- the new-alarm notice
 
 bool UnitLine::lineFree() const {
-    if (workHolds() || closing_ || replyAwaited()) return false;
+    if (workHolds() || closing_ || confirming_ > 0 || replyAwaited()) return false;
     for (ReplyQuestion q : {ReplyQuestion::ChannelTransferRunning, ReplyQuestion::LogUploadRunning,
                             ReplyQuestion::AlarmRecordAwaited})
         if (asked(forms, q)) return false;
     return true;
+}
+
+void UnitLine::confirming(bool on) {
+    confirming_ = std::max(0, confirming_ + (on ? 1 : -1));
+    // Looked at once the confirmed work has started (or not): a notice then waits for that work.
+    if (!on && new_alarm_held) lookSoon();
 }
 
 void UnitLine::newAlarm() {

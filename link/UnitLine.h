@@ -73,6 +73,10 @@ public:
     // acted on once that box has been answered.
     void workEnded();
 
+    // A box asking to confirm long work is open (on) or answered (off): a notice acted on under
+    // it would close the window that asks (the alarm log opens) or cross the work confirmed.
+    void confirming(bool on);
+
     // "alm-new" from the unit.
     void newAlarm();
     bool new_alarm_held = false;
@@ -88,4 +92,5 @@ private:
     platform::Timer* notice_wait_;
     bool lookQueued_ = false;
     bool closing_ = false;  // work has ended; the box that says how is still to be answered
+    int confirming_ = 0;    // confirmation boxes of long work open
 };

@@ -78,8 +78,11 @@ void LogWindow::sendRequest(bool fresh) {
     }
     if (!fresh) {
         const QPointer<LogWindow> self(this);
+        const QPointer<UnitLine> line(&UnitLine::of(forms));
+        line->confirming(true);
         const Answer a = ui().MsgBox(profile().confirmTitle, {QStringLiteral("Are you sure !,"), profile().confirmLine},
                                      Icon::None, Buttons::OKCancel);
+        if (line) line->confirming(false);
         if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     }
     // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.

@@ -55,6 +55,9 @@ public:
     // Another log's request: this upload no longer waits for its EOT.
     void abandon() { active_ = false; }
     bool active() const { return active_; }
+    // The first record the last upload request was answered from (0 for all, the new mark for
+    // the new ones).
+    size_t uploadFrom() const { return from_; }
 
 private:
     void sendNext(SimUnit& unit);

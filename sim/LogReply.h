@@ -58,6 +58,9 @@ public:
         silentAfter = -1;
         if (active_) sendNext(unit);
     }
+    // The first record the last upload request was answered from (0 for all, the new mark for
+    // the new ones).
+    size_t uploadFrom() const { return from_; }
 
 private:
     void sendNext(SimUnit& unit);

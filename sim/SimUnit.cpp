@@ -210,6 +210,7 @@ void SimUnit::readBurst()
     if (burst.isEmpty())
         return;
     m_received += burst;
+    m_bytesRead += burst.size();
     const std::vector<Frame> done = m_reader.feed(burst, now());
     if (m_reader.holding())
         m_quietGap->start();
@@ -391,6 +392,7 @@ void SimUnit::writeOut(const QByteArray& bytes)
     while (left > 0) {
         const ssize_t n = ::write(m_master, p, static_cast<size_t>(left));
         if (n > 0) {
+            m_bytesWritten += n;
             p += n;
             left -= n;
             continue;

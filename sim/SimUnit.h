@@ -93,6 +93,10 @@ public:
 
     const std::vector<Frame>& frames() const { return m_frames; }
     QByteArray received() const { return m_received; }
+    // Every byte read from the far end, and written to it, since the unit opened (clearLog
+    // leaves them).
+    qint64 bytesRead() const { return m_bytesRead; }
+    qint64 bytesWritten() const { return m_bytesWritten; }
     void clearLog();
 
     qint64 now() const;
@@ -146,6 +150,7 @@ private:
     FrameReader m_reader;
     std::vector<Frame> m_frames;
     QByteArray m_received;
+    qint64 m_bytesRead = 0, m_bytesWritten = 0;
 
     int m_chunk = 0;
     qint64 m_chunkGapMs = 0;

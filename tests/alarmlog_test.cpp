@@ -447,6 +447,8 @@ TEST_F(AlarmLog, ClearOfTheUnitsAlarms) {
         EXPECT_FALSE(w->Timer2->Enabled());
         EXPECT_EQ(alarms().clears, 1);
         EXPECT_TRUE(alarms().records.empty());
+        // The abandon the watchdog wrote before its box, read by the unit however slowly.
+        if (c.silent) pumpUntil([&] { return sent().back() == "V"; });
         pumpUntil([] { return false; }, 50);
         EXPECT_EQ(sent().back() == "V", c.silent);
         EXPECT_EQ(rows().size(), 1u);

@@ -273,6 +273,52 @@ TEST_F(NoticeUnderABoxOfWork, TheBoxThatEndsACutLogUpload) {
     EXPECT_EQ(unit->alarmLog.requests, requests + 1);
 }
 
+// "alm-new" under the data log's "Load all Data Logged" confirmation: the alarm log does not open
+// under it (it would close the data log behind the box); the confirmed reload runs whole, then the
+// new alarms are asked for, once.
+TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int i = 0; i < 6; ++i) {
+        unitsim::LogEntry e;
+        e.time = QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        e.values = {{1, "55"}};
+        unit->dataLog.records.push_back(e);
+    }
+    unit->dataLog.delayMs = 10;
+    frame->mnuhistoryon->trigger();
+    frmhistory* h = program->forms->find<frmhistory>();
+    ASSERT_TRUE(h);
+    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+    program->ui.boxes.clear();
+    const int requests = unit->alarmLog.requests;
+    bool openedUnderBox = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("Load all Data Logged")) return;
+        unit->newAlarmNotice();
+        pumpUntil([&] { return line().new_alarm_held || frame->alarm_open; }, 2000);
+        run(1000, 50);
+        openedUnderBox = frame->alarm_open || unit->alarmLog.requests > requests;
+    };
+    program->ui.answers = {platform::Answer::OK};
+    QTest::mouseClick(h->upload, Qt::LeftButton);
+    program->ui.whileOpen = nullptr;
+    EXPECT_FALSE(openedUnderBox);
+    ASSERT_TRUE(program->forms->isLoaded(h));
+    ASSERT_TRUE(h->log_upload_running);
+    runUntil([&] { return !h->log_upload_running; }, 10000, 50);
+    ASSERT_FALSE(h->log_upload_running);
+    EXPECT_EQ(unit->alarmLog.requests, requests) << "a request crossed the reload";
+    QStringList stored;
+    for (const QVariantList& r : rows(QStringLiteral("History")))
+        if (!r.value(0).toString().isEmpty()) stored << r.value(0).toString();
+    EXPECT_EQ(stored.size(), 6);
+    runUntil([&] { return unit->alarmLog.requests > requests; }, 5000, 50);
+    run(3000, 50);
+    EXPECT_TRUE(frame->alarm_open);
+    EXPECT_EQ(unit->alarmLog.requests, requests + 1);
+    EXPECT_FALSE(line().new_alarm_held);
+}
+
 }  // namespace
 
 namespace {

@@ -109,6 +109,9 @@ protected:
         case Work::UploadAll:
         case Work::DownloadAll:
             fillUnit(*unit, descriptorBounds(unitFile()));
+            // Each reply waits for virtual time, as each log record does: the run moves on with
+            // the clock, never faster than the steps that drive it.
+            unit->transferDelayMs = 10;
             frame->mnuchannelson->trigger();
             w = program->forms->find<channels>();
             break;
@@ -150,15 +153,17 @@ protected:
         }
         return 0;
     }
-    // Time and the line move on until `until` holds or the work ends.
-    void runWhile(const std::function<bool()>& until, int steps = 4000) {
-        bool quiet = false;  // the last step brought nothing: the next one moves the clock further
+    // Virtual time moves on in steps of 10 ms (about one reply each), the line let come to rest
+    // after each, until `until` holds or the work ends. Every reply waits for virtual time, so
+    // how far the work has got after a step does not depend on how fast the machine is.
+    void runWhile(const std::function<bool()>& until, int steps = 4000, int stepMs = 10) {
         for (int i = 0; i < steps && running() && !until(); ++i) {
-            const size_t seen = unit->frames().size();
-            run(quiet ? 200 : 10, 10);
-            quiet = !pumpUntil([&] { return unit->frames().size() > seen || !running() || until(); }, 20);
+            run(stepMs, stepMs);
+            rest();
         }
     }
+    // The work runs to its end, in longer steps.
+    void runToEnd() { runWhile([] { return false; }, 1000, 100); }
     void checkWhole() {
         switch (work) {
         case Work::DataLog:
@@ -214,7 +219,7 @@ TEST_P(FrameDuringLongWork, NothingClosesTheWindow) {
     ASSERT_TRUE(program->forms->find<MDIForm1>()) << "the frame closed";
     EXPECT_FALSE(program->ui.ended());
     EXPECT_TRUE(running());
-    runWhile([] { return false; });
+    runToEnd();
     ASSERT_FALSE(running());
     ASSERT_TRUE(w && program->forms->isLoaded(w));
     EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
@@ -250,8 +255,8 @@ TEST_P(RestartDuringTransfer, OneBoxAndEveryTimerStopped) {
     // The unit falls silent, then restarts: the notice comes alone on the line.
     unit->silentTransfers = unit->transferRequests() + 1000;
     const int asked = unit->transferRequests();
-    pumpUntil([&] { return unit->transferRequests() > asked && !unit->inFlight(); }, 3000);
-    settle();
+    runWhile([&] { return unit->transferRequests() > asked; });
+    rest();
     unit->restartNotice();
     pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
     program->ui.whileOpen = nullptr;
@@ -377,14 +382,14 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
         // The next request goes unanswered; the transfer's own re-request brings the unit back.
         const int asked = unit->transferRequests();
         unit->silentTransfers = asked + 1;
-        pumpUntil([&] { return unit->transferRequests() > asked; }, 2000);
+        runWhile([&] { return unit->transferRequests() > asked; });
     }
     pumpUntil([&] { return !unit->inFlight(); }, 2000);
     settle();
     ASSERT_TRUE(running());
     unit->newAlarmNotice();
     if (work == Work::Alarms)
-        pumpUntil([] { return false; }, 300);
+        rest();  // the notice taken in, under the awaited record
     else
         pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held || !running(); }, 2000);
     if (log) unitLog.answerLate(*unit);
@@ -392,7 +397,7 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     if (transfer) unit->silentTransfers = 0;
     EXPECT_TRUE(w && program->forms->isLoaded(w)) << "the notice closed the window mid-run";
     EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held || GetParam().work == Work::Alarms);
-    runWhile([] { return false; });
+    runToEnd();
     EXPECT_FALSE(running());
     const QStringList boxesOfTheRun = program->ui.titles();
     checkWhole();
@@ -428,7 +433,7 @@ TEST_P(NoticeSharingARecordsWrite, IsHeldThenActedOnOnce) {
     runWhile([&] { return unitLog.trailer.isEmpty() && UnitLine::of(*program->forms).new_alarm_held; });
     EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held) << "the notice was lost";
     EXPECT_TRUE(w && program->forms->isLoaded(w));
-    runWhile([] { return false; });
+    runToEnd();
     EXPECT_FALSE(running());
     checkWhole();
     for (int i = 0; i < 100 && unit->alarmLog.requests == alarmRequests; ++i) run(20, 20);
@@ -475,7 +480,7 @@ TEST_P(EventDuringUpload, TheUploadEndsAndNothingIsStoredTwice) {
     unit->send(c.event);
     // Under an awaited alarm record the notice is read once the line has been quiet a while.
     for (int i = 0; i < 40 && program->ui.boxes.empty(); ++i) run(100, 20);
-    runWhile([] { return false; });
+    runToEnd();
     run(12000, 100);
     EXPECT_FALSE(running());
     EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(c.box)});

@@ -91,8 +91,18 @@ protected:
         const channels* c = program->forms->find<channels>();
         return !c || c->transfer_state == Transfer::Idle;
     }
-    // Real I/O until the transfer is over, virtual time standing still.
-    bool settle(int boundMs = 5000) { return pumpUntil([&] { return idle(); }, boundMs); }
+    // Real I/O until the transfer is over, virtual time standing still. The bound is the room
+    // each step of the run gets (a request the unit reads, a reply the program takes), never
+    // the whole run's: a loaded machine takes longer over a run of 216 channels.
+    bool settle(int boundMs = 5000) {
+        for (;;) {
+            const qint64 seen = unit->received().size() + qint64(unit->recordsSent.size());
+            const bool moved = pumpUntil(
+                [&] { return idle() || unit->received().size() + qint64(unit->recordsSent.size()) != seen; }, boundMs);
+            if (idle()) return true;
+            if (!moved) return false;
+        }
+    }
     QStringList titles() const { return program->ui.titles(); }
     upload* progress() const { return program->forms->find<upload>(); }
     bool buttonsEnabled() const {
@@ -662,7 +672,7 @@ TEST_F(ChannelTransfer, InvalidIndexInAnUploadAllLeavesTheReRequest) {
     start("14");
     unit->silentTransfers = 1;
     w->uploadall_Click();
-    pumpUntil([] { return false; }, 20);
+    ASSERT_TRUE(pumpUntil([&] { return unit->transferRequests() == 1; }));
     sel->test3 = "   abc" + QString::fromLatin1(unit->channels.uploadRecord(0, 14).mid(6)) + "schanupload";
     sel->DispatchReply();
     EXPECT_EQ(titles(), QStringList{"Update Not Completed"});

@@ -17,12 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSerialPort>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <sys/ioctl.h>
 
 namespace testing_support {
 
@@ -102,16 +107,37 @@ struct LinkedUnit {
     // otherwise.
     void attachUnit(bool connect) {
         scheduled = std::make_unique<QObject>();
+        // The line's counts start with this program's port; the unit's own run on.
+        wrote_ = 0;
+        unreadBase_ = -unit->bytesRead();
+        programRead_ = 0;
+        unitWroteBase_ = unit->bytesWritten();
+        lineEventsAtRest = ~quint64(0);
         auto scheduler = [this](qint64 delay, std::function<void()> fn) {
             // Owned here: a reply still pending when the test ends is freed with the fixture.
             auto* t = new platform::Timer(program->clock, scheduled.get(), int(std::max<qint64>(delay, 1)), false);
-            t->onTimer = [t, fn] {
+            t->onTimer = [this, t, fn] {
                 t->setEnabled(false);
+                ++lineEvents;
                 fn();
                 t->deleteLater();
             };
             t->setEnabled(true);
         };
+        // What may set the line moving: the program's writes and the unit's frames.
+        port_ = sel->MSComm1->findChild<QSerialPort*>();
+        if (port_)
+            QObject::connect(port_, &QSerialPort::bytesWritten, scheduled.get(), [this](qint64 n) {
+                ++lineEvents;
+                wrote_ += n;
+            });
+        // What the port hands the program, counted as it does.
+        if (auto handler = sel->MSComm1->OnComm)
+            sel->MSComm1->OnComm = [this, handler](platform::CommEvent e) {
+                if (e == platform::CommEvent::Receive && sel) programRead_ += sel->MSComm1->InBufferCount();
+                handler(e);
+            };
+        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this] { ++lineEvents; });
         if (modem) {
             modem->setClock(scheduler);
             // The clock stands still in a blocking pause (the hang-up's guard time): the modem
@@ -159,6 +185,90 @@ struct LinkedUnit {
             QThread::usleep(200);
         } while (t.elapsed() < 200);
     }
+    // Real I/O, virtual time standing still, until nothing moves on the line for a few ms: what
+    // the program wrote is read by the unit, the unit's replies are written and taken. What the
+    // unit sends with a delay waits for virtual time, so how far work gets in a step of virtual
+    // time does not depend on how fast the machine is. False when the line was still moving
+    // after `boundMs` (scaled by the test patience).
+    bool rest(int boundMs = 3000) {
+        QElapsedTimer total, still;
+        total.start();
+        const int bound = patience(boundMs);
+        auto state = [&] {
+            const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
+            const qint64 port = s ? s->MSComm1->InBufferCount() : 0;
+            return std::pair<qint64, qint64>{port, unit ? unit->received().size() : 0};
+        };
+        auto last = state();
+        bool quiet = false;
+        for (;;) {
+            if (unit) unit->readNow();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const auto now = state();
+            const bool moving = (unit && unit->inFlight()) || now != last || bytesOnTheLine();
+            const bool landing = unitBytesLanding();
+            last = now;
+            if (moving) {
+                quiet = false;
+            } else if (!quiet) {
+                quiet = true;
+                still.start();
+            } else if (still.elapsed() >= (landing ? 20 : 3)) {
+                // Bytes still not there after that were dropped with the port's input.
+                if (landing) unitWroteBase_ = unit->bytesWritten() - programRead_;
+                lineEventsAtRest = lineEvents;
+                return true;
+            }
+            if (total.elapsed() > bound) return false;
+            QThread::usleep(200);
+        }
+    }
+    // rest(), unless nothing has been written either way since the line was last at rest: then
+    // the events waiting are handled and that is all (a timer that only looks at the clock).
+    void restIfMoved() {
+        const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
+        const auto still = [&] {
+            return lineEvents == lineEventsAtRest && (!unit || !unit->inFlight()) && (!s || !s->MSComm1->InBufferCount()) &&
+                   !bytesOnTheLine() && !unitBytesLanding();
+        };
+        if (still()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (still()) return;
+        }
+        rest();
+    }
+    quint64 lineEvents = 0;  // the program's writes, the unit's frames and scheduled sends
+    quint64 lineEventsAtRest = ~quint64(0);
+    // Bytes between the two ends: what the program wrote that the unit has not read yet, and
+    // what waits in the program's port unread.
+    bool bytesOnTheLine() {
+        // What a closed port had not handed over is not waited for. The port tells of a write
+        // after the event loop has run, so the unit may have read it before: never below none.
+        const qint64 unread = wrote_ - (unit ? unit->bytesRead() : wrote_) - unreadBase_;
+        if (!port_ || !port_->isOpen()) {
+            unreadBase_ += unread;
+            return false;
+        }
+        if (port_->bytesToWrite() > 0) return true;
+        int waiting = 0;
+        if (::ioctl(int(port_->handle()), FIONREAD, &waiting) != 0) waiting = 0;
+        return unread > 0 || waiting > 0;
+    }
+    // Bytes the unit wrote that the program's port has not handed over nor holds: on their way
+    // through the pseudo-terminal, where nothing shows them yet.
+    bool unitBytesLanding() {
+        if (!unit) return false;
+        if (!port_ || !port_->isOpen()) {
+            unitWroteBase_ = unit->bytesWritten() - programRead_;
+            return false;
+        }
+        int waiting = 0;
+        if (::ioctl(int(port_->handle()), FIONREAD, &waiting) != 0) waiting = 0;
+        return unit->bytesWritten() - unitWroteBase_ > programRead_ + waiting;
+    }
+    QPointer<QSerialPort> port_;
+    qint64 wrote_ = 0, unreadBase_ = 0;
+    qint64 programRead_ = 0, unitWroteBase_ = 0;
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
         return pumpUntil([&] { return sel->test3.isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);

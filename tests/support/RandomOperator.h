@@ -1,35 +1,57 @@
 #pragma once
 // A random operator: from one seed, against the simulated unit over the pty with split replies,
-// it opens windows from the menus and the toolbar, clicks enabled buttons, types into boxes,
-// answers boxes (letting time and the line run under some of them), closes windows, starts and
-// stops long work and has the unit send its notices or fall silent at random moments. After
-// every action it checks what must always hold; a broken rule is reported with the seed and the
-// last actions, so the run can be replayed (R48_OPERATOR_SEED).
+// it works the program as an operator does: the View, Close, Window and Help menus, the toolbar,
+// the frame's close box and Exit, enabled buttons of every window on screen (the selection
+// window's registry buttons too), keys (Ctrl+F4, Escape, Enter, Tab), tab pages, choice lists,
+// grid cells and typing into boxes; it answers boxes (letting time and the line run under some
+// of them), starts long work and has the unit send its notices, log new records, fall silent or
+// answer again at random moments. After every action it checks what must always hold.
+//
+// A run is a fixed number of actions, so every machine walks the same way: the line is let come
+// to rest after each action and before each timer fires (the clock's pump), so what the program
+// sees depends on the seed and the virtual clock, not on how fast the machine is. A time cap is
+// only a safety net. A broken rule is reported with the seed, the step and the last actions, so
+// the run can be replayed (R48_OPERATOR_SEED, R48_OPERATOR_STEPS).
 // On the modem line the operator connects by dialling, hangs up, cancels a redial, and the far
 // end may drop the call (carrier lost); the unit's notices come only while a call is up.
 #include "channels/display/channels.h"
+#include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmalarm.h"
+#include "logs/frmpower.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Ui.h"
+#include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
 #include "tests/support/UnitChannels.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace testing_support {
 
@@ -38,9 +60,32 @@ public:
     // Which rules are checked (a rule whose fault is known and not mended yet can be left out).
     struct Rules {
         bool closedWindowTimers = true;
-        bool downloadMatchesUnit = true;
-        bool logRowsOnce = true;
+        bool downloadMatchesUnit = true;  // a Download all that ended with no box left the unit holding the database
+        bool uploadMatchesUnit = true;    // an Upload all that ended with no box left the database holding the unit's
+        bool logRowsOnce = true;          // the data and power logs hold each record once, in time order
         bool alarmRowsOnce = true;
+        bool completedLogsWhole = true;   // a log or alarm upload that ended with no box stored what the unit sent, once each
+        bool frameFollowsWork = true;     // the frame is held exactly while long work runs
+        bool oneBoxPerEnding = true;      // long work ends with one box for the event that ended it, no more
+        bool noticeActedOnOnce = true;    // every "alm-new" is acted on, never twice, never lost
+        bool noticeAfterWorkBoxes = true; // a notice held for long work waits until the box that ended it is answered
+        // A notice that comes while a box of long work is open waits for it too.
+        bool noticeWaitsUnderWorkBoxes = true;
+        bool noFailureWhileAnswering = true;  // no box says the unit failed while it was answering
+        // "nocomp" ends a channel transfer, which then asks nothing more on the closed port.
+        bool nocompEndsTransfers = true;
+        // A notice held for long work goes with the line (a restart, "nocomp", a lost call): no
+        // upload of it starts on the closed port.
+        bool heldNoticeGoesWithTheLine = true;
+        // While a channel transfer runs the unit hears nothing but the transfer's requests: no
+        // poll, "Now", write or notice of another window.
+        bool transfersAloneOnTheLine = true;
+        // A reload of all records (or alarms) cut half-way has stored the unit's first records
+        // over the first rows and left the rows behind as they were, and the unit still counts
+        // those records as new: they may be there twice, and an upload of new records (an
+        // "alm-new" starts one) stores them once more. So the reload works (its box asks for it
+        // to be done again); true holds the tables to once each all the same.
+        bool cutReloadThenNewStoredOnce = false;
         bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
         bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call adds no box
     };
@@ -48,17 +93,26 @@ public:
     enum class Line { Direct, Modem };
 
     RandomOperator(std::uint32_t seed, Rules rules, Line line = Line::Direct)
-        : seed_(seed), rng_(seed), rules_(rules), line_(line) {}
+        : seed_(seed), rng_(seed), rules_(rules), line_(line) {
+        trace_ = std::getenv("R48_OPERATOR_TRACE") != nullptr;
+    }
 
-    // Acts until `seconds` of real time have passed or `maxSteps` actions; false at the first
-    // broken rule (`failure()` says which, with the last actions).
-    bool run(double seconds, int maxSteps) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(seconds * 1000));
+    // Takes `steps` actions; false at the first broken rule (`failure()` says which, with the last
+    // actions). `capSeconds` of real time ends the walk early (cappedOut()): a safety net only.
+    bool run(int steps, double capSeconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(capSeconds * 1000));
         if (!begin()) return false;
-        for (steps_ = 0; steps_ < maxSteps && std::chrono::steady_clock::now() < until; ++steps_) {
+        for (steps_ = 0; steps_ < steps; ++steps_) {
+            if (std::chrono::steady_clock::now() >= until) {
+                cappedOut_ = true;
+                break;
+            }
+            QElapsedTimer t;
+            t.start();
             act();
+            if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << steps_ << " took " << t.elapsed() << " ms\n";
             if (u_->program->ui.ended()) {
-                note("(the program ended: started again)");
+                remark("(the program ended: started again)");
                 if (!check() || !begin()) return false;
                 continue;
             }
@@ -76,46 +130,117 @@ public:
     }
     int steps() const { return steps_; }
     int actions() const { return actions_; }
+    bool cappedOut() const { return cappedOut_; }
 
 private:
+    // Long work whose end the rules look at.
+    enum class Work { History, Power, Alarms, UploadAll, DownloadAll, OneChannel };
+    struct RunState {
+        bool explained = false;  // a box or a line action may have cut it
+        bool fresh = false;      // an upload of the new records only
+        QString file;            // the database it writes into
+        int asked = 0;           // the unit's count of requests for a next record when it began
+    };
+    struct OpenBox {
+        std::string title;
+        quint64 seq;
+        bool endsWork;  // the box that ended long work (or one shown while it runs)
+        bool ofWork;    // that, or a box of the line's going or of long work's confirmation
+    };
+
+    // Virtual time after a unit failure or a line action in which a box may still blame the unit.
+    static constexpr qint64 kTroubleMs = 30000;
+    // Virtual time a notice may wait, the line free, before it counts as lost.
+    static constexpr qint64 kNoticeGraceMs = 20000;
+
     // ---------------------------------------------------------------- set-up
 
     bool begin() {
         seen_.clear();
-        downloadStart_ = -1;
+        runs_.clear();
+        lastWork_ = nullptr;
+        redo_ = false;
+        checkedStamp_.clear();
+        boxes_.clear();
         adriftSince_ = -1;
         boxesSinceDrop_ = -1;
         dropBoxes_.clear();
+        cutBy_.clear();
+        worksAtLastCheck_.clear();
+        notices_.clear();
+        lastActSeq_ = 0;
+        tainted_.clear();
+        cutFresh_.clear();
+        operatorAsks_ = 0;
+        transferCountdown_ = 0;
+        silent_ = false;
+        workAtLastCheck_ = false;
+        if (u_) u_->program->clock.pump = nullptr;
         u_ = std::make_unique<LinkedUnit>();
         u_->modemLine = line_ == Line::Modem;
         u_->beforeLoad = [](ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
         u_->start();
         if (::testing::Test::HasFatalFailure() || !u_->program) return fail("the program did not start");
+        troubleAt_ = now();
+        nocompAt_ = -kTroubleMs - 1;
         using namespace unitchannels;
         fillUnit(*u_->unit, descriptorBounds(u_->folder->file(QStringLiteral("t-1.mdb"))));
+        // Each reply takes a little virtual time, so long work spans several actions.
+        u_->unit->transferDelayMs = 30;
+        logMinute_ = 0;
         for (unitsim::LogReply* log : {&u_->unit->dataLog, &u_->unit->powerLog}) {
-            for (int i = 0; i < 8; ++i) {
-                unitsim::LogEntry e;
-                e.time = QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-                e.values = {{1, "55"}, {2, "-12"}};
-                e.watts = QByteArray::number(100 + i);
-                log->records.push_back(e);
-            }
-            log->delayMs = 10;
+            for (int i = 0; i < 8; ++i) log->records.push_back(logEntry(i));
+            log->delayMs = 300;
         }
-        for (int i = 0; i < 5; ++i) {
-            unitsim::AlarmEntry e;
-            e.channel = 10 + i;
-            e.description = "Room" + QByteArray::number(10 + i);
-            e.value = 250 + i;
-            e.minute = i;
-            u_->unit->alarmLog.records.push_back(e);
-        }
-        u_->unit->alarmLog.delayMs = 10;
+        logMinute_ = 8;
+        alarmNumber_ = 0;
+        for (int i = 0; i < 5; ++i) u_->unit->alarmLog.records.push_back(nextAlarm());
+        u_->unit->alarmLog.delayMs = 300;
         if (u_->modem) u_->modem->answerAfterMs = 2000;
+        u_->program->clock.pump = [this] {
+            if (u_ && u_->program) u_->restIfMoved();
+        };
+        unitsim::R48Unit* unit = u_->unit.get();
+        QObject::connect(unit, &unitsim::SimUnit::frameReceived, unit, [this](const unitsim::Frame& f) { onUnitFrame(f); });
         u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
-        u_->program->ui.whileDialog = [this](const QString& kind) { note("  dialog " + kind.toStdString() + " cancelled"); };
+        u_->program->ui.whileDialog = [this](const QString& kind) { remark("  dialog " + kind.toStdString() + " cancelled"); };
         return true;
+    }
+
+    // Records the plant logs: one a minute, on one day, so every record has its own time.
+    unitsim::LogEntry logEntry(int minute) const {
+        unitsim::LogEntry e;
+        e.time = QStringLiteral("%1:%2").arg(10 + minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0')).toLatin1();
+        e.values = {{1, "55"}, {2, "-12"}};
+        e.watts = QByteArray::number(100 + minute);
+        return e;
+    }
+    // Each alarm on a channel of its own, so the log can be told apart by channel.
+    unitsim::AlarmEntry nextAlarm() {
+        unitsim::AlarmEntry e;
+        const int n = alarmNumber_++;
+        e.channel = 10 + n % 200;
+        e.description = "Room" + QByteArray::number(e.channel);
+        e.value = 250 + n;
+        e.hour = 10 + (n / 60) % 12;
+        e.minute = n % 60;
+        return e;
+    }
+
+    // ---------------------------------------------------------------- the line at rest
+
+    qint64 now() const { return u_->program->clock.msecs(); }
+    Forms& forms() const { return *u_->program->forms; }
+
+    // The line at rest after every action and before every timer fires (the clock's pump).
+    void settle() {
+        if (u_ && u_->program) u_->rest();
+    }
+
+    // Virtual time; every timer fires with the line at rest before it (the clock's pump).
+    void advance(qint64 ms) {
+        u_->program->clock.advance(ms);
+        settle();
     }
 
     // ---------------------------------------------------------------- actions
@@ -123,43 +248,69 @@ private:
     int pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(int percent) { return pick(100) < percent; }
 
+    // An action of the operator, for the record of the last actions.
     void note(const std::string& s) {
-        last_.push_back(std::to_string(steps_) + ": " + s);
+        acted_ = true;
+        remark(s);
+    }
+    // What came of it (a box, a rule broken): recorded, no action of its own.
+    void remark(const std::string& s) {
+        const std::string line = std::to_string(steps_) + ": " + s;
+        if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << line << "\n" << std::flush;
+        last_.push_back(line);
         if (last_.size() > 40) last_.pop_front();
     }
 
     void act() {
         ++actions_;
-        MDIForm1* frame = u_->program->forms->find<MDIForm1>();
+        MDIForm1* frame = forms().find<MDIForm1>();
         if (!frame) return note("no frame");
+        operatorAsks_ = 0;
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
-        if (!u_->program->forms->link.port_open && chance(30)) return connect();
-        const int roll = pick(100);
-        if (roll < 8) return longWork();
-        if (roll < 10) return trigger("view", frame->view->actions());
-        if (roll < 20) {
-            QList<QAction*> buttons;
-            for (QAction* a : frame->Toolbar1->actions())
-                if (!a->isSeparator() && a->objectName() != QLatin1String("tlbwth")) buttons << a;
-            return trigger("toolbar", buttons);
+        if (!forms().link.port_open && chance(40)) return connect();
+        const bool working = workRunning();
+        if (redo_ && !working && chance(60)) {
+            acted_ = false;
+            redoLongWork();
+            if (acted_) return;
         }
-        if (roll < 25) return trigger("close", frame->close->actions());
-        if (roll < 50) return clickButton();
-        if (roll < 60) return typeInBox();
-        if (roll < 66) return unitEvent();
-        if (roll < 67) {
-            if (chance(30)) return trigger("file", {frame->mnuexit});
-            return closeBox();
+        struct Choice {
+            int weight, whileWorking;
+            void (RandomOperator::*fn)();
+        };
+        static const Choice kChoices[] = {
+            {130, 10, &RandomOperator::longWork},    {15, 10, &RandomOperator::viewItem},
+            {20, 10, &RandomOperator::toolbarButton}, {15, 10, &RandomOperator::closeItem},
+            {35, 30, &RandomOperator::windowMenu},   {8, 5, &RandomOperator::helpMenu},
+            {2, 10, &RandomOperator::frameCloseBox}, {1, 5, &RandomOperator::exitItem},
+            {50, 40, &RandomOperator::pressKey},     {150, 120, &RandomOperator::clickButton},
+            {30, 20, &RandomOperator::tabPage},      {30, 20, &RandomOperator::chooseInList},
+            {25, 20, &RandomOperator::clickCell},    {60, 40, &RandomOperator::typeInBox},
+            {40, 160, &RandomOperator::unitEvent},   {20, 25, &RandomOperator::closeWindow},
+            {10, 5, &RandomOperator::connect},       {120, 200, &RandomOperator::passTime},
+        };
+        int total = 0;
+        for (const Choice& c : kChoices) total += working ? c.whileWorking : c.weight;
+        // An action that finds nothing to act on (no list in the window picked, say) makes way
+        // for another: every step does something.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int roll = pick(total);
+            for (const Choice& c : kChoices) {
+                roll -= working ? c.whileWorking : c.weight;
+                if (roll >= 0) continue;
+                acted_ = false;
+                (this->*c.fn)();
+                break;
+            }
+            if (acted_ || !u_->program || u_->program->ui.ended()) return;
         }
-        if (roll < 70) return connect();
-        const int ms = 10 + pick(4000);
-        note("time " + std::to_string(ms) + " ms");
-        advance(ms);
     }
 
-    void advance(int ms) {
-        const int step = 10 + pick(90);
-        u_->run(ms, step);
+    void passTime() {
+        // Shorter stretches while long work runs: the operator does things in the middle of it.
+        const int ms = 10 + pick(workRunning() ? 1500 : 4000);
+        note("time " + std::to_string(ms) + " ms");
+        advance(ms);
     }
 
     void trigger(const char* what, const QList<QAction*>& actions) {
@@ -170,54 +321,125 @@ private:
         settle();
     }
 
-    // The function windows and the selection window as the operator sees them.
-    QList<Form*> visibleWindows() const {
-        QList<Form*> out;
-        for (Form* f : u_->program->forms->loaded())
-            if (!qobject_cast<MDIForm1*>(f) && f->isVisible()) out << f;
-        return out;
-    }
+    MDIForm1* frame() const { return forms().find<MDIForm1>(); }
 
-    void clickButton() {
-        const QList<Form*> windows = visibleWindows();
-        if (windows.isEmpty()) return;
-        Form* w = windows[pick(int(windows.size()))];
-        QList<QAbstractButton*> buttons;
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisibleTo(w) && b->isEnabled() && allowed(w, b)) buttons << b;
-        if (buttons.isEmpty()) return;
-        QAbstractButton* b = buttons[pick(int(buttons.size()))];
-        note("click " + w->objectName().toStdString() + "." + b->objectName().toStdString() + " \"" +
-             b->text().toStdString() + "\"");
-        b->click();
+    void viewItem() { trigger("view", frame()->view->actions()); }
+    void closeItem() { trigger("close", frame()->close->actions()); }
+    void exitItem() {
+        if (frame()->mnuexit->isEnabled()) lineAction("exit");
+        trigger("file", {frame()->mnuexit});
+    }
+    void toolbarButton() {
+        QList<QAction*> buttons;
+        for (QAction* a : frame()->Toolbar1->actions())
+            if (!a->isSeparator() && a->objectName() != QLatin1String("tlbwth")) buttons << a;
+        trigger("toolbar", buttons);
+    }
+    void helpMenu() { trigger("help", {frame()->mnuhelp, frame()->mnuabout}); }
+
+    // Cascade, tile, or another window brought forward (a click on it, or Ctrl+Tab).
+    void windowMenu() {
+        MDIForm1* f = frame();
+        const int roll = pick(5);
+        if (roll < 3) return trigger("window", {f->WindowCascade, f->WindowTileHor, f->WindowTileVer});
+        const QList<QMdiSubWindow*> subs = f->mdiArea->subWindowList();
+        if (subs.isEmpty()) return;
+        if (roll == 3) {
+            QMdiSubWindow* s = subs[pick(int(subs.size()))];
+            note("window forward " + (s->widget() ? s->widget()->objectName().toStdString() : std::string("?")));
+            f->mdiArea->setActiveSubWindow(s);
+        } else {
+            note("key Ctrl+Tab");
+            QTest::keyClick(f->mdiArea, Qt::Key_Tab, Qt::ControlModifier);
+        }
         settle();
     }
 
-    // The selection window's registry buttons would delete or replace the unit itself: only its
-    // line buttons are the operator's here (connect and disconnect, or dial, hang up and cancel
-    // a redial).
+    // The frame's own close box: refused while long work runs, the program's end otherwise.
+    void frameCloseBox() {
+        note("frame close box");
+        if (!forms().frameHeld()) lineAction("frame close box");
+        static_cast<QWidget*>(frame())->close();
+        settle();
+    }
+
+    // The function windows, the selection window and the help and about windows as the
+    // operator sees them.
+    QList<Form*> visibleWindows() const {
+        QList<Form*> out;
+        for (Form* f : forms().loaded())
+            if (!qobject_cast<MDIForm1*>(f) && f->isVisible()) out << f;
+        return out;
+    }
+    Form* someWindow() {
+        const QList<Form*> windows = visibleWindows();
+        if (windows.isEmpty()) return nullptr;
+        // While long work runs, often a window beside it: what it asks must not cross the work.
+        if (forms().frameHeld() && chance(50)) {
+            QList<Form*> others;
+            for (Form* f : windows)
+                if (!forms().holdsFrame(f)) others << f;
+            if (!others.isEmpty()) return others[pick(int(others.size()))];
+        }
+        // The active window more often than the others.
+        if (QMdiSubWindow* s = frame()->mdiArea->activeSubWindow(); s && chance(40))
+            if (auto* f = qobject_cast<Form*>(s->widget()); f && windows.contains(f)) return f;
+        return windows[pick(int(windows.size()))];
+    }
+    static std::string name(const QObject* o) { return o ? o->objectName().toStdString() : std::string("?"); }
+    // Usable by the operator: shown and enabled within its window, and the window itself enabled.
+    static bool usable(const QWidget* c, const Form* w) { return c->isVisibleTo(w) && c->isEnabled(); }
+
+    void clickButton() {
+        Form* w = someWindow();
+        if (!w) return;
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (usable(b, w) && allowed(w, b)) buttons << b;
+        if (buttons.isEmpty()) return;
+        QAbstractButton* b = buttons[pick(int(buttons.size()))];
+        note("click " + name(w) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
+        pressed(w, b);
+        const QPointer<QAbstractButton> held(b);
+        if (chance(70))
+            QTest::mouseClick(held, Qt::LeftButton, {}, held->rect().center());
+        else
+            held->click();
+        settle();
+    }
+
+    // What a press means for the rules: a line action, the operator's own request for new alarms.
+    void pressed(Form* w, QAbstractButton* b) {
+        if (qobject_cast<ccForm1*>(w)) lineAction("selection window button");
+        if (auto* a = qobject_cast<frmalarm*>(w); a && b == a->uploadnew) ++operatorAsks_;
+    }
+
+    // The selection window's line buttons of the other line would open a port the unit is not
+    // on; its connection type, sort and flow options stay as set up. Its registry buttons are
+    // the operator's (the unit under test is never deleted: its box is answered No).
     bool allowed(Form* w, QAbstractButton* b) const {
-        if (w->objectName() != QLatin1String("ccForm1")) return !b->objectName().isEmpty();
+        if (b->objectName().isEmpty()) return false;
+        if (w->objectName() != QLatin1String("ccForm1")) return true;
+        if (!qobject_cast<QPushButton*>(b)) return false;
         static const QStringList direct = {QStringLiteral("Command3"), QStringLiteral("Command6")};
-        static const QStringList modem = {QStringLiteral("dial_num"), QStringLiteral("cancel_dial"),
-                                          QStringLiteral("cancel_redial")};
-        return (line_ == Line::Modem ? modem : direct).contains(b->objectName());
+        static const QStringList modem = {QStringLiteral("dial_num"),  QStringLiteral("cancel_dial"),
+                                          QStringLiteral("cancel_redial"), QStringLiteral("ModemGet"),
+                                          QStringLiteral("ModemSave"), QStringLiteral("ModemTest")};
+        return !(line_ == Line::Modem ? direct : modem).contains(b->objectName());
     }
 
     void typeInBox() {
-        const QList<Form*> windows = visibleWindows();
-        if (windows.isEmpty()) return;
-        Form* w = windows[pick(int(windows.size()))];
-        if (w->objectName() == QLatin1String("ccForm1")) return;
+        Form* w = someWindow();
+        if (!w) return;
         QList<QLineEdit*> boxes;
         for (QLineEdit* e : w->findChildren<QLineEdit*>())
-            if (e->isVisibleTo(w) && e->isEnabled() && !e->isReadOnly()) boxes << e;
+            if (usable(e, w) && !e->isReadOnly()) boxes << e;
         if (boxes.isEmpty()) return;
         QLineEdit* box = boxes[pick(int(boxes.size()))];
         static const char* kTexts[] = {"0", "1", "5", "12", "45", "99", "250", "-3", "x", "1.5", "", "9999"};
         const QString text = QString::fromLatin1(kTexts[pick(int(std::size(kTexts)))]);
-        note("type " + w->objectName().toStdString() + "." + box->objectName().toStdString() + " \"" +
-             text.toStdString() + "\"");
+        note("type " + name(w) + "." + name(box) + " \"" + text.toStdString() + "\"");
+        if (qobject_cast<ccForm1*>(w)) lineAction("selection window box");
         const QPointer<QLineEdit> held(box);
         box->setFocus(Qt::MouseFocusReason);
         if (!held) return;
@@ -235,11 +457,120 @@ private:
         settle();
     }
 
-    void closeBox() {
-        const QList<Form*> windows = visibleWindows();
-        if (windows.isEmpty()) return;
-        Form* w = windows[pick(int(windows.size()))];
-        note("close box " + w->objectName().toStdString());
+    // Ctrl+F4, Escape, Enter or (Shift+)Tab at the control with the focus in a window.
+    void pressKey() {
+        Form* w = someWindow();
+        if (!w) return;
+        QWidget* target = w->focusWidget();
+        if (!target || !target->isVisible() || !w->isAncestorOf(target)) target = w;
+        struct Key {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        };
+        static const Key kKeys[] = {{"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier},
+                                    {"Escape", Qt::Key_Escape, Qt::NoModifier},
+                                    {"Enter", Qt::Key_Return, Qt::NoModifier},
+                                    {"Tab", Qt::Key_Tab, Qt::NoModifier},
+                                    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+        const Key& k = kKeys[pick(int(std::size(kKeys)))];
+        note(std::string("key ") + k.name + " at " + name(w) + "." + name(target));
+        if (qobject_cast<ccForm1*>(w)) lineAction("selection window key");
+        QTest::keyClick(target, k.key, k.mods);
+        settle();
+    }
+
+    // A tab of a window's tab row.
+    void tabPage() {
+        Form* w = someWindow();
+        if (!w) return;
+        QList<QTabBar*> bars;
+        for (QTabBar* b : w->findChildren<QTabBar*>())
+            if (usable(b, w) && b->count() > 1) bars << b;
+        if (bars.isEmpty()) return;
+        QTabBar* bar = bars[pick(int(bars.size()))];
+        QList<int> tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabEnabled(i) && bar->isTabVisible(i) && i != bar->currentIndex()) tabs << i;
+        if (tabs.isEmpty()) return;
+        const int i = tabs[pick(int(tabs.size()))];
+        note("tab " + name(w) + "." + name(bar) + " \"" + bar->tabText(i).toStdString() + "\"");
+        const QRect r = bar->tabRect(i);
+        if (r.isValid())
+            QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        else
+            bar->setCurrentIndex(i);
+        settle();
+    }
+
+    // A choice list: the keys move its choice, or it is dropped down and an item picked.
+    void chooseInList() {
+        Form* w = someWindow();
+        if (!w) return;
+        QList<QComboBox*> lists;
+        for (QComboBox* c : w->findChildren<QComboBox*>())
+            if (usable(c, w) && c->count() > 0 && listAllowed(w, c)) lists << c;
+        if (lists.isEmpty()) return;
+        QComboBox* c = lists[pick(int(lists.size()))];
+        const QPointer<QComboBox> held(c);
+        static const Qt::Key kMoves[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown};
+        if (chance(30)) {
+            const int i = pick(c->count());
+            note("list " + name(w) + "." + name(c) + " dropped, item " + std::to_string(i));
+            c->setFocus(Qt::MouseFocusReason);
+            c->showPopup();
+            if (held && held->view()) {
+                held->view()->setCurrentIndex(held->model()->index(i, held->modelColumn(), held->rootModelIndex()));
+                QTest::keyClick(held->view(), Qt::Key_Return);
+            }
+            if (held) held->hidePopup();
+        } else {
+            const Qt::Key k = kMoves[pick(int(std::size(kMoves)))];
+            note("list " + name(w) + "." + name(c) + " key " + std::to_string(int(k) - Qt::Key_Home));
+            c->setFocus(Qt::MouseFocusReason);
+            if (held) QTest::keyClick(held, k);
+        }
+        if (held) {
+            QWidget* next = held->nextInFocusChain();
+            if (next && next != held && held->hasFocus()) next->setFocus(Qt::TabFocusReason);
+        }
+        settle();
+    }
+
+    // The selection window's lists set the port, its format and the unit: they would take the
+    // line or the unit under test away.
+    static bool listAllowed(Form* w, QComboBox*) { return w->objectName() != QLatin1String("ccForm1"); }
+
+    // A cell of a grid: a click, or a double click.
+    void clickCell() {
+        Form* w = someWindow();
+        if (!w) return;
+        QList<QAbstractItemView*> grids;
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+            if (usable(v, w) && v->model() && v->model()->rowCount(v->rootIndex()) > 0 && !qobject_cast<QComboBox*>(v->parent()) &&
+                v->window() == w->window())
+                grids << v;
+        if (grids.isEmpty()) return;
+        QAbstractItemView* v = grids[pick(int(grids.size()))];
+        QAbstractItemModel* m = v->model();
+        const int rows = m->rowCount(v->rootIndex()), columns = std::max(1, m->columnCount(v->rootIndex()));
+        const QModelIndex i = m->index(pick(rows), pick(columns), v->rootIndex());
+        const bool twice = chance(25);
+        note("cell " + name(w) + "." + name(v) + " " + std::to_string(i.row()) + "," + std::to_string(i.column()) +
+             (twice ? " double click" : ""));
+        v->scrollTo(i);
+        const QRect r = v->visualRect(i);
+        if (!r.isValid()) return;
+        const QPointer<QWidget> port(v->viewport());
+        QTest::mouseClick(port, Qt::LeftButton, {}, r.center());
+        if (twice && port) QTest::mouseDClick(port, Qt::LeftButton, {}, r.center());
+        settle();
+    }
+
+    void closeWindow() {
+        Form* w = someWindow();
+        if (!w) return;
+        note("close box " + name(w));
         if (QMdiSubWindow* s = w->subWindow())
             s->close();
         else
@@ -247,60 +578,98 @@ private:
         settle();
     }
 
-    // One of the long work buttons of the windows open.
+    // Long work: a log, alarm or channel window's button; with none open, the window first.
     void longWork() {
+        Forms& f = forms();
         QList<QAbstractButton*> buttons;
-        Forms& forms = *u_->program->forms;
-        for (Form* f : forms.loaded()) {
-            if (auto* l = qobject_cast<LogWindow*>(f)) buttons << l->upload << l->uploadnew;
-            if (auto* a = qobject_cast<frmalarm*>(f)) buttons << a->upload << a->uploadnew;
-            if (auto* c = qobject_cast<channels*>(f)) buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan;
+        for (Form* w : f.loaded()) {
+            // Uploads of new records more often than reloads: a cut one is taken up by the next.
+            if (auto* l = qobject_cast<LogWindow*>(w)) buttons << l->upload << l->uploadnew << l->uploadnew;
+            if (auto* a = qobject_cast<frmalarm*>(w)) buttons << a->upload << a->uploadnew << a->uploadnew;
+            // The channel window's transfers as often as the uploads of the three logs together:
+            // what ends or crosses a transfer is caught only while one runs.
+            if (auto* c = qobject_cast<channels*>(w))
+                buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan << c->uploadchan
+                        << c->downloadchan;
         }
-        if (buttons.isEmpty()) return;
+        if (buttons.isEmpty() || chance(25)) {
+            MDIForm1* m = frame();
+            // The plant table is the one window that stays open beside the channel window: often
+            // opened first, so that its polls and its Now meet a transfer.
+            if (!m->channels_open && !m->statusp_open && chance(40)) trigger("view", {m->mnustatuspon});
+            return trigger("view", {m->mnuchannelson, m->mnuchannelson, m->mnuhistoryon, m->mnupoweron, m->mnualarmon});
+        }
         QAbstractButton* b = buttons[pick(int(buttons.size()))];
         QWidget* owner = b;
         while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
-        note("long work " + (owner ? owner->objectName().toStdString() : std::string("?")) + "." +
-             b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
-        if (b->isEnabled() && b->isVisible()) b->click();
+        note("long work " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
+             (b->isEnabled() ? "" : " (disabled)"));
+        press(b, owner);
+    }
+    void press(QAbstractButton* b, QWidget* owner) {
+        if (b->isEnabled() && b->isVisible()) {
+            if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
+            lastWork_ = b;
+            redo_ = false;
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        }
         settle();
+    }
+    // "Re do the last command": after a box that says so, the operator often presses the same
+    // button again.
+    void redoLongWork() {
+        QAbstractButton* b = lastWork_;
+        redo_ = false;
+        if (!b || !b->isEnabled() || !b->isVisible()) return;
+        QWidget* owner = b;
+        while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+        if (!owner || !forms().isLoaded(static_cast<Form*>(owner))) return;
+        note("long work again " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
+        press(b, owner);
     }
 
     void connect() {
-        ccForm1* sel = u_->program->forms->find<ccForm1>();
-        MDIForm1* frame = u_->program->forms->find<MDIForm1>();
-        if (!sel || !frame) return;
-        if (line_ == Line::Modem) return dial(sel, frame);
+        ccForm1* sel = forms().find<ccForm1>();
+        MDIForm1* f = frame();
+        if (!sel || !f) return;
+        if (line_ == Line::Modem) return dial(sel, f);
         if (!sel->Command3->isEnabled() || !sel->isEnabled()) {
             // Back to the selection window first, as the toolbar's first button does.
-            QAction* back = frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
+            QAction* back = f->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
             if (back && back->isEnabled()) trigger("toolbar", {back});
         }
-        if (!sel->Command3->isEnabled()) return;
+        const QPointer<ccForm1> held(sel);
+        if (!held || !held->Command3->isEnabled()) return;
         note("connect");
-        sel->Command3->click();
-        pumpUntil([&] { return sel->Label1[2]->text() == QLatin1String("Connected To"); }, 500);
+        lineAction("connect");
+        held->Command3->click();
+        settle();
+        for (int i = 0; i < 50 && held && held->Label1[2]->text() != QLatin1String("Connected To") &&
+                        !u_->program->ui.ended() && forms().link.port_open;
+             ++i)
+            advance(100);
     }
 
     // The selection window's dial, and the virtual time the modem and the unit take to answer.
-    void dial(ccForm1* sel, MDIForm1* frame) {
+    void dial(ccForm1* sel, MDIForm1* f) {
         if (!sel->dial_num->isEnabled() || !sel->isEnabled()) {
-            QAction* back = frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
+            QAction* back = f->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
             if (back && back->isEnabled()) trigger("toolbar", {back});
         }
         const QPointer<ccForm1> held(sel);
         if (!held || !held->dial_num->isEnabled() || !held->dial_num->isVisible()) return;
         note("dial");
+        lineAction("dial");
         held->dial_num->click();
         settle();
         const qint64 bound = u_->modem->answerAfterMs + 3000;
         const auto identified = [&] { return held && held->Text3[4]->text() == QLatin1String("ID No. 1"); };
         for (qint64 done = 0; done < bound; done += 100) {
-            if (!held || u_->program->ui.ended() || identified() || !u_->program->forms->link.port_open) break;
+            if (!held || u_->program->ui.ended() || identified() || !forms().link.port_open) break;
             advance(100);
         }
         const bool up = !u_->program->ui.ended() && identified();
-        note(up ? "  connected" : "  no call");
+        remark(up ? "  connected" : "  no call");
         if (up) ++tally_["calls connected"];
     }
 
@@ -308,66 +677,165 @@ private:
     bool unitHeard() const {
         return !u_->modem || u_->modem->state() == unitsim::ModemUnit::State::Online;
     }
+    // The program hears what the unit sends now.
+    bool programHears() const { return unitHeard() && forms().link.port_open && u_->unit->peerOpen(); }
 
     void unitEvent() {
         unitsim::R48Unit& unit = *u_->unit;
-        const int roll = pick(u_->modem ? 15 : 12);
-        const int event = roll < 5 ? 0 : roll < 6 ? 2 : roll < 7 ? 3 : roll < 9 ? 4 : roll < 12 ? 5 : 6;
-        if (event <= 3 && !unitHeard()) return note("unit: a notice, no call up");
+        enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, kEvents };
+        // Notices and cuts mostly while long work runs; new records mostly while none does.
+        static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2};
+        static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2};
+        const int* weights = workRunning() ? kWorking : kIdle;
+        int total = 0;
+        for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
+        int roll = pick(total), event = 0;
+        for (; event < kEvents; ++event) {
+            roll -= event == Carrier && !u_->modem ? 0 : weights[event];
+            if (roll < 0) break;
+        }
+        if (event <= NoComp && !unitHeard()) return note("unit: a notice, no call up");
         switch (event) {
-        case 0: note("unit: alm-new"); unit.newAlarmNotice(); break;
-        case 2: note("unit: AT&FE0"); unit.restartNotice(); break;
-        case 3: note("unit: nocomp"); unit.send("nocomp"); break;
-        case 6:
+        case Notice: {
+            // A new alarm logged, mostly; sometimes the notice alone.
+            const bool logged = !alarmUploadRunning() && chance(70);
+            if (logged) unit.alarmLog.records.push_back(nextAlarm());
+            const bool heard = programHears();
+            note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
+            if (heard) {
+                notices_.push_back({++seq_, now(), false});
+            }
+            unit.newAlarmNotice();
+            break;
+        }
+        case Restart:
+            note("unit: AT&FE0");
+            trouble();
+            forgiveNotices();
+            unit.restartNotice();
+            break;
+        case NoComp:
+            note("unit: nocomp");
+            trouble();
+            forgiveNotices();
+            nocompAt_ = now();
+            unit.send("nocomp");
+            break;
+        case Carrier:
             note("modem: carrier lost");
+            trouble();
+            forgiveNotices();
             if (u_->modem->state() == unitsim::ModemUnit::State::Online) {
                 ++tally_["carrier lost in a call"];
-                if (u_->program->forms->frameHeld()) ++tally_["carrier lost in long work"];
+                if (forms().frameHeld()) ++tally_["carrier lost in long work"];
             }
             u_->modem->carrierLost();
             break;
-        case 4:
+        case Silent:
             note("unit: silent");
+            trouble();
+            silent_ = true;
             unit.silentTransfers = unit.transferRequests() + 1000;
             unit.dataLog.silentAfter = 0;
             unit.powerLog.silentAfter = 0;
             unit.alarmLog.silentAfter = 0;
             break;
-        case 5:
-            note("unit: answers again");
-            unit.silentTransfers = 0;
-            unit.dataLog.silentAfter = -1;
-            unit.powerLog.silentAfter = -1;
-            unit.alarmLog.silentAfter = -1;
+        case CutSoon: {
+            // Silent a few replies from now: long work cut half-way.
+            const int n = 1 + pick(3);
+            note("unit: silent after " + std::to_string(n) + " more");
+            trouble();
+            silent_ = true;
+            transferCountdown_ = n;
+            unit.dataLog.silentAfter = n;
+            unit.powerLog.silentAfter = n;
+            unit.alarmLog.silentAfter = n;
             break;
         }
+        case Answer:
+            answerAgain(chance(50));
+            break;
+        case Logs: {
+            // The plant logs new records (never while a log upload is out: the unit's count is set).
+            if (logUploadRunning()) return note("unit: logs nothing (an upload is out)");
+            const int n = 2 + pick(5);
+            for (int i = 0; i < n; ++i) {
+                unit.dataLog.records.push_back(logEntry(logMinute_));
+                unit.powerLog.records.push_back(logEntry(logMinute_));
+                ++logMinute_;
+            }
+            note("unit: " + std::to_string(n) + " new log records");
+            break;
+        }
+        }
         settle();
+    }
+
+    // The unit answers again; `late`: the request it left unanswered is answered now too.
+    void answerAgain(bool late) {
+        unitsim::R48Unit& unit = *u_->unit;
+        note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
+        trouble();
+        silent_ = false;
+        transferCountdown_ = 0;
+        unit.silentTransfers = 0;
+        if (late) {
+            // At once: a late record still on its way when the program gives the upload up would
+            // cross its next request, which no reading of the line can tell apart.
+            const qint64 data = unit.dataLog.delayMs, power = unit.powerLog.delayMs, alarms = unit.alarmLog.delayMs;
+            unit.dataLog.delayMs = unit.powerLog.delayMs = unit.alarmLog.delayMs = 0;
+            unit.dataLog.answerLate(unit);
+            unit.powerLog.answerLate(unit);
+            unit.alarmLog.answerLate(unit);
+            unit.dataLog.delayMs = data;
+            unit.powerLog.delayMs = power;
+            unit.alarmLog.delayMs = alarms;
+        }
+        unit.dataLog.silentAfter = -1;
+        unit.powerLog.silentAfter = -1;
+        unit.alarmLog.silentAfter = -1;
+        settle();
+    }
+
+    bool logUploadRunning() const {
+        for (Form* f : forms().loaded())
+            if (auto* l = qobject_cast<LogWindow*>(f); l && l->log_upload_running) return true;
+        return false;
+    }
+    bool alarmUploadRunning() const {
+        const frmalarm* a = forms().find<frmalarm>();
+        return a && a->alarm_upload_running;
     }
 
     // A box on screen: the operator answers it, sometimes after a while in which the line and
     // the clock go on (and the unit may send something).
     void underBox(const platform::RecordingUi::Box& b) {
-        note("  box \"" + b.title.toStdString() + "\"");
-        ++tally_["box " + b.title.toStdString()];
-        if (boxesSinceDrop_ >= 0) {
-            dropBoxes_ += ", \"" + b.title.toStdString() + "\"";
-            ++boxesSinceDrop_;
-        }
-        // The lost carrier told while long work still holds the frame: that work must end
-        // without a box of its own.
-        if (boxesSinceDrop_ < 0 && b.lines.value(0) == QLatin1String("No carrier signal.") &&
-            u_->program->forms->frameHeld()) {
-            boxesSinceDrop_ = 0;
-            dropBoxes_ = "\"" + b.title.toStdString() + "\"";
-        }
+        const std::string title = b.title.toStdString();
+        remark("  box \"" + title + "\"");
+        ++tally_["box " + title];
+        const bool work = workRunning() || forms().frameHeld();
+        const bool ending = endingTitles().contains(b.title);
+        bool endsWork = work;
+        for (Work k : workBoxKinds(b)) endsWork = endsWork || worksAtLastCheck_.count(k);
+        const bool ofWork = endsWork || (ending && workAtLastCheck_) || lineEventBox(b) || confirmTitles().contains(b.title);
+        judgeBox(b);
+        boxes_.push_back({title, ++seq_, endsWork, ofWork});
         using platform::Answer;
         using platform::Buttons;
-        if (depth_ < 2 && chance(40)) {
+        if (b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Re do the last command"), Qt::CaseInsensitive) ||
+            b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Redo the last command"), Qt::CaseInsensitive))
+            redo_ = true;
+        if (depth_ < 2 && chance(endsWork ? 60 : 40)) {
+            if (endsWork && !notices_.empty() && notices_.back().seq < boxes_.back().seq)
+                ++tally_["time under a box of long work, a notice waiting"];
+            if (endsWork && UnitLine::of(forms()).new_alarm_held)
+                ++tally_["time under a box of long work, a notice held by the line"];
             ++depth_;
             if (chance(20)) unitEvent();
             advance(50 + pick(2500));
             --depth_;
         }
+        boxes_.pop_back();
         std::vector<Answer> choices;
         switch (b.buttons) {
         case Buttons::OK: choices = {Answer::OK}; break;
@@ -378,13 +846,183 @@ private:
         case Buttons::RetryCancel: choices = {Answer::Retry, Answer::Cancel}; break;
         case Buttons::AbortRetryIgnore: choices = {Answer::Abort, Answer::Retry, Answer::Ignore}; break;
         }
+        Answer a = choices[pick(int(choices.size()))];
+        // The unit under test is never deleted.
+        if (b.title == QLatin1String("Delete Frostrel")) {
+            ccForm1* sel = forms().find<ccForm1>();
+            if (!sel || sel->Text1[0]->text() == QLatin1String("1")) a = Answer::No;
+        }
         u_->program->ui.answers.clear();
-        u_->program->ui.answers.push_back(choices[pick(int(choices.size()))]);
+        u_->program->ui.answers.push_back(a);
     }
 
-    void settle() {
-        if (u_->unit) pumpUntil([&] { return !u_->unit->inFlight(); }, 200);
-        pumpUntil([] { return false; }, 2);
+    // The boxes that end long work, or say why it could not go on.
+    static const QStringList& endingTitles() {
+        static const QStringList t = {"Communications Fail", "Comunications Failed", "Data Logged Upload Fail",
+                                      "No Data Logged",      "No Alarms Logged",     "No Response",
+                                      "Frostrel Invaild",    "Busy",                 "No Comm's",
+                                      "Corrupt Data",        "Update Not Completed", "Data Base Invalid",
+                                      "Data Base Corrupt",   "No Frostrel",          "Alarm Log Reset",
+                                      "No Alarms",           "Data Log Reset"};
+        return t;
+    }
+    // Boxes that end whatever runs: no line, no database.
+    static const QStringList& generalFailureTitles() {
+        static const QStringList t = {"No Comm's", "Data Base Corrupt", "Data Base Invalid", "No Frostrel", "No Response"};
+        return t;
+    }
+    // The boxes that say the unit failed to answer.
+    static const QStringList& failureTitles() {
+        static const QStringList t = {"Communications Fail", "Comunications Failed", "No Response",
+                                      "Frostrel Invaild",    "No Frostrel"};
+        return t;
+    }
+    // The box of a restart, "nocomp" or a lost call.
+    static bool lineEventBox(const platform::RecordingUi::Box& b) {
+        const QString first = b.lines.value(0);
+        return (b.title == QLatin1String("No Response") && first == QLatin1String("The Frostrel did not respond or was reset.")) ||
+               b.title == QLatin1String("Frostrel Invaild") ||
+               (b.title == QLatin1String("Busy") && first == QLatin1String("No carrier signal."));
+    }
+    // The long work whose own ending a box is.
+    static std::vector<Work> workBoxKinds(const platform::RecordingUi::Box& b) {
+        const QString first = b.lines.value(0);
+        const std::vector<Work> transfers = {Work::UploadAll, Work::DownloadAll, Work::OneChannel};
+        const std::vector<Work> logs = {Work::History, Work::Power};
+        if (b.title == QLatin1String("Comunications Failed") || b.title == QLatin1String("Update Not Completed") ||
+            b.title == QLatin1String("Data Base Invalid"))
+            return transfers;
+        if (b.title == QLatin1String("Communications Fail") && first == QLatin1String("Communications from the Frostrel failed,"))
+            return logs;
+        if (b.title == QLatin1String("Communications Fail") && first == QLatin1String("The last command was not completed,"))
+            return {Work::Alarms};
+        if (b.title == QLatin1String("Data Logged Upload Fail") || b.title == QLatin1String("No Data Logged") ||
+            b.title == QLatin1String("Corrupt Data"))
+            return logs;
+        if (b.title == QLatin1String("No Alarms Logged")) return {Work::Alarms};
+        return {};
+    }
+    static const QStringList& confirmTitles() {
+        static const QStringList t = {"Load all Alarms", "Load all Data Logged", "Load all Power Used Data Logged",
+                                      "Reset Alarms", "Reset Data Logged logged"};
+        return t;
+    }
+
+    // What a box means for the rules, as it opens.
+    void judgeBox(const platform::RecordingUi::Box& b) {
+        const std::string title = b.title.toStdString();
+        // Long work this box may have cut or ended is not held to have stored everything.
+        const std::vector<Work> own = workBoxKinds(b);
+        for (auto& [k, r] : runs_)
+            if (lineEventBox(b) || generalFailureTitles().contains(b.title) || std::find(own.begin(), own.end(), k) != own.end())
+                r.explained = true;
+        // A restart, "nocomp" or a lost call ends the long work running with the one box that
+        // says so: the work shows no box of its own after it.
+        if (lineEventBox(b)) {
+            for (Work k : kWorks)
+                if (running(k) || worksAtLastCheck_.count(k)) cutBy_[k] = title;
+        } else {
+            for (Work k : workBoxKinds(b))
+                if (cutBy_.count(k) && rules_.oneBoxPerEnding && !excusedEnding(k, cutBy_[k]))
+                    laterFail(std::string(workName(k)) + " was ended by the box \"" + cutBy_[k] + "\" and showed \"" + title +
+                              "\" after it");
+        }
+        // No box blames the unit while it answers.
+        if (failureTitles().contains(b.title) && rules_.noFailureWhileAnswering) {
+            refreshTrouble();
+            const qint64 quiet = now() - troubleAt_;
+            if (b.title == QLatin1String("Frostrel Invaild") && now() - nocompAt_ > kTroubleMs)
+                laterFail("\"Frostrel Invaild\" with no \"nocomp\" from the unit");
+            else if (!silent_ && quiet > kTroubleMs)
+                laterFail("\"" + title + "\" (" + b.lines.join(QLatin1Char(' ')).toStdString() +
+                          ") while the unit answered: no silence, restart, \"nocomp\", lost call or line action for " +
+                          std::to_string(quiet) + " ms");
+        }
+        if (b.title == QLatin1String("Update Not Completed") && (workRunning() || workAtLastCheck_)) garbled_ = true;
+        // A notice acted on by its box.
+        if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box");
+        if (b.title == QLatin1String("Current Status Active") && !notices_.empty() && operatorAsks_ == 0)
+            newAlarmsActedOn("the \"Current Status Active\" box");
+        // The lost carrier told while long work still holds the frame: that work must end
+        // without a box of its own.
+        if (boxesSinceDrop_ >= 0) {
+            dropBoxes_ += ", \"" + title + "\"";
+            ++boxesSinceDrop_;
+        }
+        if (boxesSinceDrop_ < 0 && b.lines.value(0) == QLatin1String("No carrier signal.") && forms().frameHeld()) {
+            boxesSinceDrop_ = 0;
+            dropBoxes_ = "\"" + title + "\"";
+        }
+    }
+
+    bool excusedEnding(Work k, const std::string& cutBy) const {
+        const bool transfer = k == Work::UploadAll || k == Work::DownloadAll || k == Work::OneChannel;
+        if (transfer && cutBy == "Frostrel Invaild" && !rules_.nocompEndsTransfers) return true;
+        return k == Work::Alarms && !forms().link.port_open && !rules_.heldNoticeGoesWithTheLine;
+    }
+
+    // A unit event or a line action: boxes that blame the unit may follow for a while.
+    void trouble() { troubleAt_ = now(); }
+    // A line action of the operator: long work running may be cut, a notice waiting dropped.
+    void lineAction(const std::string& what) {
+        (void)what;
+        trouble();
+        for (auto& [k, r] : runs_) r.explained = true;
+        forgiveNotices();
+    }
+    void refreshTrouble() {
+        if (silent_ || !programHears()) troubleAt_ = now();
+    }
+    // The line goes: a notice waiting may go with it (or still be acted on, when the program
+    // learns of the loss only after it).
+    void forgiveNotices() {
+        for (Notice& n : notices_) n.droppable = true;
+    }
+
+    // ---------------------------------------------------------------- notices
+
+    // Each request as the unit reads it: a request for new alarms is the operator's or a
+    // notice's; a transfer cut half-way goes silent from its chosen request on.
+    void onUnitFrame(const unitsim::Frame& f) {
+        if (f.preamble == 85 && f.eot && f.body == "b") {
+            ++tally_["new alarms asked for"];
+            if (trace_) remark("  (the unit is asked for new alarms)");
+            if (operatorAsks_ > 0)
+                --operatorAsks_;
+            else
+                newAlarmsActedOn("a request for new alarms");
+        }
+        // A new upload is a new run: it may end with a box of its own.
+        const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
+        if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
+        if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
+        const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
+        if (rules_.transfersAloneOnTheLine && !transfer && transferRunning())
+            laterFail("the unit was sent " + std::to_string(f.preamble) + " \"" + f.body.toStdString() + "\"" +
+                      (f.eot ? " (EOT)" : "") + " while a channel transfer held the line");
+        if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
+            u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
+    }
+
+    // An act on a notice takes the latest one heard and not acted on; notices still counted
+    // from before an act were acted on together with it (a held notice is one flag) or wait
+    // for an act of their own.
+    void newAlarmsActedOn(const std::string& how) {
+        if (notices_.empty()) {
+            if (rules_.noticeActedOnOnce) laterFail(how + " with no notice waiting: a notice acted on twice");
+            return;
+        }
+        const Notice n = notices_.back();
+        notices_.pop_back();
+        for (const OpenBox& b : boxes_) {
+            if (n.seq < b.seq && b.endsWork && rules_.noticeAfterWorkBoxes)
+                laterFail("a notice held for long work was acted on (" + how + ") under the box \"" + b.title +
+                          "\" that ended it");
+            else if (b.ofWork && rules_.noticeWaitsUnderWorkBoxes)
+                laterFail("a notice was acted on (" + how + ") under the box \"" + b.title + "\" of long work");
+        }
+        lastActSeq_ = ++seq_;
+        ++tally_["notices acted on"];
     }
 
     // ---------------------------------------------------------------- rules
@@ -392,68 +1030,329 @@ private:
     bool fail(const std::string& what) {
         failure_ = "seed " + std::to_string(seed_) + ", step " + std::to_string(steps_) + ": " + what +
                    "\nreplay with R48_OPERATOR_SEED=" + std::to_string(seed_) +
-                   (line_ == Line::Modem ? " R48_OPERATOR_LINE=modem" : "") + "\nlast actions:\n";
+                   (line_ == Line::Modem ? " R48_OPERATOR_LINE=modem" : "") + " R48_OPERATOR_STEPS=" +
+                   std::to_string(steps_ + 1) + " (R48_OPERATOR_TRACE=1 prints every action)\nlast actions:\n";
         for (const std::string& s : last_) failure_ += "  " + s + "\n";
         return false;
     }
+    // A rule broken under a box: reported at the next check, the first one only.
+    void laterFail(const std::string& what) {
+        remark("  broken: " + what);
+        if (later_.empty()) later_ = what;
+    }
+
+    bool running(Work k) const {
+        for (Form* f : forms().loaded()) {
+            if (auto* l = qobject_cast<LogWindow*>(f)) {
+                if (k == (isPower(l) ? Work::Power : Work::History) && l->log_upload_running) return true;
+            } else if (auto* a = qobject_cast<frmalarm*>(f)) {
+                if (k == Work::Alarms && a->alarm_upload_running) return true;
+            } else if (auto* c = qobject_cast<channels*>(f)) {
+                using T = channels::Transfer;
+                const T t = c->transfer_state;
+                if ((k == Work::UploadAll && t == T::UploadAll) || (k == Work::DownloadAll && t == T::DownloadAll) ||
+                    (k == Work::OneChannel && (t == T::UploadOne || t == T::DownloadOne)))
+                    return true;
+            }
+        }
+        return false;
+    }
+    static bool isPower(const LogWindow* l) { return qobject_cast<const frmpower*>(l) != nullptr; }
+    static constexpr Work kWorks[] = {Work::History, Work::Power, Work::Alarms, Work::UploadAll, Work::DownloadAll, Work::OneChannel};
+    static const char* workName(Work k) {
+        switch (k) {
+        case Work::History: return "data log upload";
+        case Work::Power: return "power log upload";
+        case Work::Alarms: return "alarm log upload";
+        case Work::UploadAll: return "Upload all";
+        case Work::DownloadAll: return "Download all";
+        case Work::OneChannel: return "one channel's transfer";
+        }
+        return "?";
+    }
+    bool transferRunning() const { return running(Work::UploadAll) || running(Work::DownloadAll) || running(Work::OneChannel); }
+    bool workRunning() const {
+        for (Work k : kWorks)
+            if (running(k)) return true;
+        return false;
+    }
+    std::string worksRunning() const {
+        std::string out;
+        for (Work k : kWorks)
+            if (running(k)) out += std::string(out.empty() ? "" : ", ") + workName(k);
+        return out;
+    }
 
     bool check() {
-        Forms& forms = *u_->program->forms;
-        for (Form* f : forms.loaded()) {
+        Forms& f = forms();
+        if (!later_.empty()) {
+            const std::string what = later_;
+            later_.clear();
+            return fail(what);
+        }
+        for (Form* w : f.loaded()) {
             bool known = false;
-            for (const auto& p : seen_) known = known || p == f;
+            for (const auto& p : seen_) known = known || p == w;
             if (!known) {
-                seen_.push_back(f);
-                ++tally_["window " + f->objectName().toStdString()];
+                seen_.push_back(w);
+                ++tally_["window " + w->objectName().toStdString()];
             }
         }
         if (rules_.closedWindowTimers)
-            for (const QPointer<Form>& f : seen_) {
-                if (!f || forms.isLoaded(f)) continue;
-                for (platform::Timer* t : f->findChildren<platform::Timer*>())
+            for (const QPointer<Form>& w : seen_) {
+                if (!w || f.isLoaded(w)) continue;
+                for (platform::Timer* t : w->findChildren<platform::Timer*>())
                     if (t->Enabled())
-                        return fail("a timer of the closed window " + f->objectName().toStdString() + " is running");
+                        return fail("a timer of the closed window " + w->objectName().toStdString() + " is running");
             }
-        if (rules_.downloadMatchesUnit && !checkDownload()) return false;
+        const bool work = workRunning();
+        const bool held = f.frameHeld();
+        if (rules_.frameFollowsWork) {
+            const bool excused = garbled_ && !rules_.transfersAloneOnTheLine && !running(Work::History) &&
+                                 !running(Work::Power) && !running(Work::Alarms);
+            if (work && !held && !excused) return fail("long work runs (" + worksRunning() + ") and the frame is not held");
+            if (held && !work) return fail("the frame is held and no long work runs");
+            if (held)
+                for (QAction* a : closingControls())
+                    if (a->isEnabled()) return fail("the frame's " + name(a) + " is enabled while long work runs");
+        }
+        if (!checkRuns()) return false;
         if (rules_.callFollowsModem && !checkCall()) return false;
         if (boxesSinceDrop_ >= 0) {
             if (rules_.oneBoxWhenCallDrops && boxesSinceDrop_ > 0)
                 return fail("long work cut by the dropped call showed boxes after the lost carrier's: " + dropBoxes_);
-            if (!forms.frameHeld()) {
+            if (!held) {
                 boxesSinceDrop_ = -1;
                 dropBoxes_.clear();
             }
         }
+        worksAtLastCheck_.clear();
+        for (Work k : kWorks) {
+            if (running(k))
+                worksAtLastCheck_.insert(k);
+            else
+                cutBy_.erase(k);
+        }
+        workAtLastCheck_ = work;
+        if (!running(Work::UploadAll) && !running(Work::DownloadAll) && !running(Work::OneChannel)) garbled_ = false;
+        // A unit that fell silent in long work answers again once that work has ended.
+        if (silent_ && !work && !held) answerAgain(false);
+        if (!checkNotices(work || held)) return false;
         // Mid-upload a reload writes over the rows from the first one and drops the rest at its
         // end: the tables are whole only between uploads.
-        if (forms.frameHeld()) return true;
-        if (rules_.logRowsOnce && !checkLog(QStringLiteral("History"))) return false;
-        if (rules_.logRowsOnce && !checkLog(QStringLiteral("Power"))) return false;
+        if (held || work) return true;
+        // The tables as they were at the last look: nothing to read again.
+        const std::string stamp = fileStamp(unitFile());
+        if (stamp == checkedStamp_) return true;
+        checkedStamp_ = stamp;
+        for (const QString& table : {QStringLiteral("History"), QStringLiteral("Power")})
+            if (rules_.logRowsOnce && !checkLog(unitFile(), table)) return false;
         if (rules_.alarmRowsOnce && !checkAlarms()) return false;
         return true;
     }
 
-    // After a download of every channel that the unit stored to its last channel, the unit
-    // holds what the database holds.
-    bool checkDownload() {
-        channels* c = u_->program->forms->find<channels>();
-        const bool running = c && c->transfer_state == channels::Transfer::DownloadAll;
-        if (running && downloadStart_ < 0) downloadStart_ = int(u_->unit->downloadsStored.size());
-        if (running || downloadStart_ < 0) return true;
-        const int from = downloadStart_;
-        downloadStart_ = -1;
-        std::vector<bool> stored(unitchannels::kChannels);
-        for (size_t i = from; i < u_->unit->downloadsStored.size(); ++i) {
-            const int k = u_->unit->downloadsStored[i];
-            if (k >= 0 && k < unitchannels::kChannels) stored[k] = true;
+    QList<QAction*> closingControls() const {
+        QList<QAction*> out;
+        MDIForm1* m = frame();
+        if (!m) return out;
+        for (QAction* a : m->Toolbar1->actions())
+            if (!a->isSeparator()) out << a;
+        out << m->view->actions() << m->close->actions() << m->mnuexit;
+        return out;
+    }
+
+    QString unitFile() const { return u_->folder->file(QStringLiteral("t-1.mdb")); }
+    // When and how a database file (and its journal) was last written.
+    static std::string fileStamp(const QString& file) {
+        std::string out;
+        for (const QString& f : {file, file + QStringLiteral("-journal"), file + QStringLiteral("-wal")}) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(f).constData(), &st) != 0) {
+                out += "-;";
+                continue;
+            }
+            out += std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
         }
-        for (bool s : stored)
-            if (!s) return true;  // it did not complete
-        ++tally_["download of every channel completed"];
-        const auto rows = unitchannels::tableRows(u_->folder->file(QStringLiteral("t-1.mdb")), QStringLiteral("setpoints"));
-        for (int i = 0; i < unitchannels::kChannels && i < rows.size(); ++i) {
-            const QStringList d = unitchannels::differences(rows[i], *u_->unit, i, u_->unit->versionNumber());
-            if (!d.isEmpty()) return fail("after a download of every channel: " + d.first().toStdString());
+        return out;
+    }
+
+    // Long work that ended with no box that could explain a cut stored everything it was sent.
+    bool checkRuns() {
+        for (Work k : kWorks) {
+            const bool now = running(k);
+            const auto it = runs_.find(k);
+            if (now && it == runs_.end()) {
+                RunState r;
+                r.file = unitFile();
+                for (Form* f : forms().loaded()) {
+                    if (auto* l = qobject_cast<LogWindow*>(f); l && l->log_upload_running) {
+                        if ((k == Work::Power) == (isPower(l))) {
+                            r.fresh = l->upload_new;
+                            if (!l->shown_database.isEmpty()) r.file = l->shown_database;
+                        }
+                    }
+                    if (auto* a = qobject_cast<frmalarm*>(f); a && k == Work::Alarms) r.fresh = a->upload_new;
+                }
+                r.asked = k == Work::Alarms ? u_->unit->alarmLog.nextRecords
+                        : k == Work::Power  ? u_->unit->powerLog.nextRecords
+                                            : u_->unit->dataLog.nextRecords;
+                runs_[k] = r;
+            }
+            if (now || it == runs_.end()) continue;
+            const RunState r = it->second;
+            runs_.erase(it);
+            const QString table = k == Work::History ? QStringLiteral("History")
+                                  : k == Work::Power ? QStringLiteral("Power")
+                                  : k == Work::Alarms ? QStringLiteral("Alarm Log") : QString();
+            if (r.explained) {
+                if (r.fresh && !table.isEmpty()) cutFresh_.insert(table);
+                if (!table.isEmpty() && !r.fresh && !rules_.cutReloadThenNewStoredOnce) taintAfterCutReload(k, table, r);
+                continue;
+            }
+            if (r.fresh && cutFresh_.contains(table)) ++tally_["cut upload of new records taken up again"];
+            cutFresh_.remove(table);
+            if (!checkCompleted(k, r)) return false;
+            if (!table.isEmpty() && !r.fresh) tainted_.erase(table);
+        }
+        return true;
+    }
+
+    bool checkCompleted(Work k, const RunState& r) {
+        ++tally_[std::string(workName(k)) + " ended with no box"];
+        switch (k) {
+        case Work::History:
+        case Work::Power:
+            if (!rules_.completedLogsWhole) return true;
+            return checkLogWhole(k == Work::Power ? u_->unit->powerLog : u_->unit->dataLog,
+                                 k == Work::Power ? QStringLiteral("Power") : QStringLiteral("History"), r);
+        case Work::Alarms: return !rules_.completedLogsWhole || checkAlarmsWhole(r);
+        case Work::UploadAll:
+        case Work::DownloadAll: {
+            if (!(k == Work::UploadAll ? rules_.uploadMatchesUnit : rules_.downloadMatchesUnit)) return true;
+            const auto rows = unitchannels::tableRows(unitFile(), QStringLiteral("setpoints"));
+            for (int i = 0; i < unitchannels::kChannels; ++i) {
+                const QStringList d = i < rows.size() ? unitchannels::differences(rows[i], *u_->unit, i, u_->unit->versionNumber())
+                                                      : QStringList{QStringLiteral("no row")};
+                if (!d.isEmpty())
+                    return fail(std::string("after ") + workName(k) + " ended with no box, the database and the unit differ: " +
+                                d.first().toStdString());
+            }
+            return true;
+        }
+        case Work::OneChannel: return true;
+        }
+        return true;
+    }
+
+    static QString keyOf(const QDateTime& t) { return t.toString(Qt::ISODate); }
+
+    // A reload cut half-way stored the unit's first records over the first rows and left the
+    // rows behind them as they were: those records may now be there twice (the old rows held
+    // them elsewhere), and the unit, which still counts them as new, may send them again in an
+    // upload of new records.
+    void taintAfterCutReload(Work k, const QString& table, const RunState& r) {
+        std::vector<QString> rows, unitKeys;
+        int asked = 0;
+        if (k == Work::Alarms) {
+            for (const QVariantList& row : select(r.file, QStringLiteral("SELECT channelnumber FROM \"Alarm Log\" ORDER BY rowid")))
+                rows.push_back(row.value(0).toString());
+            for (const unitsim::AlarmEntry& e : u_->unit->alarmLog.records) unitKeys.push_back(QStringLiteral("Ch %1").arg(e.channel));
+            asked = u_->unit->alarmLog.nextRecords;
+        } else {
+            const unitsim::LogReply& log = k == Work::Power ? u_->unit->powerLog : u_->unit->dataLog;
+            for (const QVariantList& row : select(r.file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table)))
+                rows.push_back(keyOf(dateOf(row.value(0).toString())));
+            for (const unitsim::LogEntry& e : log.records) unitKeys.push_back(keyOf(dateOf(e)));
+            asked = log.nextRecords;
+        }
+        // At most the first record and one for each request of the next that the run made.
+        const size_t sent = size_t(1 + std::max(0, asked - r.asked));
+        size_t stored = 0;
+        while (stored < sent && stored < rows.size() && stored < unitKeys.size() && rows[stored] == unitKeys[stored]) ++stored;
+        for (size_t i = 0; i < stored; ++i) {
+            if (tainted_[table].insert(unitKeys[i]).second)
+                remark("  (a cut reload left " + unitKeys[i].toStdString() + " in " + table.toStdString() +
+                       ", still new to the unit: it may be stored twice)");
+        }
+    }
+
+    static QDateTime dateOf(const QString& text) {
+        QDateTime t = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (!t.isValid()) t = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm"));
+        return t;
+    }
+    static QDateTime dateOf(const unitsim::LogEntry& e) {
+        return dateOf(QString::fromLatin1(e.dayMonth + e.year.trimmed() + ' ' + e.time));
+    }
+
+    // What the unit sent in the run (all its records, or those from its new mark) is in the
+    // table once each; after a reload of all, nothing else is.
+    bool checkLogWhole(const unitsim::LogReply& log, const QString& table, const RunState& r) {
+        std::map<QDateTime, int> stored;
+        int rows = 0;
+        for (const QVariantList& row : select(r.file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table))) {
+            if (row.value(0).toString().isEmpty()) continue;
+            ++rows;
+            ++stored[dateOf(row.value(0).toString())];
+        }
+        const size_t from = r.fresh ? log.uploadFrom() : 0;
+        for (size_t i = from; i < log.records.size(); ++i) {
+            const QDateTime d = dateOf(log.records[i]);
+            const int n = stored.count(d) ? stored[d] : 0;
+            if (n != 1 && !(n == 2 && tainted_[table].count(keyOf(d))))
+                return fail("after an upload of " + std::string(r.fresh ? "the new" : "all") + " " + table.toStdString() +
+                            " records that ended with no box, the unit's record of " + d.toString().toStdString() +
+                            " is stored " + std::to_string(n) + " times");
+        }
+        if (!r.fresh && rows != int(log.records.size()))
+            return fail("after a reload of all " + table.toStdString() + " records that ended with no box, the table holds " +
+                        std::to_string(rows) + " records, the unit " + std::to_string(log.records.size()));
+        ++tally_["log uploads whole"];
+        return true;
+    }
+
+    bool checkAlarmsWhole(const RunState& r) {
+        const frmalarm* a = forms().find<frmalarm>();
+        const QString file = a ? a->Data1->DatabaseName() : r.file;
+        std::map<QString, int> stored;
+        int rows = 0;
+        for (const QVariantList& row : select(file, QStringLiteral("SELECT channelnumber FROM \"Alarm Log\" ORDER BY rowid"))) {
+            if (row.value(0).toString().isEmpty()) continue;
+            ++rows;
+            ++stored[row.value(0).toString()];
+        }
+        const auto& records = u_->unit->alarmLog.records;
+        const size_t from = r.fresh ? u_->unit->alarmLog.uploadFrom() : 0;
+        for (size_t i = from; i < records.size(); ++i) {
+            const QString ch = QStringLiteral("Ch %1").arg(records[i].channel);
+            const int n = stored.count(ch) ? stored[ch] : 0;
+            if (n != 1 && !(n == 2 && tainted_[QStringLiteral("Alarm Log")].count(ch)))
+                return fail("after an upload of " + std::string(r.fresh ? "the new" : "all") +
+                            " alarms that ended with no box, the unit's alarm on " + ch.toStdString() + " is stored " +
+                            std::to_string(n) + " times");
+        }
+        if (!r.fresh && rows != int(records.size()))
+            return fail("after a reload of all alarms that ended with no box, the table holds " + std::to_string(rows) +
+                        " alarms, the unit " + std::to_string(records.size()));
+        ++tally_["alarm uploads whole"];
+        return true;
+    }
+
+    // Every notice the program heard is acted on once the line is free; none is acted on twice
+    // (onUnitFrame, judgeBox).
+    bool checkNotices(bool busy) {
+        const qint64 t = now();
+        if (busy || !programHears() || u_->program->ui.openBoxes() > 0) lineBusyAt_ = t;
+        if (!rules_.noticeActedOnOnce) return true;
+        // The first notice that came after the last act on one, and that the line's going did
+        // not excuse.
+        for (const Notice& n : notices_) {
+            if (n.seq < lastActSeq_ || n.droppable) continue;
+            const qint64 waited = t - std::max(n.at, lineBusyAt_);
+            if (waited > kNoticeGraceMs)
+                return fail("a notice (\"alm-new\") came " + std::to_string(t - n.at) +
+                            " ms ago and was never acted on; the line has been free for " + std::to_string(waited) + " ms");
+            break;
         }
         return true;
     }
@@ -461,36 +1360,38 @@ private:
     // Once the modem has said "NO CARRIER" and the line has had time to carry it, the program no
     // longer takes the call as up.
     bool checkCall() {
-        const bool adrift = u_->modem && u_->program->forms->link.modem_connected &&
+        const bool adrift = u_->modem && forms().link.modem_connected &&
                             u_->modem->state() == unitsim::ModemUnit::State::Command;
-        const qint64 now = u_->program->clock.msecs();
+        const qint64 t = now();
         if (!adrift) {
             adriftSince_ = -1;
             return true;
         }
-        if (adriftSince_ < 0) adriftSince_ = now;
-        if (now - adriftSince_ < 10000) return true;
-        return fail("the modem lost the call " + std::to_string(now - adriftSince_) +
+        if (adriftSince_ < 0) adriftSince_ = t;
+        if (t - adriftSince_ < 10000) return true;
+        return fail("the modem lost the call " + std::to_string(t - adriftSince_) +
                     " ms ago and the program still takes it as up");
     }
 
-    QList<QVariantList> select(const QString& sql) {
-        auto db = platform::Database::Open(u_->folder->file(QStringLiteral("t-1.mdb")));
+    static QList<QVariantList> select(const QString& file, const QString& sql) {
+        auto db = platform::Database::Open(file);
         return db->select(sql);
     }
 
     // Every record of a log once, in time order.
-    bool checkLog(const QString& table) {
-        QStringList dates;
-        for (const QVariantList& r : select(QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table)))
-            if (!r.value(0).toString().isEmpty()) dates << r.value(0).toString();
+    bool checkLog(const QString& file, const QString& table) {
         QSet<QString> once;
         QDateTime previous;
-        for (const QString& d : dates) {
+        for (const QVariantList& r : select(file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table))) {
+            const QString d = r.value(0).toString();
+            if (d.isEmpty()) continue;
+            const QDateTime t = dateOf(d);
+            // A record a cut reload stored that the unit sent again as new: there twice, the
+            // second time behind later ones.
+            const bool mayRepeat = tainted_[table].count(keyOf(t)) > 0;
+            if (mayRepeat) continue;
             if (once.contains(d)) return fail(table.toStdString() + " holds " + d.toStdString() + " twice");
             once.insert(d);
-            QDateTime t = QDateTime::fromString(d, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-            if (!t.isValid()) t = QDateTime::fromString(d, QStringLiteral("dd/MM/yyyy hh:mm"));
             if (t.isValid() && previous.isValid() && t < previous)
                 return fail(table.toStdString() + " holds " + d.toStdString() + " after a later record");
             if (t.isValid()) previous = t;
@@ -500,12 +1401,14 @@ private:
 
     bool checkAlarms() {
         QSet<QString> once;
-        for (const QVariantList& r : select(QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid"))) {
+        const QString sql = QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid");
+        for (const QVariantList& r : select(unitFile(), sql)) {
             if (r.value(1).toString().isEmpty()) continue;
+            if (tainted_[QStringLiteral("Alarm Log")].count(r.value(1).toString())) continue;
             const QString key = r.value(0).toString() + QLatin1Char('|') + r.value(1).toString() + QLatin1Char('|') + r.value(2).toString();
             if (once.contains(key)) {
                 std::string all;
-                for (const QVariantList& row : select(QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid")))
+                for (const QVariantList& row : select(unitFile(), sql))
                     all += "    " + row.value(0).toString().toStdString() + " | " + row.value(1).toString().toStdString() + " | " +
                            row.value(2).toString().toStdString() + "\n";
                 return fail("the alarm log holds " + key.toStdString() + " twice:\n" + all);
@@ -519,13 +1422,45 @@ private:
     std::mt19937 rng_;
     Rules rules_;
     Line line_;
+    bool trace_ = false;
     std::unique_ptr<LinkedUnit> u_;
     std::vector<QPointer<Form>> seen_;
     std::deque<std::string> last_;
     std::map<std::string, int> tally_;
-    std::string failure_;
+    std::string failure_, later_;
     int steps_ = 0, actions_ = 0, depth_ = 0;
-    int downloadStart_ = -1;
+    bool cappedOut_ = false;
+    bool acted_ = false;
+    QPointer<QAbstractButton> lastWork_;  // the last long work button pressed
+    bool redo_ = false;                   // a box asked to do it again
+    bool garbled_ = false;                // a transfer's record was garbled (transfersAloneOnTheLine)
+    std::string checkedStamp_;
+    std::map<Work, RunState> runs_;
+    // By table: the records that a cut reload stored and the unit still counts as new, which an
+    // upload of new records stores a second time (cutReloadThenNewStoredOnce).
+    std::map<QString, std::set<QString>> tainted_;
+    QSet<QString> cutFresh_;  // tables whose last upload of new records was cut  // tables whose records may be there twice (cutReloadThenNewStoredOnce)
+    bool workAtLastCheck_ = false;
+    std::vector<OpenBox> boxes_;
+    quint64 seq_ = 0;
+    // The unit's trouble: the last unit event or line action, silence, the last "nocomp".
+    qint64 troubleAt_ = 0, nocompAt_ = 0;
+    bool silent_ = false;
+    // Long work ended by a restart, "nocomp" or a lost call, by the box that said so.
+    std::map<Work, std::string> cutBy_;
+    std::set<Work> worksAtLastCheck_;
+    // Notices heard and not acted on yet.
+    struct Notice {
+        quint64 seq;
+        qint64 at;
+        bool droppable;  // the line went since: it may be gone with it
+    };
+    std::deque<Notice> notices_;  // heard, not acted on
+    quint64 lastActSeq_ = 0;
+    qint64 lineBusyAt_ = 0;
+    int operatorAsks_ = 0;
+    int transferCountdown_ = 0;  // transfer requests still answered before the unit falls silent
+    int logMinute_ = 0, alarmNumber_ = 0;
     qint64 adriftSince_ = -1;
     int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
     std::string dropBoxes_;
