@@ -1,5 +1,6 @@
 #include "channels/display/channels.h"
 
+#include "common/PollingGuard.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -8,7 +9,6 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 using platform::DbError;
 

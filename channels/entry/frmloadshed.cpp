@@ -2,6 +2,7 @@
 // boxes and the bank each slot's channel belongs to.
 #include "channels/entry/frmloadshed.h"
 
+#include "common/PollingGuard.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -11,7 +12,6 @@
 #include "platform/Numbers.h"
 #include "platform/TextRoom.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
