@@ -1,10 +1,10 @@
 #pragma once
 // What the function windows ask of the main frame above them, without knowing it: the end of a
 // window's unload (its flag, the selection window, its View and Close marks), the toolbar given
-// back, a window closed and opened again, the help, and what one function window asks of
-// another across the layers: the status-polling guard, the temperature table's banks and the
-// set point sheet. The frame's side installs itself in
-// Forms (Forms::setFrame); until then each does what it does when the frame is not loaded.
+// back, a window closed and opened again, the help, and what one function window asks of another
+// across the layers (the status-polling guard, the temperature table's banks, the set point
+// sheet). The frame's side installs itself in Forms (Forms::setFrame); until then each does what
+// it does when the frame is not loaded.
 #include "common/ReplyRoutes.h"
 
 #include <QString>
@@ -36,8 +36,8 @@ public:
     virtual bool stopStatusPolling(GuardCaller caller, QString* stoppedWindow);
     // The channels per bank changed: the temperature table, when loaded, shows its banks again.
     virtual void banksChanged() {}
-    // Shows the set point sheet of the channel its source window stored (the sheet may close
-    // itself at once on a channel it cannot show), and closes it when it is loaded.
+    // The set point sheet: shown for the channel its source window stored (it may close itself
+    // at once on a channel it cannot show); closed when it is loaded.
     virtual void openSetpointSheet() {}
     virtual void closeSetpointSheet() {}
 };
