@@ -11,6 +11,8 @@ bool FrameFace::showHtmlHelp(const QString&, const QString&) { return false; }
 
 void FrameFace::showHelpTopic(const QStringList&, int) {}
 
+bool FrameFace::stopStatusPolling(GuardCaller, QString*) { return true; }
+
 bool windowOpen(const Forms& forms, ReplyQuestion flag) { return forms.replies.ask(flag) > 0; }
 
 bool runWindowUnload(Forms& forms, const QString& window, const std::function<void()>& alsoUnload) {

@@ -1,8 +1,10 @@
 #pragma once
 // What the function windows ask of the main frame above them, without knowing it: the end of a
 // window's unload (its flag, the selection window, its View and Close marks), the toolbar given
-// back, a window closed and opened again, and the help. The frame's side installs itself in
-// Forms (Forms::setFrame); until then each does what it does when the frame is not loaded.
+// back, a window closed and opened again, the help, and what one function window asks of another
+// across the layers (the status-polling guard, the temperature table's banks, the set point
+// sheet). The frame's side installs itself in Forms (Forms::setFrame); until then each does what
+// it does when the frame is not loaded.
 #include "common/ReplyRoutes.h"
 
 #include <QString>
@@ -10,6 +12,7 @@
 #include <functional>
 
 class Forms;
+enum class GuardCaller;
 
 class FrameFace {
 public:
@@ -28,6 +31,15 @@ public:
     virtual bool showHtmlHelp(const QString& path, const QString& anchor);
     // Shows the smart help popup with the topic of a window's help button.
     virtual void showHelpTopic(const QStringList& titles, int Index);
+    // The status-polling guard (common/PollingGuard): stoppedWindow, when given, comes cleared.
+    // Without the frame no status window is open, so the operation goes on.
+    virtual bool stopStatusPolling(GuardCaller caller, QString* stoppedWindow);
+    // The channels per bank changed: the temperature table, when loaded, shows its banks again.
+    virtual void banksChanged() {}
+    // The set point sheet: shown for the channel its source window stored (it may close itself
+    // at once on a channel it cannot show); closed when it is loaded.
+    virtual void openSetpointSheet() {}
+    virtual void closeSetpointSheet() {}
 };
 
 // A window-open flag of the frame (ChannelsOpen .. CoilmarkOpen), read as the dispatcher reads

@@ -1,11 +1,11 @@
 // The alarm log's requests, the record-by-record handshake, the watchdog and the clear of the
 // unit's alarm log.
+#include "common/PollingGuard.h"
 #include "link/UnitDatabase.h"
 #include "link/UnitLine.h"
 #include "logs/frmalarm.h"
 #include "logs/frmupload.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 #include <QMetaObject>
 

@@ -1,10 +1,13 @@
 // The frame's side of what the function windows ask of it (common/FrameFace).
 #include "common/FrameFace.h"
 
+#include "frontpanel/frmcurset.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/WindowFlags.h"
 #include "mainwindow/frmsmarthlp.h"
+#include "status/StatusGuard.h"
+#include "status/tables/frmstatus.h"
 
 namespace {
 
@@ -25,6 +28,14 @@ public:
         return openHelpViewer(forms_, path, anchor);
     }
     void showHelpTopic(const QStringList& titles, int Index) override { openSmartHelp(forms_, titles, Index); }
+    bool stopStatusPolling(GuardCaller caller, QString* stoppedWindow) override {
+        return runStatusGuard(forms_, caller, stoppedWindow);
+    }
+    void banksChanged() override {
+        if (frmstatus* s = forms_.find<frmstatus>()) s->chanBanks();
+    }
+    void openSetpointSheet() override { OpenSetPointSheet(forms_); }
+    void closeSetpointSheet() override { forms_.Unload<frmcurset>(); }
 
 private:
     Forms& forms_;

@@ -2,6 +2,7 @@
 // the record conversion, uploads of all and of new alarms with their progress, the endings
 // (last record, "no data log", watchdog, unreadable record), the clear of the unit's log, the
 // status guard, the new-alarm notice, Clear Data Base, the print and the locate dialog.
+#include "common/PollingGuard.h"
 #include "link/UnitDatabase.h"
 #include "link/frmSplash.h"
 #include "link/layouts/AlarmRecords.h"
@@ -9,7 +10,6 @@
 #include "logs/frmupload.h"
 #include "platform/Ui.h"
 #include "status/graphics/frmstatusg.h"
-#include "status/tables/StatusGuard.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/LinkedUnit.h"

@@ -1,6 +1,7 @@
 #include "channels/display/channels.h"
 
 #include "common/CaptionMode.h"
+#include "common/PollingGuard.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -9,7 +10,6 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 
 namespace {

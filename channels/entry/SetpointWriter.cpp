@@ -2,10 +2,10 @@
 
 #include "channels/display/FieldMap.h"
 #include "common/Forms.h"
+#include "common/PollingGuard.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

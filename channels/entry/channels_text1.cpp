@@ -8,7 +8,6 @@
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
-#include "status/tables/frmstatus.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -226,8 +225,7 @@ void channels::Text1_LostFocus(int Index) {
         if (!sent) order_reset_box(reply_code);
         break;
     case 1:
-        if (windowOpen(forms, ReplyQuestion::StatusOpen))
-            if (frmstatus* s = forms.find<frmstatus>()) s->chanBanks();
+        if (windowOpen(forms, ReplyQuestion::StatusOpen)) forms.frame().banksChanged();
         break;
     default: break;
     }

@@ -7,7 +7,6 @@
 #include "platform/Colors.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 #include <QPointer>
 

@@ -3,6 +3,7 @@
 #include "channels/entry/frmloadshed.h"
 
 #include "common/CaptionMode.h"
+#include "common/PollingGuard.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -12,7 +13,6 @@
 #include "platform/Numbers.h"
 #include "platform/TextRoom.h"
 #include "platform/Ui.h"
-#include "status/tables/StatusGuard.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "status/graphics/PaneMouse.h"
 
-#include "frontpanel/frmcurset.h"
+#include "common/FrameFace.h"
 #include "platform/MouseCodes.h"
 #include "platform/Numbers.h"
 #include "status/graphics/GraphicWindow.h"
@@ -127,7 +127,7 @@ void GraphicWindow::panelMouseMove(int i, int button, int shift, double x, doubl
 
 void frmstatusg::lblChan_MouseDown(int index, int button, int, double, double) {
     if (setup_mode || button != 1) return;
-    if (sheet_open) forms.Unload<frmcurset>();
+    if (sheet_open) forms.frame().closeSetpointSheet();
     // The record of the pane that holds this very panel: its channel is the room's.
     if (!SSPanel1.has(index)) return;
     const graphics::SSPanel* panel = SSPanel1[index];
@@ -156,7 +156,7 @@ void frmstatusg::lblChan_MouseDown(int index, int button, int, double, double) {
     sheet_channel = qint16(c);
     sheet_title = lblChan[index]->text();
     try {
-        OpenSetPointSheet(forms);
+        forms.frame().openSetpointSheet();
     } catch (const std::exception&) {
     }
 }

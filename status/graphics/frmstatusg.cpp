@@ -1,7 +1,7 @@
 #include "status/graphics/frmstatusg.h"
 
+#include "common/PollingGuard.h"
 #include "platform/Colors.h"
-#include "status/tables/StatusGuard.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // seconds.
 // A window owns one, hands it its buttons and boxes, and tells it when a reply begins and ends.
 #include "common/Forms.h"
+#include "common/PollingGuard.h"
 #include "platform/Clock.h"
-#include "status/tables/StatusGuard.h"
 #include "status/tables/TemperatureStatus.h"
 
 #include <QByteArray>

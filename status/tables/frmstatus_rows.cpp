@@ -1,7 +1,7 @@
 // The temperature status table's channel choice, captions, row layout, banks and the hand-over
 // of a row to the set point sheet.
 #include "common/CaptionMode.h"
-#include "frontpanel/frmcurset.h"
+#include "common/FrameFace.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusCells.h"
 #include "status/tables/frmstatus.h"
@@ -134,7 +134,7 @@ void frmstatus::Temp_Click(int r) {
     if (!info) return;
     QPointer<frmstatus> self(this);
     if (sheet_open) {
-        if (frmcurset* sheet = forms.find<frmcurset>()) forms.Unload(sheet);
+        forms.frame().closeSetpointSheet();
         if (!self || !forms.isLoaded(this)) return;
         sheet_open = false;
     }
@@ -153,7 +153,7 @@ void frmstatus::Temp_Click(int r) {
     }
     // The sheet reports its own failures; none of them reaches this window.
     try {
-        OpenSetPointSheet(forms);
+        forms.frame().openSetpointSheet();
     } catch (const std::exception&) {
     }
 }

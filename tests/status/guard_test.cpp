@@ -1,10 +1,10 @@
 // The status-polling guard: which window each caller stops, the box it shows and whether the
 // caller goes on. Windows are loaded side by side with their flags set directly.
+#include "common/PollingGuard.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
-#include "status/tables/StatusGuard.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Harness.h"

@@ -1,4 +1,4 @@
-#include "status/tables/StatusGuard.h"
+#include "status/StatusGuard.h"
 
 #include "common/FrameFace.h"
 #include "platform/Ui.h"
@@ -101,9 +101,7 @@ void stop(Forms& forms, Target t, const CallerRow& caller, QString* stoppedWindo
 
 }  // namespace
 
-bool buttonEnabled(const QWidget* button) { return button && !button->testAttribute(Qt::WA_ForceDisabled); }
-
-bool stop_status_polling(Forms& forms, GuardCaller caller, QString* stoppedWindow) {
+bool runStatusGuard(Forms& forms, GuardCaller caller, QString* stoppedWindow) {
     if (stoppedWindow) stoppedWindow->clear();
     const CallerRow* row = nullptr;
     for (const CallerRow& r : kCallers)
