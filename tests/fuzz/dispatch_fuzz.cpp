@@ -147,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sel->AppendReceived(sel->test3, text);
             sel->DispatchReply();
         }
-        if (sel->test3.size() > 16000 + text.size()) std::abort();
+        // The buffer is cut once it passes 16,000 characters; a chunk adds at most twice its size
+        // (each carriage return is shown as a line end).
+        if (sel->test3.size() > 16000 + 2 * text.size()) std::abort();
         chunk.clear();
     };
     for (size_t i = 3; i < size; ++i) {
