@@ -540,6 +540,26 @@ TEST(ChannelPicker, CaptionModeRewritesTheSlotsButNotThePointerCaption) {
     EXPECT_EQ(run.history()->Chart->group(1).labels, QStringList{label(9)});
 }
 
+// The picker and the chart read the mode cell alike: labels only for a cell that is 0.
+TEST(ChannelPicker, ReadsTheModeCellAsTheChartDoes) {
+    const struct {
+        QVariant cell;
+        bool labels;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {0.4, false}, {"x", false}, {" ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toString().toStdString());
+        DataLog run;
+        run.choose({7}, 0);
+        run.folder.setInfo("1", 6, 40, c.cell);
+        frmhistory& w = run.open();
+        selectchannels& p = run.openPicker();
+        EXPECT_TRUE(run.ui().boxes.empty()) << run.ui().titles().join(',').toStdString();
+        EXPECT_EQ(p.caption_mode, c.labels ? 0 : 1);
+        EXPECT_EQ(w.Chart->group(1).labels, QStringList{p.Command1[7]->text()});
+        if (!c.labels) EXPECT_EQ(p.Command1[7]->text(), run.description(7));
+    }
+}
+
 TEST(ChannelPicker, UpdateGraphKeepsItOpenUpdateAndCloseClosesIt) {
     DataLog run;
     frmhistory& w = run.open();
