@@ -123,6 +123,7 @@ TEST(DataLogWindow, FreshDatabaseGainsOneBlankRowAndShowsItsControls) {
     EXPECT_EQ(w.Chart->label(5).text, kNoChannel);
     EXPECT_EQ(w.Chart->label(1).text, " ");
     EXPECT_FALSE(w.Chart->timeBase().isValid());
+    for (const auto& [x, text] : w.Chart->xTicks()) EXPECT_EQ(text.trimmed(), QString()) << x;  // no made-up dates
     EXPECT_EQ(w.Text1->text(), "Data Base Loaded = Frostrel ID 1 (Current)");
     EXPECT_EQ(w.Text10[0]->text(), "1");
     EXPECT_EQ(w.shown_database, run.dbPath());
@@ -556,7 +557,9 @@ TEST(ChannelPicker, ReadsTheModeCellAsTheChartDoes) {
         EXPECT_TRUE(run.ui().boxes.empty()) << run.ui().titles().join(',').toStdString();
         EXPECT_EQ(p.caption_mode, c.labels ? 0 : 1);
         EXPECT_EQ(w.Chart->group(1).labels, QStringList{p.Command1[7]->text()});
-        if (!c.labels) EXPECT_EQ(p.Command1[7]->text(), run.description(7));
+        if (!c.labels) {
+            EXPECT_EQ(p.Command1[7]->text(), run.description(7));
+        }
     }
 }
 
