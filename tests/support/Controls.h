@@ -1,0 +1,33 @@
+#pragma once
+// Controls as the operator reaches them: a button clicked with the mouse where it is on
+// screen, the frame's toolbar buttons found by key.
+#include "mainwindow/MDIForm1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace testing_support {
+
+// A click on a button the operator cannot see is a fault of the test, not a click.
+inline void click(QAbstractButton* b) {
+    if (!b || !b->isVisible()) {
+        ADD_FAILURE() << "button \"" << (b ? b->text().toStdString() : std::string()) << "\" not on screen";
+        return;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline QToolButton* frameButton(MDIForm1& frame, const QString& key) {
+    QAction* a = frame.Toolbar1->findChild<QAction*>(key);
+    return a ? qobject_cast<QToolButton*>(frame.Toolbar1->widgetForAction(a)) : nullptr;
+}
+
+inline void clickFrameButton(MDIForm1& frame, const QString& key) { click(frameButton(frame, key)); }
+
+// The button that closes every function window and drops the link.
+inline void clickDisconnect(MDIForm1& frame) { clickFrameButton(frame, QStringLiteral("tlbccform1on")); }
+
+}  // namespace testing_support
