@@ -205,8 +205,7 @@ TEST_F(ModemLine, SpeedRule) {
         program->ui.boxes.clear();
         sel->setInfoCell(2, kPrefs, "4800,e,7,1");
         sel->cboParity->setCurrentIndex(0);
-        sel->cboSpeed->setCurrentIndex(i);
-        sel->cboSpeed_Click();
+        testing_support::pick(sel->cboSpeed, i);
         const bool refused = i < 4 || i > 6;
         const std::string what = speeds[i];
         ASSERT_EQ(titles(), refused ? QStringList{"Baud Rate to Slow"} : QStringList()) << what;
@@ -222,8 +221,7 @@ TEST_F(ModemLine, SpeedRule) {
 }
 
 TEST_F(ModemLine, OkAppliesAndStoresEveryChoiceAndTheParityComesBack) {
-    sel->cboSpeed->setCurrentText("4800");
-    sel->cboSpeed_Click();
+    testing_support::pick(sel->cboSpeed, sel->cboSpeed->findText("4800"));
     sel->cboParity->setCurrentText("Even");
     sel->cboDataBits->setCurrentText("7");
     sel->cboStopBits->setCurrentText("2");
@@ -323,8 +321,7 @@ TEST_F(ModemLine, DialSendsTheDialCommandAndHangUpWhileDiallingSendsOnlyATH0) {
     modem->outcome = Outcome::Silent;
     for (const Case& c : cases) {
         const std::string what = c.bytes.toStdString();
-        sel->DialTone[c.tone]->setChecked(true);
-        sel->DialTone_Click(c.tone);
+        testing_support::click(sel->DialTone[c.tone]);
         EXPECT_EQ(folder->info("1", 5, kPrefs).toInt(), c.tone) << what;
         sel->modem->setText(c.modemString);
         sel->Text1[7]->setText(c.number);
@@ -592,8 +589,7 @@ TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {
     EXPECT_EQ(titles(), QStringList{"Busy"});
 
     // The connection type cannot change under the call.
-    sel->Option2[1]->setChecked(true);
-    sel->Option2_Click(1);
+    testing_support::click(sel->Option2[1]);
     EXPECT_EQ(titles(), (QStringList{"Busy", "Port Open"}));
     EXPECT_TRUE(sel->Option2[0]->isChecked());
     EXPECT_TRUE(sel->Frame8->isEnabled());
@@ -734,8 +730,7 @@ TEST_F(ModemLine, DialOrTypeChangeEndsAPendingRedial) {
             testing_support::click(sel->dial_num);
             ASSERT_TRUE(runUntil([&] { return identified(); }, 6000)) << byDial;
         } else {
-            sel->Option2[1]->setChecked(true);
-            sel->Option2_Click(1);
+            testing_support::click(sel->Option2[1]);
             EXPECT_TRUE(sel->cmdOK->isEnabled());
             EXPECT_EQ(folder->info("1", 4, kPrefs).toInt(), 1);
         }
@@ -1042,16 +1037,14 @@ TEST_F(ModemLine, ModemStringFollowsTheShownUnit) {
     ASSERT_TRUE(s);
     ASSERT_EQ(s->Text1[0]->text(), "1");
     EXPECT_EQ(s->modem->text(), "&K0");
-    s->DBCombo1->setCurrentIndex(1);
-    s->DBCombo1_Click();
+    testing_support::pick(s->DBCombo1, 1);
     ASSERT_EQ(s->Text1[0]->text(), "2");
     EXPECT_EQ(s->modem->text(), "M0L1");
     s->modem->setText("M1");
     s->ModemSave->click();
     EXPECT_EQ(two.info("2", 6, kPrefs).toString(), "M1");
     EXPECT_EQ(two.info("1", 6, kPrefs).toString(), "&K0");
-    s->DBCombo1->setCurrentIndex(0);
-    s->DBCombo1_Click();
+    testing_support::pick(s->DBCombo1, 0);
     EXPECT_EQ(s->modem->text(), "&K0");
     EXPECT_TRUE(run.ui.titles().isEmpty()) << run.ui.titles().join(",").toStdString();
 }

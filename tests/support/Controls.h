@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,7 +21,22 @@ inline void click(QAbstractButton* b) {
         ADD_FAILURE() << "button \"" << (b ? b->text().toStdString() : std::string()) << "\" not on screen";
         return;
     }
-    QTest::mouseClick(b, Qt::LeftButton);
+    // An option or check box takes clicks on its mark and caption only, which start at its left.
+    const bool marked = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, marked ? QPoint(qMin(6, b->width() / 2), b->height() / 2) : QPoint());
+}
+
+// Picks an item of a drop-down list: opens it, moves to the item and takes it with Enter.
+inline void pick(QComboBox* box, int index) {
+    if (!box || !box->isVisible()) {
+        ADD_FAILURE() << "list not on screen";
+        return;
+    }
+    if (!box->isEnabled()) return;  // greyed: it does not open
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    view->setCurrentIndex(box->model()->index(index, box->modelColumn()));
+    QTest::keyClick(view, Qt::Key_Return);
 }
 
 inline QToolButton* frameButton(MDIForm1& frame, const QString& key) {
