@@ -692,7 +692,7 @@ TEST_F(Locate, MissingDatabaseIsAskedForUntilThisUnitsFileIsChosen) {
     const QString other = saved("t-142.mdb");
     const QString own = saved("T-42.MDB");
     program->ui.openFiles = {other, own};
-    frame->mnualarmon_Click();
+    frame->mnualarmon->trigger();
     frmalarm* w = program->forms->find<frmalarm>();
     ASSERT_TRUE(w);
     ASSERT_EQ(program->ui.dialogs.size(), 2u);
@@ -720,7 +720,7 @@ TEST_F(Locate, NameRule) {
 
 TEST_F(Locate, CancelledDialogClosesTheWindowAndBringsTheSelectionBack) {
     program->ui.openFiles = {QString()};
-    frame->mnualarmon_Click();
+    frame->mnualarmon->trigger();
     testing_support::flushDeletes();
     EXPECT_EQ(program->forms->find<frmalarm>(), nullptr);
     EXPECT_FALSE(frame->alarm_open);
@@ -741,7 +741,7 @@ TEST_F(AlarmLog, ClosedDuringAnUploadGivesTheToolbarBack) {
     // does not.
     frame->mnualarmoff->trigger();
     ASSERT_TRUE(program->forms->find<frmalarm>());
-    frame->mnualloff_Click();
+    ASSERT_TRUE(databaseFails());
     testing_support::flushDeletes();
     EXPECT_EQ(program->forms->find<frmalarm>(), nullptr);
     EXPECT_TRUE(frame->Toolbar1->isEnabled());

@@ -60,14 +60,14 @@ protected:
 
     void connect(const QString& version) {
         unit->version = version;
-        sel->Command3_Click();
+        testing_support::click(sel->Command3);
         ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
         ASSERT_EQ(program->forms->link.unit_version, version);
     }
 
     // The window as the View menu opens it.
     void open() {
-        frame->mnuchannelson_Click();
+        frame->mnuchannelson->trigger();
         w = program->forms->find<channels>();
         ASSERT_TRUE(w);
         w->resize(1280, 1000);
@@ -400,9 +400,9 @@ TEST_F(ChannelWindow, ClosedUnderTheLocateDialogLoadsNoFurther) {
     QPointer<channels> loading;
     program->ui.whileDialog = [&](const QString&) {
         loading = program->forms->find<channels>();
-        frame->mnuchannelsoff_Click();
+        frame->mnuchannelsoff->trigger();
     };
-    frame->mnuchannelson_Click();
+    frame->mnuchannelson->trigger();
     program->ui.whileDialog = nullptr;
     ASSERT_EQ(program->ui.dialogs.size(), 1u);
     ASSERT_TRUE(loading) << "freed under its own dialog";

@@ -41,12 +41,12 @@ protected:
         program = std::make_unique<Program>(folder->path());
         program->forms->Load<frmSplash>();
         program->forms->link.unit_version = version;
-        program->forms->find<MDIForm1>()->mnuchannelson_Click();
+        program->forms->find<MDIForm1>()->mnuchannelson->trigger();
         w = program->forms->find<channels>();
         ASSERT_TRUE(w);
     }
     void close() {
-        program->forms->find<MDIForm1>()->mnuchannelsoff_Click();
+        program->forms->find<MDIForm1>()->mnuchannelsoff->trigger();
         w = nullptr;
     }
 

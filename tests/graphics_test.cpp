@@ -43,11 +43,11 @@ struct Graphic {
     MDIForm1& frame() { return *program.forms->find<MDIForm1>(); }
     ccForm1& selection() { return *program.forms->find<ccForm1>(); }
     frmstatusg& room() {
-        frame().mnustatusgon_Click();
+        frame().mnustatusgon->trigger();
         return *forms().find<frmstatusg>();
     }
     frmstatuspg& plant() {
-        frame().mnustatuspgon_Click();
+        frame().mnustatuspgon->trigger();
         return *forms().find<frmstatuspg>();
     }
     QString unitFile() const { return folder.file(QStringLiteral("t-%1.mdb").arg(id)); }
@@ -64,10 +64,10 @@ struct Graphic {
         QSizeF page;
         if (plantWindow) {
             page = QSizeF(plant().pageSize());
-            frame().mnustatuspgoff_Click();
+            frame().mnustatuspgoff->trigger();
         } else {
             page = QSizeF(room().pageSize());
-            frame().mnustatusgoff_Click();
+            frame().mnustatusgoff->trigger();
         }
         const double bar = 5;
         const double across = platform::toTwips(page.width() - bar), down = platform::toTwips(page.height() - bar);
@@ -297,7 +297,7 @@ TEST(GraphicWindows, UnloadBringsTheSelectionWindowBack) {
     Graphic run;
     frmstatusg& w = run.room();
     (void)w;
-    run.frame().mnustatusgoff_Click();
+    run.frame().mnustatusgoff->trigger();
     EXPECT_FALSE(run.frame().statusg_open);
     EXPECT_FALSE(run.frame().mnustatusgon->isChecked());
     EXPECT_TRUE(run.selection().formEnabled());
@@ -544,7 +544,7 @@ TEST(PaneRecords, RebuiltPlantPanelsKeepKindAndOptionsWhenTheyMove) {
     EXPECT_EQ(rowTexts(run, 1, kPlantColumns), QStringList({"0", "", "", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(rowTexts(run, 2, kPlantColumns), QStringList({"3", "0", "2", "100", "2", "65280", "Blank", "2", "1", "1", "0"}));
     // Opened again, the bank pane comes back in its new place.
-    run.frame().mnustatuspgoff_Click();
+    run.frame().mnustatuspgoff->trigger();
     frmstatuspg& again = run.plant();
     ASSERT_TRUE(again.SSPanel1.has(2));
     EXPECT_EQ(again.SSSplitter1[0]->control(2), again.SSPanel1[2]);

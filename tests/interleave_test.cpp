@@ -355,7 +355,7 @@ TEST_F(LogWindowEvents, ClosedWhileWaitingForTheFirstRecord) {
         EXPECT_FALSE(closeItem->isEnabled());
         closeItem->trigger();
         ASSERT_TRUE(program->forms->isLoaded(w));
-        frame->mnualloff_Click();
+        ASSERT_TRUE(databaseFails());
         EXPECT_FALSE(program->forms->isLoaded(w));
         EXPECT_FALSE(program->ui.hourglass);
         EXPECT_FALSE(program->forms->find<frmupload>());

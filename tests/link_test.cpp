@@ -18,6 +18,7 @@
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/SplitReplies.h"
 
@@ -379,7 +380,7 @@ const QByteArray kDisconnect = QByteArray(34, 'Z') + "ATH";
 
 TEST_F(DirectLine, SilentUnitGetsFiveRequestsThenNoFrostrel) {
     unit->answer = unitsim::R48Unit::Answer::Silent;
-    s->sel->Command3_Click();
+    testing_support::click(s->sel->Command3);
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Open");
     EXPECT_EQ(s->sel->Label1[2]->text(), "Connecting");
     EXPECT_FALSE(s->sel->Frame4->isEnabled());
@@ -409,7 +410,7 @@ TEST_F(DirectLine, GoodIdentityConnects) {
     unit->resets = 12;
     unit->timeAndDate = "13:45:10 24/11/2026";
     unit->setChunking(5);  // the record arrives in many pieces
-    s->sel->Command3_Click();
+    testing_support::click(s->sel->Command3);
     ASSERT_TRUE(pumpUntil([&] { return connected(); }));
     EXPECT_TRUE(s->titles().isEmpty());
     EXPECT_EQ(s->program->forms->link.unit_version, "8.5");
@@ -424,7 +425,7 @@ TEST_F(DirectLine, GoodIdentityConnects) {
     run(20000);  // nothing more is sent once connected
     EXPECT_EQ(unit->frames().size(), 1u);
 
-    s->sel->Command6_Click();
+    testing_support::click(s->sel->Command6);
     ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 2; }));
     EXPECT_EQ(sent()[1].second, kDisconnect);
     EXPECT_EQ(s->sel->version->text(), "????");
@@ -446,7 +447,7 @@ TEST_F(DirectLine, IdentityFailures) {
         start(c.selected);
         unit->version = c.version;
         unit->id = c.id;
-        s->sel->Command3_Click();
+        testing_support::click(s->sel->Command3);
         ASSERT_TRUE(pumpUntil([&] { return connected() || !s->titles().isEmpty(); })) << c.id.toStdString();
         EXPECT_EQ(s->titles(), c.title.isEmpty() ? QStringList() : QStringList{c.title}) << c.id.toStdString();
         EXPECT_EQ(s->program->forms->link.unit_version, c.unitVersion) << c.id.toStdString();
@@ -463,7 +464,7 @@ TEST_F(DirectLine, IdentityFailures) {
 
 TEST_F(DirectLine, NoCompSkipsOneDisconnectRequest) {
     unit->answer = unitsim::R48Unit::Answer::NoComp;
-    s->sel->Command3_Click();
+    testing_support::click(s->sel->Command3);
     ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
     EXPECT_EQ(s->titles(), QStringList{"Frostrel Invaild"});
     EXPECT_FALSE(s->sel->MSComm1->PortOpen());
@@ -471,15 +472,15 @@ TEST_F(DirectLine, NoCompSkipsOneDisconnectRequest) {
     EXPECT_EQ(unit->frames().size(), 1u);  // no disconnect request after "nocomp"
 
     unit->answer = unitsim::R48Unit::Answer::Silent;
-    s->sel->Command3_Click();
-    s->sel->Command6_Click();
+    testing_support::click(s->sel->Command3);
+    testing_support::click(s->sel->Command6);
     ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 3; }));
     EXPECT_EQ(sent()[2].second, kDisconnect);
 }
 
 TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
     unit->answer = unitsim::R48Unit::Answer::Silent;
-    s->sel->Command3_Click();
+    testing_support::click(s->sel->Command3);
     run(100);
     unit->restartNotice();
     run(500);
@@ -497,7 +498,7 @@ TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
 }
 
 TEST_F(DirectLine, ChunkArrivingUnderABoxIsDispatchedAfterIt) {
-    s->sel->Command3_Click();
+    testing_support::click(s->sel->Command3);
     ASSERT_TRUE(pumpUntil([&] { return connected(); }));
     bool injected = false;
     s->program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
@@ -514,7 +515,7 @@ TEST_F(DirectLine, ChunkArrivingUnderABoxIsDispatchedAfterIt) {
 }
 
 TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
-    s->sel->Command3_Click();
+    testing_support::click(s->sel->Command3);
     ASSERT_TRUE(pumpUntil([&] { return connected(); }));
     s->program->ui.answers = {Answer::OK};
     s->sel->MSComm1_OnComm(platform::CommEvent::TxFull);

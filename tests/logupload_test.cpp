@@ -45,9 +45,9 @@ struct Uploads : ::testing::Test {
     }
     void open() {
         if (log_ == Log::Data)
-            u.frame->mnuhistoryon_Click();
+            u.frame->mnuhistoryon->trigger();
         else
-            u.frame->mnupoweron_Click();
+            u.frame->mnupoweron->trigger();
         w = log_ == Log::Data ? static_cast<LogWindow*>(u.program->forms->find<frmhistory>())
                               : static_cast<LogWindow*>(u.program->forms->find<frmpower>());
         ASSERT_TRUE(w);
@@ -354,10 +354,11 @@ TEST_F(Uploads, NoDataLogEndsTheRequest) {
 TEST_F(Uploads, RequestsAndClearWithoutAConnection) {
     ASSERT_NO_FATAL_FAILURE(start(Log::Data, false));
     ASSERT_NO_FATAL_FAILURE(open());
+    // The upload is greyed: a click on it does nothing.
     EXPECT_FALSE(w->upload->isEnabled());
-    w->upload_Click();
+    testing_support::click(w->upload);
     w->Command3->click();
-    EXPECT_EQ(titles(), (QStringList{"No Comm's", "Reset Data Logged logged", "No Comm's"}));
+    EXPECT_EQ(titles(), (QStringList{"Reset Data Logged logged", "No Comm's"}));
     EXPECT_FALSE(w->log_upload_running);
     EXPECT_FALSE(w->Timer3->Enabled());
 }

@@ -24,6 +24,7 @@
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/SplitReplies.h"
 
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using testing_support::clickDisconnect;
 using testing_support::Program;
 using testing_support::ProgramFolder;
 using testing_support::pumpUntil;
@@ -45,31 +47,26 @@ using testing_support::pumpUntil;
 namespace {
 
 using F = MDIForm1;
-using Handler = void (MDIForm1::*)();
 
-// The twelve function windows: name, flag, View and Close items and handlers.
+// The twelve function windows: name, flag, View and Close items.
 struct Win {
     const char* name;
     OpenFlag flag;
     MenuItem viewItem, closeItem;
-    Handler view, close;
 };
 const Win kWins[] = {
-    {"channels", &F::channels_open, &F::mnuchannelson, &F::mnuchannelsoff, &F::mnuchannelson_Click, &F::mnuchannelsoff_Click},
-    {"frmloadshed", &F::loadshed_open, &F::mnuloadshedon, &F::mnuloadshedoff, &F::mnuloadshedon_Click, &F::mnuloadshedoff_Click},
-    {"frmhistory", &F::history_open, &F::mnuhistoryon, &F::mnuhistoryoff, &F::mnuhistoryon_Click, &F::mnuhistoryoff_Click},
-    {"frmpower", &F::power_open, &F::mnupoweron, &F::mnupoweroff, &F::mnupoweron_Click, &F::mnupoweroff_Click},
-    {"frmalarm", &F::alarm_open, &F::mnualarmon, &F::mnualarmoff, &F::mnualarmon_Click, &F::mnualarmoff_Click},
-    {"frmstatus", &F::status_open, &F::mnustatuson, &F::mnustatusoff, &F::mnustatuson_Click, &F::mnustatusoff_Click},
-    {"frmstatusg", &F::statusg_open, &F::mnustatusgon, &F::mnustatusgoff, &F::mnustatusgon_Click, &F::mnustatusgoff_Click},
-    {"frmmultiprobes", &F::multiprobes_open, &F::mnumultiprobeson, &F::mnumultiprobesoff, &F::mnumultiprobeson_Click,
-     &F::mnumultiprobesoff_Click},
-    {"frmstatusp", &F::statusp_open, &F::mnustatuspon, &F::mnustatuspoff, &F::mnustatuspon_Click, &F::mnustatuspoff_Click},
-    {"frmstatuspg", &F::statuspg_open, &F::mnustatuspgon, &F::mnustatuspgoff, &F::mnustatuspgon_Click,
-     &F::mnustatuspgoff_Click},
-    {"frmfront", &F::front_open, &F::mnufronton, &F::mnufrontoff, &F::mnufronton_Click, &F::mnufrontoff_Click},
-    {"frmcoilmark", &F::coilmark_open, &F::mnucoilmarkon, &F::mnucoilmarkoff, &F::mnucoilmarkon_Click,
-     &F::mnucoilmarkoff_Click},
+    {"channels", &F::channels_open, &F::mnuchannelson, &F::mnuchannelsoff},
+    {"frmloadshed", &F::loadshed_open, &F::mnuloadshedon, &F::mnuloadshedoff},
+    {"frmhistory", &F::history_open, &F::mnuhistoryon, &F::mnuhistoryoff},
+    {"frmpower", &F::power_open, &F::mnupoweron, &F::mnupoweroff},
+    {"frmalarm", &F::alarm_open, &F::mnualarmon, &F::mnualarmoff},
+    {"frmstatus", &F::status_open, &F::mnustatuson, &F::mnustatusoff},
+    {"frmstatusg", &F::statusg_open, &F::mnustatusgon, &F::mnustatusgoff},
+    {"frmmultiprobes", &F::multiprobes_open, &F::mnumultiprobeson, &F::mnumultiprobesoff},
+    {"frmstatusp", &F::statusp_open, &F::mnustatuspon, &F::mnustatuspoff},
+    {"frmstatuspg", &F::statuspg_open, &F::mnustatuspgon, &F::mnustatuspgoff},
+    {"frmfront", &F::front_open, &F::mnufronton, &F::mnufrontoff},
+    {"frmcoilmark", &F::coilmark_open, &F::mnucoilmarkon, &F::mnucoilmarkoff},
 };
 
 const Win& win(const QString& name) {
@@ -126,10 +123,7 @@ struct Started {
             EXPECT_EQ((frame().*(w.closeItem))->isChecked(), on) << w.name;
         }
     }
-    QToolButton* toolButton(const QString& key) {
-        QAction* a = frame().Toolbar1->findChild<QAction*>(key);
-        return a ? qobject_cast<QToolButton*>(frame().Toolbar1->widgetForAction(a)) : nullptr;
-    }
+    QToolButton* toolButton(const QString& key) { return testing_support::frameButton(frame(), key); }
     ProgramFolder folder;
     std::unique_ptr<Program> program;
 };
@@ -147,10 +141,10 @@ TEST_P(OverEveryWindow, LeavesOnlyItOpen) {
     MDIForm1& frame = run.frame();
     for (const Win& before : kWins) {
         SCOPED_TRACE(std::string(x.name) + " over " + before.name);
-        (frame.*(before.view))();
+        (frame.*(before.viewItem))->trigger();
         Form* first = run.find(before.name);
         ASSERT_NE(first, nullptr);
-        (frame.*(x.view))();
+        (frame.*(x.viewItem))->trigger();
 
         // The set point and load shedding windows leave the plant pressure table open.
         std::set<QString> open{x.name};
@@ -169,7 +163,7 @@ TEST_P(OverEveryWindow, LeavesOnlyItOpen) {
         EXPECT_TRUE(run.sel().subWindow()->isVisible());  // disabled, not hidden
         EXPECT_FALSE(run.program->ui.hourglass);
 
-        frame.mnualloff_Click();
+        clickDisconnect(frame);
         run.expectOnly({});
         EXPECT_TRUE(run.selectionBack());
     }
@@ -199,32 +193,32 @@ TEST(ExclusiveOpening, PlantPressureTableBesideSetPointsAndLoadShedding) {
     Started run;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened.join(" then ").toStdString());
-        for (const QString& name : c.opened) (run.frame().*(win(name).view))();
+        for (const QString& name : c.opened) (run.frame().*(win(name).viewItem))->trigger();
         run.expectOnly(c.open);
         EXPECT_FALSE(run.sel().formEnabled());
         Form* last = run.find(c.opened.last());
         EXPECT_EQ(run.frame().mdiArea->activeSubWindow(), last->subWindow());
-        run.frame().mnualloff_Click();
+        clickDisconnect(run.frame());
     }
 }
 
 TEST(ExclusiveOpening, GraphicSetUpClosesAndReopensItsWindow) {
     Started run;
     MDIForm1& frame = run.frame();
-    for (auto [off, on, name] : {std::tuple{&F::mnustatusgoff_Click, &F::mnustatusgon_Click, "frmstatusg"},
-                                 std::tuple{&F::mnustatuspgoff_Click, &F::mnustatuspgon_Click, "frmstatuspg"}}) {
-        (frame.*on)();
+    for (auto [off, on, name] : {std::tuple{frame.mnustatusgoff, frame.mnustatusgon, "frmstatusg"},
+                                 std::tuple{frame.mnustatuspgoff, frame.mnustatuspgon, "frmstatuspg"}}) {
+        on->trigger();
         Form* before = run.find(name);
         before->setProperty("earlier", true);
-        (frame.*off)();
+        off->trigger();
         EXPECT_EQ(run.find(name), nullptr);
         EXPECT_TRUE(run.selectionBack());
-        (frame.*on)();
+        on->trigger();
         ASSERT_NE(run.find(name), nullptr);
         EXPECT_FALSE(run.find(name)->property("earlier").isValid());  // loaded afresh
         run.expectOnly({name});
         EXPECT_FALSE(run.sel().formEnabled());
-        frame.mnualloff_Click();
+        clickDisconnect(frame);
     }
 }
 
@@ -247,7 +241,7 @@ TEST(Closing, CloseItemAndTitleBarTakeTheSamePath) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.window) + (titleBar ? " by its title bar" : " by its Close item"));
             const Win& w = win(c.window);
-            (frame.*(w.view))();
+            (frame.*(w.viewItem))->trigger();
             run.forms().Load<frmupload>();
             run.forms().Load<selectchannels>();
             ASSERT_FALSE(run.selectionBack());
@@ -255,7 +249,7 @@ TEST(Closing, CloseItemAndTitleBarTakeTheSamePath) {
             if (titleBar)
                 EXPECT_FALSE(run.find(c.window)->subWindow()->close());
             else
-                (frame.*(w.close))();
+                (frame.*(w.closeItem))->trigger();
 
             run.expectOnly({});
             EXPECT_EQ(run.forms().find<frmupload>() == nullptr, c.closesProgress);
@@ -272,15 +266,15 @@ TEST(Closing, SelectionWindowStaysBehindThePlantPressureTable) {
         SCOPED_TRACE(titleBar ? "title bar" : "Close item");
         Started run;
         MDIForm1& frame = run.frame();
-        frame.mnustatuspon_Click();
-        frame.mnuchannelson_Click();
+        frame.mnustatuspon->trigger();
+        frame.mnuchannelson->trigger();
         if (titleBar)
             run.find("channels")->subWindow()->close();
         else
-            frame.mnuchannelsoff_Click();
+            frame.mnuchannelsoff->trigger();
         run.expectOnly({"frmstatusp"});
         EXPECT_FALSE(run.sel().formEnabled());
-        frame.mnustatuspoff_Click();
+        frame.mnustatuspoff->trigger();
         EXPECT_TRUE(run.selectionBack());
     }
 }
@@ -289,7 +283,7 @@ TEST(Closing, ClosingAWindowThatIsNotOpenStillTidiesUp) {
     Started run;
     run.sel().setFormEnabled(false);
     run.forms().Load<frmupload>();
-    run.frame().mnualarmoff_Click();
+    run.frame().mnualarmoff->trigger();
     EXPECT_EQ(run.forms().find<frmupload>(), nullptr);
     EXPECT_TRUE(run.selectionBack());
 }
@@ -350,7 +344,7 @@ protected:
         testing_support::splitReplies(*unit);
     }
     void connectDirect() {
-        run.sel().Command3_Click();
+        testing_support::click(run.sel().Command3);
         ASSERT_TRUE(pumpUntil([&] { return run.sel().Label1[2]->text() == "Connected To"; }));
         ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 1; }));
     }
@@ -391,8 +385,8 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         }
         const size_t before = unit->frames().size();
         MDIForm1& frame = run.frame();
-        frame.mnustatuspon_Click();
-        frame.mnuchannelson_Click();
+        frame.mnustatuspon->trigger();
+        frame.mnuchannelson->trigger();
         run.forms().Load<frmupload>();
         run.forms().Load<selectchannels>();
 
@@ -424,8 +418,8 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
 TEST_F(OnTheLine, ExitClosesEveryWindowAndSendsNothing) {
     connectDirect();
     MDIForm1& frame = run.frame();
-    frame.mnuchannelson_Click();
-    frame.mnuabout_Click();
+    frame.mnuchannelson->trigger();
+    frame.mnuabout->trigger();
     ShowHelpTopic(run.forms(), {"Channel Status Commands"}, 0);
     run.forms().find<frmsmarthlp>()->SmartHelp2->click();  // the help window as well
     run.forms().Load<frmupload>();
@@ -543,7 +537,7 @@ TEST(Toolbar, WhatsThisTakesTheSelectionWindowAndTheOpenWindows) {
         SCOPED_TRACE(c.what);
         Started run;
         MDIForm1& frame = run.frame();
-        for (const QString& name : c.open) (frame.*(win(name).view))();
+        for (const QString& name : c.open) (frame.*(win(name).viewItem))->trigger();
         if (c.channelsHelpOff) run.find("channels")->setProperty("WhatsThisHelp", false);
         if (c.selectionMaximised)
             run.sel().subWindow()->showMaximized();
@@ -711,7 +705,7 @@ TEST(AboutBox, ShowsTheProgramAndClosesOnItsTexts) {
 
     // Chosen again it comes forward as it is.
     about->lblVersion->setText("kept");
-    run.frame().mnuabout_Click();
+    run.frame().mnuabout->trigger();
     EXPECT_EQ(run.forms().find<frmAbout>(), about);
     EXPECT_EQ(about->lblVersion->text(), QStringLiteral("kept"));
     run.forms().Unload(about);
@@ -735,7 +729,7 @@ TEST(AboutBox, ShowsTheProgramAndClosesOnItsTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run.frame().mnuabout_Click();
+        run.frame().mnuabout->trigger();
         frmAbout& box = *run.forms().find<frmAbout>();
         QWidget* target = c.target(box);
         QTest::mouseClick(target, Qt::LeftButton, {}, target == &box ? QPoint(2, 2) : QPoint());
@@ -764,7 +758,7 @@ TEST(AboutBox, SystemInfo) {
         platform::RecordingUi& ui = run.program->ui;
         ui.programsOnPath = c.onPath;
         ui.startProgramFails = c.startFails;
-        run.frame().mnuabout_Click();
+        run.frame().mnuabout->trigger();
         QTest::mouseClick(run.forms().find<frmAbout>()->cmdSysInfo, Qt::LeftButton);
         if (!c.started.isEmpty()) {
             EXPECT_EQ(ui.startedPrograms, std::vector<QString>{c.started});
@@ -796,7 +790,7 @@ TEST(Logos, OpenTheMakersPageAndIgnoreFailures) {
 TEST(MainFrame, RendersWithToolbarAndMenus) {
     Started run;
     MDIForm1& frame = run.frame();
-    frame.mnustatuspon_Click();
+    frame.mnustatuspon->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(frame.isVisible());
     EXPECT_TRUE(frame.menuBar->isVisible());

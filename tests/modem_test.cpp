@@ -4,6 +4,7 @@
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "sim/ModemUnit.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/SplitReplies.h"
 
@@ -151,7 +152,7 @@ protected:
     }
     // Dials and runs until the modem reports CONNECT and the unit has identified itself.
     void connectCall() {
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         ASSERT_TRUE(runUntil([&] { return identified(); }, modem->answerAfterMs + 5000));
     }
 
@@ -204,8 +205,7 @@ TEST_F(ModemLine, SpeedRule) {
         program->ui.boxes.clear();
         sel->setInfoCell(2, kPrefs, "4800,e,7,1");
         sel->cboParity->setCurrentIndex(0);
-        sel->cboSpeed->setCurrentIndex(i);
-        sel->cboSpeed_Click();
+        testing_support::pick(sel->cboSpeed, i);
         const bool refused = i < 4 || i > 6;
         const std::string what = speeds[i];
         ASSERT_EQ(titles(), refused ? QStringList{"Baud Rate to Slow"} : QStringList()) << what;
@@ -221,14 +221,13 @@ TEST_F(ModemLine, SpeedRule) {
 }
 
 TEST_F(ModemLine, OkAppliesAndStoresEveryChoiceAndTheParityComesBack) {
-    sel->cboSpeed->setCurrentText("4800");
-    sel->cboSpeed_Click();
+    testing_support::pick(sel->cboSpeed, sel->cboSpeed->findText("4800"));
     sel->cboParity->setCurrentText("Even");
     sel->cboDataBits->setCurrentText("7");
     sel->cboStopBits->setCurrentText("2");
     sel->optFlow[2]->setChecked(true);  // "RTS"
     sel->DialTone[1]->setChecked(true);
-    sel->cmdOK_Click();
+    testing_support::click(sel->cmdOK);
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(sel->MSComm1->Settings(), "4800,e,7,2");
     const std::pair<int, QVariant> cells[] = {{2, "4800,e,7,2"}, {3, 1}, {4, 0}, {5, 1}, {7, 2}};
@@ -264,7 +263,7 @@ TEST_F(ModemLine, FormatsThePortCannotTakeAreRefusedAndNothingIsStored) {
         program->ui.boxes.clear();
         sel->cboDataBits->setCurrentText(c.data);
         sel->cboStopBits->setCurrentText(c.stop);
-        sel->cmdOK_Click();
+        testing_support::click(sel->cmdOK);
         ASSERT_EQ(titles(), QStringList{"Frostrel"});
         EXPECT_EQ(program->ui.boxes[0].lines, QStringList{c.refusal});
         EXPECT_EQ(program->ui.boxes[0].icon, platform::Icon::Exclamation);
@@ -277,13 +276,13 @@ TEST_F(ModemLine, OkKeepsTheOpenPortUnlessThePortNumberChanges) {
     ASSERT_TRUE(sel->MSComm1->setPortOpen(true));
     program->forms->link.port_open = true;
     sel->cboSpeed->setCurrentText("2400");
-    sel->cmdOK_Click();
+    testing_support::click(sel->cmdOK);
     EXPECT_TRUE(sel->MSComm1->PortOpen());
     EXPECT_TRUE(program->forms->link.port_open);
     EXPECT_EQ(sel->MSComm1->Settings(), "2400,n,8,1");
 
     sel->cboPort->setCurrentIndex(1);  // "Com2"
-    sel->cmdOK_Click();
+    testing_support::click(sel->cmdOK);
     EXPECT_FALSE(sel->MSComm1->PortOpen());
     EXPECT_FALSE(program->forms->link.port_open);
     EXPECT_EQ(sel->MSComm1->CommPort(), 2);
@@ -322,8 +321,7 @@ TEST_F(ModemLine, DialSendsTheDialCommandAndHangUpWhileDiallingSendsOnlyATH0) {
     modem->outcome = Outcome::Silent;
     for (const Case& c : cases) {
         const std::string what = c.bytes.toStdString();
-        sel->DialTone[c.tone]->setChecked(true);
-        sel->DialTone_Click(c.tone);
+        testing_support::click(sel->DialTone[c.tone]);
         EXPECT_EQ(folder->info("1", 5, kPrefs).toInt(), c.tone) << what;
         sel->modem->setText(c.modemString);
         sel->Text1[7]->setText(c.number);
@@ -331,7 +329,7 @@ TEST_F(ModemLine, DialSendsTheDialCommandAndHangUpWhileDiallingSendsOnlyATH0) {
         pauses.clear();
 
         const qint64 t0 = now();
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         EXPECT_EQ(program->clock.dueIn(sel->Timer1), 50000) << what;
         EXPECT_EQ(sel->Text3[3]->text(), "Port Open") << what;
         EXPECT_EQ(sel->Text3[4]->text(), c.number) << what;
@@ -354,7 +352,7 @@ TEST_F(ModemLine, DialSendsTheDialCommandAndHangUpWhileDiallingSendsOnlyATH0) {
         ASSERT_TRUE(runUntil([&] { return !program->clock.isArmed(sel->Timer1); }, 1000)) << what;
 
         const qint64 t1 = now();
-        sel->cancel_dial_Click();
+        testing_support::click(sel->cancel_dial);
         EXPECT_EQ(sentBytes(), (QList<QByteArray>{c.bytes, kHangUp})) << what;
         EXPECT_EQ(sent()[1].first, t1) << what;
         EXPECT_EQ(pauses, (std::vector<Pause>{{t1, 200}})) << what;
@@ -391,7 +389,7 @@ TEST_F(ModemLine, NoAnswerForFiftySeconds) {
         start(0);
         modem->powered = c.powered;
         modem->outcome = Outcome::Silent;
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         run(49750, 1000);
         EXPECT_TRUE(titles().isEmpty()) << c.powered;
         run(10000, 1000);
@@ -443,7 +441,7 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
             closedUnderBox = !sel->MSComm1->PortOpen() && sel->Text3[3]->text() == "Port Closed";
             EXPECT_FALSE(program->clock.isArmed(sel->Timer2)) << what;  // the countdown waits for the box
         };
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 25000)) << what;
         ASSERT_EQ(titles(), QStringList{c.title}) << what;
         EXPECT_EQ(program->ui.boxes[0].lines, c.lines) << what;
@@ -552,7 +550,7 @@ TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {
     modem->outcome = Outcome::Connect;
     modem->answerAfterMs = 3000;
     modem->version = "9.6";
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     ASSERT_TRUE(runUntil([&] { return boxes("Busy"); }, 5000));
     const qint64 busyAt = now();
     EXPECT_NEAR(busyAt, 3000, kStep);
@@ -591,8 +589,7 @@ TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {
     EXPECT_EQ(titles(), QStringList{"Busy"});
 
     // The connection type cannot change under the call.
-    sel->Option2[1]->setChecked(true);
-    sel->Option2_Click(1);
+    testing_support::click(sel->Option2[1]);
     EXPECT_EQ(titles(), (QStringList{"Busy", "Port Open"}));
     EXPECT_TRUE(sel->Option2[0]->isChecked());
     EXPECT_TRUE(sel->Frame8->isEnabled());
@@ -601,7 +598,7 @@ TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {
     // Hang Up after CONNECT: escape, 2 s, ATH0, 0.5 s.
     pauses.clear();
     const qint64 t = now();
-    sel->cancel_dial_Click();
+    testing_support::click(sel->cancel_dial);
     const auto lines = sent();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[4], (std::pair<qint64, QByteArray>{t, "+++"}));
@@ -622,7 +619,7 @@ TEST_F(ModemLine, NoIdentityWithinFortySecondsHangsUpAndRedials) {
         countingUnderBox = countdown();
         run(3000);  // the box stays up for 3 s; the countdown goes on
     };
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     ASSERT_TRUE(runUntil([&] { return program->forms->link.modem_connected; }, 6000));
     const qint64 t = now() + program->clock.dueIn(sel->Timer4);
     ASSERT_TRUE(runUntil([&] { return sentBytes().size() == 2; }, 3000));
@@ -655,11 +652,11 @@ TEST_F(ModemLine, NoIdentityWithinFortySecondsHangsUpAndRedials) {
 TEST_F(ModemLine, CancelRedialStopsTheCountdownAndTheNextOneTakesThirtySeconds) {
     modem->outcome = Outcome::Busy;
     modem->answerAfterMs = 2000;
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     ASSERT_TRUE(runUntil([&] { return countdown(); }, 3000));
     run(17000);
     EXPECT_EQ(sel->ProgressBar1->value(), 17);
-    sel->cancel_redial_Click();
+    testing_support::click(sel->cancel_redial);
     EXPECT_FALSE(program->clock.isArmed(sel->Timer2));
     EXPECT_FALSE(sel->ProgressBar1->isVisibleTo(sel));
     EXPECT_FALSE(sel->cancel_redial->isEnabled());
@@ -667,7 +664,7 @@ TEST_F(ModemLine, CancelRedialStopsTheCountdownAndTheNextOneTakesThirtySeconds) 
     run(40000, 1000);
     EXPECT_EQ(modem->dialStrings.size(), 1u);
 
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     ASSERT_TRUE(runUntil([&] { return countdown(); }, 3000));
     const qint64 busyAt = now();
     run(29500);
@@ -683,15 +680,15 @@ TEST_F(ModemLine, HangingUpStopsTheIdentityRequestAndTimeOut) {
     for (How how : {Button, CarrierLost, Toolbar}) {
         start(0);
         modem->answerAfterMs = 3000;
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         ASSERT_TRUE(runUntil([&] { return program->forms->link.modem_connected; }, 5000)) << how;
         run(1500);
-        if (how == Button) sel->cancel_dial_Click();
+        if (how == Button) testing_support::click(sel->cancel_dial);
         if (how == CarrierLost) {
             modem->carrierLost();
             ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 1000)) << how;
         }
-        if (how == Toolbar) program->forms->find<MDIForm1>()->mnualloff_Click();
+        if (how == Toolbar) testing_support::clickDisconnect(*program->forms->find<MDIForm1>());
         const QList<QByteArray> hangUp = how == CarrierLost ? QList<QByteArray>{} : QList<QByteArray>{"+++", kHangUp};
         run(45000, 500);
         EXPECT_EQ(sentBytes(), QList<QByteArray>{kDial} + hangUp) << how;  // no "K", no redial
@@ -712,10 +709,10 @@ TEST_F(ModemLine, HangUpAfterLostCarrierForgetsTheCall) {
     modem->clearLog();
     modem->outcome = Outcome::Silent;
     pauses.clear();
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     run(500);
     const qint64 t = now();
-    sel->cancel_dial_Click();
+    testing_support::click(sel->cancel_dial);
     EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, kHangUp}));
     EXPECT_EQ(pauses, (std::vector<Pause>{{t, 200}}));
 }
@@ -726,15 +723,14 @@ TEST_F(ModemLine, DialOrTypeChangeEndsAPendingRedial) {
         modem->nextOutcomes = {Outcome::Busy};
         modem->outcome = Outcome::Connect;
         modem->answerAfterMs = 2000;
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         ASSERT_TRUE(runUntil([&] { return countdown(); }, 3000)) << byDial;
         run(10000);
         if (byDial) {
-            sel->dial_num_Click();
+            testing_support::click(sel->dial_num);
             ASSERT_TRUE(runUntil([&] { return identified(); }, 6000)) << byDial;
         } else {
-            sel->Option2[1]->setChecked(true);
-            sel->Option2_Click(1);
+            testing_support::click(sel->Option2[1]);
             EXPECT_TRUE(sel->cmdOK->isEnabled());
             EXPECT_EQ(folder->info("1", 4, kPrefs).toInt(), 1);
         }
@@ -755,7 +751,7 @@ TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
         start(0);
         connectCall();
         modem->clearLog();
-        press == Show ? sel->ModemGet_Click() : sel->ModemTest_Click();
+        press == Show ? testing_support::click(sel->ModemGet) : testing_support::click(sel->ModemTest);
         ASSERT_EQ(titles(), QStringList{"Port Busy"}) << press;
         EXPECT_EQ(program->ui.boxes[0].lines,
                   (QStringList{"Port already open,", "Hang up on the current Frostrel and try again,"}));
@@ -764,24 +760,20 @@ TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
         EXPECT_TRUE(modem->frames().empty()) << press;
         EXPECT_TRUE(sel->MSComm1->PortOpen()) << press;
         EXPECT_TRUE(program->forms->link.port_open) << press;
-
-        // A direct connection.
-        start(1);
-        modem->outcome = Outcome::Silent;
-        sel->Command3_Click();
-        ASSERT_EQ(sel->Text3[2]->text(), "Port Open");
-        press == Show ? sel->ModemGet_Click() : sel->ModemTest_Click();
-        EXPECT_EQ(titles(), QStringList{"Port Busy"}) << press;
-        EXPECT_TRUE(sel->MSComm1->PortOpen()) << press;
-        EXPECT_FALSE(sel->modem_command_mode);
     }
-    // A dial while the direct port is open is refused after the settings were applied and stored.
-    program->ui.boxes.clear();
-    sel->cboSpeed->setCurrentText("4800");
-    sel->Option2[0]->setChecked(true);  // as a redial could find it
-    sel->dial_num_Click();
-    EXPECT_EQ(titles(), QStringList{"Port Busy"});
-    EXPECT_EQ(folder->info("1", 2, kPrefs).toString(), "4800,n,8,1");
+    // Over a direct connection the terminal's buttons are hidden and the dial is greyed: a click
+    // on the dial does nothing.
+    start(1);
+    modem->outcome = Outcome::Silent;
+    testing_support::click(sel->Command3);
+    ASSERT_EQ(sel->Text3[2]->text(), "Port Open");
+    EXPECT_FALSE(sel->ModemGet->isVisible());
+    EXPECT_FALSE(sel->ModemTest->isVisible());
+    EXPECT_FALSE(sel->dial_num->isEnabled());
+    testing_support::click(sel->dial_num);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_TRUE(sel->MSComm1->PortOpen());
+    EXPECT_FALSE(sel->modem_command_mode);
     run(500);
     for (const QByteArray& bytes : sentBytes()) EXPECT_FALSE(bytes.startsWith("ATX"));
 }
@@ -791,7 +783,7 @@ TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
 TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
     sel->modem->setText("&K0");
     const qint64 t0 = now();
-    sel->ModemGet_Click();
+    testing_support::click(sel->ModemGet);
     EXPECT_TRUE(sel->modem_command_mode);
     EXPECT_TRUE(program->forms->link.port_open);
     EXPECT_EQ(sel->modem->text(), "&K0");  // until the modem answers
@@ -818,10 +810,10 @@ TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
     EXPECT_TRUE(titles().isEmpty());
 
     // A second Show within the window keeps what the box then shows.
-    sel->ModemGet_Click();
+    testing_support::click(sel->ModemGet);
     ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
     const QString shown = sel->modem->text();
-    sel->ModemGet_Click();
+    testing_support::click(sel->ModemGet);
     run(3500);
     EXPECT_EQ(sel->modem->text(), shown);
 }
@@ -839,7 +831,7 @@ TEST_F(ModemLine, SendSendsTheModemStringAndShowsOnlyTheAnswer) {
     for (const Case& c : cases) {
         modem->clearLog();
         sel->modem->setText(c.text);
-        sel->ModemTest_Click();
+        testing_support::click(sel->ModemTest);
         EXPECT_EQ(sel->modem->text(), "") << c.bytes.toStdString();
         ASSERT_TRUE(runUntil([&] { return !sel->modem->text().isEmpty(); }, 1000));
         run(500);
@@ -853,9 +845,9 @@ TEST_F(ModemLine, SendSendsTheModemStringAndShowsOnlyTheAnswer) {
     // Twice within 3 s: the first window ends before the second command goes.
     modem->clearLog();
     sel->modem->setText("E1");
-    sel->ModemTest_Click();
+    testing_support::click(sel->ModemTest);
     run(1000);
-    sel->ModemTest_Click();
+    testing_support::click(sel->ModemTest);
     EXPECT_EQ(sel->saved_modem_text, "E1");
     run(1000);
     EXPECT_EQ(sentBytes(), (QList<QByteArray>{"ATE1\r\n", "ATE1\r\n"}));
@@ -868,14 +860,14 @@ TEST_F(ModemLine, SendSendsTheModemStringAndShowsOnlyTheAnswer) {
 
 TEST_F(ModemLine, SaveStoresWhatTheBoxShowsAndTheNextDialUsesIt) {
     sel->modem->setText("ATE0");  // typed with its prefix by mistake: still stored as shown
-    sel->ModemSave_Click();
+    testing_support::click(sel->ModemSave);
     EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0");
 
     // The modem's answer holds line ends, which would split the dial command: refused.
     sel->modem->setText("");
-    sel->ModemTest_Click();
+    testing_support::click(sel->ModemTest);
     ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
-    sel->ModemSave_Click();
+    testing_support::click(sel->ModemSave);
     ASSERT_EQ(titles(), QStringList{"Invalid Character"});
     EXPECT_EQ(program->ui.boxes[0].icon, platform::Icon::Exclamation);
     EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0");
@@ -883,17 +875,17 @@ TEST_F(ModemLine, SaveStoresWhatTheBoxShowsAndTheNextDialUsesIt) {
     for (const QString& text : {QString("M0\rATZ"), QString("L1\n"), QString("Q\x1b" "0"), QString("\tM1")}) {
         program->ui.boxes.clear();
         sel->modem->setText(text);
-        sel->ModemSave_Click();
+        testing_support::click(sel->ModemSave);
         EXPECT_EQ(titles(), QStringList{"Invalid Character"}) << text.toStdString();
         EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "ATE0") << text.toStdString();
     }
     program->ui.boxes.clear();
 
     sel->modem->setText("M0");
-    sel->ModemSave_Click();
+    testing_support::click(sel->ModemSave);
     modem->clearLog();
     modem->outcome = Outcome::Silent;
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     run(500);
     EXPECT_EQ(sentBytes(), QList<QByteArray>{"ATX4M0DT555-0199\r\n"});
     EXPECT_EQ(folder->info("1", 6, kPrefs).toString(), "M0");
@@ -903,9 +895,9 @@ TEST_F(ModemLine, SaveStoresWhatTheBoxShowsAndTheNextDialUsesIt) {
 TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
     modem->outcome = Outcome::Silent;
     sel->modem->setText("M0");
-    sel->ModemGet_Click();
+    testing_support::click(sel->ModemGet);
     run(1000);
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     EXPECT_FALSE(sel->modem_command_mode);
     EXPECT_FALSE(program->clock.isArmed(sel->Timer6));
     EXPECT_EQ(sel->modem->text(), "M0");
@@ -925,7 +917,7 @@ TEST_F(ModemLine, IdentityWithAFunctionWindowOpenIsTakenOnTheModemLine) {
         const std::string what = good ? "accepted" : "wrong ID";
         modem->answerAfterMs = 3000;
         if (!good) modem->id = "2";
-        sel->dial_num_Click();
+        testing_support::click(sel->dial_num);
         program->forms->find<MDIForm1>()->mnuchannelson->trigger();
         ASSERT_FALSE(sel->isEnabled()) << what;
         ASSERT_TRUE(runUntil([&] { return identified() || !titles().isEmpty(); }, 10000)) << what;
@@ -977,7 +969,7 @@ TEST_F(ModemLine, PortErrorCancelOnACallLeavesTheIdleModemState) {
             connectCall();
         } else {
             modem->outcome = Outcome::Silent;
-            sel->dial_num_Click();
+            testing_support::click(sel->dial_num);
             run(500);
         }
         modem->clearLog();
@@ -995,14 +987,14 @@ TEST_F(ModemLine, PortErrorCancelOnACallLeavesTheIdleModemState) {
 // DTR stays on while the port is open: a modem in its usual setting needs it.
 TEST_F(ModemLine, DtrIsOnWhileThePortIsOpen) {
     modem->answerAfterMs = 3000;
-    sel->dial_num_Click();
+    testing_support::click(sel->dial_num);
     EXPECT_TRUE(sel->MSComm1->PortOpen());
     EXPECT_TRUE(sel->MSComm1->DTREnable());
     ASSERT_TRUE(runUntil([&] { return identified(); }, 8000));
     EXPECT_TRUE(sel->MSComm1->DTREnable());
-    sel->cancel_dial_Click();
+    testing_support::click(sel->cancel_dial);
     EXPECT_TRUE(sel->MSComm1->DTREnable());  // dropped, then back as it was
-    sel->ModemGet_Click();
+    testing_support::click(sel->ModemGet);
     EXPECT_TRUE(sel->MSComm1->DTREnable());
 }
 
@@ -1045,16 +1037,14 @@ TEST_F(ModemLine, ModemStringFollowsTheShownUnit) {
     ASSERT_TRUE(s);
     ASSERT_EQ(s->Text1[0]->text(), "1");
     EXPECT_EQ(s->modem->text(), "&K0");
-    s->DBCombo1->setCurrentIndex(1);
-    s->DBCombo1_Click();
+    testing_support::pick(s->DBCombo1, 1);
     ASSERT_EQ(s->Text1[0]->text(), "2");
     EXPECT_EQ(s->modem->text(), "M0L1");
     s->modem->setText("M1");
     s->ModemSave->click();
     EXPECT_EQ(two.info("2", 6, kPrefs).toString(), "M1");
     EXPECT_EQ(two.info("1", 6, kPrefs).toString(), "&K0");
-    s->DBCombo1->setCurrentIndex(0);
-    s->DBCombo1_Click();
+    testing_support::pick(s->DBCombo1, 0);
     EXPECT_EQ(s->modem->text(), "&K0");
     EXPECT_TRUE(run.ui.titles().isEmpty()) << run.ui.titles().join(",").toStdString();
 }

@@ -30,7 +30,7 @@ struct PowerWindow {
             }
         };
         u.start(QStringLiteral("14"), false);
-        u.frame->mnupoweron_Click();
+        u.frame->mnupoweron->trigger();
         w = u.program->forms->find<frmpower>();
     }
     QVariant info(int row, int column) { return u.folder->info(QStringLiteral("1"), row, column); }

@@ -2,6 +2,7 @@
 // database, run against real database files in a temporary program folder.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 
 #include <QDir>
@@ -218,7 +219,8 @@ TEST(RegistryEditing, AddThenUpdateStoresTheRecordAndMakesTheFiles) {
     for (const QString& name : layouts("42")) EXPECT_TRUE(QFileInfo(folder.file(name)).isFile()) << name.toStdString();
     // The kept database and the preferences are the new unit's: the template's type is direct.
     EXPECT_EQ(keptUnit(s), QStringLiteral("t-42.mdb"));
-    s.DialTone_Click(1);
+    testing_support::click(s.Option2[0]);  // the modem type shows the dial tone choice
+    testing_support::click(s.DialTone[1]);
     EXPECT_EQ(folder.info("42", kDialTone, kPrefs).toInt(), 1);
     EXPECT_EQ(folder.info("1", kDialTone, kPrefs).toInt(), 0);
 }
@@ -351,8 +353,7 @@ TEST(RegistryEditing, CancelDropsTheNewRecordAndKeepsEditsOfTheShownOne) {
     EXPECT_EQ(s.Text1[8]->text(), QStringLiteral("555-7777"));
     EXPECT_EQ(s.Data1->Caption(), QStringLiteral("Record: 1 of 2"));
     // Picks in the unit list work again.
-    s.DBCombo1->setCurrentIndex(1);
-    s.DBCombo1_Click();
+    testing_support::pick(s.DBCombo1, 1);
     EXPECT_EQ(s.Text1[1]->text(), QStringLiteral("Bravo"));
     EXPECT_EQ(keptUnit(s), QStringLiteral("t-2.mdb"));
 }
@@ -463,7 +464,8 @@ TEST(Compact, TreatsTheUnitShownAndReplacesTheBackup) {
     EXPECT_FALSE(run.program.ui.hourglass);
     EXPECT_EQ(registry(folder).value(0), QStringLiteral("3|Bravo|555-0100|555-0199|Springfield|9 Thaw Street"));
     // The kept database works after the swap.
-    s.DialTone_Click(1);
+    testing_support::click(s.Option2[0]);  // the modem type shows the dial tone choice
+    testing_support::click(s.DialTone[1]);
     EXPECT_EQ(folder.info("3", kDialTone, kPrefs).toInt(), 1);
 }
 

@@ -116,7 +116,7 @@ protected:
     static constexpr int kIndex = 215;  // the shortest record: block 1 only
     void openChannel() {
         ASSERT_NO_FATAL_FAILURE(start());
-        frame->mnuchannelson_Click();
+        frame->mnuchannelson->trigger();
         w = program->forms->find<channels>();
         ASSERT_TRUE(w);
         w->Command1[kIndex + 1]->click();

@@ -3,6 +3,7 @@
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 
 #include <QDir>
@@ -190,15 +191,13 @@ TEST(SelectionWindow, SortNavigateAndWriteBack) {
     EXPECT_EQ(s.Data1->RecordSource(), QStringLiteral("select * from [Table1] Order by [ID]"));
 
     // A pick in the list moves the registry and reopens the kept database for that unit.
-    s.DBCombo1->setCurrentIndex(2);
-    s.DBCombo1_Click();
+    testing_support::pick(s.DBCombo1, 2);
     EXPECT_EQ(s.Text1[0]->text(), QStringLiteral("9"));
     EXPECT_EQ(s.Text5->text(), QStringLiteral("9"));
     EXPECT_TRUE(s.unit_database->path().endsWith("t-9.mdb"));
     // While a unit is being added a pick changes nothing.
     s.adding_unit = true;
-    s.DBCombo1->setCurrentIndex(0);
-    s.DBCombo1_Click();
+    testing_support::pick(s.DBCombo1, 0);
     EXPECT_EQ(s.Text1[0]->text(), QStringLiteral("9"));
 }
 

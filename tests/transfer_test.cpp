@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "sim/R48Unit.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
 #include "tests/support/UnitChannels.h"
@@ -72,11 +73,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LinkedUnit::start(version, false));
         if (!demoPlant) fillUnit(*unit, descriptorBounds(db()));
         if (connect) {
-            sel->Command3_Click();
+            testing_support::click(sel->Command3);
             ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
             ASSERT_EQ(program->forms->link.unit_version, version);
         }
-        frame->mnuchannelson_Click();
+        frame->mnuchannelson->trigger();
         w = program->forms->find<channels>();
         ASSERT_TRUE(w);
         unit->clearLog();
@@ -243,7 +244,7 @@ TEST(ValueCheck, UploadAndVerificationTable) {
         }
         setCell(db, "setpoints", 3, kColumn, c.value);
         program.ui.boxes.clear();
-        program.forms->find<ccForm1>()->verify_Click();
+        testing_support::click(program.forms->find<ccForm1>()->verify);
         EXPECT_EQ(program.ui.titles(), c.verifyValid ? QStringList() : QStringList{"Data Base Corrupt"});
         // Stored as a number either way: the value kept, or the default.
         const QVariant after = tableRows(db, "setpoints")[3][kColumn];
@@ -257,7 +258,7 @@ TEST(ValueCheck, UploadAndVerificationTable) {
 TEST_F(ChannelTransfer, UploadAllStoresEveryChannelAsTheUnitHoldsIt) {
     start("14");
     showChannel(40);
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     EXPECT_FALSE(w->formEnabled());
     EXPECT_FALSE(sel->formEnabled());
     EXPECT_FALSE(buttonsEnabled());
@@ -330,7 +331,7 @@ TEST_F(ChannelTransfer, DemoUnitUploadsAtTheFirstTryAndDownloadsBack) {
 TEST_F(ChannelTransfer, ProgressOfAnUploadAll) {
     start("14");
     unit->silentTransfers = 1000;
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     for (int i : {0, 1, 214}) {
         sel->test3 = QString::fromLatin1(unit->channels.uploadRecord(i, 14)) + "schanupload";
         sel->DispatchReply();
@@ -385,7 +386,7 @@ TEST_F(ChannelTransfer, UploadOneChannelAtEachVersion) {
         const auto before = setpointRows();
         for (int channel : channelsToAsk) {
             showChannel(channel);
-            w->uploadchan_Click();
+            testing_support::click(w->uploadchan);
             EXPECT_FALSE(buttonsEnabled());
             EXPECT_EQ(w->sent_to_frostrel->text(), QString::number(channel - 1) + ",");
             EXPECT_EQ(program->clock.dueIn(w->Timer5), channel == 1 ? 5000 : 4000);
@@ -466,7 +467,7 @@ TEST_F(ChannelTransfer, HandWrittenRecordOfChannelOne) {
     ASSERT_EQ(record.size(), 1041);
     unit->silentTransfers = 1000;
     showChannel(1);
-    w->uploadchan_Click();
+    testing_support::click(w->uploadchan);
     unit->send(record + "schanupload");
     ASSERT_TRUE(settle());
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
@@ -522,7 +523,7 @@ TEST_F(ChannelTransfer, SilentUnitGetsFiveReRequestsThenCommunicationsFailed) {
         const qint64 t0 = program->clock.msecs();
         qint64 failedAt = -1;
         program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { failedAt = program->clock.msecs() - t0; };
-        w->uploadall_Click();
+        testing_support::click(w->uploadall);
         run(c.failure + 3000, 500);
         std::vector<qint64> sends;
         for (qint64 at : timesOf("c")) sends.push_back(at - t0);
@@ -545,7 +546,7 @@ TEST_F(ChannelTransfer, RecordAfterTheFifthReRequestGoesOn) {
     start("14");
     unit->silentTransfers = 5;  // the first request and four re-requests
     const qint64 t0 = program->clock.msecs();
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     run(17500, 500);
     const auto at = timesOf("c");
     ASSERT_GE(at.size(), 6u);
@@ -563,7 +564,7 @@ TEST_F(ChannelTransfer, RecordInSmallChunksAndLate) {
     unit->setChunking(7, 10);
     unit->transferDelayMs = 1500;
     showChannel(1);
-    w->uploadchan_Click();
+    testing_support::click(w->uploadchan);
     for (int i = 0; i < 120 && !idle(); ++i) run(50, 50);
     ASSERT_TRUE(idle());
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
@@ -577,7 +578,7 @@ TEST_F(ChannelTransfer, InvalidFieldStopsTheRunWithItsMessage) {
     start("14");
     const auto before = setpointRows();
     unit->corruptions.push_back({2, 13, "  9999"});  // high alarm 1 of channel 3
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     ASSERT_TRUE(settle());
     ASSERT_EQ(titles(), QStringList{"Update Not Completed"});
     EXPECT_EQ(program->ui.boxes[0].icon, Icon::None);
@@ -636,7 +637,7 @@ TEST_F(ChannelTransfer, InvalidFieldsTable) {
         program->ui.boxes.clear();
         unit->corruptions.push_back({0, c.field, c.text});
         showChannel(1);
-        w->uploadchan_Click();
+        testing_support::click(w->uploadchan);
         ASSERT_TRUE(settle());
         ASSERT_EQ(titles(), QStringList{"Update Not Completed"});
         EXPECT_EQ(program->ui.boxes[0].lines[2], "The set point was " + c.name + ",");
@@ -653,7 +654,7 @@ TEST_F(ChannelTransfer, InvalidChannelIndex) {
         SCOPED_TRACE(head.toStdString());
         program->ui.boxes.clear();
         showChannel(5);
-        w->uploadchan_Click();
+        testing_support::click(w->uploadchan);
         unit->send(head + unit->channels.uploadRecord(4, 14).mid(6) + "schanupload");
         ASSERT_TRUE(settle());
         EXPECT_EQ(titles(), QStringList{"Update Not Completed"});
@@ -671,7 +672,7 @@ TEST_F(ChannelTransfer, InvalidChannelIndex) {
 TEST_F(ChannelTransfer, InvalidIndexInAnUploadAllLeavesTheReRequest) {
     start("14");
     unit->silentTransfers = 1;
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     ASSERT_TRUE(pumpUntil([&] { return unit->transferRequests() == 1; }));
     sel->test3 = "   abc" + QString::fromLatin1(unit->channels.uploadRecord(0, 14).mid(6)) + "schanupload";
     sel->DispatchReply();
@@ -694,7 +695,7 @@ TEST_F(ChannelTransfer, WrongTimesAreRepairedWithTheirMessage) {
     unit->channels.setField(4, 57, "1000");  // defrost time 7
     unit->channels.setField(4, 58, "900");   // defrost time 8
     showChannel(5);
-    w->uploadchan_Click();
+    testing_support::click(w->uploadchan);
     ASSERT_TRUE(settle());
     ASSERT_EQ(titles(), (QStringList{"Wrong Time Value", "Wrong Time Value", "Wrong Time Value"}));
     const auto& b = program->ui.boxes;
@@ -719,7 +720,7 @@ TEST_F(ChannelTransfer, WrongTimesAreRepairedWithTheirMessage) {
 TEST_F(ChannelTransfer, DownloadOneChannelOfTheTemplate) {
     start("14");
     showChannel(1);
-    w->downloadchan_Click();
+    testing_support::click(w->downloadchan);
     EXPECT_EQ(program->clock.dueIn(w->Timer5), 5000);
     EXPECT_EQ(progress(), nullptr);
     ASSERT_TRUE(settle());
@@ -754,7 +755,7 @@ TEST_F(ChannelTransfer, DownloadOneMismatchIsNotAnsweredAndTimesOut) {
     start("14");
     unit->corruptEchoes = 1;
     showChannel(7);
-    w->downloadchan_Click();
+    testing_support::click(w->downloadchan);
     EXPECT_EQ(program->clock.dueIn(w->Timer5), 4000);
     ASSERT_TRUE(pumpUntil([&] { return unit->frames().size() == 1 && w->return_string->text().endsWith("downcheck"); }));
     pumpUntil([] { return false; }, 50);
@@ -768,7 +769,7 @@ TEST_F(ChannelTransfer, DownloadOneMismatchIsNotAnsweredAndTimesOut) {
 
 TEST_F(ChannelTransfer, RoundTripUploadDownloadUpload) {
     start("14");
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     ASSERT_TRUE(settle(8000));
     const auto uploaded = setpointRows();
     // Change the database, then send it all to a unit that forgot everything.
@@ -783,7 +784,7 @@ TEST_F(ChannelTransfer, RoundTripUploadDownloadUpload) {
     program->ui.boxes.clear();
     program->ui.beeps = 0;
     unit->clearLog();
-    w->downloadall_Click();
+    testing_support::click(w->downloadall);
     EXPECT_TRUE(w->download_all_active);
     ASSERT_TRUE(progress());
     EXPECT_EQ(progress()->windowTitle(), "Download");
@@ -815,7 +816,7 @@ TEST_F(ChannelTransfer, RoundTripUploadDownloadUpload) {
     EXPECT_EQ(unit->channels.field(32, 75), "55");
     EXPECT_EQ(unit->channels.field(3, 41), "123");
     // And comes back unchanged.
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     ASSERT_TRUE(settle(8000));
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
     const auto again = setpointRows();
@@ -826,7 +827,7 @@ TEST_F(ChannelTransfer, RoundTripUploadDownloadUpload) {
 // value, so a query comparing a column with a number finds every row.
 TEST_F(ChannelTransfer, DownloadAllThenUploadAllStoresNumbersOnly) {
     start("14");
-    w->downloadall_Click();
+    testing_support::click(w->downloadall);
     ASSERT_TRUE(settle(60000));
     ASSERT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
     // The unit changes its flags meanwhile: on in every third channel.
@@ -835,7 +836,7 @@ TEST_F(ChannelTransfer, DownloadAllThenUploadAllStoresNumbersOnly) {
                          long_term_store};
     for (int i = 0; i < kChannels; ++i)
         for (int c : flags) unit->channels.setField(i, ChannelStore::fieldOf(c), i % 3 == 0 ? "1" : "0");
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     ASSERT_TRUE(settle(60000));
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
     const QStringList text = cellsNotNumbers(db());
@@ -858,7 +859,7 @@ TEST_F(ChannelTransfer, DownloadAllThenUploadAllStoresNumbersOnly) {
 TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
     start("14");
     unit->silentTransfers = 1000;
-    w->downloadall_Click();
+    testing_support::click(w->downloadall);
     for (int n = 1; n <= 215; ++n) {
         sel->test3 = "donedown";
         sel->DispatchReply();
@@ -884,7 +885,7 @@ TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
 TEST_F(ChannelTransfer, CorruptedEchoesAreResentWithinTheirLimit) {
     start("14");
     unit->corruptEchoes = 4;
-    w->downloadall_Click();
+    testing_support::click(w->downloadall);
     ASSERT_TRUE(pumpUntil([&] { return unit->corruptEchoes == 0; }));
     // The fourth echo taken, however slowly the machine reads it.
     ASSERT_TRUE(pumpUntil([&] { return w->download_mismatch_count == 4 && !unit->inFlight(); }));
@@ -907,7 +908,7 @@ TEST_F(ChannelTransfer, DownloadAllGivesUpAtTheSixthTimeOut) {
     program->forms->link.baud_factor = 2;
     unit->silentTransfers = 1000;
     const qint64 t0 = program->clock.msecs();
-    w->downloadall_Click();
+    testing_support::click(w->downloadall);
     run(75000, 1000);
     std::vector<qint64> sends;
     for (const auto& f : unit->frames())
@@ -927,22 +928,24 @@ TEST_F(ChannelTransfer, DownloadAllGivesUpAtTheSixthTimeOut) {
 TEST_F(ChannelTransfer, SelectionWindowStaysDisabledBehindTheChannelWindow) {
     start("14");
     showChannel(2);
-    w->uploadchan_Click();
+    testing_support::click(w->uploadchan);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(sel->formEnabled());
     unit->silentTransfers = 1000;
-    w->downloadchan_Click();
+    testing_support::click(w->downloadchan);
     run(5000, 500);
     EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
     EXPECT_FALSE(sel->formEnabled());
     EXPECT_TRUE(w->formEnabled());
-    frame->mnuchannelsoff_Click();
+    frame->mnuchannelsoff->trigger();
     EXPECT_TRUE(sel->formEnabled());
 }
 
 // "Download all" with the port closed leaves no flag behind for a later time-out to act on.
 TEST_F(ChannelTransfer, DownloadAllWithThePortClosedLeavesNothingArmed) {
     start("14", false);
+    // The buttons are greyed at load on a closed port and the selection window is disabled
+    // under this one; only a dropped modem call leaves them live on a closed port.
     w->downloadall_Click();
     EXPECT_TRUE(w->skip_field_commit);
     EXPECT_FALSE(w->download_all_active);
@@ -976,7 +979,7 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
     EXPECT_TRUE(idle());
     // A late echo of a finished single download gets no "e".
     showChannel(1);
-    w->downloadchan_Click();
+    testing_support::click(w->downloadchan);
     ASSERT_TRUE(settle());
     unit->clearLog();
     unit->send(w->sent_to_frostrel->text().toLatin1());
@@ -985,12 +988,18 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
     EXPECT_TRUE(unit->frames().empty());
 }
 
+// The Close item is greyed while the transfer runs; a database failure closes the window all
+// the same.
 TEST_F(ChannelTransfer, ClosingTheChannelWindowStopsTheTransfer) {
     start("14");
     unit->silentTransfers = 1000;
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     ASSERT_TRUE(progress());
-    frame->mnuchannelsoff_Click();
+    EXPECT_FALSE(frame->mnuchannelsoff->isEnabled());
+    frame->mnuchannelsoff->trigger();
+    ASSERT_EQ(program->forms->find<channels>(), w);
+    ASSERT_TRUE(databaseFails());
+    w = nullptr;
     testing_support::flushDeletes();
     EXPECT_EQ(progress(), nullptr);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
@@ -1010,10 +1019,9 @@ TEST_F(ChannelTransfer, ClosingTheChannelWindowStopsTheTransfer) {
 TEST_F(ChannelTransfer, SendOnAClosedPortFailsAtOnce) {
     start("14");
     sel->MSComm1->setPortOpen(false);  // a communications error closed it under the link
-    for (auto click : {&channels::uploadchan_Click, &channels::uploadall_Click, &channels::downloadchan_Click,
-                       &channels::downloadall_Click}) {
+    for (QPushButton* button : {w->uploadchan, w->uploadall, w->downloadchan, w->downloadall}) {
         program->ui.boxes.clear();
-        (w->*click)();
+        testing_support::click(button);
         EXPECT_EQ(titles(), QStringList{"Comunications Failed"});
         EXPECT_TRUE(idle());
         EXPECT_TRUE(buttonsEnabled());
@@ -1028,7 +1036,7 @@ TEST_F(ChannelTransfer, SendOnAClosedPortFailsAtOnce) {
 TEST_F(ChannelTransfer, SilenceReRequestOnAClosedPortFailsAtOnce) {
     start("14");
     unit->silentTransfers = 1000;
-    w->uploadall_Click();
+    testing_support::click(w->uploadall);
     run(1000, 500);
     sel->MSComm1->setPortOpen(false);
     run(4000, 500);
@@ -1054,7 +1062,7 @@ TEST_F(ChannelTransfer, DescriptionsAreRepairedBeforeTheyAreSent) {
         w->setpoints->Requery();
         showChannel(c.channel);
         unit->clearLog();
-        w->downloadchan_Click();
+        testing_support::click(w->downloadchan);
         ASSERT_TRUE(settle());
         ASSERT_FALSE(commands().isEmpty());
         const QList<QByteArray> fields = commands().first().split(',');
@@ -1097,7 +1105,7 @@ TEST_F(Verification, FreshTemplateShowsNoMessageAndResetsTheSettings) {
     folder.setInfo("1", 35, 8, "Ch 7");
     folder.setInfo("1", 37, 8, 250);
     const auto before = tableRows(db, "setpoints");
-    sel->verify_Click();
+    testing_support::click(sel->verify);
     EXPECT_TRUE(program->ui.boxes.empty()) << program->ui.titles().join(", ").toStdString();
     EXPECT_EQ(tableRows(db, "setpoints"), before);
     EXPECT_EQ(program->forms->find<upload>(), nullptr);
@@ -1126,7 +1134,7 @@ TEST_F(Verification, ProgressWindowWhileItRuns) {
             seen << p->windowTitle() + "|" + p->Label1[0]->text() + "|" + p->Label1[1]->text() + "|" +
                         QString::number(p->ProgressBar1->value()) + "/" + QString::number(p->ProgressBar1->maximum());
     };
-    sel->verify_Click();
+    testing_support::click(sel->verify);
     EXPECT_EQ(seen, (QStringList{"Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 0 of 216 Channels Verified|0/216",
                                  "Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 215 of 216 Channels Verified|215/216",
                                  "Verifying Data Base|Verifying Frostrel ID No. 1 Time Set Points|Channel 215 of 216 Channels Verified|215/216"}));
@@ -1165,7 +1173,7 @@ TEST_F(Verification, KnownBadCellsGiveExactlyTheirRepairs) {
         {150, 84, 901, 0},          // a plant value in a row that does not use it
     };
     for (const Cell& c : cells) setCell(db, "setpoints", c.row, c.column, c.value);
-    sel->verify_Click();
+    testing_support::click(sel->verify);
     const auto& b = program->ui.boxes;
     ASSERT_EQ(program->ui.titles(), (QStringList{"Data Base Corrupt", "Data Base Corrupt", "Data Base Corrupt",
                                                  "Data Base Corrupt", "Wrong Time Value", "Wrong Time Value",
@@ -1255,7 +1263,7 @@ TEST(UnitDatabaseTypes, OlderDatabasesAreConvertedOnOpenAndOnVerification) {
     sel->unit_info.reset();
     sel->unit_database.reset();
     makeOld(0);
-    sel->verify_Click();
+    testing_support::click(sel->verify);
     EXPECT_TRUE(program.ui.boxes.empty()) << program.ui.titles().join(", ").toStdString();
     converted();
 }
@@ -1263,7 +1271,7 @@ TEST(UnitDatabaseTypes, OlderDatabasesAreConvertedOnOpenAndOnVerification) {
 TEST_F(Verification, MissingDatabaseAndFatalDescriptor) {
     folder.setInfo("1", 40, 2, "x");  // a descriptor without a column
     setCell(db, "setpoints", 0, 14, 9999);
-    sel->verify_Click();
+    testing_support::click(sel->verify);
     EXPECT_EQ(program->ui.titles(), (QStringList{"Data Base Corrupt", "Fatal Error"}));
     EXPECT_EQ(program->ui.boxes[1].icon, Icon::Critical);
     EXPECT_EQ(program->forms->find<upload>(), nullptr);
@@ -1275,7 +1283,7 @@ TEST_F(Verification, MissingDatabaseAndFatalDescriptor) {
     sel->unit_info.reset();
     sel->unit_database.reset();
     QFile::rename(db, db + ".away");
-    sel->verify_Click();
+    testing_support::click(sel->verify);
     EXPECT_EQ(program->ui.titles(), QStringList{"No Data Base"});
     EXPECT_EQ(program->ui.boxes[0].lines,
               (QStringList{"There is no data base for this ID number,", "Make a data base for this Frostrel first.",
@@ -1326,7 +1334,7 @@ TEST_F(ChannelTransfer, ChannelWindowClosedUnderARecordsBox) {
     unit->transferDelayMs = 10;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != "Wrong Time Value") return;
-        frame->mnualloff_Click();
+        EXPECT_TRUE(databaseFails());
         testing_support::flushDeletes();
     };
     w->uploadall->click();
@@ -1429,38 +1437,17 @@ TEST_F(ChannelTransfer, ProgressWindowClosedMidRunComesBackWithTheRunsTexts) {
     }
 }
 
-// A unit's restart notice under a box of the verification closes the progress window; the
-// verification goes on and shows it again with its texts.
-TEST_F(ChannelTransfer, RestartNoticeUnderAVerificationBox) {
+// While a line is up the verification cannot start: its button is greyed, so no reply can come
+// under one of its boxes.
+TEST_F(ChannelTransfer, NoVerificationWhileALineIsUp) {
     start("14");
     frame->mnuchannelsoff->trigger();
     w = nullptr;
     setCell(db(), "setpoints", 3, 14, 9999);
-    setCell(db(), "setpoints", 7, 14, 9999);
-    QStringList seen;
-    bool noticed = false;
-    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
-        if (b.title != "Data Base Corrupt") return;
-        if (!noticed) {
-            noticed = true;
-            unit->restartNotice();
-            pumpUntil([&] { return progress() == nullptr; }, 2000);
-            testing_support::flushDeletes();
-            return;
-        }
-        upload* p = progress();
-        seen << (p ? p->windowTitle() + "|" + p->Label1[0]->text() + "|" + p->Label1[1]->text() + "|" +
-                         QString::number(p->ProgressBar1->value())
-                   : QStringLiteral("no progress window"));
-    };
-    // The button is disabled while a line is up; a reply can still come under a box of a
-    // verification started before, which is what the handler is run for here.
-    sel->verify_Click();
-    EXPECT_EQ(titles(), (QStringList{"Data Base Corrupt", "No Response", "Data Base Corrupt"}));
-    EXPECT_EQ(seen, QStringList{"Verifying Data Base|Verifying Frostrel ID No. 1 Set Points|Channel 7 of 216 Channels Verified|7"});
+    EXPECT_FALSE(sel->verify->isEnabled());
+    testing_support::click(sel->verify);
+    EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(progress(), nullptr);
-    const auto rows = setpointRows();
-    EXPECT_NE(rows[3][14], QVariant(9999));
-    EXPECT_NE(rows[7][14], QVariant(9999));
-    EXPECT_FALSE(sel->MSComm1->PortOpen());  // the notice ended the link
+    EXPECT_EQ(setpointRows()[3][14], QVariant(9999));
+    EXPECT_TRUE(sel->MSComm1->PortOpen());
 }

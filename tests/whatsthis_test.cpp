@@ -195,26 +195,26 @@ bool takesClick(const QWidget* w) {
 // The windows with their way of opening.
 struct Window {
     const char* name;
-    void (MDIForm1::*view)();  // null: loaded from the start
+    QAction* MDIForm1::*view;  // its View item; null: loaded from the start
     void (*then)(Forms&) = nullptr;  // a window opened from that one
 };
 const Window kWindows[] = {
     {"MDIForm1", nullptr},
     {"ccForm1", nullptr},
-    {"channels", &MDIForm1::mnuchannelson_Click},
-    {"frmloadshed", &MDIForm1::mnuloadshedon_Click},
-    {"frmstatus", &MDIForm1::mnustatuson_Click},
-    {"frmmultiprobes", &MDIForm1::mnumultiprobeson_Click},
-    {"frmstatusp", &MDIForm1::mnustatuspon_Click},
-    {"frmcoilmark", &MDIForm1::mnucoilmarkon_Click},
-    {"frmfront", &MDIForm1::mnufronton_Click},
-    {"frmhistory", &MDIForm1::mnuhistoryon_Click},
-    {"frmpower", &MDIForm1::mnupoweron_Click},
-    {"frmalarm", &MDIForm1::mnualarmon_Click},
-    {"frmPrint", &MDIForm1::mnuhistoryon_Click,
+    {"channels", &MDIForm1::mnuchannelson},
+    {"frmloadshed", &MDIForm1::mnuloadshedon},
+    {"frmstatus", &MDIForm1::mnustatuson},
+    {"frmmultiprobes", &MDIForm1::mnumultiprobeson},
+    {"frmstatusp", &MDIForm1::mnustatuspon},
+    {"frmcoilmark", &MDIForm1::mnucoilmarkon},
+    {"frmfront", &MDIForm1::mnufronton},
+    {"frmhistory", &MDIForm1::mnuhistoryon},
+    {"frmpower", &MDIForm1::mnupoweron},
+    {"frmalarm", &MDIForm1::mnualarmon},
+    {"frmPrint", &MDIForm1::mnuhistoryon,
      [](Forms& f) { f.Load<frmPrint>().show(); }},
-    {"frmstatusg", &MDIForm1::mnustatusgon_Click},
-    {"frmstatuspg", &MDIForm1::mnustatuspgon_Click},
+    {"frmstatusg", &MDIForm1::mnustatusgon},
+    {"frmstatuspg", &MDIForm1::mnustatuspgon},
 };
 
 // Anchors of a help page written by the build.
@@ -235,7 +235,7 @@ TEST_F(WhatsThisHelp, EveryControlThatTakesAClickHasATopicAndEveryAnchorAControl
     for (const Window& win : kWindows) {
         SCOPED_TRACE(win.name);
         ASSERT_NO_FATAL_FAILURE(start());
-        if (win.view) (frame->*(win.view))();
+        if (win.view) (frame->*(win.view))->trigger();
         if (win.then) win.then(*program->forms);
         Form* window = nullptr;
         for (Form* f : program->forms->loaded())

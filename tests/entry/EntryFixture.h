@@ -32,7 +32,7 @@ protected:
     }
 
     void open() {
-        frame->mnuchannelson_Click();
+        frame->mnuchannelson->trigger();
         w = program->forms->find<channels>();
         ASSERT_TRUE(w);
         frame->show();
@@ -79,7 +79,7 @@ protected:
 
     // The load shedding window from its View item, shown and active as the operator has it.
     void openLoadShed() {
-        frame->mnuloadshedon_Click();
+        frame->mnuloadshedon->trigger();
         ls = program->forms->find<frmloadshed>();
         ASSERT_TRUE(ls);
         frame->show();

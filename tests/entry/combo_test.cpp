@@ -410,7 +410,7 @@ TEST_F(ChoiceList, ALateEchoAfterTheWindowClosedLeavesTheNextStatusReplyReadable
     w = nullptr;
     unit->status.reading[0] = -185;
     unit->status.delayMs = 1000;
-    frame->mnustatuson_Click();  // the channel window closes
+    frame->mnustatuson->trigger();  // the channel window closes
     ASSERT_FALSE(program->forms->find<channels>());
     frmstatus* table = program->forms->find<frmstatus>();
     ASSERT_TRUE(table);
@@ -431,7 +431,7 @@ TEST_F(ChoiceList, ClosingTheWindowOnAChangedListTakesNothing) {
     show(3, DefrostPage);
     entry::choose(w->Combo1[kPrintType], 2);
     w = nullptr;
-    frame->mnuchannelsoff_Click();
+    frame->mnuchannelsoff->trigger();
     testing_support::pumpUntil([] { return false; }, 100);
     EXPECT_FALSE(program->forms->find<channels>());
     EXPECT_TRUE(unit->setpointWrites.writes.empty());

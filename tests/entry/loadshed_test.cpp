@@ -74,7 +74,7 @@ TEST_F(LoadShed, CaptionModeEmptyMeansDescriptionsAndTheChoiceComesBack) {
     ls->Cmdselchan->click();
     EXPECT_EQ(ls->Command1[3]->text(), "LBL3");
     EXPECT_EQ(folder->info(QStringLiteral("1"), 5, 40).toInt(), 0);
-    frame->mnuloadshedoff_Click();
+    frame->mnuloadshedoff->trigger();
     testing_support::flushDeletes();
     openLoadShed();
     EXPECT_FALSE(ls->captions_by_description);
@@ -82,6 +82,8 @@ TEST_F(LoadShed, CaptionModeEmptyMeansDescriptionsAndTheChoiceComesBack) {
     // Offline when opened: the send button stays off even once a unit is connected.
     EXPECT_FALSE(ls->Command3->isEnabled());
     EXPECT_EQ(ls->pending_colour, platform::kWindowBackground);
+    // The selection window is disabled under this one: the handler stands in for a modem call
+    // that is answered after the window opened.
     sel->Command3_Click();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
     ls = program->forms->find<frmloadshed>();
@@ -107,7 +109,7 @@ TEST_F(LoadShed, CancelledLocateIsAnInvalidDatabaseAndEverythingCloses) {
     start(false);
     ASSERT_TRUE(QFile::remove(folder->file(QStringLiteral("t-1.mdb"))));
     program->ui.openFiles = {QString()};
-    frame->mnuloadshedon_Click();
+    frame->mnuloadshedon->trigger();
     EXPECT_FALSE(program->forms->find<frmloadshed>());
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Data Base Invalid")});
     EXPECT_TRUE(sel->dbase_error->Enabled());

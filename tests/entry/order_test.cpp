@@ -158,7 +158,7 @@ TEST_F(Order, ModeLeftUnfinishedChangesNothingAndDuplicatesStillShowEveryMember)
     compressorSet(0);
     w->Command1[3]->click();
     w->Command1[2]->click();
-    frame->mnuchannelsoff_Click();
+    frame->mnuchannelsoff->trigger();
     testing_support::flushDeletes();
     EXPECT_EQ(column(kCompOrder, 0, 3), (QList<int>{1, 2, 3}));
 

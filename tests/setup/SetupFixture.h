@@ -14,6 +14,7 @@
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
 #include "tests/status/GraphicFixture.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
 
@@ -200,6 +201,6 @@ struct Closing {
 inline std::vector<Closing> roomWindowClosings() {
     return {
         {"Close item", [](Site& s) { s.frame().mnustatusgoff->trigger(); }},
-        {"disconnect", [](Site& s) { s.frame().mnualloff_Click(); }},
+        {"disconnect", [](Site& s) { testing_support::clickDisconnect(s.frame()); }},
     };
 }

@@ -108,7 +108,13 @@ TEST(SetupMode, ClosedAfterASplitKeepsEveryPanelInItsPane) {
         c.close(s);
         QCoreApplication::processEvents();
         ASSERT_EQ(s.forms().find<frmstatusg>(), nullptr);
-        s.frame().mnualloff_Click();
+        // The alarm log's upload holds the frame until it gives up on the absent line.
+        for (int i = 0; i < 600 && s.forms().frameHeld(); ++i) {
+            s.program.clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(s.forms().frameHeld());
+        testing_support::clickDisconnect(s.frame());
         testing_support::flushDeletes();
         s.program.ui.boxes.clear();
         frmstatusg& again = s.room();

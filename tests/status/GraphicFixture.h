@@ -16,9 +16,9 @@ protected:
     void open(bool plant = false) {
         plant_ = plant;
         if (plant)
-            lu.frame->mnustatuspgon_Click();
+            lu.frame->mnustatuspgon->trigger();
         else
-            lu.frame->mnustatusgon_Click();
+            lu.frame->mnustatusgon->trigger();
         w = plant ? static_cast<graphics::GraphicWindow*>(forms().find<frmstatuspg>())
                   : static_cast<graphics::GraphicWindow*>(forms().find<frmstatusg>());
         t0 = lu.program->clock.msecs();

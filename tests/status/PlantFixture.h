@@ -38,7 +38,7 @@ protected:
     }
 
     void open() {
-        frame->mnustatuspon_Click();
+        frame->mnustatuspon->trigger();
         w = program->forms->find<frmstatusp>();
         t0 = program->clock.msecs();
     }

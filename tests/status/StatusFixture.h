@@ -34,7 +34,7 @@ protected:
     void setpoint(int channel, int column, const QVariant& v) { LinkedUnit::setpoint(channel - 1, column, v); }
 
     void open() {
-        frame->mnustatuson_Click();
+        frame->mnustatuson->trigger();
         w = program->forms->find<frmstatus>();
         t0 = program->clock.msecs();
     }

@@ -155,7 +155,7 @@ TEST_F(StatusChoice, ClosingBringsTheSelectionWindowBack) {
     open();
     ASSERT_TRUE(w);
     EXPECT_FALSE(sel->isEnabled());
-    frame->mnustatusoff_Click();
+    frame->mnustatusoff->trigger();
     testing_support::flushDeletes();
     EXPECT_FALSE(program->forms->find<frmstatus>());
     EXPECT_FALSE(frame->status_open);

@@ -38,7 +38,7 @@ protected:
         }
     }
     void openWindow() {
-        frame->mnucoilmarkon_Click();
+        frame->mnucoilmarkon->trigger();
         c = program->forms->find<frmcoilmark>();
         ASSERT_TRUE(c);
         t0 = program->clock.msecs();
@@ -158,7 +158,7 @@ TEST_F(Coilmark, MissingOrDamagedDatabase) {
     const QString moved = folder->file(QStringLiteral("elsewhere/t-1.mdb"));
     ASSERT_TRUE(QFile::rename(folder->file(QStringLiteral("t-1.mdb")), moved));
     program->ui.openFiles = {QString()};
-    frame->mnucoilmarkon_Click();
+    frame->mnucoilmarkon->trigger();
     ASSERT_EQ(program->ui.dialogs.size(), 1u);
     EXPECT_EQ(program->ui.dialogs[0].title, "Unable to find the t-1.mdb file location");
     testing_support::flushDeletes();
@@ -168,7 +168,7 @@ TEST_F(Coilmark, MissingOrDamagedDatabase) {
 
     platform::Database::Open(moved)->exec(QStringLiteral("DELETE FROM info"));
     program->ui.openFiles = {moved};
-    frame->mnucoilmarkon_Click();
+    frame->mnucoilmarkon->trigger();
     EXPECT_EQ(titles(), QStringList{"Data Base Invalid"});
     run(1100);
     testing_support::flushDeletes();
@@ -514,13 +514,13 @@ TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     evap().startDelayMs = 1000;
     c->Command1[7]->click();
     run(200);
-    frame->mnucoilmarkoff_Click();
+    frame->mnucoilmarkoff->trigger();
     ASSERT_FALSE(program->forms->find<frmcoilmark>());
     run(2000);
     testing_support::pumpUntil([] { return false; }, 200);
     EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
     EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
-    frame->mnustatuson_Click();
+    frame->mnustatuson->trigger();
     frmstatus* table = program->forms->find<frmstatus>();
     ASSERT_TRUE(table);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && sel->test3.isEmpty(); }));

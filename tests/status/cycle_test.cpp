@@ -94,7 +94,7 @@ TEST_F(StatusTable, FirstPollWaitsOnlyWhileAnotherPollsReplyComesIn) {
     start();
     open();
     run(1000);
-    frame->mnustatusoff_Click();
+    frame->mnustatusoff->trigger();
     run(2000);
     unit->clearLog();
     open();
@@ -102,14 +102,14 @@ TEST_F(StatusTable, FirstPollWaitsOnlyWhileAnotherPollsReplyComesIn) {
     EXPECT_EQ(polls(), std::vector<qint64>{0});
     // The reply at 9600 baud takes about 2.8 s: a window opened while it comes in polls once it
     // has been read.
-    frame->mnustatusoff_Click();
+    frame->mnustatusoff->trigger();
     run(9000);
     unit->status.baud = 9600;
     unit->clearLog();
     open();
     const qint64 polled = t0;
     run(500);
-    frame->mnustatusoff_Click();
+    frame->mnustatusoff->trigger();
     open();
     t0 = polled;
     for (int i = 0; i < 60 && polls().size() < 2; ++i) run(100);
@@ -134,16 +134,27 @@ TEST_F(StatusTable, WatchdogAfterASinglePoll) {
     EXPECT_TRUE(program->ui.boxes.empty());
 }
 
+// Without a connection Now is greyed and a click on it does nothing; a port lost under the open
+// table answers Now with the time-out's box.
 TEST_F(StatusTable, PollNowOnAClosedPortReportsNoResponse) {
     start(QStringLiteral("14"), false);
     open();
     EXPECT_TRUE(buttons(false, false, false));
-    w->nowstatus_Click();
+    testing_support::click(w->nowstatus);
+    run(5000);
+    EXPECT_TRUE(program->ui.boxes.empty());
+    EXPECT_TRUE(polls().empty());
+
+    start();
+    open();
+    ASSERT_TRUE(runUntil([&] { return polls().size() == 1 && buttons(true, true, false); }, 3000));
+    sel->MSComm1->setPortOpen(false);  // a communications error closed it under the link
+    testing_support::click(w->nowstatus);
     run(3900);
     EXPECT_TRUE(program->ui.boxes.empty());
     run(100);
     EXPECT_EQ(titles(), QStringList{"No Response"});
-    EXPECT_TRUE(polls().empty());
+    EXPECT_EQ(polls().size(), 1u);
 }
 
 // The seconds between updates: stored values outside 10-120 (or unreadable) become 10 and are

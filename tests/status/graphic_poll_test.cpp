@@ -37,7 +37,7 @@ TEST_F(GraphicStatus, FirstPollAtOnceLaterOrNever) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(lu.start(QStringLiteral("14"), c.connected));
         if (c.afterTable) {
-            lu.frame->mnustatuson_Click();
+            lu.frame->mnustatuson->trigger();
             lu.run(3000);
             lu.unit->clearLog();
         }

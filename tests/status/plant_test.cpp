@@ -368,7 +368,7 @@ TEST_F(PlantWindow, ClosingKeepsTheSelectionAwayWhileLoadSheddingIsOpen) {
         ASSERT_TRUE(w);
         frame->loadshed_open = loadShed;
         sel->setFormEnabled(false);
-        frame->mnustatuspoff_Click();
+        frame->mnustatuspoff->trigger();
         EXPECT_FALSE(program->forms->find<frmstatusp>());
         EXPECT_EQ(sel->formEnabled(), !loadShed);
     }

@@ -14,7 +14,7 @@ constexpr int kLabel = 24, kRoomColumn = 11, kFirstProbeColumn = 12;
 class Probes : public StatusTable {
 protected:
     void openProbes() {
-        frame->mnumultiprobeson_Click();
+        frame->mnumultiprobeson->trigger();
         p = program->forms->find<frmmultiprobes>();
         t0 = program->clock.msecs();
     }
@@ -328,7 +328,7 @@ TEST_F(Probes, ClosingBringsTheSelectionWindowBack) {
     start("14", false);
     openProbes();
     ASSERT_TRUE(p);
-    frame->mnumultiprobesoff_Click();
+    frame->mnumultiprobesoff->trigger();
     testing_support::flushDeletes();
     EXPECT_FALSE(frame->multiprobes_open);
     EXPECT_TRUE(sel->isEnabled());

@@ -6,12 +6,14 @@
 // hand.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
+#include "link/Selection.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "platform/Clock.h"
 #include "sim/DemoPlant.h"
 #include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
 #include "tests/support/SplitReplies.h"
 
@@ -148,10 +150,10 @@ struct LinkedUnit {
         }
         if (connect) {
             if (modem) {
-                sel->dial_num_Click();
+                testing_support::click(sel->dial_num);
                 ASSERT_TRUE(runUntil([&] { return dialled(); }, modem->answerAfterMs + 5000));
             } else {
-                sel->Command3_Click();
+                testing_support::click(sel->Command3);
                 ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
             }
         }
@@ -170,6 +172,12 @@ struct LinkedUnit {
     bool runUntil(const std::function<bool()>& condition, qint64 boundMs, qint64 stepMs = 100) {
         for (qint64 done = 0; done <= boundMs && !condition(); done += stepMs) run(stepMs, stepMs);
         return condition();
+    }
+    // A window's database fails as its own code reports it: the selection window's timer then
+    // closes every function window. False when the timer never ran.
+    bool databaseFails() {
+        selection::databaseFailed(*program->forms);
+        return runUntil([&] { return sel && !sel->dbase_error->Enabled(); }, 2000);
     }
     // The dialled unit has answered the identity request.
     bool dialled() const { return sel && sel->Text3[4]->text() == QLatin1String("ID No. 1"); }
