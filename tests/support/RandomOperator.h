@@ -288,6 +288,7 @@ private:
             {25, 20, &RandomOperator::clickCell},    {60, 40, &RandomOperator::typeInBox},
             {40, 160, &RandomOperator::unitEvent},   {20, 25, &RandomOperator::closeWindow},
             {10, 5, &RandomOperator::connect},       {120, 200, &RandomOperator::passTime},
+            {0, 15, &RandomOperator::statusNowBeside},
         };
         int total = 0;
         for (const Choice& c : kChoices) total += working ? c.whileWorking : c.weight;
@@ -576,6 +577,28 @@ private:
         else
             w->close();
         settle();
+    }
+
+    // While long work runs, a status table beside it asked for its values now: stopped first if
+    // it polls, as an operator who wants one reading does.
+    void statusNowBeside() {
+        if (!forms().frameHeld()) return;
+        for (Form* w : visibleWindows()) {
+            if (forms().holdsFrame(w)) continue;
+            auto* now = w->findChild<QAbstractButton*>(QStringLiteral("nowstatus"));
+            if (!now) continue;
+            if (auto* stop = w->findChild<QAbstractButton*>(QStringLiteral("stopstatus")); stop && usable(stop, w)) {
+                note("beside the work: " + name(w) + ".stopstatus");
+                QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+                settle();
+            }
+            if (forms().isLoaded(w) && usable(now, w)) {
+                note("beside the work: " + name(w) + ".nowstatus");
+                QTest::mouseClick(now, Qt::LeftButton, {}, now->rect().center());
+                settle();
+            }
+            return;
+        }
     }
 
     // Long work: a log, alarm or channel window's button; with none open, the window first.
