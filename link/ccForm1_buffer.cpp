@@ -19,11 +19,15 @@ void ccForm1::AppendReceived(QString& box, QString chunk) {
     scan_.appendedTo = -1;
     if (&box == &test3) scan_.current = false;
     const bool dropped = box.size() > kBufferLimit;
+    // Cut in steps of kBufferDrop until within the limit: chunks longer than one step, never
+    // read, would otherwise grow the buffer without bound.
     if (dropped) {
-        box = box.mid(kBufferDrop);
+        int cut = 0;
+        while (box.size() - cut > kBufferLimit) cut += kBufferDrop;
+        box = box.mid(cut);
         if (&box == &test3) {
-            held_.chars = std::max(0, held_.chars - kBufferDrop);
-            kept_notice_ = std::max(0, kept_notice_ - kBufferDrop);
+            held_.chars = std::max(0, held_.chars - cut);
+            kept_notice_ = std::max(0, kept_notice_ - cut);
         }
     }
     const int n = int(box.size());

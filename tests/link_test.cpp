@@ -89,6 +89,13 @@ TEST(ReceivePath, AppendReceivedTable) {
     QString limit(16000, 'c');
     s.sel->AppendReceived(limit, "Z");
     EXPECT_EQ(limit.size(), 16001);
+    // Chunks longer than one cut, never read: the buffer stays within the limit plus one chunk.
+    QString unread;
+    for (int i = 0; i < 8; ++i) {
+        s.sel->AppendReceived(unread, QString(5000, QLatin1Char('a' + i)));
+        EXPECT_LE(unread.size(), 16000 + 5000) << i;
+    }
+    EXPECT_TRUE(unread.endsWith(QString(5000, 'h')));
 }
 
 // ---------------------------------------------------------------- dispatcher routing

@@ -147,7 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sel->AppendReceived(sel->test3, text);
             sel->DispatchReply();
         }
-        if (sel->test3.size() > 16000 + text.size()) std::abort();
+        // The buffer is cut once it passes 16,000 characters, before each piece the port hands
+        // over; a piece (over the line, the tail of one chunk and the next may come as one) adds
+        // at most twice its size (a carriage return is shown as a line end). Inputs are at most
+        // 8,192 bytes: more than this is growth without bound.
+        if (sel->test3.size() > 16000 + 2 * 8192) std::abort();
         chunk.clear();
     };
     for (size_t i = 3; i < size; ++i) {
