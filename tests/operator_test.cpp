@@ -53,7 +53,7 @@ void runAll(const std::vector<Run>& all, int defaultSteps) {
 }
 
 TEST(RandomOperator, EveryRuleHoldsUnderRandomWork) {
-    runAll(runs({{101, Line::Direct}, {118, Line::Direct}, {120, Line::Direct}}), 150);
+    runAll(runs({{101, Line::Direct}, {106, Line::Direct}, {129, Line::Direct}}), 150);
 }
 
 // Dialled, hung up and cut off by the far end as well.
