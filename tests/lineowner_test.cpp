@@ -190,9 +190,9 @@ void PrintTo(const NoticeBehindCase& c, std::ostream* os) { *os << c.name; }
 
 class NoticeBehindALineEvent : public ::testing::TestWithParam<NoticeBehindCase>, protected LineOwner {};
 
-// An upload of new alarms waits for a record; the unit's event and "alm-new" come together, time
-// going on under the event's box: the line is gone, so no upload of new alarms starts on it (it
-// would fail on the closed port with a box of its own).
+// An upload of new alarms waits for a record; the unit's event comes and "alm-new" right behind it,
+// time going on under the event's box: the line is gone, so no upload of new alarms starts on it
+// (it would fail on the closed port with a box of its own).
 TEST_P(NoticeBehindALineEvent, GoesWithTheLine) {
     const NoticeBehindCase& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
@@ -231,8 +231,8 @@ TEST_P(NoticeBehindALineEvent, GoesWithTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, NoticeBehindALineEvent,
-                         ::testing::Values(NoticeBehindCase{"nocomp", "nocomp", "Frostrel Invaild"},
-                                           NoticeBehindCase{"restart", "AT&FE0", "No Response"}),
+                         ::testing::Values(NoticeBehindCase{"behind_nocomp", "nocomp", "Frostrel Invaild"},
+                                           NoticeBehindCase{"behind_a_restart", "AT&FE0", "No Response"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- notices under boxes of work
