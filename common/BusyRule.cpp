@@ -1,7 +1,5 @@
 #include "common/BusyRule.h"
 
-#include "common/Forms.h"
-
 void BusyRule::begin(std::initializer_list<QWidget*> controls) {
     running_ = true;
     for (QWidget* w : controls) {
@@ -15,17 +13,13 @@ void BusyRule::begin(std::initializer_list<QWidget*> controls) {
 
 void BusyRule::holdFrame(Forms& forms, const QObject* owner) {
     running_ = true;
-    forms_ = &forms;
-    owner_ = owner;
-    forms.holdFrame(owner, true);
+    frame_.take(forms, owner);
 }
 
 void BusyRule::end() {
     if (!running_) return;
     running_ = false;
-    if (forms_) forms_->holdFrame(owner_, false);
-    forms_ = nullptr;
-    owner_ = nullptr;
+    frame_.release();
     for (const auto& [w, was] : held_)
         if (w) w->setEnabled(was);
     held_.clear();

@@ -2,6 +2,8 @@
 // While an upload, a transfer or a verification runs, the controls that would move or replace
 // its recordset, its table or its file are disabled, and each comes back as it was when the run
 // ends, whichever way it ends. Each window keeps its own list of those controls.
+#include "common/FrameHold.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <initializer_list>
@@ -23,7 +25,6 @@ public:
 
 private:
     std::vector<std::pair<QPointer<QWidget>, bool>> held_;
-    Forms* forms_ = nullptr;
-    const QObject* owner_ = nullptr;
+    FrameHold frame_;
     bool running_ = false;
 };

@@ -1,6 +1,7 @@
 #include "common/Forms.h"
 
 #include "common/FrameFace.h"
+#include "common/FrameHold.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
@@ -117,6 +118,8 @@ platform::Printer& Forms::printer() {
 Forms::~Forms() {
     // Last loaded first: children before the frame that holds them.
     while (!order_.empty()) Unload(order_.back());
+    // Holds of objects that are not windows outlive the run without reaching back.
+    for (FrameHold* h : frameHolds_) h->forms_ = nullptr;
     clock.ownerUnloaded = nullptr;
 }
 
@@ -133,15 +136,20 @@ bool Forms::isLoaded(const Form* f) const { return std::find(order_.begin(), ord
 std::vector<Form*> Forms::loaded() const { return order_; }
 
 bool Forms::holdsFrame(const QObject* owner) const {
-    return std::find(frameHolders_.begin(), frameHolders_.end(), owner) != frameHolders_.end();
+    return std::any_of(frameHolds_.begin(), frameHolds_.end(), [owner](const FrameHold* h) { return h->owner_ == owner; });
 }
 
-void Forms::holdFrame(const QObject* owner, bool on) {
-    const auto it = std::find(frameHolders_.begin(), frameHolders_.end(), owner);
+void Forms::addHold(FrameHold* hold) {
     const bool was = frameHeld();
-    if (on && it == frameHolders_.end()) frameHolders_.push_back(owner);
-    if (!on && it != frameHolders_.end()) frameHolders_.erase(it);
-    if (frameHeld() != was && frameHeldChanged) frameHeldChanged(frameHeld());
+    frameHolds_.push_back(hold);
+    if (!was && frameHeldChanged) frameHeldChanged(true);
+}
+
+void Forms::dropHold(FrameHold* hold) {
+    const auto it = std::find(frameHolds_.begin(), frameHolds_.end(), hold);
+    if (it == frameHolds_.end()) return;
+    frameHolds_.erase(it);
+    if (!frameHeld() && frameHeldChanged) frameHeldChanged(false);
 }
 
 void Forms::Unload(Form* f) {
@@ -155,7 +163,8 @@ void Forms::Unload(Form* f) {
     replies.drop(f);
     f->Form_Unload();
     // Whatever way its long work ended, a window that is gone holds the frame no more.
-    holdFrame(f, false);
+    for (FrameHold* h : std::vector<FrameHold*>(frameHolds_))
+        if (h->owner_ == f) h->release();
     // A window's timers stop with it, even before the widget itself is gone.
     for (platform::Timer* t : f->findChildren<platform::Timer*>()) t->setEnabled(false);
     QWidget* top = f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f;

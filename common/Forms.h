@@ -16,6 +16,7 @@
 class QMdiSubWindow;
 class Forms;
 class FrameFace;
+class FrameHold;
 
 namespace platform {
 class Clock;
@@ -109,10 +110,9 @@ public:
     FrameFace& frame() const { return *frame_; }
     void setFrame(std::unique_ptr<FrameFace> face);
 
-    // Long work (uploads, transfers, the verification) holds the frame's controls that would
-    // close or replace its window, one hold per owner; unloading an owner drops its hold.
-    void holdFrame(const QObject* owner, bool on);
-    bool frameHeld() const { return !frameHolders_.empty(); }
+    // Long work holds the frame through a FrameHold (common/FrameHold), one way for all of it;
+    // unloading a window ends its holds.
+    bool frameHeld() const { return !frameHolds_.empty(); }
     bool holdsFrame(const QObject* owner) const;
     // Set by the main frame: its controls follow the holds (true at the first, false after the last).
     std::function<void(bool held)> frameHeldChanged;
@@ -130,7 +130,10 @@ private:
     void place(std::type_index type, Form* w);
     std::map<std::type_index, Form*> loaded_;
     std::vector<Form*> order_;
-    std::vector<const QObject*> frameHolders_;
+    friend class FrameHold;
+    void addHold(FrameHold* hold);
+    void dropHold(FrameHold* hold);
+    std::vector<FrameHold*> frameHolds_;
 };
 
 // A window held across a message box or a window load: both let replies and timers run, which

@@ -6,7 +6,7 @@
 //   transfer, the verification, a data, power or alarm upload) holds the line, only that work
 //   sends; any other request is not written (LineBusy) and its caller does nothing more: a poll
 //   skips its turn, a button press is let go, and no box blames a unit that is answering.
-// - Long work holds the line exactly while it holds the frame (Forms::holdFrame).
+// - Long work holds the line exactly while it holds the frame (common/FrameHold).
 // - A restart, "nocomp" or a dropped call ends whatever long work there is here, before the one
 //   box that says so (endLongWork).
 // - A new-alarm notice is acted on only while the line is free: no long work, no box of it (the

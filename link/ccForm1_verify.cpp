@@ -1,4 +1,5 @@
 // Verification of a unit database against its value descriptors.
+#include "common/FrameHold.h"
 #include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
 #include "link/ccForm1.h"
@@ -72,12 +73,7 @@ void step(F f) {
 void ccForm1::verify_Click() {
     if (adding_unit) return;  // the ID box holds a unit that has no database yet
     // Its boxes let the frame's controls be reached; none may open a window over the walk.
-    struct FrameHold {
-        Forms& forms;
-        const QObject* owner;
-        ~FrameHold() { forms.holdFrame(owner, false); }
-    } hold{forms, this};
-    forms.holdFrame(this, true);
+    const FrameHold hold(forms, this);
     const QString id = Text1[0]->text();
     const QString path = QDir::currentPath() + QStringLiteral("/t-") + id + QStringLiteral(".mdb");
     platform::DatabasePtr setpointsDb, infoDb;

@@ -1,7 +1,7 @@
 #include "logs/ChannelCaptions.h"
 
+#include "common/CaptionMode.h"
 #include "logs/LogCells.h"
-#include "platform/Numbers.h"
 
 using platform::Database;
 using platform::DbError;
@@ -22,11 +22,7 @@ int storedMode(Database& db) {
                                     QStringLiteral(" FROM info ORDER BY rowid LIMIT 1 OFFSET ?"),
                                 {cells::caption_mode_picker.row});
     if (rows.isEmpty()) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
-    const QVariant v = rows.first().value(0);
-    if (v.isNull() || v.toString().isEmpty()) return 1;
-    bool ok = false;
-    const double n = platform::ToNumber(v, &ok);
-    return ok && n == 0 ? 0 : 1;
+    return captionmode::descriptions(rows.first().value(0)) ? 1 : 0;
 }
 
 QStringList read(Database& db, int mode) {

@@ -5,6 +5,7 @@
 #include "logs/ChannelCaptions.h"
 #include "logs/LogCells.h"
 #include "logs/frmhistory.h"
+#include "common/CaptionMode.h"
 #include "common/FrameFace.h"
 #include "platform/Ui.h"
 
@@ -155,7 +156,7 @@ void selectchannels::Form_Load() {
             setCell(cells::caption_mode_picker, 1);
             mode = 1;
         }
-        if (wholeOf(mode) == 0) Cmdselchan_Click();
+        if (!captionmode::descriptions(mode)) Cmdselchan_Click();
         else Cmdseldis_Click();
         Changechannels();
         for (int slot = 0; slot < cells::kSlots; ++slot) {

@@ -29,7 +29,7 @@ public:
 
     // While long work runs the controls that would close or replace its window (every toolbar
     // button, the View and Close items, Exit) are disabled, and the close boxes refuse; each
-    // comes back as it was when the last run ends (Forms::holdFrame).
+    // comes back as it was when the last run ends (common/FrameHold).
     void holdClosingControls(bool held);
 
     // Runs the Close handler and then the View handler of the window with that flag.

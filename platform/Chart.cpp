@@ -183,8 +183,9 @@ std::vector<std::pair<double, QString>> Chart::xTicks() const {
             break;
         }
     const QLocale c = QLocale::c();
+    // Without a first time there is no date to show; blank labels keep the axis its room.
     for (double t = std::ceil(lo / step) * step; t <= hi + 1e-9 && ticks.size() < 64; t += step)
-        ticks.emplace_back(t, c.toString(timeOf(t), QStringLiteral("dd MMM hh:mm")));
+        ticks.emplace_back(t, base_.isValid() ? c.toString(timeOf(t), QStringLiteral("dd MMM hh:mm")) : QStringLiteral(" "));
     return ticks;
 }
 

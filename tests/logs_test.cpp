@@ -123,6 +123,7 @@ TEST(DataLogWindow, FreshDatabaseGainsOneBlankRowAndShowsItsControls) {
     EXPECT_EQ(w.Chart->label(5).text, kNoChannel);
     EXPECT_EQ(w.Chart->label(1).text, " ");
     EXPECT_FALSE(w.Chart->timeBase().isValid());
+    for (const auto& [x, text] : w.Chart->xTicks()) EXPECT_EQ(text.trimmed(), QString()) << x;  // no made-up dates
     EXPECT_EQ(w.Text1->text(), "Data Base Loaded = Frostrel ID 1 (Current)");
     EXPECT_EQ(w.Text10[0]->text(), "1");
     EXPECT_EQ(w.shown_database, run.dbPath());
@@ -538,6 +539,28 @@ TEST(ChannelPicker, CaptionModeRewritesTheSlotsButNotThePointerCaption) {
     EXPECT_EQ(run.info(35, 8).toString(), label(9) + " ");
     // The chart follows the mode stored in the shown database.
     EXPECT_EQ(run.history()->Chart->group(1).labels, QStringList{label(9)});
+}
+
+// The picker and the chart read the mode cell alike: labels only for a cell that is 0.
+TEST(ChannelPicker, ReadsTheModeCellAsTheChartDoes) {
+    const struct {
+        QVariant cell;
+        bool labels;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {0.4, false}, {"x", false}, {" ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toString().toStdString());
+        DataLog run;
+        run.choose({7}, 0);
+        run.folder.setInfo("1", 6, 40, c.cell);
+        frmhistory& w = run.open();
+        selectchannels& p = run.openPicker();
+        EXPECT_TRUE(run.ui().boxes.empty()) << run.ui().titles().join(',').toStdString();
+        EXPECT_EQ(p.caption_mode, c.labels ? 0 : 1);
+        EXPECT_EQ(w.Chart->group(1).labels, QStringList{p.Command1[7]->text()});
+        if (!c.labels) {
+            EXPECT_EQ(p.Command1[7]->text(), run.description(7));
+        }
+    }
 }
 
 TEST(ChannelPicker, UpdateGraphKeepsItOpenUpdateAndCloseClosesIt) {

@@ -3,6 +3,7 @@
 // when it ends, and what it stored is whole. Unit events under long work, and the timers of a
 // window that is gone.
 #include "channels/display/channels.h"
+#include "common/FrameHold.h"
 #include "frontpanel/frmfront.h"
 #include "link/UnitLine.h"
 #include "link/upload.h"
@@ -350,6 +351,43 @@ TEST(VerificationHold, TheFrameWaitsForTheWalk) {
     EXPECT_GE(boxes, 1);
     EXPECT_EQ(live, 0);
     EXPECT_EQ(enabledStates(controls), before);
+}
+
+// One hold of the frame ends with its release, its scope or its window, whichever is first; a
+// hold kept past the window set reaches back to nothing.
+TEST(FrameHoldEnds, WithItsReleaseItsScopeOrItsWindow) {
+    const QObject outsider;  // not a window: no unload ends its hold
+    auto late = std::make_unique<FrameHold>();
+    {
+        LinkedUnit u;
+        ASSERT_NO_FATAL_FAILURE(u.start(QStringLiteral("14"), false));
+        Forms& forms = *u.program->forms;
+        const QList<QAction*> controls = closingControls(*u.frame);
+        const std::vector<bool> before = enabledStates(controls);
+        const auto anyLive = [&] {
+            return std::any_of(controls.begin(), controls.end(), [](QAction* a) { return a->isEnabled(); });
+        };
+        frmalarm& alarms = forms.Load<frmalarm>();
+        FrameHold kept(forms, &alarms);
+        {
+            const FrameHold scoped(forms, u.sel);
+            kept.release();
+            EXPECT_TRUE(forms.frameHeld());
+            EXPECT_FALSE(anyLive());
+        }
+        EXPECT_FALSE(forms.frameHeld());
+        EXPECT_EQ(enabledStates(controls), before);
+        kept.take(forms, &alarms);
+        kept.take(forms, &alarms);
+        EXPECT_TRUE(forms.holdsFrame(&alarms));
+        forms.Unload(&alarms);
+        EXPECT_FALSE(kept.held());
+        EXPECT_FALSE(forms.frameHeld());
+        EXPECT_EQ(enabledStates(controls), before);
+        late->take(forms, &outsider);
+    }
+    EXPECT_FALSE(late->held());
+    late.reset();
 }
 
 // A new-alarm notice sent by the unit alone on the line mid-run: the run completes with its data

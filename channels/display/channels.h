@@ -4,6 +4,7 @@
 #include "channels/display/FieldMap.h"
 #include "channels/entry/SetpointWriter.h"
 #include "common/Forms.h"
+#include "common/FrameHold.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/ControlArray.h"
@@ -194,6 +195,7 @@ public:
     // Channel transfers (channels/transfer/): buttons, timers, record building and value check.
     enum class Transfer { Idle, UploadOne, UploadAll, DownloadOne, DownloadAll };
     Transfer transfer_state = Transfer::Idle;  // replies are taken only for the transfer running
+    FrameHold frameHold;                        // taken while a transfer runs
     void uploadchan_Click();
     void uploadall_Click();
     void downloadchan_Click();

@@ -59,11 +59,11 @@ void arm(channels& w, platform::Timer* t, int baseMs) {
 void lockWindows(channels& w) {
     selection::setEnabled(w.forms, false);
     w.setFormEnabled(false);
-    w.forms.holdFrame(&w, true);
+    w.frameHold.take(w.forms, &w);
 }
 
 void unlockWindows(channels& w) {
-    w.forms.holdFrame(&w, false);
+    w.frameHold.release();
     w.setFormEnabled(true);
     if (!functionWindowOpen(w.forms)) selection::setEnabled(w.forms, true);
 }
