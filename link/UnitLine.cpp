@@ -160,6 +160,8 @@ void UnitLine::confirming(bool on) {
 }
 
 void UnitLine::newAlarm() {
+    // Read after the line went (left in the buffer behind "nocomp" or a restart): no line to ask on.
+    if (!forms.link.port_open) return;
     // Opening the alarm log closes the channel or log window, and its request would cross a reply
     // on the line or run under a box of long work: the notice waits for the line to be free.
     if (!lineFree()) {
@@ -173,6 +175,9 @@ void UnitLine::newAlarm() {
 void UnitLine::waitForLine() { notice_wait_->setEnabled(true); }
 
 void UnitLine::lookAgain() {
+    // A notice held while the line went (read under the box that says so) has no line left to
+    // ask on either.
+    if (!forms.link.port_open) new_alarm_held = false;
     if (!new_alarm_held) {
         notice_wait_->setEnabled(false);
         return;

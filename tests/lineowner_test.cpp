@@ -179,6 +179,62 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"download_all_restart", Transfer::DownloadAll, "AT&FE0", "No Response"}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// ---------------------------------------------------------------- notices behind the line's end
+
+struct NoticeBehindCase {
+    const char* name;
+    const char* event;
+    const char* box;
+};
+void PrintTo(const NoticeBehindCase& c, std::ostream* os) { *os << c.name; }
+
+class NoticeBehindALineEvent : public ::testing::TestWithParam<NoticeBehindCase>, protected LineOwner {};
+
+// An upload of new alarms waits for a record; the unit's event comes and "alm-new" right behind it,
+// time going on under the event's box: the line is gone, so no upload of new alarms starts on it
+// (it would fail on the closed port with a box of its own).
+TEST_P(NoticeBehindALineEvent, GoesWithTheLine) {
+    const NoticeBehindCase& e = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int i = 0; i < 4; ++i) {
+        unitsim::AlarmEntry a;
+        a.channel = 200 + i;
+        a.description = "Room" + QByteArray::number(200 + i);
+        a.value = 250;
+        a.minute = i;
+        unit->alarmLog.records.push_back(a);
+    }
+    unit->alarmLog.delayMs = 10;
+    unit->alarmLog.silentAfter = 2;
+    frame->mnualarmon->trigger();
+    frmalarm* a = program->forms->find<frmalarm>();
+    ASSERT_TRUE(a);
+    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+    program->ui.boxes.clear();
+    QTest::mouseClick(a->uploadnew, Qt::LeftButton);
+    runUntil([&] { return unit->alarmLog.nextRecords >= 2; }, 5000, 10);
+    run(200, 10);
+    ASSERT_TRUE(a->alarm_upload_running);
+    const int requests = unit->alarmLog.requests;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { run(3000, 50); };
+    unit->send(e.event);
+    unit->newAlarmNotice();
+    runUntil([&] { return !program->ui.boxes.empty(); }, 5000, 10);
+    run(12000, 100);
+    program->ui.whileOpen = nullptr;
+    EXPECT_EQ(program->ui.titles().join(", ").toStdString(), e.box);
+    EXPECT_EQ(unit->alarmLog.requests, requests);
+    ASSERT_TRUE(a = program->forms->find<frmalarm>());
+    EXPECT_FALSE(a->alarm_upload_running);
+    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_FALSE(line().new_alarm_held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, NoticeBehindALineEvent,
+                         ::testing::Values(NoticeBehindCase{"behind_nocomp", "nocomp", "Frostrel Invaild"},
+                                           NoticeBehindCase{"behind_a_restart", "AT&FE0", "No Response"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- notices under boxes of work
 
 class NoticeUnderABoxOfWork : public ::testing::Test, protected LineOwner {};

@@ -218,6 +218,8 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
         });
     forms.replies.answer(&standIn, ReplyQuestion::AlarmOpen, [] { return 1; });
     forms.replies.answer(&standIn, ReplyQuestion::AlarmRecordAwaited, [&awaited] { return awaited ? 1 : 0; });
+    // Connected: a notice read with the line gone is dropped.
+    forms.link.port_open = true;
     const QString record = QString(55, QLatin1Char('x')) + "almlog";
     for (const int cut : {56, 58, 60}) {
         taken.clear();
@@ -327,6 +329,8 @@ TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
     s.program->forms->Load<frmstatus>();
     s.frame->status_open = true;
     s.program->forms->find<frmstatus>()->stopstatus->setEnabled(true);
+    // Connected: a notice read with the line gone is dropped.
+    s.program->forms->link.port_open = true;
     s.sel->test3 = "alm-new";
     s.sel->DispatchReply();
     EXPECT_EQ(s.titles(), QStringList{"Alarm Active"});

@@ -1,5 +1,5 @@
 // The random operator against the simulated unit: a few fixed seeds, a fixed number of actions
-// each, three on the direct line and one on the modem line.
+// each, four on the direct line and one on the modem line.
 // R48_OPERATOR_SEED=<n> runs that seed alone (in the first test), R48_OPERATOR_STEPS=<n> that
 // many actions per seed, R48_OPERATOR_LINE=modem (or direct) runs every seed on that line,
 // R48_OPERATOR_TRACE=1 prints every action; R48_OPERATOR_SECONDS=<s> moves the safety cap on
@@ -53,7 +53,7 @@ void runAll(const std::vector<Run>& all, int defaultSteps) {
 }
 
 TEST(RandomOperator, EveryRuleHoldsUnderRandomWork) {
-    runAll(runs({{101, Line::Direct}, {118, Line::Direct}, {120, Line::Direct}}), 150);
+    runAll(runs({{101, Line::Direct}, {106, Line::Direct}, {129, Line::Direct}, {111, Line::Direct}}), 150);
 }
 
 // Dialled, hung up and cut off by the far end as well.

@@ -274,29 +274,34 @@ private:
             redoLongWork();
             if (acted_) return;
         }
+        // While a channel transfer runs, a column of its own: what a transfer must stand (the
+        // unit's events, a status window's Now beside it) comes up more, as it lasts few actions.
         struct Choice {
-            int weight, whileWorking;
+            int weight, whileWorking, whileTransfer;
             void (RandomOperator::*fn)();
         };
         static const Choice kChoices[] = {
-            {130, 10, &RandomOperator::longWork},    {15, 10, &RandomOperator::viewItem},
-            {20, 10, &RandomOperator::toolbarButton}, {15, 10, &RandomOperator::closeItem},
-            {35, 30, &RandomOperator::windowMenu},   {8, 5, &RandomOperator::helpMenu},
-            {2, 10, &RandomOperator::frameCloseBox}, {1, 5, &RandomOperator::exitItem},
-            {50, 40, &RandomOperator::pressKey},     {150, 120, &RandomOperator::clickButton},
-            {30, 20, &RandomOperator::tabPage},      {30, 20, &RandomOperator::chooseInList},
-            {25, 20, &RandomOperator::clickCell},    {60, 40, &RandomOperator::typeInBox},
-            {40, 160, &RandomOperator::unitEvent},   {20, 25, &RandomOperator::closeWindow},
-            {10, 5, &RandomOperator::connect},       {120, 200, &RandomOperator::passTime},
+            {130, 10, 10, &RandomOperator::longWork},      {15, 10, 10, &RandomOperator::viewItem},
+            {20, 10, 10, &RandomOperator::toolbarButton},  {15, 10, 10, &RandomOperator::closeItem},
+            {35, 30, 30, &RandomOperator::windowMenu},     {8, 5, 5, &RandomOperator::helpMenu},
+            {2, 10, 10, &RandomOperator::frameCloseBox},   {1, 5, 5, &RandomOperator::exitItem},
+            {50, 40, 40, &RandomOperator::pressKey},       {150, 120, 120, &RandomOperator::clickButton},
+            {30, 20, 20, &RandomOperator::tabPage},        {30, 20, 20, &RandomOperator::chooseInList},
+            {25, 20, 20, &RandomOperator::clickCell},      {60, 40, 40, &RandomOperator::typeInBox},
+            {40, 160, 200, &RandomOperator::unitEvent},    {20, 25, 25, &RandomOperator::closeWindow},
+            {10, 5, 5, &RandomOperator::connect},          {120, 200, 200, &RandomOperator::passTime},
+            {0, 15, 60, &RandomOperator::statusNowBeside},
         };
+        const bool transfer = transferRunning();
+        const auto weightOf = [&](const Choice& c) { return transfer ? c.whileTransfer : working ? c.whileWorking : c.weight; };
         int total = 0;
-        for (const Choice& c : kChoices) total += working ? c.whileWorking : c.weight;
+        for (const Choice& c : kChoices) total += weightOf(c);
         // An action that finds nothing to act on (no list in the window picked, say) makes way
         // for another: every step does something.
         for (int attempt = 0; attempt < 8; ++attempt) {
             int roll = pick(total);
             for (const Choice& c : kChoices) {
-                roll -= working ? c.whileWorking : c.weight;
+                roll -= weightOf(c);
                 if (roll >= 0) continue;
                 acted_ = false;
                 (this->*c.fn)();
@@ -578,6 +583,28 @@ private:
         settle();
     }
 
+    // While long work runs, a status table beside it asked for its values now: stopped first if
+    // it polls, as an operator who wants one reading does.
+    void statusNowBeside() {
+        if (!forms().frameHeld()) return;
+        for (Form* w : visibleWindows()) {
+            if (forms().holdsFrame(w)) continue;
+            auto* now = w->findChild<QAbstractButton*>(QStringLiteral("nowstatus"));
+            if (!now) continue;
+            if (auto* stop = w->findChild<QAbstractButton*>(QStringLiteral("stopstatus")); stop && usable(stop, w)) {
+                note("beside the work: " + name(w) + ".stopstatus");
+                QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+                settle();
+            }
+            if (forms().isLoaded(w) && usable(now, w)) {
+                note("beside the work: " + name(w) + ".nowstatus");
+                QTest::mouseClick(now, Qt::LeftButton, {}, now->rect().center());
+                settle();
+            }
+            return;
+        }
+    }
+
     // Long work: a log, alarm or channel window's button; with none open, the window first.
     void longWork() {
         Forms& f = forms();
@@ -686,7 +713,10 @@ private:
         // Notices and cuts mostly while long work runs; new records mostly while none does.
         static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2};
         static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2};
-        const int* weights = workRunning() ? kWorking : kIdle;
+        // While a transfer runs, the line's end (a restart, "nocomp", a lost call) more often:
+        // each must end the transfer with its one box.
+        static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3};
+        const int* weights = transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
         int total = 0;
         for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
         int roll = pick(total), event = 0;
