@@ -30,6 +30,12 @@ void SetpointWriter::take_tag(const fieldmap::Tag& t) {
     tag_count = t.count;
 }
 
+bool SetpointWriter::awaiting_echo() const {
+    for (const platform::Timer* t : reply_timers())
+        if (t && t->Enabled()) return true;
+    return false;
+}
+
 void SetpointWriter::stop_reply_timers() {
     for (platform::Timer* t : reply_timers())
         if (t) t->setEnabled(false);

@@ -60,6 +60,8 @@ public:
     bool entry_guard();
     // The echo of the last write, taken from the receive buffer.
     void ret_handel();
+    // A write's echo (or its "X") is still awaited: a reply timer runs.
+    bool awaiting_echo() const;
     // A reply timer ran out: "V", "Update Not Completed", the field of the write takes the focus.
     void reply_timeout(platform::Timer* t);
 

@@ -224,3 +224,25 @@ TEST_F(DisplayBoxes, ListHasFocusLeavesEveryMarkAlone) {
     EXPECT_TRUE(w->write_pending);
     EXPECT_EQ(setpoint(4, kSetPoint1Column).toInt(), 25);
 }
+
+// A transfer button pressed while the box it leaves sends its write: the press sends the write,
+// and the transfer, whose requests and replies would cross the awaited echo, does not start.
+// Once the echo is in, the button starts it.
+TEST_F(DisplayBoxes, ATransferPressedAsItsBoxIsLeftWaitsForTheEcho) {
+    start();
+    setpoint(4, kSetPoint1Column, 25);
+    openOn(5);
+    show(w->Text2[kSetPoint1]);
+    type(kSetPoint1, QStringLiteral("25.5"));
+    unit->holdNextAfter(0);
+    QTest::mouseClick(w->uploadall, Qt::LeftButton);
+    ASSERT_TRUE(writesSeen(1));
+    EXPECT_EQ(w->transfer_state, channels::Transfer::Idle);
+    EXPECT_FALSE(program->forms->frameHeld());
+    unit->releaseHeld();
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(setpoint(4, kSetPoint1Column).toInt(), 255);
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    QTest::mouseClick(w->uploadall, Qt::LeftButton);
+    EXPECT_EQ(w->transfer_state, channels::Transfer::UploadAll);
+}

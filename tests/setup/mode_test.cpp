@@ -92,6 +92,8 @@ TEST(SetupMode, ClosedAfterASplitKeepsEveryPanelInItsPane) {
     // And a new alarm reported on the line.
     std::vector<Closing> cases = roomWindowClosings();
     cases.push_back({"alm-new", [](Site& s) {
+                         // As the program has it on a line; a notice read with no line is dropped.
+                         s.forms().link.port_open = true;
                          ccForm1* sel = s.forms().find<ccForm1>();
                          sel->test3 = "alm-new";
                          sel->DispatchReply();
