@@ -686,7 +686,9 @@ TEST_F(ModemLine, HangingUpStopsTheIdentityRequestAndTimeOut) {
         if (how == Button) testing_support::click(sel->cancel_dial);
         if (how == CarrierLost) {
             modem->carrierLost();
-            ASSERT_TRUE(runUntil([&] { return !titles().isEmpty(); }, 1000)) << how;
+            // Read as the line hands it over, the clock standing still: the identity request falls
+            // due soon, and the pieces of "NO CARRIER" may come slowly.
+            ASSERT_TRUE(pumpUntil([&] { return !titles().isEmpty(); }, 5000)) << how;
         }
         if (how == Toolbar) testing_support::clickDisconnect(*program->forms->find<MDIForm1>());
         const QList<QByteArray> hangUp = how == CarrierLost ? QList<QByteArray>{} : QList<QByteArray>{"+++", kHangUp};
