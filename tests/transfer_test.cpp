@@ -663,6 +663,7 @@ TEST_F(ChannelTransfer, InvalidChannelIndex) {
         EXPECT_TRUE(buttonsEnabled());
         EXPECT_TRUE(w->formEnabled());
         EXPECT_FALSE(w->Timer5->Enabled());
+        EXPECT_FALSE(program->forms->frameHeld());
     }
     EXPECT_EQ(setpointRows(), before);
     EXPECT_EQ(program->ui.beeps, 0);
@@ -681,8 +682,12 @@ TEST_F(ChannelTransfer, InvalidIndexInAnUploadAllLeavesTheReRequest) {
     EXPECT_EQ(progress(), nullptr);
     EXPECT_FALSE(w->Timer5->Enabled());
     EXPECT_EQ(program->clock.dueIn(w->Timer6), 5000);
+    // The windows are back, but the line stays the upload's while its re-request may still come.
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_TRUE(program->forms->frameHeld());
     run(5000, 500);
     ASSERT_TRUE(settle(8000));
+    EXPECT_FALSE(program->forms->frameHeld());
     EXPECT_EQ(titles(), QStringList{"Update Not Completed"});
     EXPECT_EQ(unit->recordsSent.size(), size_t(kChannels));
     EXPECT_TRUE(differences(setpointRows()[215], *unit, 215, 14).isEmpty());

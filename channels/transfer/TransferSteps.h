@@ -35,6 +35,8 @@ void lockWindows(channels& w);
 // The selection window comes back only when no function window is open: behind an open
 // window it could delete or compact the database that window is using.
 void unlockWindows(channels& w);
+// The windows only: the frame, and with it the line, stays the transfer's.
+void enableWindows(channels& w);
 void setTransferButtons(channels& w, bool on);
 void clearReply(channels& w);
 QString receiveBuffer(const channels& w);

@@ -62,10 +62,14 @@ void lockWindows(channels& w) {
     w.frameHold.take(w.forms, &w);
 }
 
-void unlockWindows(channels& w) {
-    w.frameHold.release();
+void enableWindows(channels& w) {
     w.setFormEnabled(true);
     if (!functionWindowOpen(w.forms)) selection::setEnabled(w.forms, true);
+}
+
+void unlockWindows(channels& w) {
+    w.frameHold.release();
+    enableWindows(w);
 }
 
 void setTransferButtons(channels& w, bool on) {

@@ -193,10 +193,15 @@ void channels::sin_chan_up_load() {
         Timer5->setEnabled(false);
         clearReply(*this);
         setTransferButtons(*this, true);
-        unlockWindows(*this);
+        // In an all-channels upload the silence re-request may still bring the next record: the
+        // line stays the upload's until it does or the upload fails.
+        const bool goesOn = transfer_state == Transfer::UploadAll && Timer6->Enabled();
+        if (goesOn)
+            enableWindows(*this);
+        else
+            unlockWindows(*this);
         forms.Unload<upload>();
-        // In an all-channels upload the silence re-request may still bring the next record.
-        if (transfer_state != Transfer::UploadAll || !Timer6->Enabled()) {
+        if (!goesOn) {
             transfer_state = Transfer::Idle;
             transferOver(forms);
         }
