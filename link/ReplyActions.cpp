@@ -109,12 +109,13 @@ Outcome channelStored(ccForm1& w) {
 Outcome unitRestarted(ccForm1& w) {
     if (w.direct_connecting) return Outcome::Refused;
     w.test3.clear();
+    // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
+    UnitLine::of(w.forms).endLongWork();
     // Only the line in use is dropped: a direct disconnect would close the port under the modem.
     if (modemLineOpen(w))
         w.cancel_dial_Click();
     else
         w.Command6_Click();
-    UnitLine::of(w.forms).endLongWork();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
     deliver(w, ReplyKind::ToolbarBack);

@@ -271,6 +271,32 @@ TEST_P(RestartDuringTransfer, OneBoxAndEveryTimerStopped) {
     EXPECT_EQ(enabledStates(controls), before);
 }
 
+// On the modem line the restart hangs up: the work has ended before the hang-up's first word.
+TEST_P(RestartDuringTransfer, OnTheModemLineTheWorkEndsBeforeTheHangUp) {
+    modemLine = true;
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
+    begin();
+    runWhile([&] { return progress() >= 3; });
+    ASSERT_TRUE(running());
+    std::vector<bool> heldAtPauses;
+    const auto look = program->clock.sleepHook;
+    program->clock.sleepHook = [&](int ms) {
+        heldAtPauses.push_back(program->forms->frameHeld());
+        if (look) look(ms);
+    };
+    unit->silentTransfers = unit->transferRequests() + 1000;
+    const int asked = unit->transferRequests();
+    runWhile([&] { return unit->transferRequests() > asked; });
+    rest();
+    unit->restartNotice();
+    pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
+    program->clock.sleepHook = look;
+    EXPECT_EQ(program->ui.titles(), QStringList{QStringLiteral("No Response")});
+    ASSERT_FALSE(heldAtPauses.empty());  // "+++" and "ATH0" went out with their pauses
+    EXPECT_EQ(std::count(heldAtPauses.begin(), heldAtPauses.end(), true), 0);
+    EXPECT_FALSE(running());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transfers, RestartDuringTransfer,
                          ::testing::Values(WorkCase{"upload_all", Work::UploadAll},
                                            WorkCase{"download_all", Work::DownloadAll}),
