@@ -12,6 +12,7 @@
 #include "tests/support/LinkedUnit.h"
 #include "tests/support/UnitChannels.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -342,7 +343,7 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
     }
     unit->dataLog.delayMs = 10;
     frame->mnuhistoryon->trigger();
-    frmhistory* h = program->forms->find<frmhistory>();
+    const QPointer<frmhistory> h = program->forms->find<frmhistory>();
     ASSERT_TRUE(h);
     runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
     program->ui.boxes.clear();
@@ -355,15 +356,25 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
         run(1000, 50);
         openedUnderBox = frame->alarm_open || unit->alarmLog.requests > requests;
     };
+    // The unit hears the alarm log's request only once the reload is over (the program's own
+    // step may end the reload and send it at once, so a count taken after would not tell).
+    int crossings = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, [&](const unitsim::Frame& f) {
+            if (f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b") && h && h->log_upload_running)
+                ++crossings;
+        });
     program->ui.answers = {platform::Answer::OK};
     QTest::mouseClick(h->upload, Qt::LeftButton);
     program->ui.whileOpen = nullptr;
     EXPECT_FALSE(openedUnderBox);
     ASSERT_TRUE(program->forms->isLoaded(h));
     ASSERT_TRUE(h->log_upload_running);
-    runUntil([&] { return !h->log_upload_running; }, 10000, 50);
+    runUntil([&] { return !h || !h->log_upload_running; }, 10000, 50);
+    ASSERT_TRUE(h) << "the data log closed under its reload";
     ASSERT_FALSE(h->log_upload_running);
-    EXPECT_EQ(unit->alarmLog.requests, requests) << "a request crossed the reload";
+    QObject::disconnect(watch);
+    EXPECT_EQ(crossings, 0) << "a request crossed the reload";
     QStringList stored;
     for (const QVariantList& r : rows(QStringLiteral("History")))
         if (!r.value(0).toString().isEmpty()) stored << r.value(0).toString();
