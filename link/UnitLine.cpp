@@ -169,7 +169,10 @@ void UnitLine::newAlarm() {
         waitForLine();
         return;
     }
-    actOnNotice();
+    // Looked at once the reader has gone through what came with it: a restart or "nocomp" read
+    // in the same pass takes the notice with the line, instead of a request going out to be cut.
+    new_alarm_held = true;
+    lookSoon();
 }
 
 void UnitLine::waitForLine() { notice_wait_->setEnabled(true); }

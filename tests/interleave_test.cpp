@@ -143,6 +143,8 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
             // The notice as the receive path hands it over.
             sel->test3 = QStringLiteral("alm-new");
             sel->DispatchReply();
+            // Acted on once the reader has gone through the buffer.
+            QCoreApplication::processEvents();
             EXPECT_TRUE(program->forms->find<frmalarm>());
             break;
         }

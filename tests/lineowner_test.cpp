@@ -236,6 +236,34 @@ INSTANTIATE_TEST_SUITE_P(Events, NoticeBehindALineEvent,
                                            NoticeBehindCase{"behind_a_restart", "AT&FE0", "No Response"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+class NoticeAheadOfALineEvent : public ::testing::TestWithParam<NoticeBehindCase>, protected LineOwner {};
+
+// "alm-new" and the unit's event read in one pass, the line idle: the notice goes with the line,
+// no request for new alarms goes out to be cut by the event behind it.
+TEST_P(NoticeAheadOfALineEvent, GoesWithTheLine) {
+    const NoticeBehindCase& e = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start());
+    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+    program->ui.boxes.clear();
+    const int requests = unit->alarmLog.requests;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { run(3000, 50); };
+    // One write, so that one read takes both.
+    unit->clearSplit();
+    unit->send(QByteArray("alm-new") + e.event);
+    runUntil([&] { return !program->ui.boxes.empty(); }, 5000, 10);
+    run(3000, 100);
+    program->ui.whileOpen = nullptr;
+    EXPECT_EQ(program->ui.titles().join(", ").toStdString(), e.box);
+    EXPECT_EQ(unit->alarmLog.requests, requests);
+    EXPECT_FALSE(program->forms->find<frmalarm>());
+    EXPECT_FALSE(line().new_alarm_held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, NoticeAheadOfALineEvent,
+                         ::testing::Values(NoticeBehindCase{"ahead_of_nocomp", "nocomp", "Frostrel Invaild"},
+                                           NoticeBehindCase{"ahead_of_a_restart", "AT&FE0", "No Response"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- notices under boxes of work
 
 class NoticeUnderABoxOfWork : public ::testing::Test, protected LineOwner {};

@@ -333,6 +333,8 @@ TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
     s.program->forms->link.port_open = true;
     s.sel->test3 = "alm-new";
     s.sel->DispatchReply();
+    // Acted on once the reader has gone through the buffer.
+    QCoreApplication::processEvents();
     EXPECT_EQ(s.titles(), QStringList{"Alarm Active"});
     EXPECT_TRUE(s.sel->test3.isEmpty());
 }
