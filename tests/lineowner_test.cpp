@@ -36,6 +36,27 @@ protected:
     }
     UnitLine& line() { return UnitLine::of(*program->forms); }
 
+    // The unit logs `alarms` alarms of rooms 200 on, each answered after 10 ms (an upload going
+    // silent after `silentAfter` of them); the alarm log opens from the menu and the line rests.
+    frmalarm* openAlarmLog(int alarms, int silentAfter = -1) {
+        for (int i = 0; i < alarms; ++i) {
+            unitsim::AlarmEntry e;
+            e.channel = 200 + i;
+            e.description = "Room" + QByteArray::number(200 + i);
+            e.value = 250;
+            e.minute = i;
+            unit->alarmLog.records.push_back(e);
+        }
+        unit->alarmLog.delayMs = 10;
+        unit->alarmLog.silentAfter = silentAfter;
+        frame->mnualarmon->trigger();
+        frmalarm* a = program->forms->find<frmalarm>();
+        if (!a) return nullptr;
+        runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+        program->ui.boxes.clear();
+        return a;
+    }
+
     // The plant pressure table and the channel window open side by side, tiled, the unit's
     // channel store filled.
     void openSideBySide() {
@@ -197,21 +218,8 @@ class NoticeBehindALineEvent : public ::testing::TestWithParam<NoticeBehindCase>
 TEST_P(NoticeBehindALineEvent, GoesWithTheLine) {
     const NoticeBehindCase& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
-    for (int i = 0; i < 4; ++i) {
-        unitsim::AlarmEntry a;
-        a.channel = 200 + i;
-        a.description = "Room" + QByteArray::number(200 + i);
-        a.value = 250;
-        a.minute = i;
-        unit->alarmLog.records.push_back(a);
-    }
-    unit->alarmLog.delayMs = 10;
-    unit->alarmLog.silentAfter = 2;
-    frame->mnualarmon->trigger();
-    frmalarm* a = program->forms->find<frmalarm>();
+    frmalarm* a = openAlarmLog(4, 2);
     ASSERT_TRUE(a);
-    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
-    program->ui.boxes.clear();
     QTest::mouseClick(a->uploadnew, Qt::LeftButton);
     runUntil([&] { return unit->alarmLog.nextRecords >= 2; }, 5000, 10);
     run(200, 10);
@@ -272,20 +280,8 @@ class NoticeUnderABoxOfWork : public ::testing::Test, protected LineOwner {};
 // upload, then the new alarms are asked for once; nothing crosses the upload.
 TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     ASSERT_NO_FATAL_FAILURE(start());
-    for (int i = 0; i < 6; ++i) {
-        unitsim::AlarmEntry e;
-        e.channel = 200 + i;
-        e.description = "Room" + QByteArray::number(200 + i);
-        e.value = 250;
-        e.minute = i;
-        unit->alarmLog.records.push_back(e);
-    }
-    unit->alarmLog.delayMs = 10;
-    frame->mnualarmon->trigger();
-    frmalarm* a = program->forms->find<frmalarm>();
+    frmalarm* a = openAlarmLog(6);
     ASSERT_TRUE(a);
-    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
-    program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Load all Alarms")) return;

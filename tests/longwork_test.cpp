@@ -237,7 +237,19 @@ INSTANTIATE_TEST_SUITE_P(Work, FrameDuringLongWork,
 
 // A restart notice from the unit during a transfer of all channels, with time going on under
 // its box: one box, every transfer timer stopped before it shows, nothing asked again.
-class RestartDuringTransfer : public ::testing::TestWithParam<WorkCase>, protected LongWork {};
+class RestartDuringTransfer : public ::testing::TestWithParam<WorkCase>, protected LongWork {
+protected:
+    // The unit falls silent, then restarts: the notice comes alone on the line. Back once a box
+    // shows.
+    void restartAlone() {
+        unit->silentTransfers = unit->transferRequests() + 1000;
+        const int asked = unit->transferRequests();
+        runWhile([&] { return unit->transferRequests() > asked; });
+        rest();
+        unit->restartNotice();
+        pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
+    }
+};
 
 TEST_P(RestartDuringTransfer, OneBoxAndEveryTimerStopped) {
     ASSERT_NO_FATAL_FAILURE(open(GetParam().work));
@@ -253,13 +265,7 @@ TEST_P(RestartDuringTransfer, OneBoxAndEveryTimerStopped) {
         if (w) timersUnderBox = !c->Timer5->Enabled() && !c->Timer6->Enabled();
         run(12000, 100);
     };
-    // The unit falls silent, then restarts: the notice comes alone on the line.
-    unit->silentTransfers = unit->transferRequests() + 1000;
-    const int asked = unit->transferRequests();
-    runWhile([&] { return unit->transferRequests() > asked; });
-    rest();
-    unit->restartNotice();
-    pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
+    restartAlone();
     program->ui.whileOpen = nullptr;
     run(12000, 100);
     EXPECT_EQ(program->ui.titles(), QStringList{QStringLiteral("No Response")});
@@ -284,12 +290,7 @@ TEST_P(RestartDuringTransfer, OnTheModemLineTheWorkEndsBeforeTheHangUp) {
         heldAtPauses.push_back(program->forms->frameHeld());
         if (look) look(ms);
     };
-    unit->silentTransfers = unit->transferRequests() + 1000;
-    const int asked = unit->transferRequests();
-    runWhile([&] { return unit->transferRequests() > asked; });
-    rest();
-    unit->restartNotice();
-    pumpUntil([&] { return !program->ui.boxes.empty(); }, 3000);
+    restartAlone();
     program->clock.sleepHook = look;
     EXPECT_EQ(program->ui.titles(), QStringList{QStringLiteral("No Response")});
     ASSERT_FALSE(heldAtPauses.empty());  // "+++" and "ATH0" went out with their pauses
