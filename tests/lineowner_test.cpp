@@ -39,15 +39,7 @@ protected:
     // The unit logs `alarms` alarms of rooms 200 on, each answered after 10 ms (an upload going
     // silent after `silentAfter` of them); the alarm log opens from the menu and the line rests.
     frmalarm* openAlarmLog(int alarms, int silentAfter = -1) {
-        for (int i = 0; i < alarms; ++i) {
-            unitsim::AlarmEntry e;
-            e.channel = 200 + i;
-            e.description = "Room" + QByteArray::number(200 + i);
-            e.value = 250;
-            e.minute = i;
-            unit->alarmLog.records.push_back(e);
-        }
-        unit->alarmLog.delayMs = 10;
+        logRoomAlarms(alarms);
         unit->alarmLog.silentAfter = silentAfter;
         frame->mnualarmon->trigger();
         frmalarm* a = program->forms->find<frmalarm>();

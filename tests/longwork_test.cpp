@@ -95,15 +95,7 @@ protected:
             break;
         }
         case Work::Alarms:
-            for (int i = 0; i < 6; ++i) {
-                unitsim::AlarmEntry e;
-                e.channel = 200 + i;
-                e.description = "Room" + QByteArray::number(200 + i);
-                e.value = 250;
-                e.minute = i;
-                unit->alarmLog.records.push_back(e);
-            }
-            unit->alarmLog.delayMs = 10;
+            logRoomAlarms(6);
             frame->mnualarmon->trigger();
             w = program->forms->find<frmalarm>();
             break;

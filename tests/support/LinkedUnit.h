@@ -282,6 +282,19 @@ struct LinkedUnit {
         return pumpUntil([&] { return sel->test3.isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
     }
     // A setpoints cell of row `row` (0-based: channel - 1) in unit 1's database.
+    // The unit's alarm log holds `n` alarms of rooms 200 on, a minute apart, each record answered
+    // after 10 ms.
+    void logRoomAlarms(int n) {
+        for (int i = 0; i < n; ++i) {
+            unitsim::AlarmEntry e;
+            e.channel = 200 + i;
+            e.description = "Room" + QByteArray::number(200 + i);
+            e.value = 250;
+            e.minute = i;
+            unit->alarmLog.records.push_back(e);
+        }
+        unit->alarmLog.delayMs = 10;
+    }
     void setpoint(int row, int column, const QVariant& v) { folder->setSetpoint(QStringLiteral("1"), row, column, v); }
 
     // Runs after the folder is made and before the program starts (registry, databases).
