@@ -1027,7 +1027,11 @@ private:
         if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
         if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
         const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
-        if (rules_.transfersAloneOnTheLine && !transfer && transferRunning())
+        if (!transferRunning()) transferHeard_ = false;
+        if (transfer && transferRunning()) transferHeard_ = true;
+        // A request written just before the transfer began may be read by the unit after it began,
+        // but never after the transfer's own first request: only such a one crossed it.
+        if (rules_.transfersAloneOnTheLine && !transfer && transferRunning() && transferHeard_)
             laterFail("the unit was sent " + std::to_string(f.preamble) + " \"" + f.body.toStdString() + "\"" +
                       (f.eot ? " (EOT)" : "") + " while a channel transfer held the line");
         if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
@@ -1115,6 +1119,7 @@ private:
 
     bool check() {
         Forms& f = forms();
+        if (!transferRunning()) transferHeard_ = false;
         if (!later_.empty()) {
             const std::string what = later_;
             later_.clear();
@@ -1490,6 +1495,7 @@ private:
     qint64 lineBusyAt_ = 0;
     int operatorAsks_ = 0;
     int transferCountdown_ = 0;  // transfer requests still answered before the unit falls silent
+    bool transferHeard_ = false; // the unit has read a request of the transfer running
     int logMinute_ = 0, alarmNumber_ = 0;
     qint64 adriftSince_ = -1;
     int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
