@@ -281,7 +281,6 @@ struct LinkedUnit {
     bool settle() {
         return pumpUntil([&] { return sel->test3.isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
     }
-    // A setpoints cell of row `row` (0-based: channel - 1) in unit 1's database.
     // The unit's alarm log holds `n` alarms of rooms 200 on, a minute apart, each record answered
     // after 10 ms.
     void logRoomAlarms(int n) {
@@ -295,6 +294,7 @@ struct LinkedUnit {
         }
         unit->alarmLog.delayMs = 10;
     }
+    // A setpoints cell of row `row` (0-based: channel - 1) in unit 1's database.
     void setpoint(int row, int column, const QVariant& v) { folder->setSetpoint(QStringLiteral("1"), row, column, v); }
 
     // Runs after the folder is made and before the program starts (registry, databases).
