@@ -44,6 +44,7 @@ void SetpointWriter::stop_reply_timers() {
 bool SetpointWriter::send_write(const paramwrite::Write& w) {
     if (!form_.forms.link.port_open) return false;
     stop_reply_timers();
+    order_echo_until_ = -1;
     if (!paramwrite::sendWrite(form_.forms, &form_, Preamble, w, sent_to_frostrel)) return false;
     write_pending = true;
     return true;
@@ -54,7 +55,19 @@ bool SetpointWriter::send_order(int function, const QStringList& values) {
     // An order write waits for no reply: a value write still awaiting its echo keeps its
     // time-out, or the unit falling silent would leave that box pending for good.
     if (!write_pending) stop_reply_timers();
-    return paramwrite::sendOrder(form_.forms, &form_, Preamble, function, values, sent_to_frostrel);
+    if (!paramwrite::sendOrder(form_.forms, &form_, Preamble, function, values, sent_to_frostrel)) return false;
+    // The reader takes the echo by its length, so it must know this one's while it comes: a
+    // list's echo is long, and read back by an earlier write's length it never matches. It is
+    // awaited for the window's reply time and the time its characters take on the line
+    // (about 1.1 ms each at 9600 baud).
+    const qint64 chars = sent_to_frostrel->text().size();
+    order_echo_until_ = form_.forms.clock.msecs() + form_.forms.link.baud_factor * (base_ms_ + chars * 11 / 10);
+    return true;
+}
+
+int SetpointWriter::echo_awaited_chars() const {
+    const bool order = order_echo_until_ > form_.forms.clock.msecs();
+    return write_pending || order ? int(sent_to_frostrel->text().size()) : -1;
 }
 
 void SetpointWriter::arm_reply(platform::Timer* t) { paramwrite::arm(t, form_.forms.link, base_ms_); }
@@ -67,6 +80,7 @@ bool SetpointWriter::entry_guard() {
 }
 
 void SetpointWriter::ret_handel() {
+    order_echo_until_ = -1;
     if (paramwrite::echoAccepted(form_.forms, return_string, sent_to_frostrel)) {
         paramwrite::accept(form_.forms, &form_);
         // The wait is over before anything is shown: no time-out may report on an accepted write.

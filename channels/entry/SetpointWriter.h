@@ -54,6 +54,9 @@ public:
     // The same for an order write; it arms nothing, leaves write_pending alone and keeps the
     // time-out of a value write still awaiting its echo.
     bool send_order(int function, const QStringList& values);
+    // Characters of the echo the reply reader is to wait for, or -1: a value write's while it is
+    // pending, an order write's while its echo can still be on its way.
+    int echo_awaited_chars() const;
     // A reply timer started afresh at baud_factor x the window's base.
     void arm_reply(platform::Timer* t);
     // The status guard of the window; false when a status window was stopped (its box shown).
@@ -111,6 +114,8 @@ protected:
 
 private:
     void stop_reply_timers();
+    // Until when (the clock's msecs) an order write's echo is awaited; -1: none is.
+    qint64 order_echo_until_ = -1;
     Form& form_;
     GuardCaller caller_;
     int base_ms_;

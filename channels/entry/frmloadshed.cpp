@@ -80,8 +80,7 @@ void databaseInvalid(Forms& f) {
 frmloadshed::frmloadshed(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::LoadShed, kReplyBaseMs) {
     // What the dispatcher hands this window.
     forms.replies.take(this, ReplyKind::LoadShedEcho, "frmloadshed.ret_handel", [this](const QString&) { ret_handel(); });
-    forms.replies.answer(this, ReplyQuestion::LoadShedEchoAwaited,
-                         [this] { return write_pending ? int(sent_to_frostrel->text().size()) : -1; });
+    forms.replies.answer(this, ReplyQuestion::LoadShedEchoAwaited, [this] { return echo_awaited_chars(); });
     setObjectName(QStringLiteral("frmloadshed"));
     setCaption(QStringLiteral("Set up Load Shed Channels"));
     buildLayout();

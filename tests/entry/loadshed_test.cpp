@@ -391,6 +391,53 @@ TEST_F(LoadShed, OrderWriteCarriesAllRowsAndItsEchoRestoresTheButton) {
     EXPECT_EQ(platform::backColour(ls->Command3), platform::kButtonFace);
 }
 
+// The order as the set-up leaves it: a number of its own in the first rows and the last, the
+// rows between empty, sent after a value write whose echo was taken. The unit echoes exactly
+// that list, whole or paced at the line's speed in pieces; the program takes it with "X".
+struct OrderLine {
+    int baud;  // 0: the echo whole
+    int factor;
+};
+class LoadShedOrder : public LoadShed, public ::testing::WithParamInterface<OrderLine> {};
+
+TEST_P(LoadShedOrder, DifferentNumbersAreAcceptedOnTheirEcho) {
+    start();
+    program->forms->link.baud_factor = GetParam().factor;
+    if (GetParam().baud) unit->setLinePacing(GetParam().baud);
+    fillSlots(0, 100, 0);
+    fillSlots(0, 0, 7);
+    fillSlots(1, 1, 12);
+    fillSlots(2, 2, 215);
+    fillSlots(100, 100, 3);
+    openLoadShed();
+    changeBox(kTime, QStringLiteral("61"), ls->Text1[kWatts]);
+    for (int i = 0; i < 100 && unit->setpointWrites.acks.empty(); ++i) run(50);
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 1u);
+    platform::setBackColour(ls->Command3, kGreen);
+    ls->Command3->click();
+    ASSERT_TRUE(writesSeen(2));
+    QList<QByteArray> order(101, "0");
+    order[0] = "7";
+    order[1] = "12";
+    order[2] = "215";
+    order[100] = "3";
+    const auto& write = unit->setpointWrites.writes.at(1);
+    EXPECT_EQ(write.preamble, 105);
+    EXPECT_TRUE(write.order);
+    EXPECT_EQ(write.body, "P100," + order.join(',') + ',');
+    EXPECT_EQ(write.values, order);
+    for (int i = 0; i < 100 && unit->setpointWrites.acks.size() < 2; ++i) run(50);
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 2u);
+    EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
+    EXPECT_EQ(ls->return_string->text(), "100," + order.join(',') + ",sret");
+    EXPECT_EQ(platform::backColour(ls->Command3), platform::kButtonFace);
+    run(5000);
+    EXPECT_EQ(unit->setpointWrites.acks.size(), 2u);
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, LoadShedOrder, ::testing::Values(OrderLine{0, 1}, OrderLine{9600, 1}, OrderLine{2400, 4}));
+
 TEST_F(LoadShed, SendDuringASetUpIsRefused) {
     start();
     openLoadShed();
