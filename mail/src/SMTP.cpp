@@ -596,14 +596,16 @@ bool HoldsControlBesidesLineEnds(std::string_view text)
 // The header and body that follow DATA, without the final ".". A subject and body of plain
 // ASCII text whose lines fit go as they are; anything else goes as MIME text, every line short
 // and 7-bit, since HELO agrees on no 8-bit transport. A subject holding "=?" is encoded too,
-// else a reader would decode what merely looks like an encoded word.
+// else a reader would decode what merely looks like an encoded word, and so is one holding a
+// control character, which would reach the wire (and a terminal showing it) raw.
 std::string MessageText(const std::string& sSenderName, const std::string& sRecipientName,
                         const std::string& sSubject, const std::string& sMessage)
 {
     const std::string body = Canonical(sMessage);
     const std::string subjectLine = "Subject: " + sSubject;
     const bool subjectAsIs = IsAscii(sSubject) && subjectLine.size() <= kMaxLine
-                             && sSubject.find("=?") == std::string::npos;
+                             && sSubject.find("=?") == std::string::npos
+                             && !HoldsControlBesidesLineEnds(sSubject);
     const bool plain = subjectAsIs && IsAscii(body) && LinesFit(body)
                        && !HoldsControlBesidesLineEnds(body);
 

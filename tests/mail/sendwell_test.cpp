@@ -217,9 +217,10 @@ TEST_F(SendwellServer, BodyArrivesWholeWhateverItsLines)
 }
 
 // What a mail reader shows must be what was passed, whatever the text: long lines, accents, a
-// degree sign, other scripts, leading dots, a stray Latin-1 byte in UTF-8, control characters, a
-// subject that looks encoded. On the wire every line stays within 998 characters and 7 bits,
-// since the greeting was HELO; plain ASCII that fits still goes without MIME.
+// degree sign, other scripts, leading dots, a stray Latin-1 byte in UTF-8, control characters
+// in the body or the subject, a subject that looks encoded. On the wire every line stays within
+// 998 characters and 7 bits, since the greeting was HELO; plain ASCII that fits still goes
+// without MIME.
 TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
 {
     struct Case {
@@ -263,6 +264,10 @@ TEST_F(SendwellServer, EveryMessageArrivesAsWritten)
          "us-ascii"},
         {"a subject shaped like an encoded word", "=?utf-8?B?SGFja2Vk?=", "Body\r\n",
          "quoted-printable", "us-ascii"},
+        {"an escape sequence in a plain subject", "a\x1b[31mred", "Body\r\n", "quoted-printable",
+         "us-ascii"},
+        {"C0 controls and DEL in a plain subject", "\x01start\x08 \x0b\x0c\x0e mid\x1f\x7f" "end",
+         "Body\r\n", "quoted-printable", "us-ascii"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
