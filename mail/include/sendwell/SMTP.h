@@ -17,7 +17,8 @@ namespace sendwell {
 // that starts no UTF-8 character is read as its Latin-1 character, and text without any
 // UTF-8 character beyond ASCII is Latin-1 throughout. Plain ASCII whose lines hold at most
 // 998 characters goes as it is; any other message (a body with control characters other
-// than tab and line ends, a subject holding "=?", among them) goes as MIME text,
+// than tab and line ends, a subject holding "=?" or a control character other than tab,
+// among them) goes as MIME text,
 // quoted-printable or base64 with an encoded-word subject, so every line stays short and
 // 7-bit and every character arrives as passed.
 class SENDWELL_EXPORT SMTP {

@@ -1,0 +1,42 @@
+#pragma once
+// The SMTP connection: a non-blocking socket whose every wait (connect, a stalled send, a
+// reply) is bounded by the time-out, and the server's replies read whole.
+#include <chrono>
+#include <netinet/in.h>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sendwell::detail {
+
+struct Reply {
+    int code = 0;
+    std::string text; // every line, without line ends, joined by '\n'
+};
+
+class Connection {
+public:
+    explicit Connection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Open(in_addr address, int port, std::string& error);
+    // The name we greet with: the host name when it is a domain name (letters, digits and
+    // hyphens in labels joined by dots, at least two labels), else the address literal of our
+    // end of the connection; strict servers refuse a bare host name.
+    std::string HelloName() const;
+    // A stalled send fails after the time-out; a slow but moving one goes on.
+    bool Send(std::string_view bytes, std::string& error);
+    // Reads one whole reply, multi-line ones included, within the time-out (or the shorter
+    // wait given).
+    bool Receive(Reply& reply, std::string& error,
+                 std::optional<std::chrono::milliseconds> wait = std::nullopt);
+
+private:
+    int fd_ = -1;
+    std::chrono::milliseconds timeout_;
+    std::string inbox_;
+};
+
+} // namespace sendwell::detail
