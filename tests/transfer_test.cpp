@@ -292,6 +292,35 @@ TEST_F(ChannelTransfer, UploadAllStoresEveryChannelAsTheUnitHoldsIt) {
         EXPECT_EQ(w->Command1[i]->font().strikeOut(), number(rows[i - 1][1]) == 0) << i;
 }
 
+// The channel buttons show what the upload stored at once, in the caption mode the operator
+// chose: the descriptions ("Channel Discriptions") or the unit's labels ("Frostrel Numbers").
+TEST_F(ChannelTransfer, ButtonsShowTheUploadedCaptionsAtOnce) {
+    demoPlant = true;
+    for (const bool byDescription : {true, false}) {
+        SCOPED_TRACE(byDescription ? "descriptions" : "labels");
+        ASSERT_NO_FATAL_FAILURE(start("14"));
+        testing_support::click(byDescription ? w->Cmdseldis : w->Cmdselchan);
+        const int column = byDescription ? chanrec::col::channel_description : chanrec::col::channel_label;
+        const auto before = setpointRows();
+        for (int i = 1; i <= kChannels; ++i) EXPECT_EQ(w->Command1[i]->text(), before[i - 1][column].toString()) << i;
+        w->uploadall->click();
+        ASSERT_TRUE(settle(8000));
+        EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+        const auto rows = setpointRows();
+        int changed = 0;
+        for (int i = 1; i <= kChannels; ++i) {
+            EXPECT_EQ(w->Command1[i]->text(), rows[i - 1][column].toString()) << i;
+            changed += rows[i - 1][column] != before[i - 1][column];
+        }
+        if (byDescription) {
+            EXPECT_EQ(w->Command1[1]->text().trimmed(), "Dairy");
+            EXPECT_EQ(w->Command1[2]->text().trimmed(), "Deli");
+            EXPECT_GT(changed, 0);
+        }
+        stop();
+    }
+}
+
 // The unit a new operator tries first, `unitsim` started by hand: its store uploads whole at
 // the first "Upload all from Frostrel", every channel stored as the unit holds it and no box;
 // downloaded to a unit that forgot everything, it comes back to what it was.

@@ -102,6 +102,8 @@ void endUpload(channels& w) {
     try {
         redrawChannelButtons(w);
         restorePosition(w, w.saved_position);
+        // The buttons show the captions just stored, not the ones the window opened with.
+        w.chan_button_captions();
         refreshWindow(w);
     } catch (const DbError&) {
         // The row was stored; only the redraw is lost.
