@@ -243,8 +243,9 @@ QString RecordingUi::saveFile(const FileDialog& d) {
     return f;
 }
 
-std::optional<QColor> RecordingUi::pickColor(const QColor&) {
+std::optional<QColor> RecordingUi::pickColor(const QColor& initial) {
     ++colorDialogs;
+    colorsOpenedOn.push_back(initial);
     if (whileDialog) whileDialog(QStringLiteral("color"));
     if (colors.empty()) return std::nullopt;
     auto c = colors.front();

@@ -121,6 +121,7 @@ public:
     std::vector<FileDialog> dialogs;
     std::deque<std::optional<QColor>> colors;
     int colorDialogs = 0;
+    std::vector<QColor> colorsOpenedOn;  // the colour each colour dialog started from
     // Runs as if the dialog were on screen: "open", "save" or "color".
     std::function<void(const QString& kind)> whileDialog;
     int beeps = 0;

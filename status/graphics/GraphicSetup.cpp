@@ -171,7 +171,8 @@ void GraphicWindow::fillPane(int tab, int pane) {
     watchPanel(panel);
     pendingPanel_ = new_panel_index;
     const Held<GraphicWindow> self(*this);
-    const auto colour = CommonDialog1.ShowColor(ui());
+    // The dialog opens on the colour the pane shows now: the new panel's.
+    const auto colour = CommonDialog1.ShowColor(ui(), panel->BackColor());
     if (!self) return;
     if (colour && SSPanel1.has(new_panel_index)) SSPanel1[new_panel_index]->setBackColor(*colour);
     cmdTabNames->setEnabled(false);

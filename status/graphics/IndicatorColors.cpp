@@ -82,7 +82,8 @@ std::optional<std::int32_t> colourCell(const QVariant& cell) {
     return value;
 }
 
-std::optional<std::int32_t> ColorDialog::ShowColor(platform::Ui& ui) {
+std::optional<std::int32_t> ColorDialog::ShowColor(platform::Ui& ui, std::optional<std::int32_t> from) {
+    if (from && platform::colorOf(*from)) Color = *from;
     const auto chosen = ui.PickColor(platform::colorOf(Color).value_or(QColor(Qt::black)));
     if (!chosen || !chosen->isValid()) return std::nullopt;
     Color = platform::colorValue(*chosen);

@@ -15,11 +15,12 @@ class Ui;
 
 namespace graphics {
 
-// The colour dialog of a window: it starts from the colour last chosen through it.
+// The colour dialog of a window: it starts from the colour given, else from the one last
+// chosen through it.
 struct ColorDialog {
     std::int32_t Color = 0;
     // The colour chosen, nothing when the operator cancelled.
-    std::optional<std::int32_t> ShowColor(platform::Ui& ui);
+    std::optional<std::int32_t> ShowColor(platform::Ui& ui, std::optional<std::int32_t> from = std::nullopt);
 };
 
 struct ColourRow {

@@ -70,6 +70,30 @@ TEST(FillPane, ColourChosenAndKeptForTheNextFill) {
     EXPECT_EQ(w.SSSplitter1[0]->control(3), nullptr);
 }
 
+// The colour dialog of a fill opens on the colour the pane shows, the new panel's, in both
+// windows; not on black, nor on the colour chosen for the fill before.
+TEST(FillPane, ColourDialogOpensOnThePanesColour) {
+    for (const bool plant : {false, true}) {
+        SCOPED_TRACE(plant ? "plant" : "room");
+        Site s;
+        GraphicWindow& w = s.open(plant);
+        enterSetup(w);
+        const QColor shown = *platform::colorOf(w.SSPanel1[0]->BackColor());
+        ASSERT_NE(shown, QColor(Qt::black));
+        s.program.ui.colors = {QColor(10, 20, 30)};
+        paneCommand(s, w, 0, &frmMenu::mnuplaceroom);
+        ASSERT_EQ(s.program.ui.colorsOpenedOn.size(), 1u);
+        EXPECT_EQ(s.program.ui.colorsOpenedOn[0], shown);
+        EXPECT_EQ(w.SSPanel1[1]->BackColor(), 10 + 256 * 20 + 65536 * 30);
+        if (plant) continue;
+        QTest::mouseClick(s.forms().find<frmSptCont>()->Command1, Qt::LeftButton);
+        paneCommand(s, w, 1, &frmMenu::mnuplaceroom);
+        ASSERT_EQ(s.program.ui.colorsOpenedOn.size(), 2u);
+        EXPECT_EQ(s.program.ui.colorsOpenedOn[1], *platform::colorOf(w.SSPanel1[2]->BackColor()));
+        EXPECT_EQ(s.program.ui.colorsOpenedOn[1], shown);
+    }
+}
+
 // ---------------------------------------------------------------- the set-up pages
 
 namespace {
