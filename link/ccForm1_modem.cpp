@@ -16,6 +16,8 @@ namespace {
 const QLatin1String kPortOpen("Port Open");
 
 constexpr int kNoAnswerMs = 50000;
+// A modem takes "+++" as its escape only after this long with nothing sent to it.
+constexpr int kEscapeGuardMs = 1000;
 constexpr int kTerminalWindowMs = 3000;
 
 QByteArray ansi(const QString& text) { return text.toLatin1(); }
@@ -140,6 +142,10 @@ void ccForm1::cancel_dial_Click() {
     // Every step from here on goes ahead whatever the one before did; the pauses block.
     if (modem_dialled) {
         if (link().modem_connected) {
+            // Sent on the heels of a request, "+++" is data to the unit: the modem stays on the
+            // call, and the ATH0 and the terminal's next query after it go to the unit too.
+            const qint64 quiet = MSComm1->quietMs();
+            if (quiet < kEscapeGuardMs) clock().Sleep(int(kEscapeGuardMs - quiet));
             MSComm1->Output("+++");
             clock().Sleep(2000);
             MSComm1->Output("ATH0\r\n");
@@ -216,6 +222,8 @@ bool openForTerminal(ccForm1& w) {
 
 void ccForm1::ModemGet_Click() {
     if (refuseWhileLinked(*this)) return;
+    // A fresh window shows the modem's answer alone, not what the call before it left.
+    if (!Timer6->Enabled()) terminal_transcript.clear();
     modem_command_mode = true;
     saved_modem_text = modem->text();
     if (!openForTerminal(*this)) return;
@@ -230,6 +238,8 @@ void ccForm1::ModemTest_Click() {
         Timer6->setEnabled(false);
         ClearReply();
         modem->setText(saved_modem_text);
+    } else {
+        terminal_transcript.clear();
     }
     modem_command_mode = true;
     saved_modem_text = modem->text();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QVBoxLayout>
 
@@ -134,12 +135,20 @@ WhatsThisTopic::WhatsThisTopic(Forms& f) : Form(f) {
     outer->addWidget(Border);
     auto* layout = new QVBoxLayout(Border);
     Label1 = new QLabel(Border);
-    Label2 = new QLabel(Border);
+    // The text scrolls inside the popup where the screen is too small for it.
+    Text = new QScrollArea(Border);
+    Text->setFrameShape(QFrame::NoFrame);
+    Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text->setWidgetResizable(true);
+    Text->viewport()->setAutoFillBackground(false);
+    Label2 = new QLabel;
     Label2->setWordWrap(true);
-    Label2->setMinimumWidth(320);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setAutoFillBackground(false);
+    Text->setWidget(Label2);
     More = new QPushButton(Border);
     layout->addWidget(Label1);
-    layout->addWidget(Label2);
+    layout->addWidget(Text);
     layout->addWidget(More, 0, Qt::AlignRight);
     connect(More, &QPushButton::clicked, this, [this] { More_Click(); });
 }
@@ -152,19 +161,43 @@ void WhatsThisTopic::showTopic(const help::TopicTable& table, const help::Topic&
     More->setText(QStringLiteral("Help page: %1").arg(QString::fromUtf8(table.title)));
     page = helpFolder(forms) + QLatin1Char('/') + help::pageName(table);
     anchor = help::anchor(topic);
-    adjustSize();
+}
+
+void WhatsThisTopic::fitTo(const QRect& area) {
+    ensurePolished();
+    QLayout* layout = Border->layout();
+    const QMargins around = layout->contentsMargins() + Border->contentsMargins();
+    const int spacing = layout->spacing();
+    // As wide as its heading and button need, the text at least 320 pixels, within the area.
+    int inner = std::max({320, Label1->sizeHint().width(), More->sizeHint().width()});
+    inner = std::min(inner, area.width() - around.left() - around.right());
+    const int rest = around.top() + around.bottom() + Label1->sizeHint().height() + More->sizeHint().height() + 2 * spacing;
+    int textHeight = Label2->heightForWidth(inner);
+    const int room = std::max(area.height() - rest, fontMetrics().height());
+    if (textHeight > room) {
+        // The scroll bar takes its width from the text, which then needs more lines.
+        textHeight = room;
+        Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    Text->setFixedSize(inner, textHeight);
+    // Its size is its own: nothing the window system or a layout asks shrinks the text under
+    // its heading and button.
+    setFixedSize(inner + around.left() + around.right(), textHeight + rest);
+    layout->activate();
 }
 
 void WhatsThisTopic::showAt(const QPoint& at) {
     QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(at, QSize(640, 480));
+    fitTo(area);
     move(at);
     show();
     raise();
     if (!screen) return;
-    // Its size is known once shown; a popup that would cross an edge of the work area is moved
-    // in from that edge (one larger than the area keeps its top-left corner on it).
-    const QRect area = screen->availableGeometry();
+    // A popup that would cross an edge of the work area is moved in from that edge.
     const QRect frame = frameGeometry();
     const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));

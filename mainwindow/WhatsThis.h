@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 class WhatsThis : public QObject {
     Q_OBJECT
@@ -52,15 +53,20 @@ public:
     void showTopic(const help::TopicTable& table, const help::Topic& topic, const QWidget* window = nullptr,
                    const QWidget* control = nullptr);
     // Shows the topic at a point of the screen (where the control was clicked), kept inside the
-    // screen's work area.
+    // screen's work area; its text scrolls where the area is too small for all of it.
     void showAt(const QPoint& at);
     // Opens the window's help page at the control.
     void More_Click();
 
     QFrame* Border;      // the frame round the topic
     QLabel* Label1;      // the control
+    QScrollArea* Text;   // holds the topic's text
     QLabel* Label2;      // the topic
     QPushButton* More;   // "Help page ..."
     QString page;        // the help page of the window
     QString anchor;      // the control's place on it
+
+private:
+    // Sized for its whole text within `area`, scrolling the text where it cannot grow.
+    void fitTo(const QRect& area);
 };

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <limits>
+
 namespace platform {
 
 namespace {
@@ -155,7 +157,13 @@ bool SerialPort::Output(const QByteArray& bytes) {
     if (!port->isOpen()) return false;
     if (port->write(bytes) != bytes.size()) return false;
     port->flush();
+    if (clock_) lastOutputAt_ = clock_->msecs();
     return true;
+}
+
+qint64 SerialPort::quietMs() const {
+    if (!clock_ || lastOutputAt_ < 0) return std::numeric_limits<qint64>::max();
+    return clock_->msecs() - lastOutputAt_;
 }
 
 QByteArray SerialPort::Input() {
@@ -220,6 +228,7 @@ void SerialPort::onError(int code) {
 }
 
 void SerialPort::watchLines(Clock& clock, int intervalMs) {
+    clock_ = &clock;
     delete lineWatch_;
     lineWatch_ = new Timer(clock, this, intervalMs, true);
     lineWatch_->onTimer = [this] { pollLines(); };

@@ -49,7 +49,11 @@ public:
     QString devicePath(int n) const;
 
     // Line changes have no signal of their own: the pins are looked at this often while open.
+    // The clock also times the line's silence since the last output.
     void watchLines(Clock& clock, int intervalMs = 200);
+    // Milliseconds since the last byte was written (a large number before the first, or
+    // without a clock).
+    qint64 quietMs() const;
 
     std::function<void(CommEvent)> OnComm;
 
@@ -66,6 +70,8 @@ private:
     void pollLines();
     bool lost_ = false;  // the device went away while open: reported once, then quiet
     Timer* lineWatch_ = nullptr;
+    Clock* clock_ = nullptr;
+    qint64 lastOutputAt_ = -1;
     int lastPins_ = -1;
 
     QString folder_;

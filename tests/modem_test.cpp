@@ -1067,3 +1067,40 @@ TEST_F(ModemLine, UpperCaseStoredParityAtFirstLoad) {
     EXPECT_EQ(s->MSComm1->Settings(), "4800,e,7,1");
     EXPECT_EQ(other.info("1", 2, kPrefs).toString(), "4800,e,7,1");
 }
+
+// After a hang-up the modem is back in command mode however soon after the last request the
+// operator hung up, and the terminal's Show gets its answer at once, shown alone.
+TEST_F(ModemLine, ShowAfterAHangUpShowsTheModemsAnswer) {
+    const QString answer = "AT+MS?\r\n\r\n+MS: V34,1,300,33600,300,33600\r\n\r\nOK\r\n";
+    struct Case {
+        qint64 quietMs;      // from the identity request to the hang-up
+        int firstPauseMs;    // the hang-up's first pause: the rest of the escape's guard time
+    };
+    for (const Case c : {Case{0, 1000}, Case{400, 600}, Case{2500, 2000}}) {
+        SCOPED_TRACE(testing::Message() << c.quietMs << " ms after the last request");
+        start(0);
+        modem->answerAfterMs = 3000;
+        connectCall();
+        ASSERT_FALSE(sent().empty());
+        run(sent().back().first + c.quietMs - now(), 50);
+        pauses.clear();
+        testing_support::click(sel->cancel_dial);
+        ASSERT_FALSE(pauses.empty());
+        EXPECT_EQ(pauses.front().ms, c.firstPauseMs);
+        EXPECT_EQ(modem->state(), ModemUnit::State::Command);
+        EXPECT_EQ(modem->hangUps, 1);
+
+        modem->clearLog();
+        testing_support::click(sel->ModemGet);
+        ASSERT_TRUE(runUntil([&] { return sel->modem->text().endsWith(answer); }, 1000))
+            << sel->modem->text().toStdString();
+        EXPECT_EQ(sentBytes(), QList<QByteArray>{"AT+MS?\r\n"});
+        // Nothing of the call before it.
+        EXPECT_FALSE(sel->modem->text().contains("CONNECT")) << sel->modem->text().toStdString();
+        EXPECT_FALSE(sel->modem->text().contains("Frostrel")) << sel->modem->text().toStdString();
+        if (c.quietMs == 0) {
+            if (const QString shots = qEnvironmentVariable("R48_TEXTFITS_SHOTS"); !shots.isEmpty())
+                sel->grab().save(shots + QStringLiteral("/modem-show-after-hangup.png"));
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // operator's way on a 1280x1024 screen, every caption and value whole at its font, every control
 // where it can be seen; the dialogs inside the screen and the frame on 1280x1024 and 1024x768.
 #include "channels/display/channels.h"
+#include "channels/entry/frmloadshed.h"
 #include "link/upload.h"
 #include "frontpanel/frmcurset.h"
 #include "link/ccForm1.h"
@@ -32,6 +33,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -500,6 +502,35 @@ TEST_F(TextFits, PanelSetUpDialogsHaveTheirSizes) {
         Form* dialog = loadedNamed(*program->forms, d.name);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->size(), c.size);
+    }
+}
+
+// The load shedding window's slots: the priority and the bank beside it read as two numbers,
+// a space or more apart, on both screens.
+TEST_F(TextFits, LoadSheddingSlotNumbersStandApart) {
+    for (int screen : {0, 1}) {
+        SCOPED_TRACE(screen ? "1024x768" : "1280x1024");
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (screen) frameOnScreen(screen);
+        frame->mnuloadshedon->trigger();
+        settleWindow();
+        auto* window = static_cast<frmloadshed*>(loadedNamed(*program->forms, "frmloadshed"));
+        ASSERT_NE(window, nullptr);
+        for (int i = 0; i < window->Label39.count(); ++i) {
+            QLabel* priority = window->Label39[i];
+            QLabel* bank = window->Label40[i];
+            const QFontMetrics fm = priority->fontMetrics();
+            const QRect text = QStyle::alignedRect(priority->layoutDirection(), priority->alignment(),
+                                                   QSize(fm.horizontalAdvance(priority->text()), fm.height()),
+                                                   priority->contentsRect());
+            const int end = priority->mapTo(window, text.topLeft()).x() + text.width();  // the first pixel after it
+            const int start = bank->mapTo(window, bank->contentsRect().topLeft()).x();
+            EXPECT_GE(start - end, fm.horizontalAdvance(QLatin1Char(' ')))
+                << "slot " << i + 1 << ": \"" << priority->text().toStdString() << "\" ends at " << end
+                << ", \"" << bank->text().toStdString() << "\" starts at " << start;
+        }
+        if (const QString shots = qEnvironmentVariable("R48_TEXTFITS_SHOTS"); !shots.isEmpty() && screen)
+            frame->grab().save(shots + QStringLiteral("/loadshed-1024x768.png"));
     }
 }
 

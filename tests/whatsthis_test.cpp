@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QTabBar>
 #include <QTest>
@@ -455,4 +456,80 @@ TEST_F(WhatsThisHelp, TheAlarmGridIsHeadedWithItsTopicsName) {
     ASSERT_NE(topic(), nullptr);
     EXPECT_EQ(topic()->Label1->text(), QStringLiteral("<b>Alarm Log</b>"));
     EXPECT_TRUE(topic()->Label2->text().startsWith(QStringLiteral("Alarm Log: the alarms stored")));
+}
+
+// ---------------------------------------------------------------- the topic's text shown whole
+
+// Every line of the topic's text can be read: the text area holds the text at its width, lies
+// between the heading and the button, and where it is shorter than the text it scrolls to the end.
+QString textUnreadable(const WhatsThisTopic& t) {
+    const QLabel* text = t.Label2;
+    const int need = text->heightForWidth(text->width());
+    if (text->height() < need) return QStringLiteral("the text has %1 px of the %2 it needs").arg(text->height()).arg(need);
+    // Where the text is seen: the view of the area that scrolls it, else the label itself.
+    const auto* scroll = qobject_cast<const QAbstractScrollArea*>(text->parentWidget()->parentWidget());
+    const QWidget* view = scroll ? scroll->viewport() : text;
+    const QRect area(view->mapTo(&t, QPoint(0, 0)), view->size());
+    const QRect heading(t.Label1->mapTo(&t, QPoint(0, 0)), t.Label1->size());
+    const QRect button(t.More->mapTo(&t, QPoint(0, 0)), t.More->size());
+    if (area.intersects(heading) || area.intersects(button)) return QStringLiteral("the text lies under its heading or button");
+    if (!t.rect().contains(area)) return QStringLiteral("the text area reaches out of the popup");
+    const int hidden = text->height() - area.height();
+    if (hidden <= 0) return {};
+    const QScrollBar* bar = scroll ? scroll->verticalScrollBar() : nullptr;
+    if (!bar || !bar->isVisible() || bar->maximum() < hidden)
+        return QStringLiteral("%1 px of the text hidden, the scroll bar reaches %2").arg(hidden).arg(bar && bar->isVisible() ? bar->maximum() : 0);
+    return {};
+}
+
+// The chart's topic, clicked at the chart's top left as the operator does, shows all its text,
+// and keeps it when the window system then hands the popup a smaller size.
+TEST_F(WhatsThisHelp, TheChartsTopicShowsAllItsText) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    QTest::mouseClick(toolButton("tlbpoweron"), Qt::LeftButton);
+    Form* window = nullptr;
+    for (Form* f : program->forms->loaded())
+        if (f->objectName() == QLatin1String("frmpower")) window = f;
+    ASSERT_NE(window, nullptr);
+    auto* chart = window->findChild<QWidget*>(QStringLiteral("Chart"));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NO_FATAL_FAILURE(whatsThis());
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(12, 12));
+    ASSERT_NE(topic(), nullptr);
+    ASSERT_EQ(topic()->Label1->text(), QStringLiteral("<b>The chart</b>"));
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(textUnreadable(*topic()).toStdString(), "");
+    if (const QString shots = qEnvironmentVariable("R48_TEXTFITS_SHOTS"); !shots.isEmpty())
+        topic()->grab().save(shots + QStringLiteral("/whatsthis-power-chart.png"));
+    // As a window system may: the popup at the least its layout allows.
+    topic()->resize(topic()->minimumSizeHint());
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(textUnreadable(*topic()).toStdString(), "");
+}
+
+// A topic of any length, shown at any corner of the screen, stays inside the work area and shows
+// all its text, scrolling it where the popup cannot grow.
+TEST_F(WhatsThisHelp, ATopicOfAnyLengthAtAnyCornerShowsAllItsText) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    const QRect area = sel->screen()->availableGeometry();
+    const std::string sentence = "A sentence of the topic, long enough to wrap over more than one line of the popup. ";
+    std::string middle, longest;
+    for (int i = 0; i < 8; ++i) middle += sentence;
+    for (int i = 0; i < 200; ++i) longest += sentence;
+    for (const std::string& text : {sentence, middle, longest}) {
+        const help::Topic row{"Text1", 0, nullptr, text.c_str(), "A topic"};
+        const help::TopicTable table{"ccForm1", "Selection window", std::span<const help::Topic>(&row, 1)};
+        for (const QPoint at : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight(), area.center()}) {
+            SCOPED_TRACE(testing::Message() << text.size() << " characters at " << at.x() << "," << at.y());
+            WhatsThisTopic& t = program->forms->Load<WhatsThisTopic>();
+            t.showTopic(table, row);
+            t.showAt(at);
+            pumpUntil([] { return false; }, 50);
+            EXPECT_TRUE(area.contains(t.frameGeometry()));
+            EXPECT_EQ(textUnreadable(t).toStdString(), "");
+            if (const QString shots = qEnvironmentVariable("R48_TEXTFITS_SHOTS"); !shots.isEmpty() && at == area.bottomRight())
+                t.grab().save(shots + QStringLiteral("/whatsthis-long-%1.png").arg(text.size()));
+            program->forms->Unload(&t);
+        }
+    }
 }

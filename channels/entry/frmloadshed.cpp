@@ -148,8 +148,11 @@ void frmloadshed::buildLayout() {
         auto* priority = new QLabel(QString::number(i + 1), this);
         auto* box = new QLineEdit(this);
         box->setReadOnly(true);
-        box->setFixedWidth(std::max(60, platform::roomFor(box, QStringLiteral("000"))));
+        // As wide as the longest choice it shows, so the five columns fit a 1024 pixel screen.
+        box->setFixedWidth(platform::roomFor(box, QStringLiteral("Ch 100")));
         auto* bank = new QLabel(QStringLiteral("0"), this);
+        // A slot's priority and its bank read as two numbers ("21" "0", never "210").
+        bank->setContentsMargins(bank->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 0, 0, 0);
         platform::setForeColour(bank, platform::bgr(0xFF0000));
         Label39.add(i, priority);
         Text6.add(i, box);
