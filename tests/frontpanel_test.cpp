@@ -345,6 +345,44 @@ TEST_F(FrontPanel, AutomaticUpdatesOnASlowUnitBeepWhileAKeyIsOut) {
     EXPECT_EQ(keys().size(), 4);
 }
 
+// Automatic updates run until the operator stops them or the window closes: through minutes
+// of screens, a screen that never comes (its time-out's box) and one that comes late, on a line
+// that hands the screens over in pieces at 9600 baud.
+TEST_F(FrontPanel, AutomaticUpdatesRunOnUntilStopped) {
+    start();
+    settleOpening();
+    unit->setLinePacing(9600);
+    w->CmdAutoStart->click();
+    auto running = [&] {
+        return w->Timer3->Enabled() && !w->CmdAutoStart->isEnabled() && w->CmdAutoStop->isEnabled() &&
+               !w->Command1->isEnabled();
+    };
+    auto keysIn = [&](qint64 ms) {
+        const auto before = keys().size();
+        run(ms, 250);
+        return keys().size() - before;
+    };
+    EXPECT_GE(keysIn(90000), 85);
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(titles().isEmpty());
+    // A screen that never comes: one box after its ten seconds, then the updates go on.
+    unit->front.silentKeys = 1;
+    run(11000, 250);
+    EXPECT_EQ(titles(), kCommsFail);
+    EXPECT_TRUE(running());
+    EXPECT_GE(keysIn(30000), 28);
+    // Screens a second and a half late: a key every other second, no box.
+    unit->front.delayMs = 1500;
+    EXPECT_GE(keysIn(30000), 14);
+    unit->front.delayMs = 0;
+    EXPECT_GE(keysIn(60000), 55);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(titles(), kCommsFail);
+    w->CmdAutoStop->click();
+    EXPECT_FALSE(w->Timer3->Enabled());
+    EXPECT_EQ(keysIn(5000), 0u);
+}
+
 TEST_F(FrontPanel, LastUpdateTurnsRedAfterAMinuteAndYellowOnTheNextScreen) {
     start();
     settleOpening();

@@ -727,20 +727,25 @@ TEST(RoomPanels, APaneThatCannotBeBuiltStaysEmptyAndTheRestAreBuilt) {
 
 // ---------------------------------------------------------------- plant-room indicators
 
-// Two of the layouts through the window: the pane laid out at the height wanted, the indicator
-// built in it from the set points and centred.
+// Layouts through the window: the pane laid out at the size wanted, the indicator built in it
+// from the set points, drawn larger in proportion as far as 90 % of the pane holds it (never
+// smaller than designed), and centred.
 TEST(PlantPanels, CompressorLaidOutByThePaneItFills) {
     struct Case {
         int type, equalizer;
-        double height;
-        QSizeF box;                     // twips of the inner panel
-        std::map<int, QPointF> stages;  // twips inside it
+        double width, height;
+        QSizeF box;                     // twips of the inner panel as designed
+        std::map<int, QPointF> stages;  // twips inside it as designed
+        double zoom;
     };
     const Case cases[] = {
-        {7, 5, 1500, {1500, 1070}, {{8, {0, 254}}, {5, {0, 866}}, {4, {780, 254}}, {1, {780, 866}}}},
-        {2, 0, 815, {2196, 458}, {{3, {0, 254}}, {1, {1464, 254}}}},
+        {7, 5, 6000, 1500, {1500, 1070}, {{8, {0, 254}}, {5, {0, 866}}, {4, {780, 254}}, {1, {780, 866}}}, 1500.0 / 1070 * 0.9},
+        {2, 0, 6000, 815, {2196, 458}, {{3, {0, 254}}, {1, {1464, 254}}}, 815.0 / 458 * 0.9},
+        // A pane of 380 x 260 pixels: the one-stage compressor fills it, not 50 x 45 pixels of it.
+        {0, 0, 5700, 3900, {750, 458}, {{1, {0, 254}}}, 5700.0 / 750 * 0.9},
+        // A pane the design fits only just: drawn as designed.
+        {2, 0, 2300, 500, {2196, 458}, {{3, {0, 254}}, {1, {1464, 254}}}, 1},
     };
-    const double width = 6000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Graphic run;
@@ -755,24 +760,30 @@ TEST(PlantPanels, CompressorLaidOutByThePaneItFills) {
         }
         run.setRows({{0, {{plant_pane_kind, "1"}, {plant_pane_number, "001"}, {plant_pane_panel, "1"},
                           {plant_pane_backcolor, "12632256"}, {plant_pane_caption, "Blank"}}}});
-        run.firstPaneAt(true, width, c.height);
+        run.firstPaneAt(true, c.width, c.height);
         frmstatuspg& w = run.plant();
         ASSERT_TRUE(w.sspnlStatus1.has(1));
         SSPanel* panel = w.SSPanel1[1];
         EXPECT_EQ(panel->Height(), c.height);
         SSPanel* box = w.sspnlStatus1[1];
         EXPECT_EQ(box->parentWidget(), panel);
-        // The designed size; on screen at least that, and every label inside it whole.
-        EXPECT_EQ(QSizeF(box->Width(), box->Height()), c.box);
-        EXPECT_EQ(box->size().expandedTo(QSize(platform::pixels(c.box.width()), platform::pixels(c.box.height()))), box->size());
-        for (QLabel* l : box->findChildren<QLabel*>()) EXPECT_TRUE(box->rect().contains(l->geometry())) << l->objectName().toStdString();
-        EXPECT_EQ(box->pos(), QPoint(platform::pixels(plant::centred(width, c.box.width())),
-                                     platform::pixels(plant::centred(c.height, c.box.height()))));
+        const QSizeF drawn = c.box * c.zoom;
+        // The drawn size; on screen at least that, and every label inside it whole, its text too.
+        EXPECT_NEAR(box->Width(), drawn.width(), 1e-6);
+        EXPECT_NEAR(box->Height(), drawn.height(), 1e-6);
+        EXPECT_EQ(box->size().expandedTo(QSize(platform::pixels(drawn.width()), platform::pixels(drawn.height()))), box->size());
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            EXPECT_TRUE(box->rect().contains(l->geometry())) << l->objectName().toStdString();
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->objectName().toStdString();
+        }
+        EXPECT_TRUE(panel->rect().contains(QRect(box->pos(), box->size())));
+        EXPECT_EQ(box->pos(), QPoint(platform::pixels(plant::centred(c.width, drawn.width())),
+                                     platform::pixels(plant::centred(c.height, drawn.height()))));
         for (const auto& [stage, at] : c.stages) {
             QLabel* l = w.label(plant::compStage(stage), 1);
             ASSERT_TRUE(l) << stage;
             EXPECT_EQ(l->parentWidget(), box);
-            EXPECT_EQ(l->pos(), QPoint(platform::pixels(at.x()), platform::pixels(at.y()))) << stage;
+            EXPECT_EQ(l->pos(), QPoint(platform::pixels(at.x() * c.zoom), platform::pixels(at.y() * c.zoom))) << stage;
         }
         EXPECT_EQ(w.label(plant::CompSe, 1) != nullptr, c.equalizer != 0);
         if (c.type < 7) {

@@ -1,5 +1,7 @@
 #include "status/graphics/PlantIndicator.h"
 
+#include <algorithm>
+
 namespace graphics::plant {
 
 namespace {
@@ -182,5 +184,12 @@ Indicator bank(int b, int s, int d, int l, double H) {
 }
 
 double centred(double outer, double inner) { return double((float(outer) - float(inner)) / 2.0f); }
+
+double zoom(const Indicator& ind, double width, double height) {
+    // The designed sizes are for small panes; in a larger one the indicator would be lost.
+    constexpr double kFill = 0.9;
+    if (ind.width <= 0 || ind.height <= 0) return 1;
+    return std::max(1.0, std::min(width / ind.width, height / ind.height) * kFill);
+}
 
 }  // namespace graphics::plant

@@ -48,4 +48,9 @@ Indicator bank(int bank, int suction, int discharge, int liquid, double paneHeig
 // Where the inner panel goes in its pane's panel: centred, in single precision.
 double centred(double outer, double inner);
 
+// How much larger than designed the indicator is drawn in a pane's panel of `width` x `height`
+// (twips): in proportion, as far as the panel holds it with a margin, never smaller than
+// designed; 1 for an indicator without a size.
+double zoom(const Indicator& ind, double width, double height);
+
 }  // namespace graphics::plant

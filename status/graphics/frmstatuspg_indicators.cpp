@@ -4,6 +4,7 @@
 #include "status/graphics/frmstatuspg.h"
 
 #include <QFont>
+#include <cmath>
 
 using namespace graphics;
 
@@ -118,7 +119,8 @@ void frmstatuspg::build_indicator(int i, const RecordCells& pane, const RecordCe
     auto& inners = this->*kInners[ind.inner - 1];
     SSPanel* box = inners[0]->copy(panel);
     box->Index = i;
-    const QSizeF size(std::max(0.0, ind.width), std::max(0.0, ind.height));
+    const double zoom = plant::zoom(ind, panel->Width(), H);
+    const QSizeF size(std::max(0.0, ind.width) * zoom, std::max(0.0, ind.height) * zoom);
     box->setSizeTwips(size);
     box->resize(platform::pixels(size.width()), platform::pixels(size.height()));
     inners.add(i, box);
@@ -131,8 +133,16 @@ void frmstatuspg::build_indicator(int i, const RecordCells& pane, const RecordCe
         if (p.caption) l->setText(*p.caption);
         if (p.tip) l->setToolTip(*p.tip);
         l->setProperty("AutoSize", d.sized);
+        if (zoom > 1) {
+            QFont f = l->font();
+            f.setPointSizeF(f.pointSizeF() * zoom);
+            l->setFont(f);
+            if (!d.sized)
+                l->resize(QSize(int(std::lround(l->width() * zoom)), int(std::lround(l->height() * zoom)))
+                              .expandedTo(l->sizeHint()));
+        }
         if (d.sized) l->adjustSize();
-        l->move(platform::pixels(p.left), platform::pixels(p.top));
+        l->move(platform::pixels(p.left * zoom), platform::pixels(p.top * zoom));
         l->setVisible(p.visible);
     }
     // A label sized by its text, or the last stage line, may reach a little past the designed
@@ -141,8 +151,8 @@ void frmstatuspg::build_indicator(int i, const RecordCells& pane, const RecordCe
     for (QLabel* l : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) held |= l->geometry();
     if (held.size() != box->size()) box->resize(held.size());
     box->show();
-    box->move(platform::pixels(plant::centred(panel->Width(), ind.width)),
-              platform::pixels(plant::centred(H, ind.height)));
+    box->move(platform::pixels(plant::centred(panel->Width(), size.width())),
+              platform::pixels(plant::centred(H, size.height())));
 }
 
 void frmstatuspg::dropPanel(int i) {
