@@ -163,14 +163,6 @@ void UnitLine::dropWaitingWork() {
 
 // ---------------------------------------------------------------- how long work ends
 
-bool UnitLine::working() const {
-    if (waiting_.start || workHolds()) return true;
-    for (ReplyQuestion q : {ReplyQuestion::ChannelTransferRunning, ReplyQuestion::LogUploadRunning,
-                            ReplyQuestion::AlarmRecordAwaited})
-        if (asked(forms, q)) return true;
-    return false;
-}
-
 void UnitLine::lineClosing() {
     endLongWork();
     forms.link.port_open = false;

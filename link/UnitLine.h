@@ -81,8 +81,6 @@ public:
     void startWork(QObject* owner, std::function<void()> start);
     bool workWaiting() const { return bool(waiting_.start); }
 
-    // Long work runs or waits for the line (a transfer, an upload, a reset awaited).
-    bool working() const;
     // The line is gone (a restart, "nocomp", a dropped call, a port error): long work in progress
     // ends now, before its box: its timers would otherwise ask again on the closed port and stack
     // a box of their own. A held notice has no line left to ask on.

@@ -100,7 +100,7 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
     sbrStatusPanel->setText(QStringLiteral("Status: ") + comm_error_text);
     // Long work ends before the box, whichever way it is answered: under it the work's timers
     // would ask on a line that may be gone and stack a box of their own.
-    if (UnitLine& line = UnitLine::of(forms); line.working()) line.endLongWork();
+    UnitLine::of(forms).endLongWork();
     ui().Beep();
     const Held<ccForm1> self(*this);
     const Answer a = ui().MsgBox(QStringLiteral("Click Cancel to quit, OK to ignore."),
