@@ -50,8 +50,6 @@ UnitLine& UnitLine::of(Forms& forms) {
     return *static_cast<UnitLine*>(forms.lineOwner());
 }
 
-bool UnitLine::portOpen() const { return forms.link.port_open && port_->PortOpen(); }
-
 void UnitLine::clearReply() {
     if (ccForm1* s = forms.find<ccForm1>())
         s->ClearReply();

@@ -43,7 +43,6 @@ public:
 
     Forms& forms;
     platform::SerialPort& port() const { return *port_; }
-    bool portOpen() const;
 
     // What has come in and is not read yet. While a reply's handler runs, it holds that reply
     // alone (reply()).
