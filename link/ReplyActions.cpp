@@ -15,8 +15,6 @@ void deliver(ccForm1& w, ReplyKind kind) {
     if (const auto r = w.forms.replies.route(kind)) {
         if (w.traceDispatch && !r->name.isEmpty()) w.traceDispatch(r->name);
         r->take(QString(w.test3));
-        // One request's reply at a time: the line is quiet again.
-        UnitLine::of(w.forms).replyEnded();
     }
 }
 

@@ -1,6 +1,7 @@
 // The reply reader: what the program asked for is taken whole by its layout, the rest read by
 // the keyword table; the dispatcher runs it over the receive buffer.
 #include "link/ReplyTable.h"
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 
 #include <QStringView>
@@ -40,6 +41,11 @@ bool isNotice(ccForm1& w, const char* word) {
 }
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+// The action of a reply the program asks for (not of a notice or a modem result).
+bool isReply(Outcome (*act)(ccForm1&)) {
+    return std::any_of(kReplyKinds.begin(), kReplyKinds.end(), [act](const ReplyKindRow& r) { return r.act == act; });
+}
 }  // namespace
 
 const std::vector<int>& ccForm1::keywordPositions() {
@@ -304,6 +310,9 @@ private:
             }
         } acting{w, self, w.acting_};
         w.acting_ = true;
+        // The reply is read: the line is quiet again, whether or not a window takes it (one
+        // that closed while it came, say). A request its handler sends waits on its own.
+        if (isReply(act)) UnitLine::of(w.forms).replyEnded();
         Outcome o = Outcome::Refused;
         try {
             o = act(w);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kNoticeLookMs = 250;
+// How often long work waiting for the line looks again (a reply's time-out, a box answered).
+constexpr int kWorkLookMs = 50;
 constexpr int kPollPendingMs = 8000;
 
 bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
@@ -37,6 +39,8 @@ UnitLine::UnitLine(Forms& f) : forms(f) {
     };
     notice_wait_ = new platform::Timer(forms.clock, this, kNoticeLookMs, false);
     notice_wait_->onTimer = [this] { lookAgain(); };
+    work_wait_ = new platform::Timer(forms.clock, this, kWorkLookMs, false);
+    work_wait_->onTimer = [this] { lookForWork(); };
 }
 
 UnitLine::~UnitLine() = default;
@@ -45,8 +49,6 @@ UnitLine& UnitLine::of(Forms& forms) {
     if (!forms.lineOwner()) forms.setLineOwner(std::make_unique<UnitLine>(forms));
     return *static_cast<UnitLine*>(forms.lineOwner());
 }
-
-bool UnitLine::portOpen() const { return forms.link.port_open && port_->PortOpen(); }
 
 void UnitLine::clearReply() {
     if (ccForm1* s = forms.find<ccForm1>())
@@ -86,6 +88,19 @@ void UnitLine::replyEnded() {
     forms.link.status_reply_until = -1;
     // A notice held for this reply may act once the reply's own handling has returned.
     if (new_alarm_held) lookSoon();
+    // So may long work that waits for it: once the reader has gone through what came with it.
+    if (waiting_.start && !workLookQueued_) {
+        workLookQueued_ = true;
+        const QPointer<UnitLine> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self) return;
+                self->workLookQueued_ = false;
+                self->lookForWork();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void UnitLine::pollPending() {
@@ -95,9 +110,69 @@ void UnitLine::pollPending() {
     forms.link.poll_pending = true;
 }
 
+// ---------------------------------------------------------------- long work starts on a free line
+
+void UnitLine::startWork(QObject* owner, std::function<void()> start) {
+    // One press waits at a time; a second finds the line held and does nothing.
+    if (waiting_.start) return;
+    if (!replyAwaited()) {
+        start();
+        return;
+    }
+    // Sent now, the work's first request would reach the unit behind the reply's request and
+    // its answer be read glued to that reply: the press waits, holding everything it would.
+    waiting_.owner = owner;
+    waiting_.start = std::move(start);
+    waiting_.ownerWasEnabled = true;
+    if (auto* f = qobject_cast<Form*>(owner)) {
+        waiting_.ownerWasEnabled = f->formEnabled();
+        f->setFormEnabled(false);
+    }
+    waitHold_.take(forms, this);
+    work_wait_->setEnabled(true);
+}
+
+void UnitLine::lookForWork() {
+    if (!waiting_.start) {
+        work_wait_->setEnabled(false);
+        return;
+    }
+    const auto* f = qobject_cast<const Form*>(waiting_.owner.data());
+    if (!waiting_.owner || (f && !forms.isLoaded(f)) || !forms.link.port_open) {
+        dropWaitingWork();
+        return;
+    }
+    if (replyAwaited() || forms.ui.openBoxes() > 0) {
+        work_wait_->setEnabled(true);
+        return;
+    }
+    const std::function<void()> start = std::move(waiting_.start);
+    dropWaitingWork();
+    start();
+}
+
+void UnitLine::dropWaitingWork() {
+    work_wait_->setEnabled(false);
+    if (auto* f = qobject_cast<Form*>(waiting_.owner.data()); f && forms.isLoaded(f))
+        f->setFormEnabled(waiting_.ownerWasEnabled);
+    waiting_ = {};
+    waitHold_.release();
+}
+
 // ---------------------------------------------------------------- how long work ends
 
+void UnitLine::lineClosing() {
+    endLongWork();
+    forms.link.port_open = false;
+}
+
+void UnitLine::closePort() {
+    lineClosing();
+    if (port_->PortOpen()) port_->setPortOpen(false);
+}
+
 void UnitLine::endLongWork() {
+    dropWaitingWork();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
     deliver(forms, ReplyKind::UnitRestarted);

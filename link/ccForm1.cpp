@@ -188,7 +188,7 @@ void ccForm1::Form_Unload() {
     }
     dbase_error->setEnabled(false);
     MSComm1->OnComm = nullptr;
-    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+    UnitLine::of(forms).closePort();
     test3.clear();
     unit_info.reset();
     unit_database.reset();

@@ -90,6 +90,7 @@ public:
     void Command8_Click();
     void CompactDatabases();
     void verify_Click();
+    void verifyNow();  // the walk itself, once the line is free
 
     // The selected unit's kept database and its info table.
     platform::DatabasePtr unit_database;

@@ -2,6 +2,7 @@
 #include "link/ccForm1.h"
 
 #include "common/CommandFrame.h"
+#include "link/UnitLine.h"
 #include "link/layouts/Identity.h"
 #include "platform/Ui.h"
 
@@ -49,14 +50,14 @@ void ccForm1::Timer8_Timer() {
 }
 
 void ccForm1::Command6_Click() {
+    // Long work ends first: the disconnect is the line's last word, not one in the middle of a run.
+    UnitLine& line = UnitLine::of(forms);
+    line.lineClosing();
     setPortBox(2, false);
     direct_connecting = false;
-    link().port_open = false;
     sbrTimePanel->setVisible(false);
-    if (MSComm1->PortOpen()) {
-        if (!no_comp_reported) MSComm1->Output(frame::build(frame::kDisconnect, "ATH", false));
-        MSComm1->setPortOpen(false);
-    }
+    if (MSComm1->PortOpen() && !no_comp_reported) MSComm1->Output(frame::build(frame::kDisconnect, "ATH", false));
+    line.closePort();
     no_comp_reported = false;
     Command6->setEnabled(false);
     Command3->setEnabled(true);

@@ -1,6 +1,7 @@
 // Modem dialling, redial, hang-up and the modem terminal.
 #include "link/ccForm1.h"
 
+#include "link/UnitLine.h"
 #include "link/UnitPreferences.h"
 #include "platform/Ui.h"
 
@@ -131,12 +132,13 @@ void ccForm1::cancel_redial_Click() {
 // ---------------------------------------------------------------- hang-up
 
 void ccForm1::cancel_dial_Click() {
+    // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
+    UnitLine::of(forms).lineClosing();
     ui().setHourglass(true);
     dial_num->setEnabled(true);
     cancel_dial->setEnabled(false);
     setPortBox(3, false);
     Text3[4]->setText(QString());
-    link().port_open = false;
     sbrTimePanel->setVisible(false);
 
     // Every step from here on goes ahead whatever the one before did; the pauses block.
@@ -160,10 +162,7 @@ void ccForm1::cancel_dial_Click() {
     MSComm1->setDTREnable(true);
     MSComm1->setDTREnable(false);
     MSComm1->setDTREnable(dtr);
-    if (MSComm1->PortOpen()) {
-        MSComm1->setPortOpen(false);
-        link().port_open = false;
-    }
+    UnitLine::of(forms).closePort();
     modemIdle();
     ui().setHourglass(false);
 }
@@ -256,10 +255,7 @@ void ccForm1::Timer6_Timer() {
     ClearReply();
     modem->setText(saved_modem_text);
     terminal_transcript.clear();
-    if (MSComm1->PortOpen()) {
-        MSComm1->setPortOpen(false);
-        link().port_open = false;
-    }
+    if (MSComm1->PortOpen()) UnitLine::of(forms).closePort();
 }
 
 void ccForm1::ModemSave_Click() {

@@ -3,6 +3,7 @@
 #include "link/ccForm1.h"
 
 #include "link/ReplyActions.h"
+#include "link/UnitLine.h"
 #include "platform/Ui.h"
 
 using platform::Answer;
@@ -97,6 +98,9 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
     }
     if (comm_error_text.isEmpty()) return;
     sbrStatusPanel->setText(QStringLiteral("Status: ") + comm_error_text);
+    // Long work ends before the box, whichever way it is answered: under it the work's timers
+    // would ask on a line that may be gone and stack a box of their own.
+    UnitLine::of(forms).endLongWork();
     ui().Beep();
     const Held<ccForm1> self(*this);
     const Answer a = ui().MsgBox(QStringLiteral("Click Cancel to quit, OK to ignore."),
@@ -125,11 +129,8 @@ void ccForm1::closeLinkAfterPortError() {
     Timer4->setEnabled(false);
     Timer9->setEnabled(false);
     for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
-    if (link().port_open) {
-        link().port_open = false;
-        MSComm1->setPortOpen(false);
-        sbrTimePanel->setVisible(false);
-    }
+    if (link().port_open) sbrTimePanel->setVisible(false);
+    UnitLine::of(forms).closePort();
 }
 
 void ccForm1::showConnectTime() {

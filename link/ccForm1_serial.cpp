@@ -1,6 +1,7 @@
 // Serial settings and the connection type, kept with the unit in its info table.
 #include "link/ccForm1.h"
 
+#include "link/UnitLine.h"
 #include "link/UnitPreferences.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
@@ -130,8 +131,7 @@ void ccForm1::cmdOK_Click() {
     const int newPort = cboPort->currentIndex() + 1;
     QString error;
     if (oldPort != newPort) {
-        if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
-        link().port_open = false;
+        UnitLine::of(forms).closePort();
         if (!MSComm1->setCommPort(newPort, &error)) {
             ui().MsgBox(platform::kProgramTitle, error, Icon::Exclamation);
             MSComm1->setCommPort(oldPort);

@@ -4,6 +4,7 @@
 #include "link/upload.h"
 #include "link/ccForm1.h"
 #include "link/UnitDatabase.h"
+#include "link/UnitLine.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -72,6 +73,10 @@ void step(F f) {
 
 void ccForm1::verify_Click() {
     if (adding_unit) return;  // the ID box holds a unit that has no database yet
+    UnitLine::of(forms).startWork(this, [this] { verifyNow(); });
+}
+
+void ccForm1::verifyNow() {
     // Its boxes let the frame's controls be reached; none may open a window over the walk.
     const FrameHold hold(forms, this);
     const QString id = Text1[0]->text();

@@ -85,20 +85,22 @@ void LogWindow::sendRequest(bool fresh) {
         if (line) line->confirming(false);
         if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     }
-    // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
-    if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) != UnitLine::Sent::Yes) return;
-    ui().setHourglass(true);
-    Timer3->setEnabled(false);
-    Timer3->setInterval(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
-    Timer3->setEnabled(true);
-    upload_new = fresh;
-    first_record = true;
-    // Reset's answer stops the watchdog, which must guard the whole upload; the rest would move
-    // or replace the table the records go into.
-    busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
-    busy.holdFrame(forms, this);
-    log_upload_running = true;
-    uncounted = false;
+    UnitLine::of(forms).startWork(this, [this, fresh] {
+        // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
+        if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) != UnitLine::Sent::Yes) return;
+        ui().setHourglass(true);
+        Timer3->setEnabled(false);
+        Timer3->setInterval(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
+        Timer3->setEnabled(true);
+        upload_new = fresh;
+        first_record = true;
+        // Reset's answer stops the watchdog, which must guard the whole upload; the rest would
+        // move or replace the table the records go into.
+        busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
+        busy.holdFrame(forms, this);
+        log_upload_running = true;
+        uncounted = false;
+    });
 }
 
 void LogWindow::Command3_Click() {
@@ -114,11 +116,13 @@ void LogWindow::Command3_Click() {
         return;
     }
     if (!UnitLine::of(forms).mayUse(this)) return;
-    forgetCutUpload();
-    UnitLine::of(forms).send(this, profile().clear);
-    Timer3->setEnabled(false);
-    Timer3->setInterval(link().baud_factor * kAllBaseMs);
-    Timer3->setEnabled(true);
+    UnitLine::of(forms).startWork(this, [this] {
+        forgetCutUpload();
+        UnitLine::of(forms).send(this, profile().clear);
+        Timer3->setEnabled(false);
+        Timer3->setInterval(link().baud_factor * kAllBaseMs);
+        Timer3->setEnabled(true);
+    });
 }
 
 void LogWindow::Timer3_Timer() {

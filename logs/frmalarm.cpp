@@ -71,6 +71,10 @@ frmalarm::frmalarm(Forms& f) : Form(f) {
     // The line is dropped under the upload: it ends now, before the box that says why.
     forms.replies.take(this, ReplyKind::AlarmLineDropped, nullptr, [this](const QString&) {
         if (alarm_upload_running) endUpload();
+        if (reset_waiting_) {
+            Timer2->setEnabled(false);
+            reset_waiting_ = false;
+        }
     });
     setObjectName(QStringLiteral("frmalarm"));
     setCaption(QStringLiteral("Alarms"));

@@ -93,16 +93,18 @@ void frmalarm::upload_Click() {
         runHeldNotice();
         return;
     }
-    setBusy();
-    Data1->MoveFirst();
-    const Recordset* rs = Data1->recordset();
-    start_row = rs ? rs->AbsolutePosition() : 0;
-    Timer2->setEnabled(false);
-    Timer2->setInterval(link().baud_factor * kWatchdogMs);
-    Timer2->setEnabled(true);
-    forms.Load<frmupload>().Label1->setVisible(true);
-    upload_new = false;
-    send(preamble.toLatin1() + "D" + kNextRecord);
+    UnitLine::of(forms).startWork(this, [this] {
+        setBusy();
+        Data1->MoveFirst();
+        const Recordset* rs = Data1->recordset();
+        start_row = rs ? rs->AbsolutePosition() : 0;
+        Timer2->setEnabled(false);
+        Timer2->setInterval(link().baud_factor * kWatchdogMs);
+        Timer2->setEnabled(true);
+        forms.Load<frmupload>().Label1->setVisible(true);
+        upload_new = false;
+        send(preamble.toLatin1() + "D" + kNextRecord);
+    });
 }
 
 void frmalarm::uploadnew_Click() {
@@ -115,30 +117,32 @@ void frmalarm::uploadnew_Click() {
     if (lineBusy()) return;
     const Held<frmalarm> self(*this);
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
-    setBusy();
-    try {
-        Recordset* rs = Data1->recordset();
-        // A cut upload of new alarms is handed again from its first alarm: stored over it.
-        const int resume = rs ? findCutUploadPlace(cutUploadPlace(*rs->database(), rs->table()), alarmRows(rs->RecordCount())) : -1;
-        if (resume >= 0) {
-            rs->setAbsolutePosition(resume);
-            Data1->showCurrent();
-        } else {
-            Data1->MoveLast();
-            if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
-                rs->AddNew();
-                rs->Update();
-                rs->MoveLast();
+    UnitLine::of(forms).startWork(this, [this] {
+        setBusy();
+        try {
+            Recordset* rs = Data1->recordset();
+            // A cut upload of new alarms is handed again from its first alarm: stored over it.
+            const int resume = rs ? findCutUploadPlace(cutUploadPlace(*rs->database(), rs->table()), alarmRows(rs->RecordCount())) : -1;
+            if (resume >= 0) {
+                rs->setAbsolutePosition(resume);
                 Data1->showCurrent();
+            } else {
+                Data1->MoveLast();
+                if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
+                    rs->AddNew();
+                    rs->Update();
+                    rs->MoveLast();
+                    Data1->showCurrent();
+                }
             }
+            start_row = rs ? rs->AbsolutePosition() : 0;
+        } catch (const DbError&) {
+            // The unit is asked all the same; the record finds whatever row is current.
         }
-        start_row = rs ? rs->AbsolutePosition() : 0;
-    } catch (const DbError&) {
-        // The unit is asked all the same; the record finds whatever row is current.
-    }
-    Timer2->setEnabled(true);
-    upload_new = true;
-    send(preamble.toLatin1() + "b" + kNextRecord);
+        Timer2->setEnabled(true);
+        upload_new = true;
+        send(preamble.toLatin1() + "b" + kNextRecord);
+    });
 }
 
 void frmalarm::Command3_Click() {
@@ -154,17 +158,20 @@ void frmalarm::Command3_Click() {
         runHeldNotice();
         return;
     }
-    try {
-        forgetCutUpload();
-    } catch (const DbError& e) {
-        // Kept, it would have the alarms after the reset stored over those the cut upload wrote.
-        ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
-        if (self) runHeldNotice();
-        return;
-    }
-    send(preamble.toLatin1() + "E" + kNextRecord);
-    reset_waiting_ = true;
-    Timer2->setEnabled(true);
+    UnitLine::of(forms).startWork(this, [this] {
+        const Held<frmalarm> self(*this);
+        try {
+            forgetCutUpload();
+        } catch (const DbError& e) {
+            // Kept, it would have the alarms after the reset stored over those the cut upload wrote.
+            ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
+            if (self) runHeldNotice();
+            return;
+        }
+        send(preamble.toLatin1() + "E" + kNextRecord);
+        reset_waiting_ = true;
+        Timer2->setEnabled(true);
+    });
 }
 
 // ---- replies ----

@@ -4,6 +4,7 @@
 #include "channels/display/channels.h"
 #include "channels/entry/frmloadshed.h"
 #include "frontpanel/frmfront.h"
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
@@ -234,7 +235,8 @@ bool MDIForm1::closeFromTitleBar(Form* child) {
 }
 
 void MDIForm1::mnualloff_Click() {
-    link().port_open = false;
+    // Long work ends first, before its window closes and before the hang-up.
+    UnitLine::of(forms).lineClosing();
     for (OpenFlag f : kAllOffClears) this->*f = false;
     for (Win w : kAllOffOrder) closeWindow(w);
     forms.Unload<selectchannels>();

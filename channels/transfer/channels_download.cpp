@@ -3,6 +3,7 @@
 #include "channels/transfer/TransferSteps.h"
 #include "channels/entry/ParamWrite.h"
 #include "common/CommandFrame.h"
+#include "link/UnitLine.h"
 #include "link/upload.h"
 #include "platform/Ui.h"
 
@@ -72,41 +73,45 @@ void channels::sin_chan_down_load() {
 void channels::downloadchan_Click() {
     skip_field_commit = true;
     if (!link().port_open || locked(*this) || !setpoints) return;
-    download_all = false;
-    transfer_state = Transfer::DownloadOne;
-    lockWindows(*this);
-    try {
-        download_index = shownChannelIndex(*this);
-        setTransferButtons(*this, false);
-        if (!sendDownloadRecord(*this)) {
-            transferFailed(*this);
+    UnitLine::of(forms).startWork(this, [this] {
+        download_all = false;
+        transfer_state = Transfer::DownloadOne;
+        lockWindows(*this);
+        try {
+            download_index = shownChannelIndex(*this);
+            setTransferButtons(*this, false);
+            if (!sendDownloadRecord(*this)) {
+                transferFailed(*this);
+                return;
+            }
+        } catch (const DbError&) {
+            databaseFailed(*this);
             return;
         }
-    } catch (const DbError&) {
-        databaseFailed(*this);
-        return;
-    }
-    arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+        arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+    });
 }
 
 void channels::downloadall_Click() {
     skip_field_commit = true;
     if (!link().port_open || locked(*this) || !setpoints) return;
-    download_start_position = setpoints->AbsolutePosition();
-    download_all = true;
-    download_mismatch_count = 0;
-    transfer_state = Transfer::DownloadAll;
-    lockWindows(*this);
-    download_index = 0;
-    setTransferButtons(*this, false);
-    showProgress(*this, 0, 1);
-    download_timeout_count = 0;
-    // Raised only now, with a run really starting: a stale flag would make a later time-out of
-    // another transfer send set points.
-    download_all_active = true;
-    if (!sendDownloadOrFail(*this)) return;
-    arm(*this, Timer5, kDownloadAllStartMs);
-    Timer6->setEnabled(false);
+    UnitLine::of(forms).startWork(this, [this] {
+        download_start_position = setpoints->AbsolutePosition();
+        download_all = true;
+        download_mismatch_count = 0;
+        transfer_state = Transfer::DownloadAll;
+        lockWindows(*this);
+        download_index = 0;
+        setTransferButtons(*this, false);
+        showProgress(*this, 0, 1);
+        download_timeout_count = 0;
+        // Raised only now, with a run really starting: a stale flag would make a later time-out of
+        // another transfer send set points.
+        download_all_active = true;
+        if (!sendDownloadOrFail(*this)) return;
+        arm(*this, Timer5, kDownloadAllStartMs);
+        Timer6->setEnabled(false);
+    });
 }
 
 void channels::down_check() {

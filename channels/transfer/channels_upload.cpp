@@ -2,6 +2,7 @@
 // each record checked against the value descriptors, the window redrawn at the end.
 #include "channels/transfer/TransferSteps.h"
 #include "common/CommandFrame.h"
+#include "link/UnitLine.h"
 #include "link/upload.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -122,40 +123,44 @@ bool uploading(Transfer t) { return t == Transfer::UploadOne || t == Transfer::U
 void channels::uploadchan_Click() {
     skip_field_commit = true;
     if (!link().port_open || locked(*this) || !setpoints || !info) return;
-    upload_all = false;
-    transfer_state = Transfer::UploadOne;
-    lockWindows(*this);
-    int index = 0;
-    try {
-        index = shownChannelIndex(*this);
-    } catch (const DbError&) {
-        databaseFailed(*this);
-        return;
-    }
-    sent_to_frostrel->setText(QString::number(index) + QLatin1Char(','));
-    if (!send(*this, Preamble + 'a' + QByteArray::number(index) + ',' + frame::EOT)) {
-        transferFailed(*this);
-        return;
-    }
-    setTransferButtons(*this, false);
-    arm(*this, Timer5, index == 0 ? kAskFirstChannelMs : kAskChannelMs);
+    UnitLine::of(forms).startWork(this, [this] {
+        upload_all = false;
+        transfer_state = Transfer::UploadOne;
+        lockWindows(*this);
+        int index = 0;
+        try {
+            index = shownChannelIndex(*this);
+        } catch (const DbError&) {
+            databaseFailed(*this);
+            return;
+        }
+        sent_to_frostrel->setText(QString::number(index) + QLatin1Char(','));
+        if (!send(*this, Preamble + 'a' + QByteArray::number(index) + ',' + frame::EOT)) {
+            transferFailed(*this);
+            return;
+        }
+        setTransferButtons(*this, false);
+        arm(*this, Timer5, index == 0 ? kAskFirstChannelMs : kAskChannelMs);
+    });
 }
 
 void channels::uploadall_Click() {
     skip_field_commit = true;
     if (!link().port_open || locked(*this) || !setpoints || !info) return;
-    upload_resend_count = 0;
-    upload_all = true;
-    transfer_state = Transfer::UploadAll;
-    lockWindows(*this);
-    if (!send(*this, channelNext(*this))) {
-        transferFailed(*this);
-        return;
-    }
-    setTransferButtons(*this, false);
-    showProgress(*this, 0, 0);
-    arm(*this, Timer5, kUploadAllStartMs);
-    arm(*this, Timer6, kUploadAllSilenceStartMs);
+    UnitLine::of(forms).startWork(this, [this] {
+        upload_resend_count = 0;
+        upload_all = true;
+        transfer_state = Transfer::UploadAll;
+        lockWindows(*this);
+        if (!send(*this, channelNext(*this))) {
+            transferFailed(*this);
+            return;
+        }
+        setTransferButtons(*this, false);
+        showProgress(*this, 0, 0);
+        arm(*this, Timer5, kUploadAllStartMs);
+        arm(*this, Timer6, kUploadAllSilenceStartMs);
+    });
 }
 
 void channels::Timer6_Timer() {
