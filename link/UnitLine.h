@@ -9,9 +9,10 @@
 // - Long work holds the line exactly while it holds the frame (common/FrameHold).
 // - A restart, "nocomp" or a dropped call ends whatever long work there is here, before the one
 //   box that says so (endLongWork).
-// - A new-alarm notice is acted on only while the line is free: no long work, no box of it (the
-//   box that ends it) still open, no reply awaited or still on the line (polls included);
-//   otherwise it is held and acted on once, when the line is free again.
+// - A new-alarm notice is acted on only while the line is free: no long work, no box or dialog
+//   of the program open (platform::Ui counts them, whoever shows them), no reply awaited or still
+//   on the line (polls included); otherwise it is held and acted on once, when the line is free
+//   again.
 // The selection window (ccForm1) is the line's receive path: its port events fill the buffer and
 // its reply reader reads it.
 #include "common/Forms.h"
@@ -73,10 +74,6 @@ public:
     // acted on once that box has been answered.
     void workEnded();
 
-    // A box asking to confirm long work is open (on) or answered (off): a notice acted on under
-    // it would close the window that asks (the alarm log opens) or cross the work confirmed.
-    void confirming(bool on);
-
     // "alm-new" from the unit.
     void newAlarm();
     bool new_alarm_held = false;
@@ -92,5 +89,5 @@ private:
     platform::Timer* notice_wait_;
     bool lookQueued_ = false;
     bool closing_ = false;  // work has ended; the box that says how is still to be answered
-    int confirming_ = 0;    // confirmation boxes of long work open
+    bool boxWait_ = false;  // a look is due once the last box or dialog has closed
 };
