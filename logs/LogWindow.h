@@ -215,8 +215,10 @@ private:
     void reopenUnitDatabase();
     void Reload();
     void sendRequest(bool fresh);
-    void firstRecord();
+    void firstRecord(const logrecords::Record& r);
     void storeRecord(const logrecords::Record& r, bool first);
+    // The record's date as the rows hold it (none when it has no date).
+    static QStringList dateOf(const logrecords::Record& r);
     void lastRecord();
     // The date of the first `count` rows, to keep or find where a cut upload of new records began.
     QList<QVariantList> dateRows(int count) const;
