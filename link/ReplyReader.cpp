@@ -154,10 +154,10 @@ public:
                 return Step::Acted;
             }
             start = lastKeywordEnd(QStringView(w.test3).left(at));
-        } else if (at > std::max(length, 0)) {
+        } else if (at > 0 && at != length) {
             // Something came in front of the reply: its start is read back from its keyword (also
-            // when what came first hid its length).
-            start = length >= 0 ? at - length : 0;
+            // when what came first hid its length or told a longer one).
+            start = length >= 0 && at > length ? at - length : 0;
             for (int s = at - 1; s >= 0; --s)
                 if (r->length(w, QStringView(w.test3).mid(s)) == at - s) {
                     start = s;
