@@ -12,7 +12,6 @@
 #include "tests/support/LinkedUnit.h"
 
 #include <QAbstractButton>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -98,10 +97,11 @@ protected:
     int requests_ = 0, alarmActive_ = 0;
 };
 
-// The window a View item opened: the active function window.
-Form* activeWindow(MDIForm1& frame) {
-    QMdiSubWindow* s = frame.mdiArea->activeSubWindow();
-    return s ? qobject_cast<Form*>(s->widget()) : nullptr;
+// The function window named `name`, if it is loaded.
+Form* loadedWindow(Forms& forms, const QString& name) {
+    for (Form* f : forms.loaded())
+        if (f->isMdiChild() && f->objectName() == name) return f;
+    return nullptr;
 }
 
 // A control array's buttons stand for one another ("Command1_5" as "Command1"); a button
@@ -172,16 +172,19 @@ TEST_F(EveryButton, ShowsItsBoxesAndDialogsWithANoticeWaitingUnderThem) {
     instrument();
     for (QAction* view : frame->view->actions()) {
         if (view->isSeparator() || view->menu()) continue;
+        const std::vector<Form*> before = program->forms->loaded();
         view->trigger();
         run(1000, 100);
-        Form* first = activeWindow(*frame);
-        if (!first) continue;
-        walk(first->objectName(), [&, name = first->objectName()]() -> Form* {
-            Form* w = activeWindow(*frame);
-            if (w && w->objectName() == name) return w;
+        // The function window the item opened.
+        QString name;
+        for (Form* f : program->forms->loaded())
+            if (f->isMdiChild() && std::find(before.begin(), before.end(), f) == before.end()) name = f->objectName();
+        if (name.isEmpty()) continue;
+        walk(name, [&, name]() -> Form* {
+            if (Form* w = loadedWindow(*program->forms, name)) return w;
             view->trigger();
             run(1000, 100);
-            return activeWindow(*frame);
+            return loadedWindow(*program->forms, name);
         });
     }
     QStringList boxes;
