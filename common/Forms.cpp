@@ -128,6 +128,7 @@ void Forms::place(std::type_index type, Form* w) {
     if (w->isMdiChild() && attachChild) attachChild(w);
     loaded_[type] = w;
     order_.push_back(w);
+    if (w->isDialog()) ui.dialogWindowOpened();
     w->Form_Load();
 }
 
@@ -162,6 +163,7 @@ void Forms::Unload(Form* f) {
         }
     replies.drop(f);
     f->Form_Unload();
+    if (f->isDialog()) ui.dialogWindowClosed();
     // Whatever way its long work ended, a window that is gone holds the frame no more.
     for (FrameHold* h : std::vector<FrameHold*>(frameHolds_))
         if (h->owner_ == f) h->release();

@@ -35,6 +35,9 @@ public:
     virtual void Form_Unload() {}
     // Children of the main frame live in its window area; the rest are top-level windows.
     virtual bool isMdiChild() const { return false; }
+    // A dialog of another window (that window waits while it is loaded): counted with the boxes
+    // and dialogs open (platform::Ui::openBoxes) from its load to its unload.
+    virtual bool isDialog() const { return false; }
 
     Forms& forms;
     platform::Ui& ui() const;

@@ -150,9 +150,20 @@ public:
         if (!r) return holdStart(rows);
         const QLatin1String word(r->keyword);
         int start = 0;
-        if (length >= 0 && at > length) {
-            // Something came in front of the reply: its start is read back from its keyword.
-            start = at - length;
+        if (!hasLayout(*r)) {
+            // A reply ended by its closing word holds no keyword of its own: a whole reply of
+            // another kind in front (a late one) ends at the last keyword before it, unless a
+            // reply with a layout around the closing word holds it in its text.
+            const Late late = wholeLayoutReply();
+            if (late.row && late.start < at && late.end > at) {
+                readPart(late.end);
+                return Step::Acted;
+            }
+            start = lastKeywordEnd(QStringView(w.test3).left(at));
+        } else if (at > 0 && at != length) {
+            // Something came in front of the reply: its start is read back from its keyword (also
+            // when what came first hid its length or told a longer one).
+            start = length >= 0 && at > length ? at - length : 0;
             for (int s = at - 1; s >= 0; --s)
                 if (r->length(w, QStringView(w.test3).mid(s)) == at - s) {
                     start = s;
@@ -445,6 +456,15 @@ private:
             for (const char* n : kModemResults)
                 if (const int k = look(n)) return k;
         return start ? -1 : 0;
+    }
+
+    // Where the last keyword in `text` ends; 0 when it holds none.
+    static int lastKeywordEnd(QStringView text) {
+        int end = 0;
+        for (const Keyword& k : kKeywords)
+            if (const qsizetype p = text.lastIndexOf(QLatin1String(k.word)); p >= 0)
+                end = std::max(end, int(p) + wordLength(k.word));
+        return end;
     }
 
     static bool holdsKeyword(QStringView text) {

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using platform::DbError;
 
 namespace {
@@ -208,7 +210,7 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
     }
 }
 
-// ---- where a cut upload of new records began ----
+// ---- where a cut upload began ----
 
 namespace {
 
@@ -225,18 +227,22 @@ bool sameTexts(const QVariantList& row, const QStringList& record) {
     return true;
 }
 
+bool hasReloaded(platform::Database& db) { return db.columns(kCutUploads).contains(QStringLiteral("reloaded")); }
+
 }  // namespace
 
 CutUploadPlace cutUploadPlace(platform::Database& db, const QString& logTable) {
     if (!db.hasTable(kCutUploads)) return {};
-    const auto found = db.select(QStringLiteral("SELECT first_record, earlier FROM ") + platform::Database::quote(kCutUploads) +
-                                     QStringLiteral(" WHERE log = ?"),
+    const QString reloaded = hasReloaded(db) ? QStringLiteral("reloaded") : QStringLiteral("0");
+    const auto found = db.select(QStringLiteral("SELECT first_record, earlier, ") + reloaded + QStringLiteral(" FROM ") +
+                                     platform::Database::quote(kCutUploads) + QStringLiteral(" WHERE log = ?"),
                                  {logTable});
     if (found.isEmpty()) return {};
     CutUploadPlace place;
     for (const QJsonValue& v : QJsonDocument::fromJson(found[0].value(0).toString().toUtf8()).array())
         place.record << v.toString();
     place.earlier = found[0].value(1).toInt();
+    place.reloaded = found[0].value(2).toInt();
     return place;
 }
 
@@ -244,15 +250,29 @@ void keepCutUploadPlace(platform::Database& db, const QString& logTable, const C
     const QString table = platform::Database::quote(kCutUploads);
     // One object added to the file: no key, so no index beside it.
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
-            QStringLiteral(" (log TEXT NOT NULL, first_record TEXT NOT NULL, earlier INTEGER NOT NULL)"));
+            QStringLiteral(" (log TEXT NOT NULL, first_record TEXT NOT NULL, earlier INTEGER NOT NULL,"
+                           " reloaded INTEGER NOT NULL DEFAULT 0)"));
+    // Made before cut reloads were kept.
+    if (!hasReloaded(db))
+        db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN reloaded INTEGER NOT NULL DEFAULT 0"));
     db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE log = ?"), {logTable});
-    db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (log, first_record, earlier) VALUES (?, ?, ?)"),
-            {logTable, texts(place.record), place.earlier});
+    db.exec(QStringLiteral("INSERT INTO ") + table +
+                QStringLiteral(" (log, first_record, earlier, reloaded) VALUES (?, ?, ?, ?)"),
+            {logTable, texts(place.record), place.earlier, place.reloaded});
+}
+
+void keepCutReload(platform::Database& db, const QString& logTable, int rows) {
+    CutUploadPlace place = cutUploadPlace(db, logTable);
+    place.reloaded = rows;
+    keepCutUploadPlace(db, logTable, place);
 }
 
 void forgetCutUploadPlace(platform::Database& db, const QString& logTable) {
     if (!db.hasTable(kCutUploads)) return;
-    db.exec(QStringLiteral("DELETE FROM ") + platform::Database::quote(kCutUploads) + QStringLiteral(" WHERE log = ?"), {logTable});
+    const QString table = platform::Database::quote(kCutUploads);
+    db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE log = ?"), {logTable});
+    if (db.select(QStringLiteral("SELECT count(*) FROM ") + table).value(0).value(0).toInt() == 0)
+        db.exec(QStringLiteral("DROP TABLE ") + table);
 }
 
 void dropCutUploadPlaces(platform::Database& copy) {
@@ -275,4 +295,11 @@ int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& r
         last = i;
     }
     return last;
+}
+
+int findResumeRow(const CutUploadPlace& place, const QStringList& first, const QList<QVariantList>& rows) {
+    if (place.reloaded > 0 && !first.isEmpty())
+        for (int i = std::min(place.reloaded, int(rows.size())) - 1; i >= 0; --i)
+            if (sameTexts(rows[i], first)) return i;
+    return findCutUploadPlace(place, rows);
 }

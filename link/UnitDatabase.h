@@ -86,23 +86,31 @@ void showNoDataBase(platform::Ui& ui);
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);
 
-// ---- where a cut upload of new records began ----
-// The unit moves its mark of new records only when its last record has gone, so an upload of
-// new records that ends any other way is handed again from its first record by the next one.
-// Where that record went is kept in the unit's database, one row a log table, so that it
-// outlives the program: the texts that find the row again (the date for the data and power logs,
-// every field for alarms) and how many rows before it hold the same texts.
+// ---- where a cut upload began ----
+// The unit moves its mark of new records only when the last record of an upload has gone, so
+// after an upload that ends any other way the next upload of new records is handed records that
+// are stored already. What finds them is kept in the unit's database, one row a log table, so
+// that it outlives the program:
+// - a cut upload of new records: where its first record went, by the texts that find the row
+//   again (the date for the data and power logs, every field for alarms) and how many rows before
+//   it hold the same texts;
+// - a cut reload: how many rows from the first hold the unit's records from its first, in order;
+//   the next upload's first record is one of them when the unit's mark lies among them.
 struct CutUploadPlace {
-    QStringList record;  // empty: nothing kept
+    QStringList record;  // empty: no cut upload of new records
     int earlier = 0;
+    int reloaded = 0;    // rows a cut reload stored
 };
 
 // Kept and forgotten inside the caller's transaction on `db`, with the record written or the log
-// emptied. Only keeping makes the table, so a file from before it opens and uploads as it did.
+// emptied. Only keeping makes the table and forgetting the last place removes it, so a file from
+// before it opens and uploads as it did, and is as it was after uploads that complete.
 // Throw DbError.
 CutUploadPlace cutUploadPlace(platform::Database& db, const QString& logTable);
 void keepCutUploadPlace(platform::Database& db, const QString& logTable, const CutUploadPlace& place);
 void forgetCutUploadPlace(platform::Database& db, const QString& logTable);
+// A reload has stored `rows` rows from the first; a cut upload of new records kept before stays.
+void keepCutReload(platform::Database& db, const QString& logTable, int rows);
 // A saved copy of the unit's database: its log is not the unit's to take up again.
 void dropCutUploadPlaces(platform::Database& copy);
 
@@ -112,3 +120,8 @@ CutUploadPlace cutUploadPlaceOf(const QStringList& record, const QList<QVariantL
 // The row of `rows` the place names, or -1: the one with that many equal rows before it, else
 // the last equal one.
 int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& rows);
+// The row an upload of new records whose first record has the texts `first` is stored from, or
+// -1 (behind the rows): among the rows a cut reload stored, the last equal one (were the mark's
+// record not found there, more records would be stored twice, never fewer); else the place of a
+// cut upload of new records.
+int findResumeRow(const CutUploadPlace& place, const QStringList& first, const QList<QVariantList>& rows);

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
 
 namespace {
 
@@ -221,17 +220,14 @@ void UnitLine::lookSoon() {
 // ---------------------------------------------------------------- the new-alarm notice
 
 bool UnitLine::lineFree() const {
-    if (workHolds() || closing_ || confirming_ > 0 || replyAwaited()) return false;
+    // Under any box or dialog the alarm log that opens would close the window that asks, or the
+    // request would run beside what the box confirms.
+    if (forms.ui.openBoxes() > 0) return false;
+    if (workHolds() || closing_ || replyAwaited()) return false;
     for (ReplyQuestion q : {ReplyQuestion::ChannelTransferRunning, ReplyQuestion::LogUploadRunning,
                             ReplyQuestion::AlarmRecordAwaited})
         if (asked(forms, q)) return false;
     return true;
-}
-
-void UnitLine::confirming(bool on) {
-    confirming_ = std::max(0, confirming_ + (on ? 1 : -1));
-    // Looked at once the confirmed work has started (or not): a notice then waits for that work.
-    if (!on && new_alarm_held) lookSoon();
 }
 
 void UnitLine::newAlarm() {
@@ -250,7 +246,19 @@ void UnitLine::newAlarm() {
     lookSoon();
 }
 
-void UnitLine::waitForLine() { notice_wait_->setEnabled(true); }
+void UnitLine::waitForLine() {
+    notice_wait_->setEnabled(true);
+    if (boxWait_ || forms.ui.openBoxes() == 0) return;
+    // Looked at once the last box has closed and what it answered has started (or not): a
+    // notice then waits for that work.
+    boxWait_ = true;
+    const QPointer<UnitLine> self(this);
+    forms.ui.whenNoBox([self] {
+        if (!self) return;
+        self->boxWait_ = false;
+        if (self->new_alarm_held) self->lookSoon();
+    });
+}
 
 void UnitLine::lookAgain() {
     // A notice held while the line went (read under the box that says so) has no line left to

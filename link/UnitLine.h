@@ -12,9 +12,10 @@
 // - Every close of the line ends long work first, before any word of a hang-up and before any
 //   box: a restart, "nocomp", a dropped call, a port error, a disconnect or hang-up, the closing
 //   of every window (endLongWork, lineClosing, closePort).
-// - A new-alarm notice is acted on only while the line is free: no long work, no box of it (the
-//   box that ends it) still open, no reply awaited or still on the line (polls included);
-//   otherwise it is held and acted on once, when the line is free again.
+// - A new-alarm notice is acted on only while the line is free: no long work, no box or dialog
+//   of the program open (platform::Ui counts them, whoever shows them), no reply awaited or still
+//   on the line (polls included); otherwise it is held and acted on once, when the line is free
+//   again.
 // The selection window (ccForm1) is the line's receive path: its port events fill the buffer and
 // its reply reader reads it.
 #include "common/Forms.h"
@@ -93,10 +94,6 @@ public:
     // acted on once that box has been answered.
     void workEnded();
 
-    // A box asking to confirm long work is open (on) or answered (off): a notice acted on under
-    // it would close the window that asks (the alarm log opens) or cross the work confirmed.
-    void confirming(bool on);
-
     // "alm-new" from the unit.
     void newAlarm();
     bool new_alarm_held = false;
@@ -123,5 +120,5 @@ private:
     bool workLookQueued_ = false;
     bool lookQueued_ = false;
     bool closing_ = false;  // work has ended; the box that says how is still to be answered
-    int confirming_ = 0;    // confirmation boxes of long work open
+    bool boxWait_ = false;  // a look is due once the last box or dialog has closed
 };

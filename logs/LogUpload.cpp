@@ -78,11 +78,8 @@ void LogWindow::sendRequest(bool fresh) {
     }
     if (!fresh) {
         const QPointer<LogWindow> self(this);
-        const QPointer<UnitLine> line(&UnitLine::of(forms));
-        line->confirming(true);
         const Answer a = ui().MsgBox(profile().confirmTitle, {QStringLiteral("Are you sure !,"), profile().confirmLine},
                                      Icon::None, Buttons::OKCancel);
-        if (line) line->confirming(false);
         if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
     }
     UnitLine::of(forms).startWork(this, [this, fresh] {
@@ -175,21 +172,18 @@ void LogWindow::receiveRecord(const QString& reply) {
     try {
         if (!logRs_) throw platform::DbError(platform::DbError::NoCurrentRecord, QStringLiteral("Object variable not set"));
         const logrecords::Record r = decode(reply, first_record);
-        const bool first = first_record;
-        if (first_record) {
-            if (!r.count) {
-                failUpload();
-                return;
-            }
-            first_record = false;
-            record_count = *r.count;
-            firstRecord();
-        }
-        storeRecord(r, first);
-        if (r.failed) {
+        // A record read only in part changes no row: what the unit sent is not stored at all.
+        if (r.failed || (first_record && !r.count)) {
             failUpload();
             return;
         }
+        const bool first = first_record;
+        if (first_record) {
+            first_record = false;
+            record_count = *r.count;
+            firstRecord(r);
+        }
+        storeRecord(r, first);
         if (!r.last) {
             frmupload& box = progressBox(forms);
             const qint64 k = records_done + 1;
@@ -224,16 +218,18 @@ void LogWindow::receiveRecord(const QString& reply) {
     }
 }
 
-void LogWindow::firstRecord() {
+void LogWindow::firstRecord(const logrecords::Record& r) {
     frmupload& box = progressBox(forms);
     box.setCaption(QStringLiteral("Upload"));
     box.Label1->setVisible(true);
     box.progresslabel->setText(upload_new ? profile().stageNew : profile().stageAll);
     const bool empty = logRs_->BOF() && logRs_->EOF_();
     if (upload_new) {
-        // A cut upload of new records is handed again from its first record: stored over it,
-        // found by its date, which a sort does not move as it moves rows.
-        const int from = empty ? -1 : findCutUploadPlace(cutUploadPlace(*logDb_, table_), dateRows(logRs_->RecordCount()));
+        // After a cut upload the unit hands records that are stored already: they are stored over
+        // themselves, found by their date, which a sort does not move as it moves rows.
+        const int from = empty ? -1
+                               : findResumeRow(cutUploadPlace(*logDb_, table_), dateOf(r),
+                                               dateRows(logRs_->RecordCount()));
         if (from >= 0) {
             logRs_->setAbsolutePosition(from);
         } else {
@@ -261,16 +257,19 @@ void LogWindow::firstRecord() {
 }
 
 void LogWindow::storeRecord(const logrecords::Record& r, bool first) {
-    // Where an upload of new records began is kept with its first record and removed with its
-    // last: it stands exactly while the unit would hand part of what is stored again.
+    // Where an upload of new records began is kept with its first record, and how far a reload
+    // has stored with each of its records; both go with the last record: they stand exactly while
+    // the unit would hand part of what is stored again.
     CutUploadPlace keep;
-    if (first && upload_new && !r.columns.empty() && r.columns.front().first == 0)
-        keep = cutUploadPlaceOf({r.columns.front().second.toString()}, dateRows(logRs_->AbsolutePosition()));
-    // The columns read go in together, those before an unreadable field included; the row
-    // after them is made ready in the same transaction.
+    if (first && upload_new && !dateOf(r).isEmpty())
+        keep = cutUploadPlaceOf(dateOf(r), dateRows(logRs_->AbsolutePosition()));
+    // The record's columns go in together; the row after them is made ready in the same
+    // transaction.
     platform::Transaction t(logDb_);
-    if (r.last && !r.failed)
+    if (r.last)
         forgetCutUploadPlace(*logDb_, table_);
+    else if (!upload_new)
+        keepCutReload(*logDb_, table_, logRs_->AbsolutePosition() + 1);
     else if (!keep.record.isEmpty())
         keepCutUploadPlace(*logDb_, table_, keep);
     if (!r.columns.empty()) {
@@ -278,15 +277,18 @@ void LogWindow::storeRecord(const logrecords::Record& r, bool first) {
         for (const auto& [column, value] : r.columns) logRs_->setField(column, value);
         logRs_->Update();
     }
-    if (!r.failed) {
-        logRs_->MoveNext();
-        if (logRs_->EOF_()) {
-            logRs_->AddNew();
-            logRs_->Update();
-            logRs_->MoveLast();
-        }
+    logRs_->MoveNext();
+    if (logRs_->EOF_()) {
+        logRs_->AddNew();
+        logRs_->Update();
+        logRs_->MoveLast();
     }
     t.commit();
+}
+
+QStringList LogWindow::dateOf(const logrecords::Record& r) {
+    if (r.columns.empty() || r.columns.front().first != 0) return {};
+    return {r.columns.front().second.toString()};
 }
 
 QList<QVariantList> LogWindow::dateRows(int count) const { return logRs_->Rows(0, count, {0}); }

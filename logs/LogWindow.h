@@ -1,9 +1,9 @@
 #pragma once
 // What the data log and power log windows share: the window state their handlers and the chart
 // zoom read and write, the chart with its scroll bar, read-out and four option boxes, the
-// info cells behind the boxes, the key and zoom handlers, the scroll set-up and Reset Zoom,
-// opening the unit database, the log upload (LogUpload.cpp) and the clearing and re-timing of
-// the log table (LogTables.cpp). Each window adds its own table, cells column, read-out, record
+// info cells behind the boxes, the key and zoom handlers, the scroll set-up and Reset Zoom
+// (LogWindow_chart.cpp), opening the unit database, the log upload (LogUpload.cpp) and the
+// clearing and re-timing of the log table (LogTables.cpp). Each window adds its own table, cells column, read-out, record
 // layout and buttons.
 #include "common/BusyRule.h"
 #include "common/Forms.h"
@@ -215,8 +215,10 @@ private:
     void reopenUnitDatabase();
     void Reload();
     void sendRequest(bool fresh);
-    void firstRecord();
+    void firstRecord(const logrecords::Record& r);
     void storeRecord(const logrecords::Record& r, bool first);
+    // The record's date as the rows hold it (none when it has no date).
+    static QStringList dateOf(const logrecords::Record& r);
     void lastRecord();
     // The date of the first `count` rows, to keep or find where a cut upload of new records began.
     QList<QVariantList> dateRows(int count) const;

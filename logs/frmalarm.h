@@ -91,4 +91,12 @@ private:
     platform::Answer confirm(const QString& title, const QStringList& lines);
     bool confirming_ = false;
     bool reset_waiting_ = false;
+    // An upload of new alarms after a cut reload: the rows that reload stored, among which the
+    // first alarm is looked for; and the blank row the press added behind the rows, if any.
+    int reloaded_ = 0;
+    bool addedRow_ = false;
+    // The first alarm of such an upload goes over its own row when that reload stored it.
+    void resumeInReload(const alarmrecords::Alarm& a);
+    // An alarm's texts in the order the rows are read (alarmRows).
+    static QStringList texts(const alarmrecords::Alarm& a);
 };

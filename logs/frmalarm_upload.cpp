@@ -119,10 +119,15 @@ void frmalarm::uploadnew_Click() {
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     UnitLine::of(forms).startWork(this, [this] {
         setBusy();
+        reloaded_ = 0;
+        addedRow_ = false;
         try {
             Recordset* rs = Data1->recordset();
-            // A cut upload of new alarms is handed again from its first alarm: stored over it.
-            const int resume = rs ? findCutUploadPlace(cutUploadPlace(*rs->database(), rs->table()), alarmRows(rs->RecordCount())) : -1;
+            // A cut upload of new alarms is handed again from its first alarm: stored over it. After
+            // a cut reload the first alarm may be one it stored: looked for when it comes.
+            const CutUploadPlace place = rs ? cutUploadPlace(*rs->database(), rs->table()) : CutUploadPlace{};
+            reloaded_ = place.reloaded;
+            const int resume = rs ? findCutUploadPlace(place, alarmRows(rs->RecordCount())) : -1;
             if (resume >= 0) {
                 rs->setAbsolutePosition(resume);
                 Data1->showCurrent();
@@ -133,6 +138,7 @@ void frmalarm::uploadnew_Click() {
                     rs->Update();
                     rs->MoveLast();
                     Data1->showCurrent();
+                    addedRow_ = true;
                 }
             }
             start_row = rs ? rs->AbsolutePosition() : 0;
@@ -185,7 +191,7 @@ void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     const int at = rs->AbsolutePosition();
     CutUploadPlace keep;
     if (upload_new && at == start_row && a.more)
-        keep = cutUploadPlaceOf({a.time, a.channelnumber, a.channeldiscription, a.type, a.value}, alarmRows(at));
+        keep = cutUploadPlaceOf(texts(a), alarmRows(at));
     platform::Transaction t(rs->database());
     rs->Edit();
     const std::pair<const char*, const QString*> fields[] = {
@@ -194,11 +200,38 @@ void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     };
     for (const auto& [name, text] : fields) rs->setField(QString::fromLatin1(name), *text);
     rs->Update();
+    // How far a reload has stored is kept with each of its alarms, until the last.
     if (!a.more)
         forgetCutUploadPlace(*rs->database(), rs->table());
+    else if (!upload_new)
+        keepCutReload(*rs->database(), rs->table(), at + 1);
     else if (!keep.record.isEmpty())
         keepCutUploadPlace(*rs->database(), rs->table(), keep);
     t.commit();
+}
+
+void frmalarm::resumeInReload(const alarmrecords::Alarm& a) {
+    Recordset* rs = Data1->recordset();
+    const int reloaded = std::exchange(reloaded_, 0);
+    if (!rs || reloaded <= 0 || rs->AbsolutePosition() != start_row) return;
+    CutUploadPlace inReload;
+    inReload.reloaded = reloaded;
+    const int row = findResumeRow(inReload, texts(a), alarmRows(rs->RecordCount()));
+    if (row < 0 || row == start_row) return;
+    if (addedRow_) {
+        // The blank row the press added behind the rows is not needed.
+        platform::Transaction t(rs->database());
+        rs->Delete();
+        t.commit();
+        addedRow_ = false;
+    }
+    rs->setAbsolutePosition(row);
+    Data1->showCurrent();
+    start_row = row;
+}
+
+QStringList frmalarm::texts(const alarmrecords::Alarm& a) {
+    return {a.time, a.channelnumber, a.channeldiscription, a.type, a.value};
 }
 
 QList<QVariantList> frmalarm::alarmRows(int count) const {
@@ -245,6 +278,7 @@ void frmalarm::alarm_do() {
         return;
     }
     try {
+        if (upload_new) resumeInReload(*a);
         storeAlarm(*a);
         num_alarms->setText(QString::number(a->count));
         Recordset* rs = Data1->recordset();

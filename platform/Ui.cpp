@@ -31,15 +31,23 @@ auto Ui::modal(F&& f) {
     struct Open {
         Ui& ui;
         explicit Open(Ui& u) : ui(u) { ++ui.open_; }
-        ~Open() {
-            if (--ui.open_ > 0) return;
-            // What waited for the boxes may open one of its own: it then waits again.
-            std::vector<std::function<void()>> due;
-            due.swap(ui.afterBoxes_);
-            for (auto& fn : due) fn();
-        }
+        ~Open() { ui.closed(); }
     } open(*this);
     return f();
+}
+
+void Ui::closed() {
+    if (--open_ > 0) return;
+    // What waited for the boxes may open one of its own: it then waits again.
+    std::vector<std::function<void()>> due;
+    due.swap(afterBoxes_);
+    for (auto& fn : due) fn();
+}
+
+void Ui::dialogWindowOpened() { ++open_; }
+
+void Ui::dialogWindowClosed() {
+    if (open_ > 0) closed();
 }
 
 Answer Ui::MsgBox(const QString& title, const QStringList& lines, Icon icon, Buttons buttons) {

@@ -47,10 +47,14 @@ public:
     std::optional<QColor> PickColor(const QColor& initial);
 
     // Boxes and dialogs on screen now (they nest: each runs its own event loop, in which
-    // replies, timers and notices go on).
+    // replies, timers and notices go on), the program's own dialog windows among them.
     int openBoxes() const { return open_; }
     // Runs once the last open box or dialog has returned (at once when none is open).
     void whenNoBox(std::function<void()> fn);
+    // A window of the program that serves as a dialog (its window waits while it is loaded)
+    // counts as an open dialog from its load to its unload.
+    void dialogWindowOpened();
+    void dialogWindowClosed();
 
     virtual void setHourglass(bool on) = 0;
     virtual void Beep() = 0;
@@ -76,6 +80,7 @@ protected:
 private:
     template <class F>
     auto modal(F&& f);
+    void closed();
     bool ended_ = false;
     int open_ = 0;
     std::vector<std::function<void()>> afterBoxes_;

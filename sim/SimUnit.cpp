@@ -293,10 +293,20 @@ void SimUnit::releaseHeld()
     pump();
 }
 
+void SimUnit::sendGathered(const QByteArray& before)
+{
+    m_gathering = false;
+    send(before + std::exchange(m_gathered, {}));
+}
+
 void SimUnit::send(const QByteArray& data, qint64 delayMs)
 {
     if (data.isEmpty())
         return;
+    if (m_gathering) {
+        m_gathered += data;
+        return;
+    }
     if (m_holdAt >= 0) {
         const int at = std::exchange(m_holdAt, -1);
         m_held = data.mid(at);

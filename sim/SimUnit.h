@@ -81,6 +81,12 @@ public:
     bool holding() const { return m_holdAt >= 0 || !m_held.isEmpty(); }
     void releaseHeld();
 
+    // Later sends are kept back, in order, until sendGathered(), which sends `before` and them
+    // as one send: a late reply and the next one back to back (holdNextAfter then cuts it).
+    void gather() { m_gathering = true; }
+    const QByteArray& gathered() const { return m_gathered; }
+    void sendGathered(const QByteArray& before = {});
+
     // Line pacing at `baud` (10 bits a character; 0 = off): every send goes out in pieces as a
     // line hands it over, each when its last byte would have arrived, on the scheduler's clock.
     // The pieces are those of the split or of explicit chunking; else what the line carries in
@@ -138,6 +144,8 @@ private:
     Scheduler m_scheduler;
 
     int m_master = -1;
+    bool m_gathering = false;
+    QByteArray m_gathered;
     QString m_slavePath;
     QString m_linkPath;
     QSocketNotifier* m_readNotifier = nullptr;

@@ -106,7 +106,8 @@ class SetupUnderEvents : public ::testing::TestWithParam<SetupCase>, protected L
 
 // The colour dialog and the "Invalid Number" box of a set-up dialog with the graphic window
 // closed under them: the window, the set-up dialog and the colour dialog's owner stay whole
-// until the dialog returns, and go after it.
+// until the dialog returns, and go after it. A new-alarm notice under them waits, under the
+// set-up dialog too (a dialog of its window), and opens the alarm log once that has closed.
 TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     const SetupCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
@@ -143,9 +144,8 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
             // The notice as the receive path hands it over.
             sel->test3 = QStringLiteral("alm-new");
             sel->DispatchReply();
-            // Acted on once the reader has gone through the buffer.
             QCoreApplication::processEvents();
-            EXPECT_TRUE(program->forms->find<frmalarm>());
+            EXPECT_FALSE(program->forms->find<frmalarm>()) << "acted on under a dialog";
             break;
         }
         flushDeletes();
@@ -166,6 +166,16 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     }
     program->ui.whileDialog = nullptr;
     program->ui.whileOpen = nullptr;
+    if (c.closer == Closer::NewAlarm) {
+        run(1000);
+        EXPECT_FALSE(program->forms->find<frmalarm>()) << "acted on under the set-up dialog";
+        EXPECT_TRUE(w && d);
+        // The set-up dialog closed with its window: the notice is acted on.
+        (c.plant ? frame->mnustatuspgoff : frame->mnustatusgoff)->trigger();
+        run(1000);
+        EXPECT_TRUE(program->forms->find<frmalarm>());
+        closed = !window();
+    }
     EXPECT_TRUE(closed) << program->ui.titles().join(", ").toStdString();
     flushDeletes();
     EXPECT_FALSE(w);

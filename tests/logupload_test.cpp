@@ -246,22 +246,34 @@ TEST_F(Uploads, DataLogFieldsAsStored) {
         EXPECT_DOUBLE_EQ(r[0][c.channel + 1].toDouble(), c.value) << c.channel;
 }
 
-TEST_F(Uploads, BlankFlagEndsTheUploadKeepingEarlierColumns) {
-    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
-    records(3);
-    unitLog().records[1].values = {{5, "-185"}, {150, "300"}};
-    unitLog().records[1].blankFlag = 100;
-    ASSERT_NO_FATAL_FAILURE(open());
-    runUpload(w->upload);
-    EXPECT_EQ(titles(), QStringList{kFail});
-    ASSERT_TRUE(idle(*w, *u.program));
-    const auto r = rows();
-    ASSERT_GE(r.size(), 2);
-    EXPECT_EQ(r[1][0].toString(), "12/01/2026 10:01:00");
-    EXPECT_DOUBLE_EQ(r[1][6].toDouble(), -18.5);
-    EXPECT_TRUE(r[1][151].isNull());  // behind the blank flag: never written
-    // No further record was asked for.
-    EXPECT_EQ(unitLog().nextRecords, 1);
+// A record read only in part is not stored at all: the columns before its unreadable field
+// are not written either, over a blank row or over a stored one.
+TEST_F(Uploads, BlankFlagEndsTheUploadAndChangesNoRow) {
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "over a stored row" : "into a blank row");
+        ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+        if (over) addRows({QStringLiteral("01/12/2025 09:00:00"), QStringLiteral("01/12/2025 09:15:00")});
+        const auto before = rows();
+        records(3);
+        unitLog().records[1].values = {{5, "-185"}, {150, "300"}};
+        unitLog().records[1].blankFlag = 100;
+        ASSERT_NO_FATAL_FAILURE(open());
+        runUpload(w->upload);
+        EXPECT_EQ(titles(), QStringList{kFail});
+        ASSERT_TRUE(idle(*w, *u.program));
+        const auto r = rows();
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_EQ(r[0][0].toString(), "12/01/2026 10:00:00");
+        EXPECT_DOUBLE_EQ(r[0][2].toDouble(), 5.5);
+        // The second row as it was: blank, or the stored row with every field.
+        if (over)
+            EXPECT_EQ(r[1], before[1]);
+        else
+            for (const QVariant& v : r[1]) EXPECT_TRUE(v.isNull());
+        // No further record was asked for.
+        EXPECT_EQ(unitLog().nextRecords, 1);
+        u.stop();
+    }
 }
 
 TEST_F(Uploads, PowerRowWithUnreadableWattsIsRemovedAtTheEnd) {

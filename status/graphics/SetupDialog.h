@@ -38,6 +38,7 @@ class SetupDialog : public Form {
 public:
     void Form_Load() override;
     void Form_Unload() override;
+    bool isDialog() const override { return true; }
 
     // ---- controls ----
     // Each under its own name, with what the operator sees of it; the What's This topics

@@ -85,7 +85,7 @@ public:
         // those records as new: they may be there twice, and an upload of new records (an
         // "alm-new" starts one) stores them once more. So the reload works (its box asks for it
         // to be done again); true holds the tables to once each all the same.
-        bool cutReloadThenNewStoredOnce = false;
+        bool cutReloadThenNewStoredOnce = true;
         bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
         bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call adds no box
     };

@@ -1,0 +1,259 @@
+// A reply that comes late (its request cut by the unit's silence, its window's time-out shown) in
+// front of the reply of another kind the program awaits next, the two sent back to back in one
+// write and cut anywhere: each is read whole by its own kind. The awaited one leaves what it
+// leaves when it comes alone (every field of its rows, its screen, its boxes), and the late one
+// changes no row. Every pair of the data log, power log, alarm, channel and front panel replies.
+// Over the pty, through the controls.
+#include "channels/display/channels.h"
+#include "frontpanel/frmfront.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "platform/Database.h"
+#include "sim/AlarmReply.h"
+#include "tests/support/LinkedUnit.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <set>
+
+using testing_support::LinkedUnit;
+using testing_support::pumpUntil;
+
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << '"' << v.toString().toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kIndex = 215;  // the channel transferred: the shortest record
+
+class LateKind;
+
+// One reply kind: the window that asks for it and how, how the unit answers or keeps silent, the
+// reply it would have sent, and what the program keeps of it.
+struct Kind {
+    const char* name;
+    const char* timeOutTitle;
+    std::function<void(LateKind&)> open;
+    // The unit's next answer to the ask: one record told apart by `mark`; none when `silent`.
+    std::function<void(LateKind&, int mark, bool silent)> prepare;
+    std::function<void(LateKind&)> ask;
+    std::function<QByteArray(LateKind&)> reply;   // what it would have sent for the last ask
+    std::function<bool(LateKind&)> answered;      // the window waits for it no more
+    std::function<QList<QVariantList>(LateKind&)> kept;  // every field of what it stores or shows
+};
+
+class LateKind : public ::testing::TestWithParam<std::pair<int, int>>, protected LinkedUnit {
+public:
+    static const std::vector<Kind>& kinds();
+
+    QList<QVariantList> table(const QString& name) {
+        auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
+        return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+    }
+    template <class W>
+    W* window() const {
+        return program->forms->find<W>();
+    }
+    void trigger(const char* toolbarButton) {
+        for (QAction* a : frame->Toolbar1->actions())
+            if (a->objectName() == QLatin1String(toolbarButton)) a->trigger();
+    }
+
+    struct Outcome {
+        QList<QVariantList> kept;
+        QStringList boxes;
+    };
+    // The awaited kind alone: what it leaves.
+    Outcome alone(const Kind& a) {
+        start();
+        a.open(*this);
+        a.prepare(*this, 2, false);
+        program->ui.boxes.clear();
+        a.ask(*this);
+        runUntil([&] { return a.answered(*this); }, 20000, 50);
+        run(2000, 50);
+        return {a.kept(*this), program->ui.titles()};
+    }
+};
+
+const std::vector<Kind>& LateKind::kinds() {
+    const auto logEntry = [](int mark) {
+        unitsim::LogEntry e;
+        e.time = QStringLiteral("1%1:%2").arg(mark).arg(10 + mark).toLatin1();
+        e.values = {{1, QByteArray::number(100 + mark)}, {2, QByteArray::number(-30 - mark)}};
+        e.period = QByteArray::number(900 + mark);
+        e.watts = QByteArray::number(1200 + 7 * mark);
+        return e;
+    };
+    static const std::vector<Kind> all = {
+        {"Data", "Communications Fail", [](LateKind& t) { t.frame->mnuhistoryon->trigger(); },
+         [logEntry](LateKind& t, int mark, bool silent) {
+             t.unit->dataLog.records.push_back(logEntry(mark));
+             t.unit->dataLog.silentAfter = silent ? 0 : -1;
+         },
+         [](LateKind& t) { t.window<frmhistory>()->uploadnew->click(); },
+         [](LateKind& t) {
+             const auto& r = t.unit->dataLog.records;
+             return t.unit->dataLog.record(r.back(), QByteArray::number(1), true);
+         },
+         [](LateKind& t) { return !t.window<frmhistory>() || !t.window<frmhistory>()->log_upload_running; },
+         [](LateKind& t) { return t.table(QStringLiteral("History")); }},
+        {"Power", "Communications Fail", [](LateKind& t) { t.frame->mnupoweron->trigger(); },
+         [logEntry](LateKind& t, int mark, bool silent) {
+             t.unit->powerLog.records.push_back(logEntry(mark));
+             t.unit->powerLog.silentAfter = silent ? 0 : -1;
+         },
+         [](LateKind& t) { t.window<frmpower>()->uploadnew->click(); },
+         [](LateKind& t) {
+             const auto& r = t.unit->powerLog.records;
+             return t.unit->powerLog.record(r.back(), QByteArray::number(1), true);
+         },
+         [](LateKind& t) { return !t.window<frmpower>() || !t.window<frmpower>()->log_upload_running; },
+         [](LateKind& t) { return t.table(QStringLiteral("Power")); }},
+        {"Alarm", "Communications Fail", [](LateKind& t) { t.trigger("tlbalarmon"); },
+         [](LateKind& t, int mark, bool silent) {
+             unitsim::AlarmEntry e;
+             e.channel = 20 + mark;
+             e.description = "Rm" + QByteArray::number(mark).rightJustified(4, '0');
+             e.value = -100 - mark;
+             e.minute = 10 + mark;
+             t.unit->alarmLog.records.push_back(e);
+             t.unit->alarmLog.silentAfter = silent ? 0 : -1;
+         },
+         [](LateKind& t) { t.window<frmalarm>()->uploadnew->click(); },
+         [](LateKind& t) { return unitsim::AlarmReply::record(t.unit->alarmLog.records.back(), 1, true); },
+         [](LateKind& t) { return !t.window<frmalarm>() || !t.window<frmalarm>()->alarm_upload_running; },
+         [](LateKind& t) { return t.table(QStringLiteral("Alarm Log")); }},
+        {"Channel", "Comunications Failed",
+         [](LateKind& t) {
+             t.frame->mnuchannelson->trigger();
+             t.window<channels>()->Command1[kIndex + 1]->click();
+         },
+         [](LateKind& t, int mark, bool silent) {
+             t.unit->channels.setField(kIndex, 7, QStringLiteral("Late%1").arg(mark, 2, 10, QLatin1Char('0')));
+             t.unit->channels.setField(kIndex, 2, QString::number(mark % 2));
+             t.unit->silentTransfers = silent ? t.unit->transferRequests() + 1 : 0;
+         },
+         [](LateKind& t) { t.window<channels>()->uploadchan->click(); },
+         [](LateKind& t) { return t.unit->channels.uploadRecord(kIndex, 14) + "schanupload"; },
+         [](LateKind& t) {
+             return !t.window<channels>() || t.window<channels>()->transfer_state == channels::Transfer::Idle;
+         },
+         [](LateKind& t) { return QList<QVariantList>{t.table(QStringLiteral("setpoints")).value(kIndex)}; }},
+        {"Screen", "Communications Fail",
+         [](LateKind& t) {
+             t.trigger("tlbfronton");
+             t.program->clock.advance(500);  // the opening refresh and its screen
+             pumpUntil([&] { return t.window<frmfront>() && !t.window<frmfront>()->key_pending; });
+         },
+         [](LateKind& t, int mark, bool silent) {
+             t.unit->front.lines[1] = QStringLiteral("CH %1 ROOM %2").arg(mark).arg(mark * 11);
+             t.unit->front.silentKeys = silent ? 1 : 0;
+         },
+         [](LateKind& t) { t.window<frmfront>()->Command1->click(); },
+         [](LateKind& t) { return t.unit->front.screen(14); },
+         [](LateKind& t) { return !t.window<frmfront>() || !t.window<frmfront>()->key_pending; },
+         [](LateKind& t) {
+             QVariantList shown;
+             if (frmfront* f = t.window<frmfront>()) {
+                 for (int i = 0; i < 4; ++i) shown << f->TxtLcd[i]->text();
+                 shown << f->LedValue->text() << f->ChanNum->text();
+             }
+             return QList<QVariantList>{shown};
+         }},
+    };
+    return all;
+}
+
+// Where the line cuts the two replies back to back: none (one read), around the join, inside
+// each, and two more drawn from the run's split seed.
+std::vector<int> cuts(int late, int total) {
+    std::set<int> at{0, late / 2, late - 1, late, late + 1, late + (total - late) / 2, total - 1};
+    std::mt19937_64 random(testing_support::splitSeed() + quint64(late) * 131 + quint64(total));
+    std::uniform_int_distribution<int> any(1, total - 1);
+    for (int k = 0; k < 2; ++k) at.insert(any(random));
+    std::vector<int> out;
+    for (const int a : at)
+        if (a >= 0 && a < total) out.push_back(a);
+    return out;
+}
+
+TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
+    const Kind& late = kinds()[size_t(GetParam().first)];
+    const Kind& awaited = kinds()[size_t(GetParam().second)];
+    SCOPED_TRACE(std::string(late.name) + " late in front of " + awaited.name);
+    const Outcome expected = alone(awaited);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(expected.kept.isEmpty());
+    int total = -1, lateSize = -1;
+    for (int cut = 0, round = 0; round == 0 || cut >= 0; ++round) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        // The late kind's request is cut by silence: its window's time-out says so.
+        late.open(*this);
+        late.prepare(*this, 1, true);
+        program->ui.boxes.clear();
+        late.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QString::fromLatin1(late.timeOutTitle)); }, 30000, 50))
+            << program->ui.titles().join(',').toStdString();
+        run(1000, 50);
+        const QByteArray lateReply = late.reply(*this);
+        // The awaited kind is asked; the unit answers the late request and it back to back.
+        awaited.open(*this);
+        const QList<QVariantList> lateKept = late.kept(*this);
+        awaited.prepare(*this, 2, false);
+        program->ui.boxes.clear();
+        unit->clearSplit();
+        unit->gather();
+        awaited.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 5000, 20));
+        run(200, 20);
+        if (round == 0) {
+            lateSize = int(lateReply.size());
+            total = lateSize + int(unit->gathered().size());
+        }
+        const std::vector<int> at = cuts(lateSize, total);
+        cut = at[size_t(round)];
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(total) + " (the join at " +
+                     std::to_string(lateSize) + ")");
+        sel->terminal_transcript.clear();
+        QStringList handled;
+        sel->traceDispatch = [&](const QString& h) { handled << h; };
+        if (cut > 0) unit->holdNextAfter(cut);
+        unit->sendGathered(lateReply);
+        if (cut > 0) {
+            ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= cut; }));
+            run(50, 10);
+            unit->releaseHeld();
+        }
+        EXPECT_TRUE(runUntil([&] { return awaited.answered(*this); }, 20000, 50));
+        run(2000, 50);
+        EXPECT_EQ(awaited.kept(*this), expected.kept)
+            << "the awaited reply was not read whole by its kind; handled: " << handled.join(',').toStdString()
+            << "; sent: " << QString::fromLatin1(lateReply).toStdString();
+        EXPECT_EQ(program->ui.titles(), expected.boxes);
+        EXPECT_EQ(late.kept(*this), lateKept) << "the late reply changed what its kind keeps";
+        if (size_t(round) + 1 >= at.size()) cut = -1;
+        sel->traceDispatch = nullptr;
+        stop();
+    }
+}
+
+std::vector<std::pair<int, int>> pairs() {
+    std::vector<std::pair<int, int>> out;
+    const int n = int(LateKind::kinds().size());
+    for (int l = 0; l < n; ++l)
+        for (int a = 0; a < n; ++a)
+            if (l != a) out.emplace_back(l, a);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LateKind, ::testing::ValuesIn(pairs()), [](const auto& i) {
+    return std::string(LateKind::kinds()[size_t(i.param.first)].name) + "LateBefore" +
+           LateKind::kinds()[size_t(i.param.second)].name;
+});
+
+}  // namespace
