@@ -1074,7 +1074,7 @@ TEST_F(ModemLine, ShowAfterAHangUpShowsTheModemsAnswer) {
     const QString answer = "AT+MS?\r\n\r\n+MS: V34,1,300,33600,300,33600\r\n\r\nOK\r\n";
     struct Case {
         qint64 quietMs;      // from the identity request to the hang-up
-        int firstPauseMs;    // the hang-up's first pause: the rest of the escape's guard time
+        int firstPauseMs;    // the hang-up's first pause once the escape's guard time has passed
     };
     for (const Case c : {Case{0, 1000}, Case{400, 600}, Case{2500, 2000}}) {
         SCOPED_TRACE(testing::Message() << c.quietMs << " ms after the last request");
@@ -1083,10 +1083,13 @@ TEST_F(ModemLine, ShowAfterAHangUpShowsTheModemsAnswer) {
         connectCall();
         ASSERT_FALSE(sent().empty());
         run(sent().back().first + c.quietMs - now(), 50);
+        // The clock may have run on past the aim while the line came to rest: the guard time
+        // left is counted from where it stands.
+        const qint64 quiet = now() - sent().back().first;
         pauses.clear();
         testing_support::click(sel->cancel_dial);
         ASSERT_FALSE(pauses.empty());
-        EXPECT_EQ(pauses.front().ms, c.firstPauseMs);
+        EXPECT_EQ(pauses.front().ms, quiet < 1000 ? 1000 - quiet : c.firstPauseMs) << quiet;
         EXPECT_EQ(modem->state(), ModemUnit::State::Command);
         EXPECT_EQ(modem->hangUps, 1);
 

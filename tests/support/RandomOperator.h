@@ -1146,7 +1146,8 @@ private:
             const bool excused = garbled_ && !rules_.transfersAloneOnTheLine && !running(Work::History) &&
                                  !running(Work::Power) && !running(Work::Alarms);
             if (work && !held && !excused) return fail("long work runs (" + worksRunning() + ") and the frame is not held");
-            if (held && !work) return fail("the frame is held and no long work runs");
+            // A press of long work while another reply is on the line holds the frame until it starts.
+            if (held && !work && !UnitLine::of(f).workWaiting()) return fail("the frame is held and no long work runs");
             if (held)
                 for (QAction* a : closingControls())
                     if (a->isEnabled()) return fail("the frame's " + name(a) + " is enabled while long work runs");
