@@ -19,8 +19,8 @@ enum class ReplyKind {
     ChannelRecord,       // "schanupload"
     ChannelEcho,         // "downcheck"
     ChannelStored,       // "donedown"
-    UnitRestarted,       // "AT&FE0": a transfer in progress ends with the link
-    LogLineDropped,      // "AT&FE0" or "nocomp": a data or power log upload ends with the line
+    UnitRestarted,       // long work ends ("AT&FE0", "nocomp", a dropped call): a transfer ends with the link
+    LogLineDropped,      // the same for a data or power log upload, which ends with the line
     AlarmLineDropped,    // the same for an alarm upload
     DataLogReset,        // "dlres", before its box: the upload's watchdog stops
     DataLogRecord,       // "histy"
@@ -41,7 +41,7 @@ enum class ReplyKind {
     ShowAlarmLog,        // a new alarm while the alarm log is open: it comes to the front
     LoadNewAlarms,       // then it asks for the new alarms
     // Taken by the frame.
-    ToolbarBack,         // "AT&FE0": the toolbar is usable again
+    ToolbarBack,         // after "AT&FE0", or a call dropped during long work: the toolbar is usable again
     OpenAlarmLog,        // a new alarm while the alarm log is closed: its View item opens it
     CloseAllWindows,     // the unit database failed: every function window closes
 };

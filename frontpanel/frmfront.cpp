@@ -361,9 +361,7 @@ void frmfront::Front_do() {
     LblLastUp->setText(kLastUp + QStringLiteral("\r\n") + clock().now().time().toString(QStringLiteral("HH:mm:ss")) +
                        QStringLiteral("\r\nComputer Time"));
     setLastUpColor(yellow);
-    Timer4->setEnabled(false);
-    Timer4->setInterval(kStale);
-    Timer4->setEnabled(true);
+    Timer4->restart(kStale);
     Timer1->setEnabled(false);
 }
 
@@ -402,9 +400,7 @@ void frmfront::Timer4_Timer() { setLastUpColor(red); }
 
 void frmfront::CmdAutoStart_Click() {
     refresh();
-    Timer3->setEnabled(false);
-    Timer3->setInterval(kAutoPeriod);
-    Timer3->setEnabled(true);
+    Timer3->restart(kAutoPeriod);
     CmdAutoStart->setEnabled(false);
     Command1->setEnabled(false);
     CmdAutoStop->setEnabled(true);

@@ -103,9 +103,7 @@ void UnitLine::replyEnded() {
 }
 
 void UnitLine::pollPending() {
-    WaitUd->setEnabled(false);
-    WaitUd->setInterval(kPollPendingMs);
-    WaitUd->setEnabled(true);
+    WaitUd->restart(kPollPendingMs);
     forms.link.poll_pending = true;
 }
 

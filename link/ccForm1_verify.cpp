@@ -1,5 +1,6 @@
 // Verification of a unit database against its value descriptors.
 #include "common/FrameHold.h"
+#include "common/InvalidSetpoint.h"
 #include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
 #include "link/ccForm1.h"
@@ -177,17 +178,7 @@ void ccForm1::verifyNow() {
             if (v && *v >= *d->min && *v <= *d->max) continue;
             step([&] {
                 repair(r, c, d->dflt, row);
-                ui().MsgBox(QStringLiteral("Data Base Corrupt"),
-                            {QStringLiteral("The value was not valid,"), QStringLiteral("The channel number was %1").arg(r + 1),
-                             QStringLiteral("The set point was ") + cellText(d->name) + QLatin1Char(','),
-                             QStringLiteral("The Default value of ") + cellText(d->dflt) +
-                                 QStringLiteral(" was placed in for this setpoint"),
-                             QStringLiteral("Check the set point of this channel for its value, type or function "),
-                             QStringLiteral("YOU MUST CHANGE THIS SET POINT ON THE FROSTREL OR THE COMPUTER SO THAT THE "
-                                            "FROSTREL HAS A VALID VALUE FOR THAT SET POINT."),
-                             QStringLiteral("If changing on the computer the set point may have to be done twice if the "
-                                            "default value is the required value"),
-                             QStringLiteral("ie. place any value into the frostrel then place the required value into the frostrel")});
+                invalidsetpoint::show(ui(), invalidsetpoint::Found::InDatabase, r + 1, cellText(d->name), cellText(d->dflt));
             });
             if (!self) return;
         }

@@ -1,6 +1,7 @@
 // The log upload both log windows run: requests, the record-by-record handshake, storage of
 // each record in the current row, the endings, and the clear of the unit's log.
 #include "link/UnitDatabase.h"
+#include "common/CommandFrame.h"
 #include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"
@@ -15,7 +16,7 @@ using platform::Icon;
 
 namespace {
 
-const QByteArray kNextRecord(1, char(4));
+const QByteArray kNextRecord(1, frame::EOT);
 constexpr int kAllBaseMs = 5000;
 constexpr int kNewBaseMs = 8000;
 const QLatin1String kNoDataLog("no data log");
@@ -26,7 +27,7 @@ const UploadProfile kProfiles[] = {
         "History",
         "S",
         "U",
-        QByteArray("Q") + char(4),
+        QByteArray("Q") + frame::EOT,
         QStringLiteral("Load all Data Logged"),
         QStringLiteral("This will reload all temperatures/pressures logged from the Frostrel and delete excess records."),
         QStringLiteral("Uploading all Data Logged"),
@@ -40,7 +41,7 @@ const UploadProfile kProfiles[] = {
         "Power",
         "s",
         "u",
-        QByteArray("q") + char(4),
+        QByteArray("q") + frame::EOT,
         QStringLiteral("Load all Power Used Data Logged"),
         QStringLiteral("This will reload all power used logged from the Frostrel and delete excess records."),
         QStringLiteral("Uploading all Power Used Data Logged"),
@@ -86,9 +87,7 @@ void LogWindow::sendRequest(bool fresh) {
         // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
         if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) != UnitLine::Sent::Yes) return;
         ui().setHourglass(true);
-        Timer3->setEnabled(false);
-        Timer3->setInterval(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
-        Timer3->setEnabled(true);
+        Timer3->restart(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
         upload_new = fresh;
         first_record = true;
         // Reset's answer stops the watchdog, which must guard the whole upload; the rest would
@@ -116,9 +115,7 @@ void LogWindow::Command3_Click() {
     UnitLine::of(forms).startWork(this, [this] {
         forgetCutUpload();
         UnitLine::of(forms).send(this, profile().clear);
-        Timer3->setEnabled(false);
-        Timer3->setInterval(link().baud_factor * kAllBaseMs);
-        Timer3->setEnabled(true);
+        Timer3->restart(link().baud_factor * kAllBaseMs);
     });
 }
 

@@ -97,7 +97,8 @@ private:
     void build_print_table();
     void layoutControls();
     void closeRecordsets();
-    // Load steps 2-6; throws on a file that cannot be reported on.
+    // Opens the calling log window's database, fills the headings and the date lists; throws on
+    // a file that cannot be reported on.
     void openLog();
 
     QPointer<LogWindow> caller_;

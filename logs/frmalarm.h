@@ -68,8 +68,8 @@ public:
     platform::Timer* Timer2;  // upload watchdog
 
 private:
-    // Opening steps 1-3 of the load with the locate dialog; false when the window closed or
-    // the program ended.
+    // Opens the unit's alarm database, asking for its place until this unit's file is chosen;
+    // false when the window closed or the program ended.
     bool openDatabase(const QString& id);
     void setButtonsIdle();
     void setBusy();

@@ -1,6 +1,7 @@
 // The alarm log's requests, the record-by-record handshake, the watchdog and the clear of the
 // unit's alarm log.
 #include "common/PollingGuard.h"
+#include "common/CommandFrame.h"
 #include "link/UnitDatabase.h"
 #include "link/UnitLine.h"
 #include "logs/frmalarm.h"
@@ -17,7 +18,7 @@ using platform::Recordset;
 
 namespace {
 
-const QByteArray kNextRecord(1, char(4));
+const QByteArray kNextRecord(1, frame::EOT);
 const QByteArray kEchoAbandon("V");
 constexpr int kWatchdogMs = 2000;
 const QLatin1String kNoDataLog("no data log");
@@ -98,9 +99,7 @@ void frmalarm::upload_Click() {
         Data1->MoveFirst();
         const Recordset* rs = Data1->recordset();
         start_row = rs ? rs->AbsolutePosition() : 0;
-        Timer2->setEnabled(false);
-        Timer2->setInterval(link().baud_factor * kWatchdogMs);
-        Timer2->setEnabled(true);
+        Timer2->restart(link().baud_factor * kWatchdogMs);
         forms.Load<frmupload>().Label1->setVisible(true);
         upload_new = false;
         send(preamble.toLatin1() + "D" + kNextRecord);
@@ -298,9 +297,7 @@ void frmalarm::alarm_do() {
             }
             Data1->showCurrent();
             send(kNextRecord);
-            Timer2->setEnabled(false);
-            Timer2->setInterval(kWatchdogMs);
-            Timer2->setEnabled(true);
+            Timer2->restart(kWatchdogMs);
             frmupload& box = progressBox(forms);
             box.setValue(qint64(box.progressbar->value()) + 1);
             box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(box.progressbar->value()).arg(a->count));

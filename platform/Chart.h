@@ -167,7 +167,6 @@ public:
 
     // Draws the chart as it stands onto a painter (image, printer, SVG) (ChartDrawing.cpp).
     void render(QPainter& painter, const QRectF& target);
-    void renderTo(QPaintDevice& device);
 
     // ---- pictures (ChartPicture.cpp) ----
     QColor plotBackground() const;

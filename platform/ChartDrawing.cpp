@@ -312,9 +312,4 @@ void Chart::render(QPainter& painter, const QRectF& target) {
     pictureDirty_ = true;
 }
 
-void Chart::renderTo(QPaintDevice& device) {
-    QPainter p(&device);
-    render(p, QRectF(0, 0, device.width(), device.height()));
-}
-
 }  // namespace platform

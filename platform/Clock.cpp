@@ -33,6 +33,12 @@ void Timer::setEnabled(bool on) {
         clock_.stop(this);
 }
 
+void Timer::restart(int ms) {
+    setEnabled(false);
+    setInterval(ms);
+    setEnabled(true);
+}
+
 void Timer::fire() {
     if (!enabled_ || firing_ || !onTimer) return;
     if (clock_.ownerUnloaded && clock_.ownerUnloaded(parent())) {

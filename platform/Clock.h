@@ -47,6 +47,8 @@ public:
     void setInterval(int ms);
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Counts a full `ms` afresh from now, running or not (a stopped count is dropped).
+    void restart(int ms);
 
     std::function<void()> onTimer;
 

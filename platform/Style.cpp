@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr int kPalettesKept = 256;  // contents; more are forgotten at once
+constexpr int kPictureCacheKb = 64 * 1024;
 
 // The raster engine hands a fill of many spans (a stretched picture, a gradient, a line that is
 // not opaque: a span a line, or a pixel along a thin line) to a pool of threads and waits for
@@ -81,7 +82,14 @@ private:
     QByteArray bytes_;
 };
 
-void UseProgramStyle() { QApplication::setStyle(new ProgramStyle(QApplication::style()->name())); }
+void UseProgramStyle() {
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
+    // The kept pictures of one page of the channel window alone come near Qt's default 10 MB:
+    // switching between two pages pushed each page's pictures out for the other's and every
+    // switch drew them all again (twice the time of a 60 Hz frame). Room for the windows' pages
+    // side by side.
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), kPictureCacheKb));
+}
 
 ProgramStyle::ProgramStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
 

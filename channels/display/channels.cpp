@@ -1,4 +1,5 @@
 #include "channels/display/channels.h"
+#include "common/CommandFrame.h"
 
 #include "common/CaptionMode.h"
 #include "common/PollingGuard.h"
@@ -75,7 +76,7 @@ void channels::Form_Load() {
     download_all_active = false;
     if (!openDatabase()) return;
     // Writes go out with the window's preamble; a write still pending shows green.
-    Preamble = QByteArray(61, 'Z');
+    Preamble = frame::Preamble(frame::kChannels);
     normal_colour = platform::kWindowBackground;
     pending_colour = link().port_open ? kGreen : normal_colour;
     write_pending = false;

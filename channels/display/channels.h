@@ -119,7 +119,6 @@ public:
     void condupdate_Click();
 
     // ---- set point writes (channels/entry/channels_write.cpp) ----
-    // Echo of the last write: the whole receive buffer against sent_to_frostrel.
     // The box that asks for the turn-on orders again after a bank count write (codes 104, 107).
     void order_reset_box(qint32 code);
     // Sends one write of this window while the port is open: every reply timer stops, the
@@ -131,17 +130,12 @@ public:
     QString write_channel(bool plant) const;
     // Stores a field's text in its column of the shown row, or of row 0 for a plant-wide value.
     void store_field(int column, const QString& text, bool plant);
-    // A reply timer started afresh for a write of this window.
     // The entry controls a field can have; a field's value box, display box, list or toggle.
     enum class FieldKind { Value, Display, List, Toggle };
     // Puts the stored value back on a field whose change was not taken (neither stored nor
     // sent): the value box from oldvalue, the box the operator sees derived from it; a list
     // from its twin.
     void revert_field(FieldKind kind, int index);
-    // The manual defrost at rest again in the database (its button is back, or its write failed).
-    void manual_defrost_clear();
-    // The status guard of this window; false when it stopped a polling window (the action is
-    // abandoned; after the temperature table, guard_stopped is set).
     // Reply time-outs and the defrost toggles put back.
     void Timer1_Timer();
     void Timer2_Timer();
@@ -159,6 +153,7 @@ public:
     void Text1_Change(int Index);
     // Turn-on orders back to 1..27 (1..12) in row order, after a bank's count changed.
     void reset_compressor_order();
+    void reset_condenser_order();
 
     // ---- toggles (channels/entry/channels_check.cpp) ----
     void Check1_MouseMove(int Index);
@@ -166,6 +161,8 @@ public:
     // A click or a key that flipped the toggle: stores it and renews its caption.
     void Check1_MouseUp(int Index);
     void Check1_LostFocus(int Index);
+    // The manual defrost at rest again in the database (its button is back, or its write failed).
+    void manual_defrost_clear();
     qint32 day_mask_field = 32;
     int manual_defrost_row = -1;  // row of the manual defrost last sent
 
@@ -175,6 +172,8 @@ public:
     void Text2_Change(int Index);
     void Text2_KeyPress(int Index, int KeyAscii);
     void Text2_LostFocus(int Index);
+    // The pressure (true) or temperature unit of the compressor bank a field belongs to.
+    bool field_bank_pressure(int Index) const;
 
     // ---- spin controls and schedule times (channels/entry/channels_spin.cpp) ----
     void UpDwn1_Change(int Index);
@@ -184,13 +183,6 @@ public:
     void UpDown2_MouseMove();
     // The schedule time rule of a time box's change.
     void schedule_time_change(int Index);
-    // The pressure (true) or temperature unit of the compressor bank a field belongs to.
-    bool field_bank_pressure(int Index) const;
-    void reset_condenser_order();
-    // Channel record, download echo and stored confirmation (channels/transfer/channels_transfer.cpp)
-    void sin_chan_up_load();
-    void down_check();
-    void done_down();
 
     // Channel transfers (channels/transfer/): buttons, timers, record building and value check.
     enum class Transfer { Idle, UploadOne, UploadAll, DownloadOne, DownloadAll };
@@ -204,6 +196,12 @@ public:
     void Timer6_Timer();
     void check_setpoint_value(QVariant& value, int& column, int& error_flag);
     void sin_chan_down_load();
+    // The channel record of an upload (channels/transfer/channels_upload.cpp).
+    void sin_chan_up_load();
+    // A download's echo and the unit's confirmation that it stored the record
+    // (channels/transfer/channels_download.cpp).
+    void down_check();
+    void done_down();
     // Drops a transfer that can no longer finish (unit reset, window closing): timers stop, the
     // progress window closes, the windows and buttons are usable again.
     void transfer_reset();
@@ -310,7 +308,7 @@ public:
     // What the compressor and condenser turn-on orders differ in.
     struct OrderMode;
 
-    // A frame by its caption (the frames the Parts name only by caption).
+    // A frame by its caption (the frames that have no member of their own).
     QGroupBox* frame(const QString& caption) const;
 
 protected:

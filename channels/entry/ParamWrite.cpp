@@ -74,9 +74,7 @@ bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, i
 }
 
 void arm(platform::Timer* t, const LinkState& link, int baseMs) {
-    t->setEnabled(false);
-    t->setInterval(link.baud_factor * baseMs);
-    t->setEnabled(true);
+    t->restart(link.baud_factor * baseMs);
 }
 
 bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected) {

@@ -51,9 +51,7 @@ const ProgressTexts kProgressTexts[] = {
 namespace transfer {
 
 void arm(channels& w, platform::Timer* t, int baseMs) {
-    t->setEnabled(false);
-    t->setInterval(w.link().baud_factor * baseMs);
-    t->setEnabled(true);
+    t->restart(w.link().baud_factor * baseMs);
 }
 
 void lockWindows(channels& w) {

@@ -2,6 +2,7 @@
 // each record checked against the value descriptors, the window redrawn at the end.
 #include "channels/transfer/TransferSteps.h"
 #include "common/CommandFrame.h"
+#include "common/InvalidSetpoint.h"
 #include "link/UnitLine.h"
 #include "link/upload.h"
 #include "platform/Numbers.h"
@@ -301,17 +302,7 @@ void channels::sin_chan_up_load() {
                 name = cellText(descriptors[invalid->descriptor].name);
                 dflt = cellText(descriptors[invalid->descriptor].dflt);
             }
-            ui().MsgBox(QStringLiteral("Update Not Completed"),
-                        {QStringLiteral("The value was not valid from the Frostrel,"),
-                         QStringLiteral("The channel number was %1").arg(channel),
-                         QStringLiteral("The set point was ") + name + QLatin1Char(','),
-                         QStringLiteral("The Default value of ") + dflt + QStringLiteral(" was placed in this setpoint on the computer"),
-                         QStringLiteral("Check the set point of this channel for its value, type or function "),
-                         QStringLiteral("YOU MUST CHANGE THIS SET POINT ON THE FROSTREL OR THE COMPUTER SO THAT THE "
-                                        "FROSTREL HAS A VALID VALUE FOR THAT SET POINT."),
-                         QStringLiteral("If changing on the computer the set point may have to be done twice if the "
-                                        "default value is the required value"),
-                         QStringLiteral("ie. place any value into the frostrel then place the required value into the frostrel")});
+            invalidsetpoint::show(ui(), invalidsetpoint::Found::FromUnit, channel, name, dflt);
             if (!held) return windowGone(all);
             endUpload(*this);
             return;

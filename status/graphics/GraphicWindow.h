@@ -185,7 +185,7 @@ public:
     QLabel* labelTemplate(const char* name) const;
 
 protected:
-    // Builds the panels of every pane from the pane records (step 14).
+    // Builds the panels of every pane from the pane records.
     virtual void load_panes() = 0;
     // The per-pane walk of load_panes: build(tab, pane, row) with info on the pane's row. An
     // error in one pane leaves that pane empty and the walk goes on.

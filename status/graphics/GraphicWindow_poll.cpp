@@ -1,6 +1,7 @@
 // Polling of the graphic windows: the buttons lead to the shared polling cycle, which runs
 // each window's profile.
 #include "status/graphics/GraphicWindow.h"
+#include "common/CommandFrame.h"
 #include "status/tables/PlantStatus.h"
 
 namespace graphics {
@@ -12,7 +13,7 @@ void GraphicWindow::send_status_poll() { cycle->send_status_poll(); }
 PollProfile graphicProfile(GuardCaller guard, char request, bool resend) {
     PollProfile p;
     p.guard = guard;
-    p.poll = QByteArray(1, request) + char(4);
+    p.poll = QByteArray(1, request) + frame::EOT;
     p.replyTimeoutMs = 4000;
     p.resend = resend;
     // An unanswered refresh of the plant-room window just ends: Now can be pressed again.

@@ -32,12 +32,6 @@ PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     lineWait_ = make(&PollCycle::tickLineWait, kLineLookMs);
 }
 
-void PollCycle::rearm(Timer* t, int ms) {
-    t->setEnabled(false);
-    t->setInterval(ms);
-    t->setEnabled(true);
-}
-
 // ---------------------------------------------------------------- load
 
 int PollCycle::loadSeconds(platform::Recordset& info) {
@@ -68,7 +62,7 @@ void PollCycle::startFirstPoll() {
     if (!w_.link().port_open) return;
     // Another window's poll a moment ago delays it only while that poll's reply is on the line.
     if (lineBusy() || replyComing()) {
-        rearm(firstPoll, kLineLookMs);
+        firstPoll->restart(kLineLookMs);
         return;
     }
     tickFirstPoll();
@@ -87,7 +81,7 @@ void PollCycle::send_status_poll() {
     if (firstAskedAt_ < 0) firstAskedAt_ = w_.clock().msecs();
     if (watchdogWaits_) {
         watchdogWaits_ = false;
-        rearm(watchdog, answerMs());
+        watchdog->restart(answerMs());
     }
     LinkState& link = w_.link();
     if (!link.port_open) return;
@@ -121,7 +115,7 @@ void PollCycle::nowstatus_Click() {
     single_poll_pending = true;
     if (busy) {
         now_waits_ = true;
-        rearm(lineWait_, kLineLookMs);
+        lineWait_->restart(kLineLookMs);
         return;
     }
     pollNow();
@@ -130,7 +124,7 @@ void PollCycle::nowstatus_Click() {
 void PollCycle::pollNow() {
     send_status_poll();
     c_.now->setEnabled(false);
-    rearm(timeout, w_.link().baud_factor * profile_.replyTimeoutMs);
+    timeout->restart(w_.link().baud_factor * profile_.replyTimeoutMs);
     single_poll_pending = true;
 }
 
@@ -145,7 +139,7 @@ void PollCycle::tickLineWait() {
         return;
     }
     if (replyComing()) {
-        rearm(lineWait_, kLineLookMs);
+        lineWait_->restart(kLineLookMs);
         return;
     }
     now_waits_ = false;
@@ -161,9 +155,9 @@ void PollCycle::startstatus_Click() {
     // beside it, and its reply or time-out leaves the buttons as polling.
     const int ms = periodFromSeconds();
     lastPeriodMs_ = ms;
-    rearm(period, ms);
+    period->restart(ms);
     if (profile_.startWritesSeconds) c_.seconds->setText(platform::NumText(ms / 1000.0));
-    rearm(watchdog, kWatchdogMs);
+    watchdog->restart(kWatchdogMs);
     firstAskedAt_ = -1;
     watchdogWaits_ = false;
     c_.showCeased(false);
@@ -181,7 +175,7 @@ bool PollCycle::stopstatus_Click() {
         watchdog->setEnabled(false);
     } else if (watchdogWaits_) {
         // Without polling the watchdog counts from here as it counts from a reply.
-        rearm(watchdog, kWatchdogMs);
+        watchdog->restart(kWatchdogMs);
     }
     watchdogWaits_ = false;
     period->setEnabled(false);
@@ -242,7 +236,7 @@ bool PollCycle::putOff(Timer* t) {
         look.dueSince = -1;
         return false;
     }
-    rearm(t, kArrivingStepMs);
+    t->restart(kArrivingStepMs);
     return true;
 }
 
@@ -250,11 +244,11 @@ bool PollCycle::putOff(Timer* t) {
 
 void PollCycle::tickPeriod() {
     if (putOff(period)) return;
-    rearm(period, secondsMs(true).value_or(lastPeriodMs_));
+    period->restart(secondsMs(true).value_or(lastPeriodMs_));
     if (lineBusy()) return;
     send_status_poll();
     c_.now->setEnabled(false);
-    if (profile_.resend) rearm(resend, w_.link().resend_interval);
+    if (profile_.resend) resend->restart(w_.link().resend_interval);
 }
 
 void PollCycle::tickResend() {
@@ -264,8 +258,8 @@ void PollCycle::tickResend() {
         resend->setEnabled(false);
         return;
     }
-    rearm(resend, w_.link().resend_interval);
-    rearm(period, secondsMs(true).value_or(lastPeriodMs_));
+    resend->restart(w_.link().resend_interval);
+    period->restart(secondsMs(true).value_or(lastPeriodMs_));
     send_status_poll();
     c_.now->setEnabled(false);
 }
@@ -294,7 +288,7 @@ void PollCycle::tickWatchdog() {
         }
         const qint64 waited = w_.clock().msecs() - firstAskedAt_;
         if (waited < answerMs()) {
-            rearm(watchdog, int(answerMs() - waited));
+            watchdog->restart(int(answerMs() - waited));
             return;
         }
     }
@@ -314,7 +308,7 @@ void PollCycle::tickFirstPoll() {
     firstPoll->setEnabled(false);
     // The first poll waits while long work holds the line or another reply is coming in.
     if (lineBusy() || replyComing()) {
-        rearm(firstPoll, kLineLookMs);
+        firstPoll->restart(kLineLookMs);
         return;
     }
     QPointer<PollCycle> self(this);
@@ -322,7 +316,7 @@ void PollCycle::tickFirstPoll() {
     if (!self || !w_.forms.isLoaded(&w_)) return;
     c_.now->setEnabled(true);
     single_poll_pending = false;
-    rearm(watchdog, kWatchdogMs);
+    watchdog->restart(kWatchdogMs);
     c_.showCeased(false);
 }
 
@@ -343,9 +337,9 @@ void PollCycle::replyEnds(bool complete) {
     UnitLine::of(w_.forms).replyEnded();
     if (complete) {
         c_.paintLastUpdate(colours::kGreen);
-        rearm(highlight, kHighlightMs);
+        highlight->restart(kHighlightMs);
     }
-    rearm(watchdog, kWatchdogMs);
+    watchdog->restart(kWatchdogMs);
     firstAskedAt_ = -1;
     watchdogWaits_ = false;
     resend->setEnabled(false);

@@ -124,7 +124,6 @@ private:
     void tickLineWait();
     platform::Timer* lineWait_;
     bool now_waits_ = false;
-    void rearm(platform::Timer* t, int ms);
     // Periodic polling is on (Stop alone does not say so: some windows load with it enabled).
     bool polling() const { return period->Enabled(); }
     // A tick that falls due while a reply is still arriving waits a step and looks again: the

@@ -16,12 +16,6 @@ constexpr int kMarkMs = 500;
 // keeps the progress bar's maximum above 0 and the repeat within the timer's reach.
 constexpr int kDefaultSeconds = 15, kMinSeconds = 2, kMaxSeconds = 65;
 
-void rearm(platform::Timer* t, int ms) {
-    t->setEnabled(false);
-    t->setInterval(ms);
-    t->setEnabled(true);
-}
-
 using evapstatus::Kind;
 
 // Where the shown fields go, per kind, in the order they are decoded. A step either puts a
@@ -94,7 +88,7 @@ void frmcoilmark::Command1_Click(int Index) {
     request_channel = qint16(Index);
     request_channel_text = QStringLiteral("%1").arg(Index, 3, 10, QLatin1Char('0'));
     send_evap_addon_poll();
-    rearm(Timer2, kStartTimeoutMs);
+    Timer2->restart(kStartTimeoutMs);
 }
 
 void frmcoilmark::send_evap_addon_poll() {
@@ -124,11 +118,11 @@ void frmcoilmark::start_do() {
     Timer2->setEnabled(false);
     ProgressBar1->setVisible(true);
     Label2->setVisible(true);
-    rearm(Timer1, kFirstTickMs);
+    Timer1->restart(kFirstTickMs);
     tick_count = 0;
     ProgressBar1->setValue(0);
     ComCancel->setVisible(true);
-    rearm(Timer3, seconds() * 1000);
+    Timer3->restart(seconds() * 1000);
 }
 
 void frmcoilmark::Timer1_Timer() {
@@ -136,7 +130,7 @@ void frmcoilmark::Timer1_Timer() {
     ++tick_count;
     ProgressBar1->setMaximum(limit);
     if (tick_count < limit) {
-        rearm(Timer1, kTickMs);
+        Timer1->restart(kTickMs);
         ProgressBar1->setValue(tick_count);
         return;
     }
@@ -188,7 +182,7 @@ void frmcoilmark::status_do() {
     paint(rec);
     if (!rec.complete()) return;
     Text10[2]->setBackColor(colours::kGreen);
-    rearm(Timer5, kMarkMs);
+    Timer5->restart(kMarkMs);
 }
 
 void frmcoilmark::paint(const evapstatus::Record& rec) {

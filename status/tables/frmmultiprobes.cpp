@@ -49,12 +49,6 @@ const Button kButtons[] = {
 
 const char* const kSpareBoxes[] = {"Chan No", "Temp", "Bank No"};
 
-void rearm(platform::Timer* t, int ms) {
-    t->setEnabled(false);
-    t->setInterval(ms);
-    t->setEnabled(true);
-}
-
 }  // namespace
 
 frmmultiprobes::frmmultiprobes(Forms& f) : PolledTable(f) {
@@ -406,7 +400,7 @@ void frmmultiprobes::Command2_Click() {
     nowstatus->setEnabled(true);
     startstatus->setEnabled(true);
     cycle->single_poll_pending = false;
-    rearm(Timer4, PollCycle::kWatchdogMs);
+    Timer4->restart(PollCycle::kWatchdogMs);
     Text1->setVisible(false);
 }
 

@@ -1,5 +1,6 @@
 // The plant window's frame: controls, load and unload, view switch, polling and the timers.
 #include "status/tables/frmstatusp.h"
+#include "common/CommandFrame.h"
 
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -23,7 +24,7 @@ const QString kCeased = QStringLiteral("COMMUNICATIONS HAVE CEASED");
 PollProfile plantProfile() {
     PollProfile p;
     p.guard = GuardCaller::Statusp;
-    p.poll = QByteArray("T") + char(4);
+    p.poll = QByteArray("T") + frame::EOT;
     p.replyTimeoutMs = 3000;
     p.resend = false;
     p.stopEndsWatchdog = false;

@@ -1,5 +1,6 @@
 // The compressor monitor add-on view of the plant window, its alarm request and alarm list.
 #include "status/tables/PlantStatus.h"
+#include "common/CommandFrame.h"
 #include "link/UnitLine.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -278,7 +279,7 @@ void frmstatusp::send_addon_poll() {
     if (link().version() < 8 || !link().port_open) return;
     // Long work holds the line: the alarms are asked again after the next status reply.
     UnitLine& line = UnitLine::of(forms);
-    if (line.send(this, Preamble + "t" + char(4), cycle->answerMs()) != UnitLine::Sent::Yes) return;
+    if (line.send(this, Preamble + "t" + frame::EOT, cycle->answerMs()) != UnitLine::Sent::Yes) return;
     line.pollPending();
 }
 
@@ -295,8 +296,6 @@ void frmstatusp::statuspa_do() {
         for (size_t b = 0; b < temps.size(); ++b) Temp[int(b)]->setText(sensorText(temps[b], true));
         if (int(temps.size()) < kBanks) return;
     }
-    cycle->watchdog->setEnabled(false);
-    cycle->watchdog->setInterval(PollCycle::kWatchdogMs);
-    cycle->watchdog->setEnabled(true);
+    cycle->watchdog->restart(PollCycle::kWatchdogMs);
     cycle->highlight->setEnabled(false);
 }

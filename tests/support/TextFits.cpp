@@ -88,7 +88,7 @@ int widest(const QFontMetrics& fm, const QString& text) {
     return w;
 }
 
-// Parts of composite controls are checked as the control they belong to.
+// The inner widgets of composite controls are checked as the control they belong to.
 bool insideComposite(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||

@@ -1,0 +1,188 @@
+// The channel window as the operator feels it: from the click to the last repaint, the event
+// loop and the painting included, inside the maximised frame on a 1280x1024 screen. Two
+// actions: a channel chosen with a click on its button, and a click on the tab of the other of
+// the first two main pages. The click goes to the window as a mouse press and release; the
+// time runs until the window has painted for the last time and the event loop has nothing
+// left to do. Goal for each: under one 60 Hz frame (16.7 ms). Prints the median, the spread
+// and where the time went (the handler, painting, the rest of the loop).
+// Arguments: the runs of each action (default 200).
+#include "bench/support/Bench.h"
+#include "channels/display/channels.h"
+#include "platform/Database.h"
+#include "tests/support/TextFits.h"
+
+#include <QTabBar>
+#include <QTest>
+#include <map>
+#include <QTimer>
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+
+// Every channel connected and printed, control types 0-7 in turn, five banks of compressors
+// and condensers (as channels_bench).
+void prepare(testing_support::ProgramFolder& folder) {
+    auto db = platform::Database::Open(folder.file(QStringLiteral("t-1.mdb")));
+    db->exec(QStringLiteral("UPDATE setpoints SET connected = 1, print_type = 5, channel_control_type = channel % 8"));
+    platform::Recordset rs(db, QStringLiteral("setpoints"));
+    rs.setAbsolutePosition(0);
+    rs.Edit();
+    const int counts[] = {6, 6, 5, 5, 5}, condensers[] = {3, 3, 2, 2, 2};
+    for (int b = 0; b < 5; ++b) {
+        rs.setField(78 + b, 20);
+        rs.setField(155 + b, counts[b]);
+        rs.setField(160 + b, condensers[b]);
+        rs.setField(218 + b, b % 2);
+    }
+    rs.setField(83, 5);
+    rs.Update();
+}
+
+// The application, timing what the event loop spends while a click is watched: every paint
+// event by the class of the widget painted (paint events do not nest), and the outermost
+// events by type (their time includes the paint events they send).
+class TimedApp : public QApplication {
+public:
+    TimedApp(int& argc, char** argv) : QApplication(argc, argv) {
+        setQuitOnLastWindowClosed(false);
+        platform::PinFonts();
+        platform::UseProgramStyle();
+    }
+    bool notify(QObject* o, QEvent* e) override {
+        if (!watching) return QApplication::notify(o, e);
+        const QEvent::Type type = e->type();
+        QElapsedTimer t;
+        t.start();
+        ++depth_;
+        const bool r = QApplication::notify(o, e);
+        --depth_;
+        const qint64 ns = t.nsecsElapsed();
+        if (type == QEvent::Paint) {
+            ++paints;
+            spent[QByteArray("  paint ") + o->metaObject()->className()] += ns;
+        }
+        if (depth_ == 0) spent[QByteArray("event ") + QByteArray::number(int(type))] += ns;
+        return r;
+    }
+
+    bool watching = false;
+    int paints = 0;
+    std::map<QByteArray, qint64> spent;
+
+private:
+    int depth_ = 0;
+};
+
+struct Run {
+    double totalMs;    // from the press to the end of the last repaint
+    double handlerMs;  // the press and release delivered (the click's handler runs in them)
+    int paints;
+};
+
+// Clicks at `at` in `target` and runs the event loop until it has been idle for a while; the
+// time to the end of the last pass that painted.
+Run click(QWidget* target, QPoint at, TimedApp& watch) {
+    // Whatever was pending before the click is done first.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    watch.paints = 0;
+    watch.watching = true;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    const double handlerMs = bench::msSince(clock);
+    qint64 lastPassEnd = clock.nsecsElapsed();
+    // A repaint the click caused comes within a few passes of the loop; 50 ms with nothing to
+    // paint ends the watch (that wait is not counted, and spends no time of its own).
+    bool quiet = false;
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, [&] { quiet = true; });
+    idle.start(50);
+    while (!quiet) {
+        const int before = watch.paints;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (watch.paints != before) {
+            lastPassEnd = clock.nsecsElapsed();
+            idle.start(50);
+        }
+    }
+    watch.watching = false;
+    return {double(lastPassEnd) / 1e6, handlerMs, watch.paints};
+}
+
+void report(const char* what, const std::vector<Run>& runs, const std::map<QByteArray, qint64>& spent) {
+    std::vector<double> total, handler;
+    int paints = 0;
+    for (const Run& r : runs) {
+        total.push_back(r.totalMs);
+        handler.push_back(r.handlerMs);
+        paints += r.paints;
+    }
+    std::vector<double> sorted = total;
+    std::sort(sorted.begin(), sorted.end());
+    const double med = bench::median(total);
+    std::printf("%-38s median %6.2f ms (%.2f of a 60 Hz frame), 10%%-90%% %.2f-%.2f ms; click handled in %.2f ms; "
+                "%.0f paint events%s\n",
+                what, med, med / kFrameMs, sorted[sorted.size() / 10], sorted[sorted.size() * 9 / 10],
+                bench::median(handler), double(paints) / double(runs.size()), med < kFrameMs ? "" : "  OVER GOAL");
+    // Where the time went, per click: the largest shares.
+    std::vector<std::pair<qint64, QByteArray>> shares;
+    for (const auto& [name, ns] : spent) shares.push_back({ns, name});
+    std::sort(shares.rbegin(), shares.rend());
+    for (size_t i = 0; i < shares.size() && i < 12; ++i)
+        std::printf("    %-40s %6.2f ms\n", shares[i].second.constData(), double(shares[i].first) / 1e6 / double(runs.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The screen the program is laid out for: the frame opens maximised on it.
+    const QString screens = testing_support::useFixedScreens({QSize(1280, 1024)});
+    TimedApp app(argc, argv);
+    QFile::remove(screens);
+    const int n = bench::runs(argc, argv, 200);
+    bench::Program program(prepare);
+    MDIForm1& frame = program.frame();
+    frame.showMaximized();
+    frame.mnuchannelson_Click();
+    channels* w = program.forms().find<channels>();
+    if (!w) return 1;
+    bench::spin([] { return false; }, 300);
+
+    std::vector<Run> choices, switches;
+    // The buttons of the first page of channels and those of channels 201-216, always shown.
+    std::vector<int> shown;
+    for (int c = 1; c <= 40; ++c) shown.push_back(c);
+    for (int c = 201; c <= 216; ++c) shown.push_back(c);
+    for (int i = 0; i < n; ++i) {
+        QPushButton* b = w->Command1[shown[size_t(i * 7) % shown.size()]];
+        choices.push_back(click(b, b->rect().center(), app));
+    }
+    if (w->selected_channel != shown[size_t((n - 1) * 7) % shown.size()]) {
+        std::printf("the last click did not choose its channel\n");
+        return 1;
+    }
+    const std::map<QByteArray, qint64> choiceSpent = std::exchange(app.spent, {});
+    // The main pages switched on a room channel (channels 201 and up show other pages).
+    w->Command1[1]->click();
+    QTabBar* bar = w->SSTab1->tabBar();
+    int missed = 0;
+    for (int i = 0; i < n; ++i) {
+        const int to = 1 - w->SSTab1->currentIndex();
+        switches.push_back(click(bar, bar->tabRect(to).center(), app));
+        // A click QTest times as the second of a double click leaves the page: not counted.
+        if (w->SSTab1->currentIndex() != to) {
+            switches.pop_back();
+            ++missed;
+        }
+    }
+    report("choosing a channel (click to repaint)", choices, choiceSpent);
+    if (switches.size() < size_t(n) / 2) {
+        std::printf("the tab clicks did not switch the page\n");
+        return 1;
+    }
+    report("switching the first two main pages", switches, app.spent);
+    if (missed) std::printf("    (%d tab clicks that did not switch the page left out)\n", missed);
+    return 0;
+}
