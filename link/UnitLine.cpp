@@ -8,7 +8,6 @@
 
 #include <QPointer>
 
-
 namespace {
 
 constexpr int kNoticeLookMs = 250;

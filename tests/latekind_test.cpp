@@ -170,9 +170,11 @@ const std::vector<Kind>& LateKind::kinds() {
 }
 
 // Where the line cuts the two replies back to back: none (one read), around the join, inside
-// each, and two more drawn from the run's split seed.
+// each, and two more drawn from the run's split seed (every byte boundary with R48_ALL_CUTS=1).
 std::vector<int> cuts(int late, int total) {
     std::set<int> at{0, late / 2, late - 1, late, late + 1, late + (total - late) / 2, total - 1};
+    if (qEnvironmentVariable("R48_ALL_CUTS") == QLatin1String("1"))
+        for (int i = 1; i < total; ++i) at.insert(i);
     std::mt19937_64 random(testing_support::splitSeed() + quint64(late) * 131 + quint64(total));
     std::uniform_int_distribution<int> any(1, total - 1);
     for (int k = 0; k < 2; ++k) at.insert(any(random));
