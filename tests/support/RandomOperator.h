@@ -352,6 +352,10 @@ private:
         if (--phaseLeft_ <= 0) nextPhase();
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
         if (!forms().link.port_open && (quiet_ || chance(40))) return connect();
+        // In a quiet stretch a call the far end dropped is dialled again.
+        if (quiet_ && u_->modem && !forms().frameHeld() &&
+            (!forms().link.modem_connected || u_->modem->state() != unitsim::ModemUnit::State::Online))
+            return connect();
         const bool working = workRunning();
         if (quiet_) return quietAct(working);
         // Between a cut upload and the next, now and then the program ends and starts again.
@@ -694,7 +698,10 @@ private:
         if (!w) return;
         QList<QLineEdit*> boxes;
         for (QLineEdit* e : w->findChildren<QLineEdit*>())
-            if (usable(e, w) && !e->isReadOnly()) boxes << e;
+            // The selection window's unit list is left alone (it would take the unit under test
+            // away), its typed entry included.
+            if (usable(e, w) && !e->isReadOnly() && !(qobject_cast<ccForm1*>(w) && qobject_cast<QComboBox*>(e->parent())))
+                boxes << e;
         if (boxes.isEmpty()) return;
         QLineEdit* box = boxes[pick(int(boxes.size()))];
         static const char* kTexts[] = {"0", "1", "5", "12", "45", "99", "250", "-3", "x", "1.5", "", "9999"};
@@ -945,6 +952,13 @@ private:
         }
         const QPointer<ccForm1> held(sel);
         if (!held || !held->dial_num->isEnabled() || !held->dial_num->isVisible()) return;
+        // Keys at the selection window may have moved its connection type: set back to modem.
+        if (quiet_ && !held->Option2[0]->isChecked() && usable(held->Option2[0], held)) {
+            note("click ccForm1.Option2_0 (modem)");
+            QTest::mouseClick(held->Option2[0], Qt::LeftButton, {}, held->Option2[0]->rect().center());
+            settle();
+            if (!held) return;
+        }
         note("dial");
         lineAction("dial");
         held->dial_num->click();
@@ -956,8 +970,23 @@ private:
             advance(100);
         }
         const bool up = !u_->program->ui.ended() && identified();
-        remark(up ? "  connected" : "  no call");
+        remark(up ? "  connected"
+                  : "  no call (modem " + std::to_string(int(u_->modem->state())) + ", program " +
+                        (forms().link.modem_connected ? "connected" : "not connected") + (forms().link.port_open ? ", port open" : ", port closed") + ", dials " + std::to_string(u_->modem->dialStrings.size()) + ")");
         if (up) ++tally_["calls connected"];
+        failedDials_ = up ? 0 : failedDials_ + 1;
+        // In a quiet stretch, a program that will not dial any more is started again.
+        if (!up && quiet_ && failedDials_ >= 3 && !u_->program->ui.ended()) {
+            failedDials_ = 0;
+            return switchedOff();
+        }
+        // In a quiet stretch the operator hangs up what is left of the call before dialling again.
+        if (!up && quiet_ && held && !u_->program->ui.ended() && usable(held->cancel_dial, held)) {
+            note("click ccForm1.cancel_dial (no call)");
+            QTest::mouseClick(held->cancel_dial, Qt::LeftButton, {}, held->cancel_dial->rect().center());
+            settle();
+            advance(1500);
+        }
     }
 
     // A call is up: the unit is heard through the modem.
@@ -976,7 +1005,10 @@ private:
         // While a transfer runs, the line's end (a restart, "nocomp", a lost call) more often:
         // each must end the transfer with its one box.
         static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0};
-        const int* weights = transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
+        // A notice heard while long work runs, then the work cut: the notice waits under its box.
+        static const int kNoticeWaits[kEvents] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0};
+        const bool noticeWaits = workRunning() && !notices_.empty();
+        const int* weights = noticeWaits ? kNoticeWaits : transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
         int total = 0;
         for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
         int roll = pick(total), event = 0;
@@ -1118,13 +1150,15 @@ private:
         const bool ofWork = endsWork || (ending && workAtLastCheck_) || lineEventBox(b) || confirmTitles().contains(b.title);
         judgeBox(b);
         boxes_.push_back({title, ++seq_, endsWork, ofWork});
-        openMarks_.push_back({"the box \"" + title + "\"", programWrote()});
+        openMarks_.push_back({"the box \"" + title + "\"", programWrote(), runningWorks()});
         using platform::Answer;
         using platform::Buttons;
         if (b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Re do the last command"), Qt::CaseInsensitive) ||
             b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Redo the last command"), Qt::CaseInsensitive))
             redo_ = true;
-        if (depth_ < 2 && chance(endsWork ? 60 : 40)) {
+        // Mostly a while under a box of long work with a notice held: the notice must wait it out.
+        const bool noticeHeld = UnitLine::of(forms()).new_alarm_held || !notices_.empty();
+        if (depth_ < 2 && chance(endsWork ? (noticeHeld ? 90 : 60) : 40)) {
             if (endsWork && !notices_.empty() && notices_.back().seq < boxes_.back().seq)
                 ++tally_["time under a box of long work, a notice waiting"];
             if (endsWork && UnitLine::of(forms()).new_alarm_held)
@@ -1134,6 +1168,8 @@ private:
             advance(50 + pick(2500));
             --depth_;
         }
+        if (const std::string w = closedWindowTimer(); !w.empty())
+            laterFail("a timer of the closed window " + w + " is running under the box \"" + title + "\"");
         boxes_.pop_back();
         openMarks_.pop_back();
         std::vector<Answer> choices;
@@ -1171,7 +1207,7 @@ private:
     void underDialog(const QString& kind) {
         remark("  dialog " + kind.toStdString());
         ++tally_["dialog " + kind.toStdString()];
-        openMarks_.push_back({"the " + kind.toStdString() + " dialog", programWrote()});
+        openMarks_.push_back({"the " + kind.toStdString() + " dialog", programWrote(), runningWorks()});
         if (depth_ < 2 && chance(60)) {
             ++depth_;
             if (!quiet_ && chance(30)) unitEvent();
@@ -1339,19 +1375,26 @@ private:
         if (f.preamble == 61 && oneSent_.first != actions_) oneSent_ = {actions_, u_->unit->downloadsStored.size()};
         // Long work's requests: each read with the frame held; and under a box or dialog nothing
         // but those is written.
-        const bool logWork = f.preamble == 0 && ((!f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u")) ||
-                                                 (f.eot && f.body.isEmpty()) || (!f.eot && f.body == "V"));
-        const bool alarmWork = f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b");
-        const bool work = transfer || logWork || alarmWork;
-        const bool ofRunningWork = (transfer && transferRunning()) ||
-                                   ((logWork || alarmWork) && (running(Work::History) || running(Work::Power) || running(Work::Alarms)));
-        const std::string request = std::to_string(f.preamble) + " \"" + f.body.toStdString() + "\"" + (f.eot ? " (EOT)" : "");
+        // The long work a request may belong to.
+        unsigned kinds = 0;
+        if (transfer) kinds = bit(Work::UploadAll) | bit(Work::DownloadAll) | bit(Work::OneChannel);
+        if (f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U")) kinds = bit(Work::History);
+        if (f.preamble == 0 && !f.eot && (f.body == "s" || f.body == "u")) kinds = bit(Work::Power);
+        if (f.preamble == 0 && f.eot && f.body.isEmpty()) kinds = bit(Work::History) | bit(Work::Power) | bit(Work::Alarms);
+        if ((f.preamble == 0 && !f.eot && f.body == "V") || (f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b")))
+            kinds = bit(Work::Alarms);
+        const bool ofRunningWork = (kinds & runningWorks()) != 0;
+        const std::string request = std::to_string(f.preamble) + " \"" +
+                                    (f.body.size() > 24 ? f.body.left(24).toStdString() + "..." : f.body.toStdString()) + "\"" +
+                                    (f.eot ? " (EOT)" : "");
         if (rules_.frameHeldAtEachRequest && ofRunningWork && !forms().frameHeld())
             laterFail("the unit read the request " + request + " of " + worksRunning() + " while the frame was not held");
-        if (rules_.quietUnderBoxes && !openMarks_.empty() && u_->unit->bytesRead() > openMarks_.front().second &&
-            !(work && ofRunningWork))
-            laterFail("the unit was sent " + request + " while " + openMarks_.front().first + " was open (" +
-                      std::to_string(u_->unit->bytesRead() - openMarks_.front().second) + " bytes after it opened)");
+        // Under a box or dialog: only the requests of long work that ran when the first of them
+        // opened, and runs still.
+        if (rules_.quietUnderBoxes && !openMarks_.empty() && u_->unit->bytesRead() > openMarks_.front().written &&
+            !(kinds & runningWorks() & openMarks_.front().works))
+            laterFail("the unit was sent " + request + " while " + openMarks_.front().what + " was open (" +
+                      std::to_string(u_->unit->bytesRead() - openMarks_.front().written) + " bytes after it opened)");
         if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
             u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
     }
@@ -1421,6 +1464,13 @@ private:
         }
         return "?";
     }
+    static unsigned bit(Work k) { return 1u << unsigned(k); }
+    unsigned runningWorks() const {
+        unsigned out = 0;
+        for (Work k : kWorks)
+            if (running(k)) out |= bit(k);
+        return out;
+    }
     bool transferRunning() const { return running(Work::UploadAll) || running(Work::DownloadAll) || running(Work::OneChannel); }
     bool workRunning() const {
         for (Work k : kWorks)
@@ -1450,13 +1500,8 @@ private:
                 ++tally_["window " + w->objectName().toStdString()];
             }
         }
-        if (rules_.closedWindowTimers)
-            for (const QPointer<Form>& w : seen_) {
-                if (!w || f.isLoaded(w)) continue;
-                for (platform::Timer* t : w->findChildren<platform::Timer*>())
-                    if (t->Enabled())
-                        return fail("a timer of the closed window " + w->objectName().toStdString() + " is running");
-            }
+        if (const std::string w = closedWindowTimer(); !w.empty())
+            return fail("a timer of the closed window " + w + " is running");
         const bool work = workRunning();
         const bool held = f.frameHeld();
         if (rules_.frameFollowsWork) {
@@ -1501,6 +1546,18 @@ private:
             if (rules_.logRowsOnce && !checkLog(unitFile(), table)) return false;
         if (rules_.alarmRowsOnce && !checkAlarms()) return false;
         return true;
+    }
+
+    // A window closed (unloaded) whose timer still runs: freed only once no box is open, so
+    // looked for under boxes too.
+    std::string closedWindowTimer() {
+        if (!rules_.closedWindowTimers) return {};
+        for (const QPointer<Form>& w : seen_) {
+            if (!w || forms().isLoaded(w)) continue;
+            for (platform::Timer* t : w->findChildren<platform::Timer*>())
+                if (t->Enabled()) return w->objectName().toStdString();
+        }
+        return {};
     }
 
     QList<QAction*> closingControls() const {
@@ -1934,6 +1991,7 @@ private:
     int phaseLeft_ = 0;
     bool restartSoon_ = false;
     int target_ = -1;
+    int failedDials_ = 0;  // dials in a row that brought no call
     // The operator has typed into the alarm log's record boxes since its last reload: its rows
     // need not be as the unit sent them.
     bool handEdited_ = false;  // the kind of work a quiet stretch is after  // a log upload was cut: the program may end before the next
@@ -1945,7 +2003,12 @@ private:
     std::map<int, unitchannels::Bounds> bounds_;
     // The boxes and dialogs open, outermost first: what each is, and how far the program's
     // writes reached as it opened.
-    std::vector<std::pair<std::string, qint64>> openMarks_;
+    struct OpenMark {
+        std::string what;
+        qint64 written;  // the program's writes as it opened
+        unsigned works;  // the long work running as it opened
+    };
+    std::vector<OpenMark> openMarks_;
     std::unique_ptr<QObject> stallTimer_;
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
