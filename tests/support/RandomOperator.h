@@ -358,6 +358,10 @@ private:
             return connect();
         const bool working = workRunning();
         if (quiet_) return quietAct(working);
+        if (noticeThenCut_) {
+            noticeThenCut_ = false;
+            if (working && unitHeard()) return noticeThenCut();
+        }
         // Between a cut upload and the next, now and then the program ends and starts again.
         if (restartSoon_ && !working && !forms().frameHeld()) {
             restartSoon_ = false;
@@ -424,6 +428,9 @@ private:
         quiet_ = !quiet_;
         phaseLeft_ = quiet_ ? 16 + pick(8) : 10 + pick(12);
         remark(quiet_ ? "(a quiet stretch)" : "(an eventful stretch)");
+        // Work a quiet stretch left running meets a notice and then its cut: the notice must wait
+        // under the box that ends it.
+        if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
         if (!quiet_) return;
         if (u_->unit->stalled()) answerHeld();
         if (silent_) answerAgain(false);
@@ -1097,6 +1104,20 @@ private:
             break;
         }
         }
+        settle();
+    }
+
+    void noticeThenCut() {
+        unitsim::R48Unit& unit = *u_->unit;
+        if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
+        const bool heard = programHears();
+        note(std::string("unit: alm-new (an alarm logged), then silent after 1 more") + (heard ? "" : " (not heard)"));
+        if (heard) notices_.push_back({++seq_, now(), false});
+        unit.newAlarmNotice();
+        trouble();
+        silent_ = true;
+        transferCountdown_ = 1;
+        unit.dataLog.silentAfter = unit.powerLog.silentAfter = unit.alarmLog.silentAfter = 1;
         settle();
     }
 
@@ -1991,7 +2012,8 @@ private:
     int phaseLeft_ = 0;
     bool restartSoon_ = false;
     int target_ = -1;
-    int failedDials_ = 0;  // dials in a row that brought no call
+    int failedDials_ = 0;
+    bool noticeThenCut_ = false;  // the eventful stretch begins with a notice and a cut  // dials in a row that brought no call
     // The operator has typed into the alarm log's record boxes since its last reload: its rows
     // need not be as the unit sent them.
     bool handEdited_ = false;  // the kind of work a quiet stretch is after  // a log upload was cut: the program may end before the next
