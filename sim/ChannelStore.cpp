@@ -162,6 +162,14 @@ bool ChannelStore::sentDown(int field, int index, double version)
     return index == 0;
 }
 
+int ChannelStore::uploadWidth(int field, double version)
+{
+    for (const Place& p : kPlaces)
+        if (p.field == field)
+            return p.field == CompressorTypeField && !wideCompressorType(version) ? 1 : p.width;
+    return 0;
+}
+
 QByteArray ChannelStore::uploadRecord(int index, double version) const
 {
     QByteArray out = QByteArray::number(index).rightJustified(IndexWidth, ' ');

@@ -31,6 +31,9 @@ public:
     static bool sentUp(int field, int index, double version);
     static bool sentDown(int field, int index, double version);
 
+    // How many characters the upload record gives a field (0: none).
+    static int uploadWidth(int field, double version);
+
     // The upload record of one channel, without the keyword after it.
     QByteArray uploadRecord(int index, double version) const;
 

@@ -20,7 +20,18 @@ void R48Unit::answerIdentity() {
     }
 }
 
+void R48Unit::answerHeld() {
+    stalled_ = false;
+    const std::vector<Frame> held = std::move(held_);
+    held_.clear();
+    for (const Frame& f : held) R48Unit::onFrame(f);
+}
+
 void R48Unit::onFrame(const Frame& frame) {
+    if (stalled_) {
+        held_.push_back(frame);
+        return;
+    }
     const bool connectRequest = frame.preamble == 30 && frame.body == "CONNECTK" && frame.eot;
     const bool identityRequest = frame.preamble == 0 && frame.body == "K" && !frame.eot;
     if (connectRequest || identityRequest) answerIdentity();

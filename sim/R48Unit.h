@@ -89,6 +89,14 @@ public:
     // ---- set point writes ----
     ParamEcho setpointWrites;
 
+    // ---- a busy unit ----
+    // While stalled the unit takes requests in and answers none of them; answerHeld() answers
+    // every request it holds, back to back, in the order they came. Notices still go out.
+    void stall() { stalled_ = true; }
+    void answerHeld();
+    bool stalled() const { return stalled_; }
+    size_t heldRequests() const { return held_.size(); }
+
 protected:
     void onFrame(const Frame& frame) override;
 
@@ -101,6 +109,8 @@ private:
     bool inRun_ = false;  // answering a run of "c"
     ChannelStore::Download pending_;
     bool hasPending_ = false;
+    bool stalled_ = false;
+    std::vector<Frame> held_;
 };
 
 }  // namespace unitsim

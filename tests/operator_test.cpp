@@ -39,6 +39,9 @@ double capSeconds() {
     return 90;
 }
 
+const char* const kCompleted[] = {"Upload all",      "Download all",     "one channel uploaded", "one channel downloaded",
+                                  "data log upload", "power log upload", "alarm log upload"};
+
 void runAll(const std::vector<Run>& all, int defaultSteps) {
     testing_support::RandomOperator::Rules rules;
     for (const Run& run : all) {
@@ -48,7 +51,17 @@ void runAll(const std::vector<Run>& all, int defaultSteps) {
         std::cout << "[ OPERATOR ] seed " << run.seed << (run.line == Line::Modem ? " (modem line)" : "") << ": "
                   << op.steps() << " steps" << (op.cappedOut() ? " (the time cap ended the walk early)" : "")
                   << (ok ? "" : ", broken") << "\n"
-                  << op.tally() << std::flush;
+                  << op.tally();
+        // Quiet stretches let work complete: every kind at least once in a default walk.
+        std::cout << "  completed with no box:";
+        for (const char* kind : kCompleted) {
+            const auto it = op.completed().find(kind);
+            const int n = it == op.completed().end() ? 0 : it->second;
+            std::cout << " " << kind << " " << n << ";";
+            if (ok && !std::getenv("R48_OPERATOR_STEPS") && !op.cappedOut())
+                EXPECT_GT(n, 0) << "seed " << run.seed << " completed no " << kind;
+        }
+        std::cout << "\n" << std::flush;
     }
 }
 

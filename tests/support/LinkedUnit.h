@@ -87,6 +87,12 @@ struct LinkedUnit {
         frame->mnuexit->trigger();
         ASSERT_TRUE(program->ui.ended());
         ASSERT_TRUE(program->forms->loaded().empty());
+        ASSERT_NO_FATAL_FAILURE(startAgain(connect));
+    }
+    // A new program on the same folder and unit after the last one ended, or was cut off in the
+    // middle of its work (the machine switched off): the unit left as it was.
+    // Call through ASSERT_NO_FATAL_FAILURE.
+    void startAgain(bool connect = true) {
         // The unit's pending replies ran on the old program's clock.
         scheduled.reset();
         program.reset();

@@ -43,6 +43,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -61,6 +62,15 @@ public:
     struct Rules {
         bool closedWindowTimers = true;
         bool downloadMatchesUnit = true;  // a Download all that ended with no box left the unit holding the database
+        bool oneChannelMatchesUnit = true;  // so did one channel's transfer, either way, for its channel
+        // Every row of the data, power and alarm logs is a record the unit logged, every field
+        // as the unit sent it.
+        bool logFieldsAsSent = true;
+        // The frame is held at each request of long work the unit reads.
+        bool frameHeldAtEachRequest = true;
+        // No request reaches the unit while a box or dialog is open, but those of long work
+        // already running.
+        bool quietUnderBoxes = true;
         bool uploadMatchesUnit = true;    // an Upload all that ended with no box left the database holding the unit's
         bool logRowsOnce = true;          // the data and power logs hold each record once, in time order
         bool alarmRowsOnce = true;
@@ -113,7 +123,7 @@ public:
             if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << steps_ << " took " << t.elapsed() << " ms\n";
             if (u_->program->ui.ended()) {
                 remark("(the program ended: started again)");
-                if (!check() || !begin()) return false;
+                if (!check() || !startAgain("the program ended")) return false;
                 continue;
             }
             if (!check()) return false;
@@ -129,6 +139,9 @@ public:
         return out;
     }
     int steps() const { return steps_; }
+    // Work completed with no box, by kind: Upload all, Download all, one channel either way,
+    // and the uploads of each log.
+    const std::map<std::string, int>& completed() const { return done_; }
     int actions() const { return actions_; }
     bool cappedOut() const { return cappedOut_; }
 
@@ -140,6 +153,10 @@ private:
         bool fresh = false;      // an upload of the new records only
         QString file;            // the database it writes into
         int asked = 0;           // the unit's count of requests for a next record when it began
+        // One channel's transfer: which way, and the unit's records sent and downloads stored
+        // when it began.
+        bool download = false;
+        size_t sentFrom = 0, storedFrom = 0;
     };
     struct OpenBox {
         std::string title;
@@ -155,9 +172,9 @@ private:
 
     // ---------------------------------------------------------------- set-up
 
-    bool begin() {
+    // What one program run knows: forgotten when the program starts again.
+    void forgetProgram() {
         seen_.clear();
-        runs_.clear();
         lastWork_ = nullptr;
         redo_ = false;
         checkedStamp_.clear();
@@ -169,13 +186,21 @@ private:
         worksAtLastCheck_.clear();
         notices_.clear();
         lastActSeq_ = 0;
+        operatorAsks_ = 0;
+        deferredAsk_ = false;
+        workAtLastCheck_ = false;
+        openMarks_.clear();
+        stallTimer_.reset();
+    }
+
+    bool begin() {
+        forgetProgram();
+        runs_.clear();
         tainted_.clear();
         cutFresh_.clear();
-        operatorAsks_ = 0;
         transferCountdown_ = 0;
         silent_ = false;
-        workAtLastCheck_ = false;
-        if (u_) u_->program->clock.pump = nullptr;
+        if (u_ && u_->program) u_->program->clock.pump = nullptr;
         u_ = std::make_unique<LinkedUnit>();
         u_->modemLine = line_ == Line::Modem;
         u_->beforeLoad = [](ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
@@ -188,8 +213,11 @@ private:
         // Each reply takes a little virtual time, so long work spans several actions.
         u_->unit->transferDelayMs = 30;
         logMinute_ = 0;
+        everData_.clear();
+        everPower_.clear();
+        everAlarms_.clear();
         for (unitsim::LogReply* log : {&u_->unit->dataLog, &u_->unit->powerLog}) {
-            for (int i = 0; i < 8; ++i) log->records.push_back(logEntry(i));
+            for (int i = 0; i < 8; ++i) log->records.push_back(logEntry(i, log == &u_->unit->powerLog));
             log->delayMs = 300;
         }
         logMinute_ = 8;
@@ -197,33 +225,85 @@ private:
         for (int i = 0; i < 5; ++i) u_->unit->alarmLog.records.push_back(nextAlarm());
         u_->unit->alarmLog.delayMs = 300;
         if (u_->modem) u_->modem->answerAfterMs = 2000;
-        u_->program->clock.pump = [this] {
-            if (u_ && u_->program) u_->restIfMoved();
-        };
         unitsim::R48Unit* unit = u_->unit.get();
         QObject::connect(unit, &unitsim::SimUnit::frameReceived, unit, [this](const unitsim::Frame& f) { onUnitFrame(f); });
-        u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
-        u_->program->ui.whileDialog = [this](const QString& kind) { remark("  dialog " + kind.toStdString() + " cancelled"); };
+        bounds_ = unitchannels::descriptorBounds(unitFile());
+        hook();
         return true;
     }
 
-    // Records the plant logs: one a minute, on one day, so every record has its own time.
-    unitsim::LogEntry logEntry(int minute) const {
+    // The operator's hands on a program: the clock's pump, its boxes and dialogs.
+    void hook() {
+        u_->program->clock.pump = [this] {
+            if (u_ && u_->program) u_->restIfMoved();
+        };
+        u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
+        u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
+    }
+
+    // The program started again on the same folder and unit, the unit as it was (a busy unit
+    // answers what it holds into the closed line). Work the old program ran counts as cut.
+    bool startAgain(const std::string& why) {
+        remark("(" + why + ": started again on the same folder and unit)");
+        ++tally_["program started again on the same folder"];
+        if (forms().frameHeld()) ++tally_["program started again in the middle of work"];
+        for (auto& [k, r] : runs_) r.explained = true;
+        if (u_->unit->stalled()) u_->unit->answerHeld();
+        // The modem drops a call when the program's port goes (no DTR).
+        if (u_->modem && u_->modem->state() != unitsim::ModemUnit::State::Command) u_->modem->carrierLost();
+        u_->program->clock.pump = nullptr;
+        forgetProgram();
+        u_->startAgain(false);
+        if (::testing::Test::HasFatalFailure() || !u_->program) return fail("the program did not start again");
+        // The new program's clock starts again at 0.
+        trouble();
+        nocompAt_ = -kTroubleMs - 1;
+        lineBusyAt_ = 0;
+        hook();
+        return true;
+    }
+
+    // Records the plant logs: one a minute, on one day (the power log on the next), so every
+    // record has its own time; values differ by record and channel, a reading code among them.
+    unitsim::LogEntry logEntry(int minute, bool power) {
         unitsim::LogEntry e;
+        e.dayMonth = power ? "13/01/" : "12/01/";
         e.time = QStringLiteral("%1:%2").arg(10 + minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0')).toLatin1();
-        e.values = {{1, "55"}, {2, "-12"}};
-        e.watts = QByteArray::number(100 + minute);
+        e.values = {{1, QByteArray::number(55 + minute % 40)},
+                    {2, QByteArray::number(-(12 + minute % 50))},
+                    {7, minute % 3 == 0 ? QByteArray("-1002") : QByteArray::number(101 + minute)},
+                    {33 + minute % 60, QByteArray::number(-250 + minute)},
+                    {203, QByteArray::number(300 + minute)},
+                    {216, QByteArray::number(minute % 90)}};
+        e.period = QByteArray::number(600 + minute);
+        e.watts = QByteArray::number(100 + 7 * minute);
+        (power ? everPower_ : everData_)[keyOf(dateOf(e))] = e;
         return e;
     }
-    // Each alarm on a channel of its own, so the log can be told apart by channel.
+    // Each alarm on a channel of its own, so the log can be told apart by channel; the channels
+    // take turns over every type, and days, months and values differ by alarm.
     unitsim::AlarmEntry nextAlarm() {
+        static const std::vector<int> kOrder = [] {
+            std::vector<int> out;
+            for (int i = 0; i < 190; ++i) {
+                out.push_back(10 + i);
+                if (i < 15) out.push_back(201 + i);
+                if (i < 48) out.push_back(217 + i);
+                if (i == 3) out.push_back(216);
+                if (i == 5) out.push_back(300);
+            }
+            return out;
+        }();
         unitsim::AlarmEntry e;
         const int n = alarmNumber_++;
-        e.channel = 10 + n % 200;
+        e.channel = kOrder[size_t(n) % kOrder.size()];
         e.description = "Room" + QByteArray::number(e.channel);
-        e.value = 250 + n;
+        e.value = n % 7 == 4 ? -1000 : n % 7 == 6 ? -1001 : 250 + 13 * n;
+        e.day = 1 + n % 28;
+        e.month = 1 + n % 12;
         e.hour = 10 + (n / 60) % 12;
         e.minute = n % 60;
+        everAlarms_[QStringLiteral("Ch %1").arg(e.channel)] = e;
         return e;
     }
 
@@ -265,10 +345,28 @@ private:
         ++actions_;
         MDIForm1* frame = forms().find<MDIForm1>();
         if (!frame) return note("no frame");
+        // The operator's press for new alarms that the alarm log put off (a reset or an upload
+        // still out): it asks later, as a notice does.
+        if (const frmalarm* a = forms().find<frmalarm>(); operatorAsks_ > 0 && a && a->new_alarm_waiting) deferredAsk_ = true;
         operatorAsks_ = 0;
+        if (--phaseLeft_ <= 0) nextPhase();
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
-        if (!forms().link.port_open && chance(40)) return connect();
+        if (!forms().link.port_open && (quiet_ || chance(40))) return connect();
+        // In a quiet stretch a call the far end dropped is dialled again.
+        if (quiet_ && u_->modem && !forms().frameHeld() &&
+            (!forms().link.modem_connected || u_->modem->state() != unitsim::ModemUnit::State::Online))
+            return connect();
         const bool working = workRunning();
+        if (quiet_) return quietAct(working);
+        if (noticeThenCut_) {
+            noticeThenCut_ = false;
+            if (working && unitHeard()) return noticeThenCut();
+        }
+        // Between a cut upload and the next, now and then the program ends and starts again.
+        if (restartSoon_ && !working && !forms().frameHeld()) {
+            restartSoon_ = false;
+            if (chance(50)) return restartNow();
+        }
         if (redo_ && !working && chance(60)) {
             acted_ = false;
             redoLongWork();
@@ -290,10 +388,16 @@ private:
             {25, 20, 20, &RandomOperator::clickCell},      {60, 40, 40, &RandomOperator::typeInBox},
             {40, 160, 200, &RandomOperator::unitEvent},    {20, 25, 25, &RandomOperator::closeWindow},
             {10, 5, 5, &RandomOperator::connect},          {120, 200, 200, &RandomOperator::passTime},
-            {0, 15, 60, &RandomOperator::statusNowBeside},
+            {0, 15, 60, &RandomOperator::statusNowBeside},  {0, 4, 4, &RandomOperator::switchedOff},
+            // A busy unit holding requests: the operator goes on starting other work.
+            {0, 0, 0, &RandomOperator::busyUnitWork},
         };
         const bool transfer = transferRunning();
-        const auto weightOf = [&](const Choice& c) { return transfer ? c.whileTransfer : working ? c.whileWorking : c.weight; };
+        const bool busyUnit = u_->unit->stalled();
+        const auto weightOf = [&](const Choice& c) {
+            if (c.fn == &RandomOperator::busyUnitWork) return busyUnit ? 150 : 0;
+            return transfer ? c.whileTransfer : working ? c.whileWorking : c.weight;
+        };
         int total = 0;
         for (const Choice& c : kChoices) total += weightOf(c);
         // An action that finds nothing to act on (no list in the window picked, say) makes way
@@ -316,6 +420,169 @@ private:
         const int ms = 10 + pick(workRunning() ? 1500 : 4000);
         note("time " + std::to_string(ms) + " ms");
         advance(ms);
+    }
+
+    // Quiet stretches, where the unit answers and the operator lets work complete, take turns
+    // with eventful ones, where the unit's events and the operator's line actions cut it.
+    void nextPhase() {
+        quiet_ = !quiet_;
+        phaseLeft_ = quiet_ ? 16 + pick(8) : 10 + pick(12);
+        remark(quiet_ ? "(a quiet stretch)" : "(an eventful stretch)");
+        // Work a quiet stretch left running meets a notice and then its cut: the notice must wait
+        // under the box that ends it.
+        if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
+        if (!quiet_) return;
+        if (u_->unit->stalled()) answerHeld();
+        if (silent_) answerAgain(false);
+    }
+
+    void quietAct(bool working) {
+        if (working || forms().frameHeld()) {
+            if (chance(75)) {
+                const int ms = 500 + pick(5000);
+                note("time " + std::to_string(ms) + " ms (quiet)");
+                return advance(ms);
+            }
+            static void (RandomOperator::*const kBeside[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
+                                                                &RandomOperator::clickCell, &RandomOperator::statusNowBeside};
+            acted_ = false;
+            (this->*kBeside[pick(int(std::size(kBeside)))])();
+            if (!acted_) advance(500);
+            return;
+        }
+        const int roll = pick(100);
+        acted_ = false;
+        if (roll < 65) {
+            targetWork();
+        } else if (roll < 80) {
+            passTime();
+        } else if (roll < 90) {
+            unitChanges();
+        } else {
+            static void (RandomOperator::*const kLight[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
+                                                               &RandomOperator::viewItem, &RandomOperator::clickCell};
+            (this->*kLight[pick(int(std::size(kLight)))])();
+        }
+        if (!acted_) passTime();
+    }
+
+    // In a quiet stretch, the work completed least often so far: its window opened first.
+    void targetWork() {
+        static const char* kKinds[] = {"Upload all", "Download all", "one channel uploaded", "one channel downloaded",
+                                       "data log upload", "power log upload", "alarm log upload"};
+        // Once each kind is done, the whole-unit transfers (the longest work) come up less.
+        const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
+        // Kept until its button is pressed: opening another window may close this one.
+        if (target_ < 0) {
+            target_ = 0;
+            for (int i = 1; i < int(std::size(kKinds)); ++i)
+                if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
+        }
+        const int least = target_;
+        MDIForm1* m = frame();
+        QAbstractButton* b = nullptr;
+        QWidget* owner = nullptr;
+        if (least <= 3) {
+            auto* c = forms().find<channels>();
+            if (!c || !c->isVisible()) return trigger("view", {m->mnuchannelson});
+            b = least == 0 ? c->uploadall : least == 1 ? c->downloadall : least == 2 ? c->uploadchan : c->downloadchan;
+            owner = c;
+        } else if (least <= 5) {
+            LogWindow* l = nullptr;
+            for (Form* f : forms().loaded())
+                if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
+            if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
+            b = chance(60) ? l->uploadnew : l->upload;
+            owner = l;
+        } else {
+            auto* a = forms().find<frmalarm>();
+            if (!a || !a->isVisible()) return trigger("view", {m->mnualarmon});
+            b = chance(60) ? a->uploadnew : a->upload;
+            owner = a;
+        }
+        if (b->isEnabled()) target_ = -1;
+        note(std::string("long work (quiet) ") + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
+             (b->isEnabled() ? "" : " (disabled)"));
+        press(b, owner);
+    }
+
+    // The unit between transfers: new log records, or its set points changed at its keypad
+    // (one field of every channel, each its own valid value), so a transfer has something to
+    // carry either way.
+    void unitChanges() {
+        if (chance(50) || transferRunning()) {
+            if (logUploadRunning()) return;
+            unitsim::R48Unit& unit = *u_->unit;
+            const int n = 2 + pick(5);
+            for (int i = 0; i < n; ++i) {
+                unit.dataLog.records.push_back(logEntry(logMinute_, false));
+                unit.powerLog.records.push_back(logEntry(logMinute_, true));
+                ++logMinute_;
+            }
+            return note("unit: " + std::to_string(n) + " new log records");
+        }
+        int f = 0;
+        do f = 1 + pick(unitsim::ChannelStore::Fields);
+        while (f == 7 || unitchannels::isTimeField(f) || (f >= 73 && f <= 77) || f == 79);
+        unitchannels::Bounds b = bounds_.at(unitsim::ChannelStore::columnOf(f));
+        // What the field's place in the record holds.
+        const int width = unitsim::ChannelStore::uploadWidth(f, u_->unit->versionNumber());
+        if (width <= 0) return;
+        if (width < 6) b.hi = std::min<qint64>(b.hi, qint64(std::pow(10, width)) - 1);
+        if (b.lo < 0 && width < 6) b.lo = std::max<qint64>(b.lo, -(qint64(std::pow(10, width - 1)) - 1));
+        if (b.hi < b.lo) return;
+        const int shift = 1 + pick(50);
+        for (int i = 0; i < unitchannels::kChannels; ++i)
+            u_->unit->channels.setField(i, f, QString::number(b.lo + (i * 37 + f * 11 + shift) % (b.hi - b.lo + 1)));
+        note("unit: field " + std::to_string(f) + " of every channel set at the keypad");
+    }
+
+    // The program ends (File > Exit where it may, else the machine switched off) and starts
+    // again on the same folder and unit.
+    void restartNow() {
+        MDIForm1* m = frame();
+        if (m && m->mnuexit->isEnabled() && chance(70)) {
+            lineAction("exit");
+            trigger("file", {m->mnuexit});
+            if (u_->program->ui.ended()) return;  // run() starts it again
+        }
+        switchedOff();
+    }
+    // The machine switched off in the middle of whatever runs: a new program on the same
+    // folder and unit.
+    void switchedOff() {
+        note("the machine is switched off" + std::string(workRunning() ? " in the middle of " + worksRunning() : ""));
+        lineAction("switched off");
+        if (!startAgain("switched off")) later_ = failure_;
+    }
+
+    // The unit stops answering for a while (busy), holding what it is asked, then answers
+    // everything back to back.
+    void stallUnit() {
+        const int ms = 1000 + pick(6000);
+        note("unit: busy for " + std::to_string(ms) + " ms, holding what it is asked");
+        trouble();
+        ++tally_["unit busy"];
+        u_->unit->stall();
+        stallTimer_ = std::make_unique<QObject>();
+        auto* t = new platform::Timer(u_->program->clock, stallTimer_.get(), ms, false);
+        t->onTimer = [this, t] {
+            t->setEnabled(false);
+            remark("  unit: answers the " + std::to_string(u_->unit->heldRequests()) + " requests it held, back to back");
+            answerHeld();
+        };
+        t->setEnabled(true);
+    }
+    void answerHeld() {
+        if (u_->unit->heldRequests() > 0) ++tally_["unit answered held requests"];
+        u_->unit->answerHeld();
+        trouble();
+    }
+    // While the unit is busy the operator starts other work, or asks a window for its values.
+    void busyUnitWork() {
+        if (chance(60)) return longWork();
+        statusNowBeside();
+        if (!acted_) clickButton();
     }
 
     void trigger(const char* what, const QList<QAction*>& actions) {
@@ -438,13 +705,20 @@ private:
         if (!w) return;
         QList<QLineEdit*> boxes;
         for (QLineEdit* e : w->findChildren<QLineEdit*>())
-            if (usable(e, w) && !e->isReadOnly()) boxes << e;
+            // The selection window's unit list is left alone (it would take the unit under test
+            // away), its typed entry included.
+            if (usable(e, w) && !e->isReadOnly() && !(qobject_cast<ccForm1*>(w) && qobject_cast<QComboBox*>(e->parent())))
+                boxes << e;
         if (boxes.isEmpty()) return;
         QLineEdit* box = boxes[pick(int(boxes.size()))];
         static const char* kTexts[] = {"0", "1", "5", "12", "45", "99", "250", "-3", "x", "1.5", "", "9999"};
         const QString text = QString::fromLatin1(kTexts[pick(int(std::size(kTexts)))]);
         note("type " + name(w) + "." + name(box) + " \"" + text.toStdString() + "\"");
         if (qobject_cast<ccForm1*>(w)) lineAction("selection window box");
+        // The alarm log's record boxes: the operator edits a stored alarm by hand.
+        if (auto* a = qobject_cast<frmalarm*>(w))
+            for (const auto& [i, record] : a->Text1)
+                if (record == box) handEdited_ = true;
         const QPointer<QLineEdit> held(box);
         box->setFocus(Qt::MouseFocusReason);
         if (!held) return;
@@ -685,6 +959,13 @@ private:
         }
         const QPointer<ccForm1> held(sel);
         if (!held || !held->dial_num->isEnabled() || !held->dial_num->isVisible()) return;
+        // Keys at the selection window may have moved its connection type: set back to modem.
+        if (quiet_ && !held->Option2[0]->isChecked() && usable(held->Option2[0], held)) {
+            note("click ccForm1.Option2_0 (modem)");
+            QTest::mouseClick(held->Option2[0], Qt::LeftButton, {}, held->Option2[0]->rect().center());
+            settle();
+            if (!held) return;
+        }
         note("dial");
         lineAction("dial");
         held->dial_num->click();
@@ -696,8 +977,23 @@ private:
             advance(100);
         }
         const bool up = !u_->program->ui.ended() && identified();
-        remark(up ? "  connected" : "  no call");
+        remark(up ? "  connected"
+                  : "  no call (modem " + std::to_string(int(u_->modem->state())) + ", program " +
+                        (forms().link.modem_connected ? "connected" : "not connected") + (forms().link.port_open ? ", port open" : ", port closed") + ", dials " + std::to_string(u_->modem->dialStrings.size()) + ")");
         if (up) ++tally_["calls connected"];
+        failedDials_ = up ? 0 : failedDials_ + 1;
+        // In a quiet stretch, a program that will not dial any more is started again.
+        if (!up && quiet_ && failedDials_ >= 3 && !u_->program->ui.ended()) {
+            failedDials_ = 0;
+            return switchedOff();
+        }
+        // In a quiet stretch the operator hangs up what is left of the call before dialling again.
+        if (!up && quiet_ && held && !u_->program->ui.ended() && usable(held->cancel_dial, held)) {
+            note("click ccForm1.cancel_dial (no call)");
+            QTest::mouseClick(held->cancel_dial, Qt::LeftButton, {}, held->cancel_dial->rect().center());
+            settle();
+            advance(1500);
+        }
     }
 
     // A call is up: the unit is heard through the modem.
@@ -709,14 +1005,17 @@ private:
 
     void unitEvent() {
         unitsim::R48Unit& unit = *u_->unit;
-        enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, kEvents };
+        enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, Busy, Keypad, kEvents };
         // Notices and cuts mostly while long work runs; new records mostly while none does.
-        static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2};
-        static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2};
+        static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2, 2, 2};
+        static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2, 3, 0};
         // While a transfer runs, the line's end (a restart, "nocomp", a lost call) more often:
         // each must end the transfer with its one box.
-        static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3};
-        const int* weights = transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
+        static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0};
+        // A notice heard while long work runs, then the work cut: the notice waits under its box.
+        static const int kNoticeWaits[kEvents] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0};
+        const bool noticeWaits = workRunning() && !notices_.empty();
+        const int* weights = noticeWaits ? kNoticeWaits : transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
         int total = 0;
         for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
         int roll = pick(total), event = 0;
@@ -725,7 +1024,14 @@ private:
             if (roll < 0) break;
         }
         if (event <= NoComp && !unitHeard()) return note("unit: a notice, no call up");
+        if (event == Busy && u_->unit->stalled()) event = Answer;
         switch (event) {
+        case Busy:
+            stallUnit();
+            break;
+        case Keypad:
+            unitChanges();
+            break;
         case Notice: {
             // A new alarm logged, mostly; sometimes the notice alone.
             const bool logged = !alarmUploadRunning() && chance(70);
@@ -790,8 +1096,8 @@ private:
             if (logUploadRunning()) return note("unit: logs nothing (an upload is out)");
             const int n = 2 + pick(5);
             for (int i = 0; i < n; ++i) {
-                unit.dataLog.records.push_back(logEntry(logMinute_));
-                unit.powerLog.records.push_back(logEntry(logMinute_));
+                unit.dataLog.records.push_back(logEntry(logMinute_, false));
+                unit.powerLog.records.push_back(logEntry(logMinute_, true));
                 ++logMinute_;
             }
             note("unit: " + std::to_string(n) + " new log records");
@@ -801,9 +1107,24 @@ private:
         settle();
     }
 
+    void noticeThenCut() {
+        unitsim::R48Unit& unit = *u_->unit;
+        if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
+        const bool heard = programHears();
+        note(std::string("unit: alm-new (an alarm logged), then silent after 1 more") + (heard ? "" : " (not heard)"));
+        if (heard) notices_.push_back({++seq_, now(), false});
+        unit.newAlarmNotice();
+        trouble();
+        silent_ = true;
+        transferCountdown_ = 1;
+        unit.dataLog.silentAfter = unit.powerLog.silentAfter = unit.alarmLog.silentAfter = 1;
+        settle();
+    }
+
     // The unit answers again; `late`: the request it left unanswered is answered now too.
     void answerAgain(bool late) {
         unitsim::R48Unit& unit = *u_->unit;
+        if (unit.stalled()) answerHeld();
         note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
         trouble();
         silent_ = false;
@@ -850,22 +1171,28 @@ private:
         const bool ofWork = endsWork || (ending && workAtLastCheck_) || lineEventBox(b) || confirmTitles().contains(b.title);
         judgeBox(b);
         boxes_.push_back({title, ++seq_, endsWork, ofWork});
+        openMarks_.push_back({"the box \"" + title + "\"", programWrote(), runningWorks()});
         using platform::Answer;
         using platform::Buttons;
         if (b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Re do the last command"), Qt::CaseInsensitive) ||
             b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Redo the last command"), Qt::CaseInsensitive))
             redo_ = true;
-        if (depth_ < 2 && chance(endsWork ? 60 : 40)) {
+        // Mostly a while under a box of long work with a notice held: the notice must wait it out.
+        const bool noticeHeld = UnitLine::of(forms()).new_alarm_held || !notices_.empty();
+        if (depth_ < 2 && chance(endsWork ? (noticeHeld ? 90 : 60) : 40)) {
             if (endsWork && !notices_.empty() && notices_.back().seq < boxes_.back().seq)
                 ++tally_["time under a box of long work, a notice waiting"];
             if (endsWork && UnitLine::of(forms()).new_alarm_held)
                 ++tally_["time under a box of long work, a notice held by the line"];
             ++depth_;
-            if (chance(20)) unitEvent();
+            if (!quiet_ && chance(20)) unitEvent();
             advance(50 + pick(2500));
             --depth_;
         }
+        if (const std::string w = closedWindowTimer(); !w.empty())
+            laterFail("a timer of the closed window " + w + " is running under the box \"" + title + "\"");
         boxes_.pop_back();
+        openMarks_.pop_back();
         std::vector<Answer> choices;
         switch (b.buttons) {
         case Buttons::OK: choices = {Answer::OK}; break;
@@ -877,6 +1204,8 @@ private:
         case Buttons::AbortRetryIgnore: choices = {Answer::Abort, Answer::Retry, Answer::Ignore}; break;
         }
         Answer a = choices[pick(int(choices.size()))];
+        // In a quiet stretch the operator confirms the work asked for.
+        if (quiet_ && confirmTitles().contains(b.title)) a = choices.front();
         // The unit under test is never deleted.
         if (b.title == QLatin1String("Delete Frostrel")) {
             ccForm1* sel = forms().find<ccForm1>();
@@ -884,6 +1213,30 @@ private:
         }
         u_->program->ui.answers.clear();
         u_->program->ui.answers.push_back(a);
+    }
+
+    // How far the program's writes reach, counted as the unit reads them: a request the unit
+    // reads beyond this was written after now. What is on the line is read first.
+    qint64 programWrote() const {
+        u_->unit->readNow();
+        const qint64 queued = u_->port_ && u_->port_->isOpen() ? u_->port_->bytesToWrite() : 0;
+        return u_->unit->bytesRead() + queued;
+    }
+
+    // A file or colour dialog on screen: held open a while (the line and the clock going on, the
+    // unit sending something), then cancelled.
+    void underDialog(const QString& kind) {
+        remark("  dialog " + kind.toStdString());
+        ++tally_["dialog " + kind.toStdString()];
+        openMarks_.push_back({"the " + kind.toStdString() + " dialog", programWrote(), runningWorks()});
+        if (depth_ < 2 && chance(60)) {
+            ++depth_;
+            if (!quiet_ && chance(30)) unitEvent();
+            advance(50 + pick(3000));
+            --depth_;
+        }
+        openMarks_.pop_back();
+        remark("  dialog " + kind.toStdString() + " cancelled");
     }
 
     // The boxes that end long work, or say why it could not go on.
@@ -1017,9 +1370,13 @@ private:
         if (f.preamble == 85 && f.eot && f.body == "b") {
             ++tally_["new alarms asked for"];
             if (trace_) remark("  (the unit is asked for new alarms)");
-            if (operatorAsks_ > 0)
+            if (operatorAsks_ > 0) {
                 --operatorAsks_;
-            else
+            } else if (deferredAsk_) {
+                // The put-off press and any notice heard meanwhile are one flag: one request.
+                deferredAsk_ = false;
+                notices_.clear();
+            } else
                 newAlarmsActedOn("a request for new alarms");
         }
         // A new upload is a new run: it may end with a box of its own.
@@ -1034,26 +1391,50 @@ private:
         if (rules_.transfersAloneOnTheLine && !transfer && transferRunning() && transferHeard_)
             laterFail("the unit was sent " + std::to_string(f.preamble) + " \"" + f.body.toStdString() + "\"" +
                       (f.eot ? " (EOT)" : "") + " while a channel transfer held the line");
+        // One channel's request, read in this action maybe before its run is seen.
+        if (f.preamble == 61 && oneAsked_.first != actions_) oneAsked_ = {actions_, u_->unit->recordsSent.size()};
+        if (f.preamble == 61 && oneSent_.first != actions_) oneSent_ = {actions_, u_->unit->downloadsStored.size()};
+        // Long work's requests: each read with the frame held; and under a box or dialog nothing
+        // but those is written.
+        // The long work a request may belong to.
+        unsigned kinds = 0;
+        if (transfer) kinds = bit(Work::UploadAll) | bit(Work::DownloadAll) | bit(Work::OneChannel);
+        if (f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U")) kinds = bit(Work::History);
+        if (f.preamble == 0 && !f.eot && (f.body == "s" || f.body == "u")) kinds = bit(Work::Power);
+        if (f.preamble == 0 && f.eot && f.body.isEmpty()) kinds = bit(Work::History) | bit(Work::Power) | bit(Work::Alarms);
+        if ((f.preamble == 0 && !f.eot && f.body == "V") || (f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b")))
+            kinds = bit(Work::Alarms);
+        const bool ofRunningWork = (kinds & runningWorks()) != 0;
+        const std::string request = std::to_string(f.preamble) + " \"" +
+                                    (f.body.size() > 24 ? f.body.left(24).toStdString() + "..." : f.body.toStdString()) + "\"" +
+                                    (f.eot ? " (EOT)" : "");
+        if (rules_.frameHeldAtEachRequest && ofRunningWork && !forms().frameHeld())
+            laterFail("the unit read the request " + request + " of " + worksRunning() + " while the frame was not held");
+        // Under a box or dialog: only the requests of long work that ran when the first of them
+        // opened, and runs still.
+        if (rules_.quietUnderBoxes && !openMarks_.empty() && u_->unit->bytesRead() > openMarks_.front().written &&
+            !(kinds & runningWorks() & openMarks_.front().works))
+            laterFail("the unit was sent " + request + " while " + openMarks_.front().what + " was open (" +
+                      std::to_string(u_->unit->bytesRead() - openMarks_.front().written) + " bytes after it opened)");
         if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
             u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
     }
 
-    // An act on a notice takes the latest one heard and not acted on; notices still counted
-    // from before an act were acted on together with it (a held notice is one flag) or wait
-    // for an act of their own.
+    // An act on a notice answers every notice heard before it (the program holds one flag for
+    // them); an act with no notice heard since the last is a notice acted on twice.
     void newAlarmsActedOn(const std::string& how) {
         if (notices_.empty()) {
             if (rules_.noticeActedOnOnce) laterFail(how + " with no notice waiting: a notice acted on twice");
             return;
         }
-        const Notice n = notices_.back();
-        notices_.pop_back();
+        const Notice n = notices_.front();
+        notices_.clear();
         for (const OpenBox& b : boxes_) {
             if (n.seq < b.seq && b.endsWork && rules_.noticeAfterWorkBoxes)
                 laterFail("a notice held for long work was acted on (" + how + ") under the box \"" + b.title +
                           "\" that ended it");
-            else if (b.ofWork && rules_.noticeWaitsUnderWorkBoxes)
-                laterFail("a notice was acted on (" + how + ") under the box \"" + b.title + "\" of long work");
+            else if (rules_.noticeWaitsUnderWorkBoxes)
+                laterFail("a notice was acted on (" + how + ") under the box \"" + b.title + "\"");
         }
         lastActSeq_ = ++seq_;
         ++tally_["notices acted on"];
@@ -1104,6 +1485,13 @@ private:
         }
         return "?";
     }
+    static unsigned bit(Work k) { return 1u << unsigned(k); }
+    unsigned runningWorks() const {
+        unsigned out = 0;
+        for (Work k : kWorks)
+            if (running(k)) out |= bit(k);
+        return out;
+    }
     bool transferRunning() const { return running(Work::UploadAll) || running(Work::DownloadAll) || running(Work::OneChannel); }
     bool workRunning() const {
         for (Work k : kWorks)
@@ -1133,13 +1521,8 @@ private:
                 ++tally_["window " + w->objectName().toStdString()];
             }
         }
-        if (rules_.closedWindowTimers)
-            for (const QPointer<Form>& w : seen_) {
-                if (!w || f.isLoaded(w)) continue;
-                for (platform::Timer* t : w->findChildren<platform::Timer*>())
-                    if (t->Enabled())
-                        return fail("a timer of the closed window " + w->objectName().toStdString() + " is running");
-            }
+        if (const std::string w = closedWindowTimer(); !w.empty())
+            return fail("a timer of the closed window " + w + " is running");
         const bool work = workRunning();
         const bool held = f.frameHeld();
         if (rules_.frameFollowsWork) {
@@ -1187,6 +1570,18 @@ private:
         return true;
     }
 
+    // A window closed (unloaded) whose timer still runs: freed only once no box is open, so
+    // looked for under boxes too.
+    std::string closedWindowTimer() {
+        if (!rules_.closedWindowTimers) return {};
+        for (const QPointer<Form>& w : seen_) {
+            if (!w || forms().isLoaded(w)) continue;
+            for (platform::Timer* t : w->findChildren<platform::Timer*>())
+                if (t->Enabled()) return w->objectName().toStdString();
+        }
+        return {};
+    }
+
     QList<QAction*> closingControls() const {
         QList<QAction*> out;
         MDIForm1* m = frame();
@@ -1232,6 +1627,11 @@ private:
                 r.asked = k == Work::Alarms ? u_->unit->alarmLog.nextRecords
                         : k == Work::Power  ? u_->unit->powerLog.nextRecords
                                             : u_->unit->dataLog.nextRecords;
+                if (k == Work::OneChannel)
+                    if (const channels* c = forms().find<channels>())
+                        r.download = c->transfer_state == channels::Transfer::DownloadOne;
+                r.sentFrom = oneAsked_.first == actions_ ? oneAsked_.second : u_->unit->recordsSent.size();
+                r.storedFrom = oneSent_.first == actions_ ? oneSent_.second : u_->unit->downloadsStored.size();
                 runs_[k] = r;
             }
             if (now || it == runs_.end()) continue;
@@ -1241,6 +1641,7 @@ private:
                                   : k == Work::Power ? QStringLiteral("Power")
                                   : k == Work::Alarms ? QStringLiteral("Alarm Log") : QString();
             if (r.explained) {
+                if (!table.isEmpty()) restartSoon_ = true;
                 if (r.fresh && !table.isEmpty()) cutFresh_.insert(table);
                 if (!table.isEmpty() && !r.fresh && !rules_.cutReloadThenNewStoredOnce) taintAfterCutReload(k, table, r);
                 continue;
@@ -1255,27 +1656,59 @@ private:
 
     bool checkCompleted(Work k, const RunState& r) {
         ++tally_[std::string(workName(k)) + " ended with no box"];
+        ++done_[k == Work::OneChannel ? (r.download ? "one channel downloaded" : "one channel uploaded") : workName(k)];
         switch (k) {
         case Work::History:
         case Work::Power:
             if (!rules_.completedLogsWhole) return true;
             return checkLogWhole(k == Work::Power ? u_->unit->powerLog : u_->unit->dataLog,
                                  k == Work::Power ? QStringLiteral("Power") : QStringLiteral("History"), r);
-        case Work::Alarms: return !rules_.completedLogsWhole || checkAlarmsWhole(r);
+        case Work::Alarms:
+            // A reload of all rewrites every row: none is the operator's any more.
+            if (!r.fresh) handEdited_ = false;
+            return !rules_.completedLogsWhole || checkAlarmsWhole(r);
         case Work::UploadAll:
         case Work::DownloadAll: {
             if (!(k == Work::UploadAll ? rules_.uploadMatchesUnit : rules_.downloadMatchesUnit)) return true;
             const auto rows = unitchannels::tableRows(unitFile(), QStringLiteral("setpoints"));
+            // An Upload all stores the channels the unit sent in it: from channel 1 on, unless the
+            // unit took up a run of next-channel requests that a cut upload left half-way (the
+            // run then ends at the last channel all the same).
+            std::set<int> sent(u_->unit->recordsSent.begin() + std::min(r.sentFrom, u_->unit->recordsSent.size()),
+                               u_->unit->recordsSent.end());
+            if (k == Work::UploadAll && !sent.count(unitchannels::kChannels - 1))
+                return fail("Upload all ended with no box and the unit never sent the last channel");
+            if (k == Work::UploadAll && !sent.count(0)) ++tally_["Upload all that took up a cut run half-way"];
             for (int i = 0; i < unitchannels::kChannels; ++i) {
+                if (k == Work::UploadAll && !sent.count(i)) continue;
                 const QStringList d = i < rows.size() ? unitchannels::differences(rows[i], *u_->unit, i, u_->unit->versionNumber())
                                                       : QStringList{QStringLiteral("no row")};
                 if (!d.isEmpty())
                     return fail(std::string("after ") + workName(k) + " ended with no box, the database and the unit differ: " +
-                                d.first().toStdString());
+                                d.first().toStdString() + " (" + std::to_string(d.size()) + " fields differ; the unit's record: \"" +
+                                u_->unit->channels.uploadRecord(i, u_->unit->versionNumber()).toStdString() + "\")");
             }
             return true;
         }
-        case Work::OneChannel: return true;
+        case Work::OneChannel: {
+            if (!rules_.oneChannelMatchesUnit) return true;
+            // The channel it took: the record the unit sent, or the download it stored.
+            const std::vector<int>& took = r.download ? u_->unit->downloadsStored : u_->unit->recordsSent;
+            const size_t from = r.download ? r.storedFrom : r.sentFrom;
+            if (took.size() <= from)
+                return fail(std::string("one channel's ") + (r.download ? "download" : "upload") +
+                            " ended with no box and the unit " + (r.download ? "stored" : "sent") + " no channel");
+            const auto rows = unitchannels::tableRows(unitFile(), QStringLiteral("setpoints"));
+            for (size_t i = from; i < took.size(); ++i) {
+                const int index = took[i];
+                const QStringList d = index < rows.size() ? unitchannels::differences(rows[index], *u_->unit, index, u_->unit->versionNumber())
+                                                          : QStringList{QStringLiteral("no row")};
+                if (!d.isEmpty())
+                    return fail(std::string("after one channel's ") + (r.download ? "download" : "upload") +
+                                " ended with no box, the database and the unit differ: " + d.first().toStdString());
+            }
+            return true;
+        }
         }
         return true;
     }
@@ -1414,14 +1847,23 @@ private:
         return db->select(sql);
     }
 
-    // Every record of a log once, in time order.
+    // Every record of a log once, in time order, each a record the unit logged with every field
+    // as it sent it.
     bool checkLog(const QString& file, const QString& table) {
+        const bool power = table == QLatin1String("Power");
         QSet<QString> once;
         QDateTime previous;
-        for (const QVariantList& r : select(file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table))) {
+        for (const QVariantList& r : select(file, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
             const QString d = r.value(0).toString();
             if (d.isEmpty()) continue;
             const QDateTime t = dateOf(d);
+            if (rules_.logFieldsAsSent) {
+                const auto& ever = power ? everPower_ : everData_;
+                const auto it = ever.find(keyOf(t));
+                if (it == ever.end()) return fail(table.toStdString() + " holds " + d.toStdString() + ", which the unit never logged in it");
+                const std::string diff = logRowDiff(r, it->second, power);
+                if (!diff.empty()) return fail(table.toStdString() + " holds the record of " + d.toStdString() + " with " + diff);
+            }
             // A record a cut reload stored that the unit sent again as new: there twice, the
             // second time behind later ones.
             const bool mayRepeat = tainted_[table].count(keyOf(t)) > 0;
@@ -1435,21 +1877,85 @@ private:
         return true;
     }
 
+    // Where a stored data or power log row differs from the unit's record, as the record's
+    // layout says it is stored: empty when every field is the same.
+    static std::string logRowDiff(const QVariantList& row, const unitsim::LogEntry& e, bool power) {
+        const QString date = QString::fromLatin1(e.dayMonth) + QString::number(e.year.trimmed().toInt()) + QLatin1Char(' ') +
+                             QString::fromLatin1(e.time) + QStringLiteral(":00");
+        if (row.value(0).toString() != date) return "the date " + row.value(0).toString().toStdString() + ", not " + date.toStdString();
+        const auto differs = [&](int column, double want) {
+            return column >= row.size() || !platform::IsNumeric(row[column]) ||
+                   std::abs(unitchannels::number(row[column]) - want) > 1e-6;
+        };
+        const auto shown = [&](int column) { return column < row.size() ? row[column].toString().toStdString() : std::string("none"); };
+        if (power) {
+            if (differs(2, e.period.toDouble())) return "the period " + shown(2) + ", not " + e.period.toStdString();
+            if (differs(3, e.watts.toDouble())) return "the watts " + shown(3) + ", not " + e.watts.toStdString();
+            return {};
+        }
+        for (int c = 1; c <= 216; ++c) {
+            double want = -1000;
+            if (const auto it = e.values.find(c); it != e.values.end()) {
+                const double v = it->second.trimmed().toDouble();
+                want = v >= -1004 && v <= -1000 ? -1000 : c <= 200 ? v / 10 : v;
+            }
+            if (differs(c + 1, want))
+                return "channel " + std::to_string(c) + " (column " + std::to_string(c + 1) + ") " + shown(c + 1) + ", not " +
+                       QString::number(want).toStdString();
+        }
+        return {};
+    }
+
+    // The five texts of an alarm as the alarm log stores the unit's record.
+    static QStringList alarmRow(const unitsim::AlarmEntry& e) {
+        static const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+        const QString time = e.month >= 1 && e.month <= 12 ? QStringLiteral("%1 %2   %3:%4")
+                                                                 .arg(QString::fromLatin1(kMonths[e.month - 1]))
+                                                                 .arg(e.day)
+                                                                 .arg(e.hour)
+                                                                 .arg(e.minute)
+                                                           : QStringLiteral("Month not valid");
+        const int c = e.channel;
+        const QString type = c >= 1 && c <= 200    ? QStringLiteral("Temperature")
+                             : c >= 201 && c <= 215 ? QStringLiteral("Pressure")
+                             : c == 216             ? QStringLiteral("Liquid Level")
+                             : c >= 217 && c <= 264 ? QStringLiteral("Digital")
+                                                    : QStringLiteral("Not Valid");
+        const QString value = e.value == -1000   ? QStringLiteral("Not Connected")
+                              : e.value == -1001 ? QStringLiteral("Over Range")
+                              : type == QLatin1String("Temperature") ? QString::number(e.value / 10.0, 'f', 1)
+                                                                     : QString::number(e.value);
+        return {time, QStringLiteral("Ch %1").arg(c), QString::fromLatin1(e.description.leftJustified(6, ' ', true)), type, value};
+    }
+
     bool checkAlarms() {
         QSet<QString> once;
-        const QString sql = QStringLiteral("SELECT time, channelnumber, value FROM \"Alarm Log\" ORDER BY rowid");
+        const QString sql =
+            QStringLiteral("SELECT time, channelnumber, channeldiscription, type, value FROM \"Alarm Log\" ORDER BY rowid");
         for (const QVariantList& r : select(unitFile(), sql)) {
-            if (r.value(1).toString().isEmpty()) continue;
-            if (tainted_[QStringLiteral("Alarm Log")].count(r.value(1).toString())) continue;
-            const QString key = r.value(0).toString() + QLatin1Char('|') + r.value(1).toString() + QLatin1Char('|') + r.value(2).toString();
-            if (once.contains(key)) {
+            const QString ch = r.value(1).toString();
+            if (ch.isEmpty()) continue;
+            if (rules_.logFieldsAsSent && !handEdited_) {
+                const auto it = everAlarms_.find(ch);
+                QStringList got;
+                for (const QVariant& v : r) got << v.toString();
+                if (it == everAlarms_.end())
+                    return fail("the alarm log holds " + got.join(QStringLiteral(" | ")).toStdString() + ", an alarm the unit never logged");
+                const QStringList want = alarmRow(it->second);
+                if (got != want)
+                    return fail("the alarm log holds " + got.join(QStringLiteral(" | ")).toStdString() + " for the unit's alarm " +
+                                want.join(QStringLiteral(" | ")).toStdString());
+            }
+            if (tainted_[QStringLiteral("Alarm Log")].count(ch)) continue;
+            if (once.contains(ch)) {
                 std::string all;
                 for (const QVariantList& row : select(unitFile(), sql))
                     all += "    " + row.value(0).toString().toStdString() + " | " + row.value(1).toString().toStdString() + " | " +
-                           row.value(2).toString().toStdString() + "\n";
-                return fail("the alarm log holds " + key.toStdString() + " twice:\n" + all);
+                           row.value(4).toString().toStdString() + "\n";
+                return fail("the alarm log holds " + ch.toStdString() + " twice:\n" + all);
             }
-            once.insert(key);
+            once.insert(ch);
         }
         return true;
     }
@@ -1475,7 +1981,7 @@ private:
     // By table: the records that a cut reload stored and the unit still counts as new, which an
     // upload of new records stores a second time (cutReloadThenNewStoredOnce).
     std::map<QString, std::set<QString>> tainted_;
-    QSet<QString> cutFresh_;  // tables whose last upload of new records was cut  // tables whose records may be there twice (cutReloadThenNewStoredOnce)
+    QSet<QString> cutFresh_;  // tables whose last upload of new records was cut
     bool workAtLastCheck_ = false;
     std::vector<OpenBox> boxes_;
     quint64 seq_ = 0;
@@ -1495,12 +2001,41 @@ private:
     quint64 lastActSeq_ = 0;
     qint64 lineBusyAt_ = 0;
     int operatorAsks_ = 0;
+    bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
     int transferCountdown_ = 0;  // transfer requests still answered before the unit falls silent
     bool transferHeard_ = false; // the unit has read a request of the transfer running
     int logMinute_ = 0, alarmNumber_ = 0;
     qint64 adriftSince_ = -1;
     int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
     std::string dropBoxes_;
+    // Quiet and eventful stretches.
+    bool quiet_ = true;
+    int phaseLeft_ = 0;
+    bool restartSoon_ = false;
+    int target_ = -1;
+    int failedDials_ = 0;
+    bool noticeThenCut_ = false;  // the eventful stretch begins with a notice and a cut  // dials in a row that brought no call
+    // The operator has typed into the alarm log's record boxes since its last reload: its rows
+    // need not be as the unit sent them.
+    bool handEdited_ = false;  // the kind of work a quiet stretch is after  // a log upload was cut: the program may end before the next
+    // Work completed with no box, by kind, over the whole walk.
+    std::map<std::string, int> done_;
+    // Every record the unit ever logged, by its key (date, or channel for an alarm).
+    std::map<QString, unitsim::LogEntry> everData_, everPower_;
+    std::map<QString, unitsim::AlarmEntry> everAlarms_;
+    std::map<int, unitchannels::Bounds> bounds_;
+    // The boxes and dialogs open, outermost first: what each is, and how far the program's
+    // writes reached as it opened.
+    struct OpenMark {
+        std::string what;
+        qint64 written;  // the program's writes as it opened
+        unsigned works;  // the long work running as it opened
+    };
+    std::vector<OpenMark> openMarks_;
+    std::unique_ptr<QObject> stallTimer_;
+    // The action in which the unit last read one channel's upload request (download record),
+    // and its count of records sent (downloads stored) before it.
+    std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};  // owns the timer that ends the unit's busy spell
 };
 
 }  // namespace testing_support
