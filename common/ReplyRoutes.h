@@ -19,9 +19,11 @@ enum class ReplyKind {
     ChannelRecord,       // "schanupload"
     ChannelEcho,         // "downcheck"
     ChannelStored,       // "donedown"
-    UnitRestarted,       // long work ends ("AT&FE0", "nocomp", a dropped call): a transfer ends with the link
-    LogLineDropped,      // the same for a data or power log upload, which ends with the line
-    AlarmLineDropped,    // the same for an alarm upload
+    // Long work ends (UnitLine::endLongWork: a restart, "nocomp", a dropped call, every close
+    // of the line), before the one box of that event.
+    TransferWorkEnded,   // a channel transfer in progress
+    LogWorkEnded,        // a data or power log upload, or a reset awaiting its answer
+    AlarmWorkEnded,      // an alarm upload or reset
     DataLogReset,        // "dlres", before its box: the upload's watchdog stops
     DataLogRecord,       // "histy"
     PowerLogReset,       // "plres", before its box
@@ -41,7 +43,7 @@ enum class ReplyKind {
     ShowAlarmLog,        // a new alarm while the alarm log is open: it comes to the front
     LoadNewAlarms,       // then it asks for the new alarms
     // Taken by the frame.
-    ToolbarBack,         // after "AT&FE0", or a call dropped during long work: the toolbar is usable again
+    LineLostBoxClosed,   // the box of a restart, or of a call dropped during long work, is answered
     OpenAlarmLog,        // a new alarm while the alarm log is closed: its View item opens it
     CloseAllWindows,     // the unit database failed: every function window closes
 };

@@ -54,7 +54,7 @@ Outcome noCarrier(ccForm1& w) {
     w.cancel_dial_Click();
     if (working) line.endLongWork();
     w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
-    if (working) deliver(w, ReplyKind::ToolbarBack);
+    if (working) deliver(w, ReplyKind::LineLostBoxClosed);
     return Outcome::Handled;
 }
 
@@ -116,7 +116,7 @@ Outcome unitRestarted(ccForm1& w) {
         w.Command6_Click();
     w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                   QStringLiteral("The program will hang up on this Frostrel")});
-    deliver(w, ReplyKind::ToolbarBack);
+    deliver(w, ReplyKind::LineLostBoxClosed);
     w.test3.clear();
     return Outcome::Handled;
 }

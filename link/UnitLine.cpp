@@ -171,9 +171,9 @@ void UnitLine::endLongWork() {
     dropWaitingWork();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
-    deliver(forms, ReplyKind::UnitRestarted);
-    deliver(forms, ReplyKind::LogLineDropped);
-    deliver(forms, ReplyKind::AlarmLineDropped);
+    deliver(forms, ReplyKind::TransferWorkEnded);
+    deliver(forms, ReplyKind::LogWorkEnded);
+    deliver(forms, ReplyKind::AlarmWorkEnded);
     forms.Unload<upload>();
 }
 

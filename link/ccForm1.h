@@ -57,15 +57,16 @@ public:
     void DispatchReply();
     // A reply the program asked for is still to come whole (the reader's table of reply kinds).
     bool replyAwaited();
+    // Clears the reply buffer. Called by a reply's handler it clears only that reply: what came
+    // after it is read on. Called elsewhere (a timer giving up, a new exchange) it drops what
+    // test3 holds but a notice, or the start of one, at its end; the port's unread input stays.
+    void ClearReply();
+
     // Direct connection and identity check (ccForm1_connect.cpp)
     void Command3_Click();
     void Command6_Click();
     void Timer8_Timer();
     void IdentityCheck();
-    // Clears the reply buffer. Called by a reply's handler it clears only that reply: what came
-    // after it is read on. Called elsewhere (a timer giving up, a new exchange) it drops what
-    // test3 holds but a notice, or the start of one, at its end; the port's unread input stays.
-    void ClearReply();
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
     void dial_num_Click();
@@ -214,7 +215,9 @@ private:
     std::vector<int> echo_lengths_;
     void ReplySilence();
     QStringList pendingChunks_;
-    bool openRegistry();  // step 5 with the locate dialog; false when the program ends
+    // Opens the registry r-48.mdb, asking for the file while it cannot be found; false when the
+    // operator cancels and the program ends.
+    bool openRegistry();
     void openUnitDatabase();
     void rebuildUnitList();
     QString sortField() const;

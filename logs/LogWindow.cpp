@@ -70,7 +70,7 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     forms.replies.answer(this, ReplyQuestion::LogUploadRunning, [this] { return int(log_upload_running); });
     // The line is dropped under the upload or a reset awaiting its answer: it ends now, before
     // the box that says why.
-    forms.replies.take(this, ReplyKind::LogLineDropped, nullptr, [this](const QString&) {
+    forms.replies.take(this, ReplyKind::LogWorkEnded, nullptr, [this](const QString&) {
         if (log_upload_running || Timer3->Enabled()) endUpload();
     });
     auto* top = new QVBoxLayout(this);

@@ -69,7 +69,7 @@ frmalarm::frmalarm(Forms& f) : Form(f) {
     forms.replies.take(this, ReplyKind::LoadNewAlarms, "frmalarm.uploadnew_Click", [this](const QString&) { uploadnew_Click(); });
     forms.replies.answer(this, ReplyQuestion::AlarmRecordAwaited, [this] { return int(alarm_upload_running); });
     // The line is dropped under the upload: it ends now, before the box that says why.
-    forms.replies.take(this, ReplyKind::AlarmLineDropped, nullptr, [this](const QString&) {
+    forms.replies.take(this, ReplyKind::AlarmWorkEnded, nullptr, [this](const QString&) {
         if (alarm_upload_running) endUpload();
         if (reset_waiting_) {
             Timer2->setEnabled(false);

@@ -119,7 +119,7 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
     forms.frameHeldChanged = [this](bool held) { holdClosingControls(held); };
 
     // What the link hands the frame.
-    forms.replies.take(this, ReplyKind::ToolbarBack, nullptr, [this](const QString&) { Toolbar1->setEnabled(true); });
+    forms.replies.take(this, ReplyKind::LineLostBoxClosed, nullptr, [this](const QString&) { Toolbar1->setEnabled(true); });
     forms.replies.take(this, ReplyKind::OpenAlarmLog, nullptr, [this](const QString&) { mnualarmon_Click(); });
     forms.replies.take(this, ReplyKind::CloseAllWindows, nullptr, [this](const QString&) { mnualloff_Click(); });
 

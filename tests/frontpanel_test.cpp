@@ -9,13 +9,16 @@
 #include "logs/frmpower.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/MDIForm1.h"
+#include "mainwindow/WhatsThis.h"
 #include "sim/R48Unit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -364,6 +367,28 @@ TEST_F(FrontPanel, AutomaticUpdatesRunOnUntilStopped) {
     };
     EXPECT_GE(keysIn(90000), 85);
     EXPECT_TRUE(running());
+    EXPECT_TRUE(titles().isEmpty());
+    // What the operator may do meanwhile brings the same window forward, its updates still on:
+    // the toolbar button and the View item of the open window, keys typed where the click on
+    // the button left the focus, What's This on "Stop Automatic Updates".
+    frmfront* const opened = w;
+    frame->Toolbar1->findChild<QAction*>("tlbfronton")->trigger();
+    frame->mnufronton->trigger();
+    ASSERT_EQ(program->forms->find<frmfront>(), opened);
+    EXPECT_TRUE(running());
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    w->CmdAutoStop->click();
+    QTest::mouseClick(w->CmdAutoStart, Qt::LeftButton);
+    ASSERT_TRUE(running());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, key);
+    EXPECT_TRUE(running());
+    frame->Toolbar1->findChild<QAction*>("tlbwth")->trigger();
+    QTest::mouseClick(w->CmdAutoStop, Qt::LeftButton);
+    program->forms->Unload<WhatsThisTopic>();
+    EXPECT_TRUE(running());
+    EXPECT_GE(keysIn(10000), 9);
     EXPECT_TRUE(titles().isEmpty());
     // A screen that never comes: one box after its ten seconds, then the updates go on.
     unit->front.silentKeys = 1;

@@ -29,7 +29,7 @@ channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Chann
     forms.replies.take(this, ReplyKind::ChannelRecord, "channels.sin_chan_up_load", [this](const QString&) { sin_chan_up_load(); });
     forms.replies.take(this, ReplyKind::ChannelEcho, "channels.down_check", [this](const QString&) { down_check(); });
     forms.replies.take(this, ReplyKind::ChannelStored, "channels.done_down", [this](const QString&) { done_down(); });
-    forms.replies.take(this, ReplyKind::UnitRestarted, nullptr, [this](const QString&) { transfer_reset(); });
+    forms.replies.take(this, ReplyKind::TransferWorkEnded, nullptr, [this](const QString&) { transfer_reset(); });
     forms.replies.answer(this, ReplyQuestion::SetPointEchoAwaited, [this] { return echo_awaited_chars(); });
     forms.replies.answer(this, ReplyQuestion::ChannelTransferRunning, [this] { return int(transfer_state != Transfer::Idle); });
     forms.replies.answer(this, ReplyQuestion::ChannelRecordAwaited, [this] {
