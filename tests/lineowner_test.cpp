@@ -278,7 +278,7 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Load all Alarms")) return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return line().new_alarm_held; }, 2000);
+        rest();  // the notice taken in
         run(500, 50);
     };
     program->ui.answers = {platform::Answer::OK};
@@ -422,7 +422,7 @@ TEST_F(NoticeDuringAPoll, WaitsForTheAddonReply) {
     ASSERT_TRUE(runUntil([&] { return unit->plant.monitorPolls > monitor; }, 10000, 50));
     const int requests = unit->alarmLog.requests;
     unit->newAlarmNotice();
-    pumpUntil([&] { return line().new_alarm_held || frame->alarm_open; }, 2000);
+    rest();  // the notice taken in
     run(1000, 50);
     EXPECT_FALSE(frame->alarm_open) << "the notice crossed the add-on reply";
     EXPECT_TRUE(runUntil([&] { return frame->alarm_open && unit->alarmLog.requests > requests; }, 6000, 50));
