@@ -26,10 +26,15 @@ printf '\x00\x04\x04Frostrel power status\xffpresss almlog      \xff            
 # echo holding "almlog" behind "alm-new", in pieces, while the download waits for it.
 printf '\x01\x00\x01   215101   100   200   300   400almlog0   100   200   300   400schan\xffuploadalm-' > "$corpus/record"
 printf '\x01\x00\x02alm-new0,1,0,0,0,\xff0,0,almlog,0,0,0,0,0,downcheckdonedown' > "$corpus/echo"
+# On the open line: "alm-new" on its own, with the alarm log open, and under the data log's
+# confirmation of a reload (the empty chunk presses it) with a restart behind it.
+printf '\x00\x00\x80alm-new' > "$corpus/notice"
+printf '\x10\x00\x80alm-new\xffalmlog' > "$corpus/notice-alarm-log"
+printf '\x04\x00\x80alm-new\xff\xffalm-new\xffAT&FE0' > "$corpus/notice-confirming"
 decoders="$PWD/build-asan/corpus-decoders"
 mkdir -p "$decoders"
-# Each decoder on the unit's own reply, whole and with one character written over (20 decoders).
-for d in $(seq 0 19); do
+# Each decoder on the unit's own reply, whole and with one character written over (21 decoders).
+for d in $(seq 0 20); do
   printf "\\x$(printf %02x "$d")\\x05\\x80" > "$decoders/valid-$d"
   printf "\\x$(printf %02x "$d")\\x06\\x80\\x01\\x40x" > "$decoders/over-$d"
 done

@@ -89,7 +89,7 @@ protected:
 
 // What the operator presses in the plant pressure table while the channel window's transfer of
 // every channel runs.
-enum class Press { Now, Start, StartThenNow };
+enum class Press { Now, Start, StartThenNow, EverySecond };
 struct PressCase {
     const char* name;
     Transfer transfer;
@@ -111,6 +111,13 @@ TEST_P(OtherWindowDuringTransfer, TheTransferCompletesAndNothingElseIsSent) {
     runTransfer([&] { return channelRequests() >= 40; });
     ASSERT_TRUE(transferring()) << "the transfer ended before the other window was tried";
     const int pollsBefore = unit->plant.polls, monitorBefore = unit->plant.monitorPolls;
+    if (p.press == Press::EverySecond) {
+        // A poll falls due many times during the transfer.
+        QLineEdit* seconds = plant->Text10[1];
+        seconds->setFocus();
+        seconds->selectAll();
+        QTest::keyClicks(seconds, QStringLiteral("1"));
+    }
     if (p.press != Press::Now) QTest::mouseClick(plant->startstatus, Qt::LeftButton);
     if (p.press != Press::Start) QTest::mouseClick(plant->nowstatus, Qt::LeftButton);
     runTransfer();
@@ -138,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"upload_all_start", Transfer::UploadAll, Press::Start},
                       PressCase{"upload_all_start_then_now", Transfer::UploadAll, Press::StartThenNow},
                       PressCase{"download_all_now", Transfer::DownloadAll, Press::Now},
-                      PressCase{"download_all_start", Transfer::DownloadAll, Press::Start}),
+                      PressCase{"download_all_start", Transfer::DownloadAll, Press::Start},
+                      PressCase{"upload_all_every_second", Transfer::UploadAll, Press::EverySecond},
+                      PressCase{"download_all_every_second", Transfer::DownloadAll, Press::EverySecond}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- unit events end the work
@@ -278,7 +287,7 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Load all Alarms")) return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return line().new_alarm_held; }, 2000);
+        rest();  // the notice taken in
         run(500, 50);
     };
     program->ui.answers = {platform::Answer::OK};
@@ -422,7 +431,7 @@ TEST_F(NoticeDuringAPoll, WaitsForTheAddonReply) {
     ASSERT_TRUE(runUntil([&] { return unit->plant.monitorPolls > monitor; }, 10000, 50));
     const int requests = unit->alarmLog.requests;
     unit->newAlarmNotice();
-    pumpUntil([&] { return line().new_alarm_held || frame->alarm_open; }, 2000);
+    rest();  // the notice taken in
     run(1000, 50);
     EXPECT_FALSE(frame->alarm_open) << "the notice crossed the add-on reply";
     EXPECT_TRUE(runUntil([&] { return frame->alarm_open && unit->alarmLog.requests > requests; }, 6000, 50));

@@ -3,7 +3,9 @@
 // upload record's fields stay within their widths and the unit's own record is as long as the
 // reader expects; the unit's own echo of each kind of write and of a download record is taken,
 // and so is its identity record; the download record the program builds is one the unit reads;
-// a stored data log reading keeps its value to a tenth.
+// a stored data log reading keeps its value to a tenth; the unit's own status replies are read
+// whole and its screen is as long as the reader expects; a description the check lets through
+// goes down in its channel's record and comes back as it was sent.
 //
 // Input: byte 0 picks the decoder and byte 1 its settings (version, columns, windows' cells,
 // the write, the channel). Byte 2 below 0x80: the rest is the reply as it came. Otherwise the
@@ -50,7 +52,7 @@ constexpr double kVersions[] = {6.5, 7, 7.9, 8, 8.8, 9.1, 14};
 enum Decoder {
     Temperature, Rooms, Probes, Plant, PlantPanes, AddonBlock, AddonAlarms, BankTemps, Evaporator, Screen, Alarm,
     DataLog, PowerLog, ChannelUpload, SetpointEcho, ListEcho, LoadShedEcho, Identity, DownloadEcho, StoredReading,
-    kDecoders
+    Description, kDecoders
 };
 
 // The decoders whose reply and expectation depend on the whole settings byte, not the version alone.
@@ -156,9 +158,13 @@ Made makeEcho(int decoder, uint8_t settings) {
         });
         // The unit reads the record the program built: every value where it expects one.
         const unitsim::ChannelStore::Download d = unitsim::ChannelStore::readDownload(record.toLatin1(), version);
-        if (!d.error.isEmpty() || d.index != index) std::abort();
+        if (!d.error.isEmpty() || d.index != index || int(d.fields.size()) != chanrec::downloadFieldCount(index, version))
+            std::abort();
         return {unitsim::R48Unit::downloadEcho(record.toLatin1()), transfer::downloadEcho(record)};
     }
+    case Description:
+        // A channel's description as the operator types it: the unit's own is the one it holds.
+        return {QByteArrayLiteral("Ch 12"), {}};
     case StoredReading: {
         // A reading as the data log record carries it: six wide, tenths of a degree for a room,
         // kPa or per cent from channel 201 on, -1000 to -1004 for none.
@@ -256,7 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rows[size_t(i)].type = (settings >> 3) % 6;
             rows[size_t(i)].assoc = {(i * 7) % 216, (i * 13) % 216, tempstatus::kNoChannel};
         }
-        tempstatus::decode(reply, rows, version);
+        // The unit's own reply is read whole.
+        if (!tempstatus::decode(reply, rows, version).complete() && unitsOwn) std::abort();
         break;
     }
     case Rooms: {
@@ -268,7 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p.assoc = {std::optional<int>((i * 5) % 216), std::nullopt, std::optional<int>(tempstatus::kNoChannel)};
             panes.push_back(p);
         }
-        tempstatus::decodeRooms(reply, panes);
+        // A cell that could not be read ends the reading, whatever the reply.
+        if (tempstatus::decodeRooms(reply, panes).complete()) std::abort();
         break;
     }
     case Probes: {
@@ -280,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case Plant: {
         std::array<bool, plantstatus::kCondensers> variable{};
         for (int c = 0; c < plantstatus::kCondensers; ++c) variable[size_t(c)] = (settings >> (c % 8)) & 1;
-        plantstatus::decode(reply, variable);
+        if (!plantstatus::decode(reply, variable).complete() && unitsOwn) std::abort();
         break;
     }
     case PlantPanes: {
@@ -296,16 +304,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p.equalizer = i % 3;
             panes.push_back(p);
         }
-        plantstatus::decodePanes(reply, panes);
+        if (!plantstatus::decodePanes(reply, panes).complete() && unitsOwn) std::abort();
         break;
     }
     case AddonBlock: plantstatus::decodeAddon(reply, settings % 27); break;
     case AddonAlarms: plantstatus::decodeAddonAlarms(reply, settings % 27); break;
     case BankTemps: plantstatus::decodeBankTemperatures(reply); break;
     case Evaporator:
-        evapstatus::decode(reply, evapstatus::Kind(settings % 5), settings & 0x80);
+        if (!evapstatus::decode(reply, evapstatus::Kind(settings % 5), settings & 0x80).complete() && unitsOwn) std::abort();
         break;
-    case Screen: frontscreen::decode(reply, version); break;
+    case Screen:
+        frontscreen::decode(reply, version);
+        // The unit's own screen is as long as the reader expects.
+        if (unitsOwn && reply.size() != frontscreen::length(version)) std::abort();
+        break;
     case Alarm: alarmrecords::decode(reply); break;
     case DataLog: logrecords::dataLog(reply, settings & 1); break;
     case PowerLog: logrecords::powerLog(reply, settings & 1); break;
@@ -315,8 +327,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!r.index) break;
         const int length = chanrec::uploadLength(*r.index, version);
         if (length < chanrec::kIndexWidth || r.fillerAt > int(r.fields.size())) std::abort();
-        for (const chanrec::UploadField& f : r.fields)
+        for (const chanrec::UploadField& f : r.fields) {
             if (f.chars.size() > chanrec::uploadWidth(*f.field, version)) std::abort();
+            // The window's checks of a field it stores: its layout, range and time group.
+            const int n = f.field->number;
+            if (&chanrec::field(n) != f.field) std::abort();
+            if (f.field->read == chanrec::Read::Fixed) {
+                const chanrec::FixedRange& range = chanrec::fixedRange(n);
+                if (range.min > range.max || range.fallback < range.min || range.fallback > range.max) std::abort();
+            }
+            if (const chanrec::TimeGroup* g = chanrec::timeGroupOfField(n); g && (n < g->firstField || n > g->lastField))
+                std::abort();
+            if (const chanrec::TimeGroup* g = chanrec::laterTimeGroupOfDescriptor(f.field->descriptor);
+                g && (n <= g->firstField || n > g->lastField))
+                std::abort();
+        }
         if (unitsOwn && (length != reply.size() || *r.index != 0)) std::abort();
         break;
     }
@@ -336,6 +361,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c.verdict != (same ? identity::Verdict::Taken : identity::Verdict::WrongId)) std::abort();
             if (c.version != QString::number(version).left(3)) std::abort();
         }
+        break;
+    }
+    case Description: {
+        // Allowed is safe and one to six characters; a safe one, cut to six, goes down in its
+        // channel's record and the unit reads it back as it was sent.
+        const bool safe = !paramwrite::descriptionUnsafe(reply);
+        if (paramwrite::descriptionAllowed(reply) != (safe && !reply.isEmpty() && reply.size() <= 6)) std::abort();
+        if (unitsOwn && !paramwrite::descriptionAllowed(reply)) std::abort();
+        if (!safe) break;
+        const int index = indexOf(settings);
+        const QString description = reply.left(6).leftJustified(6);
+        const QString record = transfer::downloadRecord(index, version, [&](int column) {
+            return column == chanrec::col::channel_description ? QVariant(description) : downloadCell(settings, index, column);
+        });
+        const unitsim::ChannelStore::Download d = unitsim::ChannelStore::readDownload(record.toLatin1(), version);
+        if (!d.error.isEmpty() || d.index != index) std::abort();
+        const int field = unitsim::ChannelStore::fieldOf(chanrec::col::channel_description);
+        for (const auto& [f, value] : d.fields)
+            if (f == field && value != description) std::abort();
+        if (!paramwrite::echoMatches(transfer::downloadEcho(record),
+                                     QString::fromLatin1(unitsim::R48Unit::downloadEcho(record.toLatin1()))))
+            std::abort();
         break;
     }
     case StoredReading: {

@@ -7,6 +7,7 @@
 #include "frontpanel/frmfront.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
+#include "link/UnitLine.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,8 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c->request_pending = c->evap_picture_present = flags & (1u << 15);
     // Byte 2, the replies awaited: bit 0 a channel record (one channel's upload), 1 a download
     // echo (and "donedown"), 2 a front panel screen, 3 an alarm record, 4 a data log record, 5 a
-    // power log record, 6 a set point echo.
+    // power log record, 6 a set point echo. Bit 7: the line is open, so notices act on it (their
+    // requests go out to the far end) and virtual time runs after the chunks for those held.
     const unsigned awaited = data[2];
+    const bool lineOpen = awaited & 0x80;
+    Forms& forms = *world.program->forms;
+    forms.link.port_open = lineOpen;
+    if (lineOpen && !sel->MSComm1->PortOpen() && !sel->MSComm1->setPortOpen(true)) std::abort();
     if (channels* c = world.program->forms->find<channels>()) {
         using T = channels::Transfer;
         c->transfer_state = awaited & 1 ? T::UploadOne : awaited & 2 ? T::DownloadOne : T::Idle;
@@ -132,8 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.program->ui.boxes.clear();
     world.line->clearLog();
     // Byte 0xFF separates chunks.
-    QByteArray chunk;
-    auto deliver = [&] {
+    std::vector<QByteArray> chunks(1);
+    for (size_t i = 3; i < size; ++i) {
+        if (data[i] == 0xFF)
+            chunks.emplace_back();
+        else
+            chunks.back() += char(data[i]);
+    }
+    auto deliver = [&](const QByteArray& chunk) {
         const QString text = QString::fromLatin1(chunk);
         if (overTheLine) {
             if (!chunk.isEmpty()) {
@@ -152,15 +165,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // at most twice its size (a carriage return is shown as a line end). Inputs are at most
         // 8,192 bytes: more than this is growth without bound.
         if (sel->test3.size() > 16000 + 2 * 8192) std::abort();
-        chunk.clear();
     };
-    for (size_t i = 3; i < size; ++i) {
-        if (data[i] == 0xFF)
-            deliver();
-        else
-            chunk += char(data[i]);
+    // An empty chunk after the first on the open line: the data log's "Load all" is pressed and
+    // the chunks after it come while its confirmation is open, which is then cancelled.
+    auto& ui = world.program->ui;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        frmhistory* h = forms.find<frmhistory>();
+        if (i > 0 && chunks[i].isEmpty() && lineOpen && h && !ui.whileOpen) {
+            ui.whileOpen = [&, i](const platform::RecordingUi::Box& b) {
+                if (b.title != QLatin1String("Load all Data Logged")) return;
+                for (size_t k = i + 1; k < chunks.size(); ++k) deliver(chunks[k]);
+                ui.answers = {platform::Answer::Cancel};
+            };
+            h->upload->click();
+            ui.whileOpen = nullptr;
+            ui.answers.clear();
+            break;
+        }
+        deliver(chunks[i]);
     }
-    deliver();
+    if (lineOpen) {
+        // A notice is acted on once the reader is through; one held for the line is looked at
+        // again as time goes on.
+        QCoreApplication::processEvents();
+        if (UnitLine::of(forms).new_alarm_held) {
+            world.program->clock.advance(250);
+            QCoreApplication::processEvents();
+        }
+        // Work a notice started ends with its window; the next input loads it again.
+        if (forms.frameHeld())
+            for (Form* w : forms.loaded())
+                if (forms.holdsFrame(w)) forms.Unload(w);
+    }
     testing_support::flushDeletes();
     return 0;
 }

@@ -121,6 +121,7 @@ struct LinkedUnit {
         programRead_ = 0;
         unitWroteBase_ = unit->bytesWritten();
         lineEventsAtRest = ~quint64(0);
+        countHolds();
         auto scheduler = [this](qint64 delay, std::function<void()> fn) {
             // Owned here: a reply still pending when the test ends is freed with the fixture.
             auto* t = new platform::Timer(program->clock, scheduled.get(), int(std::max<qint64>(delay, 1)), false);
@@ -145,7 +146,10 @@ struct LinkedUnit {
                 if (e == platform::CommEvent::Receive && sel) programRead_ += sel->MSComm1->InBufferCount();
                 handler(e);
             };
-        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this] { ++lineEvents; });
+        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this](const unitsim::Frame& f) {
+            ++lineEvents;
+            judge(f);
+        });
         if (modem) {
             modem->setClock(scheduler);
             // The clock stands still in a blocking pause (the hang-up's guard time): the modem
@@ -165,13 +169,14 @@ struct LinkedUnit {
         }
     }
 
-    // Virtual time in steps, the line read between them.
+    // Virtual time in steps, the line at rest between them: a step in which nothing was written
+    // either way costs no real time.
     void run(qint64 ms, qint64 stepMs = 100) {
         for (qint64 done = 0; done < ms; done += stepMs) {
             program->clock.advance(std::min(stepMs, ms - done));
             // A reply split into pieces comes in real time: virtual time waits for its last piece.
             if (unit) pumpUntil([&] { return !unit->inFlight(); });
-            pumpUntil([] { return false; }, 2);
+            restIfMoved(0);
         }
     }
     // Runs virtual time until `condition` holds, at most `boundMs`.
@@ -204,7 +209,7 @@ struct LinkedUnit {
     // unit sends with a delay waits for virtual time, so how far work gets in a step of virtual
     // time does not depend on how fast the machine is. False when the line was still moving
     // after `boundMs` (scaled by the test patience).
-    bool rest(int boundMs = 3000) {
+    bool rest(int boundMs = 3000, int quietMs = 3) {
         QElapsedTimer total, still;
         total.start();
         const int bound = patience(boundMs);
@@ -227,7 +232,7 @@ struct LinkedUnit {
             } else if (!quiet) {
                 quiet = true;
                 still.start();
-            } else if (still.elapsed() >= (landing ? 20 : 3)) {
+            } else if (still.elapsed() >= (landing ? 20 : quietMs)) {
                 // Bytes still not there after that were dropped with the port's input.
                 if (landing) unitWroteBase_ = unit->bytesWritten() - programRead_;
                 lineEventsAtRest = lineEvents;
@@ -239,7 +244,7 @@ struct LinkedUnit {
     }
     // rest(), unless nothing has been written either way since the line was last at rest: then
     // the events waiting are handled and that is all (a timer that only looks at the clock).
-    void restIfMoved() {
+    void restIfMoved(int quietMs = 3) {
         const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
         const auto still = [&] {
             return lineEvents == lineEventsAtRest && (!unit || !unit->inFlight()) && (!s || !s->MSComm1->InBufferCount()) &&
@@ -249,7 +254,7 @@ struct LinkedUnit {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (still()) return;
         }
-        rest();
+        rest(3000, quietMs);
     }
     quint64 lineEvents = 0;  // the program's writes, the unit's frames and scheduled sends
     quint64 lineEventsAtRest = ~quint64(0);
@@ -283,6 +288,80 @@ struct LinkedUnit {
     QPointer<QSerialPort> port_;
     qint64 wrote_ = 0, unreadBase_ = 0;
     qint64 programRead_ = 0, unitWroteBase_ = 0;
+
+    // The line judged on the unit's side: each request the unit read, with the long work that
+    // held the line then. Once the unit has read the work's own first request, any other request
+    // it reads before the work lets go crossed the work and fails the test by itself (one written
+    // just before the work began may still be read after its hold began, never after its own
+    // first request). The line's own end (the disconnect, the modem's commands) is no request.
+    enum class HeldBy { None, Other, Transfer, DataLog, PowerLog, Alarms };
+    struct Heard {
+        unitsim::Frame frame;
+        HeldBy held = HeldBy::None;  // the work holding the line as the unit read it
+        bool crossed = false;
+    };
+    std::vector<Heard> heard;
+    bool judgeLine = true;  // a test that makes requests cross on purpose turns it off
+    static HeldBy workOf(const QObject* w) {
+        if (w->inherits("channels")) return HeldBy::Transfer;
+        if (w->inherits("frmhistory")) return HeldBy::DataLog;
+        if (w->inherits("frmpower")) return HeldBy::PowerLog;
+        if (w->inherits("frmalarm")) return HeldBy::Alarms;
+        return HeldBy::Other;
+    }
+    HeldBy holdingWork() const {
+        if (!program || !program->forms->frameHeld()) return HeldBy::None;
+        for (const Form* w : program->forms->loaded())
+            if (program->forms->holdsFrame(w)) return workOf(w);
+        return HeldBy::Other;
+    }
+    // A request that starts the work, and one that goes on with a log's upload (the next record,
+    // the abandon of a failed one). A transfer asks for each channel on its own.
+    static bool starts(HeldBy work, const unitsim::Frame& f) {
+        switch (work) {
+        case HeldBy::Transfer:
+            return (f.preamble == 61 && f.eot && (f.body.startsWith('a') || f.body == "c" || f.body.startsWith('d'))) ||
+                   (f.preamble == 0 && !f.eot && f.body == "e");
+        case HeldBy::DataLog: return f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U");
+        case HeldBy::PowerLog: return f.preamble == 0 && !f.eot && (f.body == "s" || f.body == "u");
+        case HeldBy::Alarms: return f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b");
+        default: return false;
+        }
+    }
+    static bool goesOn(HeldBy work, const unitsim::Frame& f) {
+        if (work == HeldBy::Transfer) return starts(work, f);
+        if (work == HeldBy::None || work == HeldBy::Other) return false;
+        return (f.preamble == 0 && f.eot && f.body.isEmpty()) || (f.preamble == 0 && !f.eot && f.body == "V");
+    }
+    static bool endsTheLine(const unitsim::Frame& f) {
+        return (f.preamble == 34 && f.body == "ATH") ||
+               (f.preamble == 0 && (f.body.startsWith("AT") || f.body.startsWith("+++")));
+    }
+    void judge(const unitsim::Frame& f) {
+        Heard h{f, holdingWork(), false};
+        if (h.held == HeldBy::None) {
+            workHeardIn_ = 0;
+        } else if (workHeardIn_ != holds_) {
+            if (starts(h.held, f)) workHeardIn_ = holds_;
+        } else if (!goesOn(h.held, f) && !endsTheLine(f)) {
+            // A log's upload asks once and then only steps on: a second request to start crossed it.
+            h.crossed = true;
+            if (judgeLine)
+                ADD_FAILURE() << "the unit read " << f.preamble << " \"" << unitsim::printable(f.body).toStdString()
+                              << "\"" << (f.eot ? " (EOT)" : "") << " while long work held the line";
+        }
+        heard.push_back(h);
+    }
+    // Counts the frame's holds: the work begun after a release is new work.
+    void countHolds() {
+        auto shown = program->forms->frameHeldChanged;
+        program->forms->frameHeldChanged = [this, shown](bool held) {
+            if (held) ++holds_;
+            if (shown) shown(held);
+        };
+        ++holds_;
+    }
+    quint64 holds_ = 1, workHeardIn_ = 0;
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
         return pumpUntil([&] { return sel->test3.isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
