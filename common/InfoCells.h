@@ -59,6 +59,7 @@ inline constexpr InfoCell evap_repeat_seconds{0, 34};
 
 // ---- the log report: column 39, rows 0-2 ----
 inline constexpr int print_heading_column = 39;
+inline constexpr int kPrintHeadingLines = 3;
 
 // ---- caption modes: column 40, one row a window; 0 labels, anything else descriptions ----
 inline constexpr int kCaptionModeColumn = 40;
