@@ -89,6 +89,7 @@ inline constexpr InfoCell power_chart_value{11, kSettingsColumn};  // the bar cl
 inline constexpr int room_graphic_tab_caption = 42;   // rows 0-4, row = tab
 inline constexpr int plant_graphic_tab_caption = 52;  // rows 0-4
 // Pane records, one row a pane (rows 0-199).
+inline constexpr int kPaneRecordRows = 200;
 inline constexpr int room_pane_tab = 43;
 inline constexpr int room_pane_name = 44;
 inline constexpr int room_pane_used = 45;
