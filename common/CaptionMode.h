@@ -1,7 +1,9 @@
 #pragma once
 // Whether a window's channel buttons are captioned with the unit's channel labels or with the
-// user's descriptions: one `info` cell per window (column 40, the window's own row), 0 for
+// user's descriptions: one `info` cell per window (common/InfoCells.h: caption_mode_*), 0 for
 // labels, anything else for descriptions.
+#include "common/InfoCells.h"
+
 #include <QVariant>
 
 namespace platform {
@@ -10,9 +12,11 @@ class Recordset;
 
 namespace captionmode {
 
-inline constexpr int kColumn = 40;
+inline constexpr int kColumn = infocell::kCaptionModeColumn;
 // Each window's row.
-inline constexpr int kEvaporatorRow = 0, kProbesRow = 1, kStatusRow = 2, kChannelsRow = 4, kLoadShedRow = 5;
+inline constexpr int kEvaporatorRow = infocell::caption_mode_evap.row, kProbesRow = infocell::caption_mode_probes.row,
+                     kStatusRow = infocell::caption_mode_status.row, kChannelsRow = infocell::caption_mode_channels.row,
+                     kLoadShedRow = infocell::caption_mode_loadshed.row;
 
 // What a failed write does: Throw leaves it to the caller's own error path ("Data Base
 // Invalid" while loading); Keep undoes the write and goes on with the cell as it was.

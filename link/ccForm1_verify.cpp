@@ -1,5 +1,6 @@
 // Verification of a unit database against its value descriptors.
 #include "common/FrameHold.h"
+#include "common/InfoCells.h"
 #include "common/InvalidSetpoint.h"
 #include "link/layouts/ChannelRecord.h"
 #include "link/upload.h"
@@ -26,15 +27,21 @@ namespace settings {
 // Columns: the status windows' (rows 0-19 the temperature table's channels, then refresh
 // seconds), the data log chart's (rows 0-19 its slots' channels, then its options and pointer
 // channel), and the chart slots' captions.
-constexpr int kStatusColumn = 7, kDataLogColumn = 8, kSlotCaptionColumn = 9;
+using infocell::kStatusColumn, infocell::kDataLogColumn;
+constexpr int kSlotCaptionColumn = infocell::kDataLogCaptionColumn;
 // Rows 0-21 of those three columns: the chosen channels, cleared.
-constexpr int kLastChosenRow = 21;
+using infocell::kLastChosenRow;
 // The rows reset to fixed values.
-constexpr int kRefreshRow = 28;
-constexpr int kStatusRefreshRow = 29, kPlantRefreshRow = 30;  // column 7: seconds between updates
-constexpr int kShowPointsRow = 30, kShowLegendRow = 31, kTimeMarkerRow = 32, kValueMarkerRow = 33;  // column 8
-constexpr int kPointerChannelRow = 34, kPointerCaptionRow = 35, kSelectStateRow = 36;
-constexpr int kChartMaxRow = 37, kChartMinRow = 38;
+constexpr int kRefreshRow = infocell::kFirstStatusResetRow;
+// Column 7: seconds between updates.
+constexpr int kStatusRefreshRow = infocell::status_refresh_seconds.row,
+              kPlantRefreshRow = infocell::plant_refresh_seconds.row;
+// Column 8.
+using infocell::kShowPointsRow, infocell::kShowLegendRow, infocell::kTimeMarkerRow, infocell::kValueMarkerRow;
+constexpr int kPointerChannelRow = infocell::datalog_pointer_channel.row,
+              kPointerCaptionRow = infocell::datalog_pointer_caption.row,
+              kSelectStateRow = infocell::datalog_select_state.row;
+constexpr int kChartMaxRow = infocell::datalog_chart_max.row, kChartMinRow = infocell::datalog_chart_min.row;
 }  // namespace settings
 
 // One descriptor row as the verification reads it; empty parts are not whole numbers.
@@ -112,8 +119,10 @@ void ccForm1::verifyNow() {
     for (int k = 0; k < chanrec::kDescriptorRows && k < infoRs.RecordCount(); ++k)
         step([&] {
             infoRs.setAbsolutePosition(k);
-            descriptors[k] = Descriptor{infoRs.Fields(0), infoRs.Fields(1), whole(infoRs.Fields(2)),
-                                        whole(infoRs.Fields(3)), whole(infoRs.Fields(4))};
+            using namespace infocell;
+            descriptors[k] = Descriptor{infoRs.Fields(setpoint_name), infoRs.Fields(default_value),
+                                        whole(infoRs.Fields(setpoints_column)), whole(infoRs.Fields(min_value)),
+                                        whole(infoRs.Fields(max_value))};
         });
     step([&] { infoRs.MoveFirst(); });
 

@@ -11,7 +11,7 @@ namespace captions {
 inline constexpr int kLabelColumn = setpointcol::channel_label;
 inline constexpr int kDescriptionColumn = setpointcol::channel_description;
 
-// 0 labels, 1 descriptions: info row 6, column 40, read as every window reads its mode cell.
+// 0 labels, 1 descriptions: the picker's caption mode cell, read as every window reads its mode cell.
 int storedMode(platform::Database& db);
 // Captions of channels 1-216 (index 0 = channel 1) in the given mode.
 QStringList read(platform::Database& db, int mode);

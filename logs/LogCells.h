@@ -1,6 +1,8 @@
 #pragma once
 // Cells of the log windows and the channel picker: how they read a cell, and the settings
 // cells of the unit's info table, addressed by (row, column) from 0.
+#include "common/InfoCells.h"
+
 #include <QVariant>
 #include <functional>
 
@@ -18,30 +20,27 @@ double readingOf(const QVariant& v, double none);
 // window stays.
 void guardedRun(platform::Ui& ui, const std::function<void()>& body);
 
-struct InfoCell {
-    int row;
-    int column;
-};
-
 namespace cells {
-// Chart slots of the data log: rows 0-19, channel in column 8, its caption in column 9.
-inline constexpr int kSlots = 20;
-inline constexpr int kSlotChannelColumn = 8;
-inline constexpr int kSlotCaptionColumn = 9;
-inline constexpr InfoCell datalog_slot_channel(int slot) { return {slot, kSlotChannelColumn}; }
-inline constexpr InfoCell datalog_slot_caption(int slot) { return {slot, kSlotCaptionColumn}; }
+// The chart's slots, options, pointer and picker cells (common/InfoCells.h).
+inline constexpr int kSlots = infocell::kDataLogSlots;
+inline constexpr int kSlotChannelColumn = infocell::kDataLogColumn;
+inline constexpr int kSlotCaptionColumn = infocell::kDataLogCaptionColumn;
+using infocell::datalog_slot_caption;
+using infocell::datalog_slot_channel;
 
-// The four option boxes of a log window: rows 30-33 of its own column.
-inline constexpr int kShowPointsRow = 30, kShowLegendRow = 31, kTimeMarkerRow = 32, kValueMarkerRow = 33;
-inline constexpr int kDataLogOptionColumn = 8;
-inline constexpr int kPowerOptionColumn = 10;
+using infocell::kShowLegendRow;
+using infocell::kShowPointsRow;
+using infocell::kTimeMarkerRow;
+using infocell::kValueMarkerRow;
+using infocell::kDataLogOptionColumn;
+using infocell::kPowerOptionColumn;
 
-inline constexpr InfoCell datalog_pointer_channel{34, 8};
-inline constexpr InfoCell datalog_pointer_caption{35, 8};
-inline constexpr InfoCell datalog_select_state{36, 8};
-inline constexpr InfoCell datalog_chart_max{37, 8};
-inline constexpr InfoCell datalog_chart_min{38, 8};
-inline constexpr InfoCell caption_mode_picker{6, 40};
+using infocell::caption_mode_picker;
+using infocell::datalog_chart_max;
+using infocell::datalog_chart_min;
+using infocell::datalog_pointer_caption;
+using infocell::datalog_pointer_channel;
+using infocell::datalog_select_state;
 }  // namespace cells
 
 inline const char* const kNoChannelSelected = "No Channel Selected ";

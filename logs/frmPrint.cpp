@@ -16,8 +16,8 @@
 
 namespace {
 
-// The heading lines: info column 39, rows 0-2.
-constexpr int kHeadingColumn = 39;
+// The heading lines: rows 0-2 of their info column.
+constexpr int kHeadingColumn = infocell::print_heading_column;
 const QString kMaker = QStringLiteral("Orbel Instruments");
 
 struct Choice {
@@ -227,7 +227,7 @@ void frmPrint::openLog() {
         rs->MoveLast();
         rs->MoveFirst();
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < infocell::kPrintHeadingLines; ++i) {
         infoRs_->setAbsolutePosition(i);
         const QVariant v = infoRs_->Fields(kHeadingColumn);
         Text4[i]->setText(v.isNull() ? QString() : v.toString());

@@ -33,8 +33,8 @@ const ControlPlace kPlaces[] = {
     {"Text10_0", 2, 0},  {"Text1", 2, 1, 6},
 };
 
-constexpr InfoCell kChartType{10, 41};
-constexpr InfoCell kBarWidth{11, 41};
+constexpr InfoCell kChartType = infocell::power_chart_type;
+constexpr InfoCell kBarWidth = infocell::power_chart_value;
 constexpr int kDefaultWidth = 50;
 constexpr int kMaxWidth = 100;
 const platform::ChartType kTypes[] = {platform::ChartType::Bar, platform::ChartType::Plot, platform::ChartType::Area};

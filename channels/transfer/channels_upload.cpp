@@ -2,6 +2,7 @@
 // each record checked against the value descriptors, the window redrawn at the end.
 #include "channels/transfer/TransferSteps.h"
 #include "common/CommandFrame.h"
+#include "common/InfoCells.h"
 #include "common/InvalidSetpoint.h"
 #include "link/UnitLine.h"
 #include "link/upload.h"
@@ -56,10 +57,13 @@ struct Descriptor {
 };
 std::vector<Descriptor> readDescriptors(channels& w) {
     QStringList columns;
-    for (int c : {0, 1, 3, 4}) columns << platform::Database::quote(w.info->FieldName(c));
+    using namespace infocell;
+    for (int c : {setpoint_name, default_value, min_value, max_value})
+        columns << platform::Database::quote(w.info->FieldName(c));
     std::vector<Descriptor> out;
     for (const QVariantList& r : w.info->database()->select(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                                                            QStringLiteral(" FROM info ORDER BY rowid LIMIT 220")))
+                                                            QStringLiteral(" FROM info ORDER BY rowid LIMIT ?"),
+                                                            {kRecordDescriptorRows}))
         out.push_back({r.value(0), r.value(1), r.value(2), r.value(3)});
     return out;
 }
@@ -179,7 +183,8 @@ void channels::Timer6_Timer() {
 }
 
 void channels::check_setpoint_value(QVariant& value, int& column, int& error_flag) {
-    if (!checkValue(*setpoints, value, column, info->Fields(3), info->Fields(4), info->Fields(1))) error_flag = 1;
+    if (!checkValue(*setpoints, value, column, info->Fields(infocell::min_value), info->Fields(infocell::max_value),
+                    info->Fields(infocell::default_value))) error_flag = 1;
 }
 
 void channels::sin_chan_up_load() {

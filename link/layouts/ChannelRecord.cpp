@@ -151,7 +151,7 @@ std::vector<Field> build() {
             out.push_back({number, c, r.width, r.read, r.read == Read::Fixed ? -1 : descriptor++, position});
             position += r.width;
         }
-    if (int(out.size()) != kFieldCount || descriptor != 220) throw std::logic_error("channel record layout");
+    if (int(out.size()) != kFieldCount || descriptor != infocell::kRecordDescriptorRows) throw std::logic_error("channel record layout");
     return out;
 }
 

@@ -3,6 +3,7 @@
 // unit sends and receives them and the `setpoints` column each goes to, which fields travel for
 // a channel index and unit version, and the order of the value descriptor rows of `info`.
 // Upload, download and the database verification all read their layout from here.
+#include "common/InfoCells.h"
 #include "common/SetpointColumns.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ constexpr int kChannelCount = setpointcol::kRows;
 constexpr int kFieldCount = 225;
 constexpr int kIndexWidth = 6;         // characters 1-6 of an upload record
 constexpr int kDescriptionWidth = 6;
-constexpr int kDescriptorRows = 227;   // info rows the verification walks
+constexpr int kDescriptorRows = infocell::kDescriptorRows;  // info rows the verification walks
 constexpr int kDescriptionDescriptor = 6;  // text: never checked
 
 // A unit below version 14 leaves out the 30 characters of the PID and evaporator fan fields;

@@ -9,6 +9,8 @@
 //                  9-11 suction, discharge and liquid pump flags, 12- text
 // A plant panel rebuilt from its record carries all of this, so kind and options move with
 // the panel when panes ahead of it come or go.
+#include "common/InfoCells.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -17,40 +19,40 @@
 
 namespace graphics {
 
-// ---- cells of info ----
-inline constexpr int kRefreshColumn = 7;
-inline constexpr int status_refresh_seconds_row = 29;  // room window
-inline constexpr int plant_refresh_seconds_row = 30;   // plant-room window
+// ---- cells of info (common/InfoCells.h) ----
+inline constexpr int kRefreshColumn = infocell::kStatusColumn;
+inline constexpr int status_refresh_seconds_row = infocell::status_refresh_seconds.row;  // room window
+inline constexpr int plant_refresh_seconds_row = infocell::plant_refresh_seconds.row;    // plant-room window
 
-inline constexpr int kBarWidthColumn = 41;
-inline constexpr int room_graphic_bar_width_row = 0;
-inline constexpr int plant_graphic_bar_width_row = 1;
-inline constexpr int room_graphic_tab_caption = 42;   // rows 0-4, row = tab
-inline constexpr int plant_graphic_tab_caption = 52;  // rows 0-4
+inline constexpr int kBarWidthColumn = infocell::kSettingsColumn;
+inline constexpr int room_graphic_bar_width_row = infocell::room_graphic_bar_width.row;
+inline constexpr int plant_graphic_bar_width_row = infocell::plant_graphic_bar_width.row;
+using infocell::plant_graphic_tab_caption;
+using infocell::room_graphic_tab_caption;
 
-inline constexpr int room_pane_tab = 43;
-inline constexpr int room_pane_name = 44;
-inline constexpr int room_pane_used = 45;
-inline constexpr int room_pane_channel = 46;
-inline constexpr int room_pane_panel = 47;
-inline constexpr int room_pane_backcolor = 48;
-inline constexpr int room_pane_caption = 49;
+using infocell::room_pane_backcolor;
+using infocell::room_pane_caption;
+using infocell::room_pane_channel;
+using infocell::room_pane_name;
+using infocell::room_pane_panel;
+using infocell::room_pane_tab;
+using infocell::room_pane_used;
 
-inline constexpr int plant_pane_tab = 53;
-inline constexpr int plant_pane_name = 54;
-inline constexpr int plant_pane_kind = 55;
-inline constexpr int plant_pane_number = 56;
-inline constexpr int plant_pane_panel = 57;
-inline constexpr int plant_pane_backcolor = 58;
-inline constexpr int plant_pane_caption = 59;
-inline constexpr int plant_pane_options = 62;  // 62 bank, 63 suction, 64 discharge, 65 liquid pump
+using infocell::plant_pane_backcolor;
+using infocell::plant_pane_caption;
+using infocell::plant_pane_kind;
+using infocell::plant_pane_name;
+using infocell::plant_pane_number;
+using infocell::plant_pane_options;
+using infocell::plant_pane_panel;
+using infocell::plant_pane_tab;
 inline constexpr int kPlantOptionCount = 4;
 
-// Indicator colours: columns 50-51 rows 0-9 (room), 60-61 rows 0-7 (plant-room).
-inline constexpr int room_color_columns[] = {50, 51};
-inline constexpr int plant_color_columns[] = {60, 61};
+// Indicator colours, foreground and background.
+inline constexpr auto& room_color_columns = infocell::room_indicator_colors;
+inline constexpr auto& plant_color_columns = infocell::plant_indicator_colors;
 
-inline constexpr int kPaneRecordRows = 200;
+using infocell::kPaneRecordRows;
 inline constexpr int kLastRoomNameRow = 200;  // the room names walk one row further
 inline constexpr int kTabs = 5;
 

@@ -5,6 +5,7 @@
 // seconds.
 // A window owns one, hands it its buttons and boxes, and tells it when a reply begins and ends.
 #include "common/Forms.h"
+#include "common/InfoCells.h"
 #include "common/PollingGuard.h"
 #include "platform/Clock.h"
 #include "status/tables/TemperatureStatus.h"
@@ -32,14 +33,14 @@ struct PollProfile {
     bool startWritesSeconds = true;    // start shows the period it uses in the seconds box
     int startPeriodCapMs = 65000;      // longest period a start arms
     bool timeoutBox = true;            // an unanswered poll now says "No Response"; else it just ends
-    int secondsRow = 29;               // info row of the refresh seconds (column 7)
+    int secondsRow = infocell::status_refresh_seconds.row;  // info row of the refresh seconds
     int replyChars = tempstatus::kReplyChars;  // the longest reply of the window's kind
 };
 
 class PollCycle : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSecondsColumn = 7;
+    static constexpr int kSecondsColumn = infocell::status_refresh_seconds.column;
     static constexpr int kMinSeconds = 10, kMaxSeconds = 120;  // refresh seconds accepted at load
     static constexpr int kWatchdogMs = 60000;
     static constexpr int kHighlightMs = 500;

@@ -5,6 +5,7 @@
 
 #include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
+#include "common/InfoCells.h"
 #include "common/SetpointColumns.h"
 #include "link/Selection.h"
 #include "common/FrameFace.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kSettingsRow = 0;
-constexpr int kRepeatColumn = 34;       // evap_repeat_seconds
+constexpr int kSettingsRow = infocell::evap_repeat_seconds.row;
+constexpr int kRepeatColumn = infocell::evap_repeat_seconds.column;
 constexpr int kLabelColumn = setpointcol::channel_label, kDescriptionColumn = setpointcol::channel_description,
               kControlTypeColumn = setpointcol::channel_control_type;
 constexpr int kAddonControlType = 7;

@@ -4,6 +4,7 @@
 
 #include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
+#include "common/InfoCells.h"
 #include "link/Selection.h"
 #include "link/UnitLine.h"
 #include "common/FrameFace.h"
@@ -26,8 +27,8 @@ using status_layout::box;
 namespace {
 
 constexpr int kPanelsPerTab = 10;
-constexpr int kRoomColumn = 11;        // probe_panel_room, rows 0-19
-constexpr int kFirstProbeColumn = 12;  // probe slots 1-10 of room r in row r-1, columns 12-21
+constexpr int kRoomColumn = infocell::probe_panel_room;             // rows 0-19
+constexpr int kFirstProbeColumn = infocell::probe_panel_channel_1;  // probe slots 1-10 of room r in row r-1
 constexpr int kSpinMin = 10, kSpinMax = 30;
 constexpr int kSpare = 20;
 

@@ -3,6 +3,7 @@
 
 #include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
+#include "common/InfoCells.h"
 #include "link/Selection.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
@@ -24,7 +25,7 @@ using status_layout::box;
 namespace {
 
 constexpr int kChannels = 200;
-constexpr int kRowChannelColumn = 7;
+constexpr int kRowChannelColumn = infocell::kStatusColumn;  // status_row_channel
 constexpr int kSpinMin = 10, kSpinMax = 30;
 
 // The boxes of one display row: where each sits in its frame, its design text and tool tip.

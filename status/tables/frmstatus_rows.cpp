@@ -2,6 +2,7 @@
 // of a row to the set point sheet.
 #include "common/CaptionMode.h"
 #include "common/FrameFace.h"
+#include "common/InfoCells.h"
 #include "platform/Ui.h"
 #include "status/tables/StatusCells.h"
 #include "status/tables/frmstatus.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kChannels = 200;
 constexpr int kRoomChannels = 100;
-constexpr int kRowChannelColumn = 7;
+constexpr int kRowChannelColumn = infocell::kStatusColumn;  // status_row_channel
 
 }  // namespace
 

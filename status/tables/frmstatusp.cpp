@@ -1,6 +1,7 @@
 // The plant window's frame: controls, load and unload, view switch, polling and the timers.
 #include "status/tables/frmstatusp.h"
 #include "common/CommandFrame.h"
+#include "common/InfoCells.h"
 
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -29,7 +30,7 @@ PollProfile plantProfile() {
     p.resend = false;
     p.stopEndsWatchdog = false;
     p.nowHidesBanners = false;
-    p.secondsRow = 30;
+    p.secondsRow = infocell::plant_refresh_seconds.row;
     p.replyChars = plantstatus::kReplyChars;
     return p;
 }
