@@ -5,6 +5,7 @@
 // 5 ms. Also, on their own, a row read whole after a move, as the display reads the channel's row.
 // Prints its own figures.
 #include "bench/support/Bench.h"
+#include "bench/support/BusyPlant.h"
 #include "channels/display/channels.h"
 #include "platform/Database.h"
 
@@ -14,32 +15,12 @@ constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kGoalMs = 5;
 constexpr int kColumns = 228;
 
-// Every channel connected and printed, control types 0-7 in turn, five banks of compressors
-// and condensers.
-void prepare(testing_support::ProgramFolder& folder) {
-    {
-        auto db = platform::Database::Open(folder.file(QStringLiteral("t-1.mdb")));
-        db->exec(QStringLiteral("UPDATE setpoints SET connected = 1, print_type = 5, channel_control_type = channel % 8"));
-        platform::Recordset rs(db, QStringLiteral("setpoints"));
-        rs.setAbsolutePosition(0);
-        rs.Edit();
-        const int counts[] = {6, 6, 5, 5, 5}, condensers[] = {3, 3, 2, 2, 2};
-        for (int b = 0; b < 5; ++b) {
-            rs.setField(78 + b, 20);
-            rs.setField(155 + b, counts[b]);
-            rs.setField(160 + b, condensers[b]);
-            rs.setField(218 + b, b % 2);
-        }
-        rs.setField(83, 5);
-        rs.Update();
-    }
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::App app(argc, argv);
-    bench::Program program(prepare);
+    bench::Program program(bench::busyPlant);
     const QString path = program.unitFile();
     program.frame().mnuchannelson_Click();
     channels* w = program.forms().find<channels>();

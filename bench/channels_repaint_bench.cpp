@@ -7,6 +7,7 @@
 // and where the time went (the handler, painting, the rest of the loop).
 // Arguments: the runs of each action (default 200).
 #include "bench/support/Bench.h"
+#include "bench/support/BusyPlant.h"
 #include "channels/display/channels.h"
 #include "platform/Database.h"
 #include "tests/support/TextFits.h"
@@ -20,24 +21,6 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
 
-// Every channel connected and printed, control types 0-7 in turn, five banks of compressors
-// and condensers (as channels_bench).
-void prepare(testing_support::ProgramFolder& folder) {
-    auto db = platform::Database::Open(folder.file(QStringLiteral("t-1.mdb")));
-    db->exec(QStringLiteral("UPDATE setpoints SET connected = 1, print_type = 5, channel_control_type = channel % 8"));
-    platform::Recordset rs(db, QStringLiteral("setpoints"));
-    rs.setAbsolutePosition(0);
-    rs.Edit();
-    const int counts[] = {6, 6, 5, 5, 5}, condensers[] = {3, 3, 2, 2, 2};
-    for (int b = 0; b < 5; ++b) {
-        rs.setField(78 + b, 20);
-        rs.setField(155 + b, counts[b]);
-        rs.setField(160 + b, condensers[b]);
-        rs.setField(218 + b, b % 2);
-    }
-    rs.setField(83, 5);
-    rs.Update();
-}
 
 // The application, timing what the event loop spends while a click is watched: every paint
 // event by the class of the widget painted (paint events do not nest), and the outermost
@@ -142,7 +125,7 @@ int main(int argc, char** argv) {
     TimedApp app(argc, argv);
     QFile::remove(screens);
     const int n = bench::runs(argc, argv, 200);
-    bench::Program program(prepare);
+    bench::Program program(bench::busyPlant);
     MDIForm1& frame = program.frame();
     frame.showMaximized();
     frame.mnuchannelson_Click();

@@ -87,18 +87,7 @@ void UnitLine::replyEnded() {
     // A notice held for this reply may act once the reply's own handling has returned.
     if (new_alarm_held) lookSoon();
     // So may long work that waits for it: once the reader has gone through what came with it.
-    if (waiting_.start && !workLookQueued_) {
-        workLookQueued_ = true;
-        const QPointer<UnitLine> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (!self) return;
-                self->workLookQueued_ = false;
-                self->lookForWork();
-            },
-            Qt::QueuedConnection);
-    }
+    if (waiting_.start) queueOnce(workLookQueued_, &UnitLine::lookForWork);
 }
 
 void UnitLine::pollPending() {
@@ -200,16 +189,18 @@ void UnitLine::workEnded() {
         Qt::QueuedConnection);
 }
 
-void UnitLine::lookSoon() {
-    if (lookQueued_) return;
-    lookQueued_ = true;
+void UnitLine::lookSoon() { queueOnce(lookQueued_, &UnitLine::lookAgain); }
+
+void UnitLine::queueOnce(bool& queued, void (UnitLine::*look)()) {
+    if (queued) return;
+    queued = true;
     const QPointer<UnitLine> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self] {
+        [self, &queued, look] {
             if (!self) return;
-            self->lookQueued_ = false;
-            self->lookAgain();
+            queued = false;
+            (self.data()->*look)();
         },
         Qt::QueuedConnection);
 }

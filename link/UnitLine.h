@@ -106,6 +106,8 @@ private:
     void lookAgain();
     void waitForLine();
     void lookSoon();
+    // Runs `look` once the code that asked has returned, however often it is asked meanwhile.
+    void queueOnce(bool& queued, void (UnitLine::*look)());
     void actOnNotice();
     platform::SerialPort* port_;
     platform::Timer* notice_wait_;
