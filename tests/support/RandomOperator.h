@@ -157,6 +157,7 @@ private:
         // when it began.
         bool download = false;
         size_t sentFrom = 0, storedFrom = 0;
+        QList<QVariantList> rowsBefore;  // the channel table when it began
     };
     struct OpenBox {
         std::string title;
@@ -1630,6 +1631,7 @@ private:
                 if (k == Work::OneChannel)
                     if (const channels* c = forms().find<channels>())
                         r.download = c->transfer_state == channels::Transfer::DownloadOne;
+                if (k == Work::OneChannel) r.rowsBefore = unitchannels::tableRows(unitFile(), QStringLiteral("setpoints"));
                 r.sentFrom = oneAsked_.first == actions_ ? oneAsked_.second : u_->unit->recordsSent.size();
                 r.storedFrom = oneSent_.first == actions_ ? oneSent_.second : u_->unit->downloadsStored.size();
                 runs_[k] = r;
@@ -1706,6 +1708,19 @@ private:
                 if (!d.isEmpty())
                     return fail(std::string("after one channel's ") + (r.download ? "download" : "upload") +
                                 " ended with no box, the database and the unit differ: " + d.first().toStdString());
+            }
+            // Every other channel's row is as it was: the record went into its own row only.
+            const std::set<int> own(took.begin() + from, took.end());
+            for (int i = 0; i < std::max(rows.size(), r.rowsBefore.size()); ++i) {
+                if (own.count(i)) continue;
+                const QVariantList before = r.rowsBefore.value(i), after = rows.value(i);
+                for (int c = 0; c < std::max(before.size(), after.size()); ++c) {
+                    if (before.value(c) == after.value(c)) continue;
+                    return fail(std::string("after one channel's ") + (r.download ? "download" : "upload") + " of channel " +
+                                std::to_string(*own.begin() + 1) + " ended with no box, channel " + std::to_string(i + 1) +
+                                "'s row changed: column " + std::to_string(c) + ": " + before.value(c).toString().toStdString() +
+                                " became " + after.value(c).toString().toStdString());
+                }
             }
             return true;
         }
