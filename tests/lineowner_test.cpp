@@ -150,6 +150,43 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"download_all_every_second", Transfer::DownloadAll, Press::EverySecond}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// ---------------------------------------------------------------- the connect request again
+
+// The unit has not answered the connect request when the operator starts a transfer: the
+// selection window's next connect request waits for the line instead of cutting into the work,
+// and connects once the transfer is over.
+class ConnectAgain : public ::testing::Test, protected LineOwner {};
+
+TEST_F(ConnectAgain, WaitsWhileATransferHoldsTheLine) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    fillUnit(*unit, descriptorBounds(unitFile()));
+    unit->transferDelayMs = 20;
+    unit->ignoreFirst = 1;
+    testing_support::click(sel->Command3);
+    run(200, 50);
+    ASSERT_EQ(sel->Label1[2]->text(), "Connecting");
+    frame->mnuchannelson->trigger();
+    c = program->forms->find<channels>();
+    ASSERT_TRUE(c);
+    c->uploadall->click();
+    ASSERT_TRUE(transferring());
+    const size_t first = unit->frames().size();
+    const qint64 began = program->clock.msecs();
+    runTransfer();
+    ASSERT_FALSE(transferring());
+    const size_t last = unit->frames().size();
+    ASSERT_GT(program->clock.msecs() - began, 3000) << "the transfer lasts past the connect request's time";
+    for (size_t i = first; i < last; ++i)
+        EXPECT_FALSE(unit->frames()[i].body.startsWith("CONNECT")) << "a connect request crossed the transfer";
+    EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
+    const auto stored = rows(QStringLiteral("setpoints"));
+    ASSERT_GE(stored.size(), kChannels);
+    int differing = 0;
+    for (int i = 0; i < kChannels; ++i) differing += !differences(stored[i], *unit, i, 14).isEmpty();
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(runUntil([&] { return sel->Label1[2]->text() == "Connected To"; }, 10000));
+}
+
 // ---------------------------------------------------------------- unit events end the work
 
 struct EventCase {
