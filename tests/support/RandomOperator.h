@@ -1412,9 +1412,9 @@ private:
         if (rules_.frameHeldAtEachRequest && ofRunningWork && !forms().frameHeld())
             laterFail("the unit read the request " + request + " of " + worksRunning() + " while the frame was not held");
         // Under a box or dialog: only the requests of long work that ran when the first of them
-        // opened, and runs still.
+        // opened, and runs still; the line's own end (a restart's hang-up) is no request.
         if (rules_.quietUnderBoxes && !openMarks_.empty() && u_->unit->bytesRead() > openMarks_.front().written &&
-            !(kinds & runningWorks() & openMarks_.front().works))
+            !(kinds & runningWorks() & openMarks_.front().works) && !LinkedUnit::endsTheLine(f))
             laterFail("the unit was sent " + request + " while " + openMarks_.front().what + " was open (" +
                       std::to_string(u_->unit->bytesRead() - openMarks_.front().written) + " bytes after it opened)");
         if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
