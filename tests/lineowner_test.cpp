@@ -69,6 +69,15 @@ protected:
         frame->WindowTileHor->trigger();
         program->ui.boxes.clear();
     }
+    // Channels whose stored row differs from the unit's store in any field (all of them when the
+    // table is short).
+    int channelsDifferingFromUnit() const {
+        const auto stored = rows(QStringLiteral("setpoints"));
+        if (stored.size() < kChannels) return kChannels;
+        int differing = 0;
+        for (int i = 0; i < kChannels; ++i) differing += !differences(stored[i], *unit, i, 14).isEmpty();
+        return differing;
+    }
     bool transferring() const { return c && c->transfer_state != channels::Transfer::Idle; }
     int channelRequests() const {
         int n = 0;
@@ -125,11 +134,7 @@ TEST_P(OtherWindowDuringTransfer, TheTransferCompletesAndNothingElseIsSent) {
     EXPECT_EQ(unit->plant.polls, pollsBefore) << "a poll went out during the transfer";
     EXPECT_EQ(unit->plant.monitorPolls, monitorBefore) << "an add-on request went out during the transfer";
     EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
-    const auto stored = rows(QStringLiteral("setpoints"));
-    ASSERT_GE(stored.size(), kChannels);
-    int differing = 0;
-    for (int i = 0; i < kChannels; ++i) differing += !differences(stored[i], *unit, i, 14).isEmpty();
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(channelsDifferingFromUnit(), 0);
     EXPECT_FALSE(program->forms->frameHeld());
     // The line free again: the table's next press (or its period) polls.
     if (p.press == Press::Now) {
@@ -179,11 +184,7 @@ TEST_F(ConnectAgain, WaitsWhileATransferHoldsTheLine) {
     for (size_t i = first; i < last; ++i)
         EXPECT_FALSE(unit->frames()[i].body.startsWith("CONNECT")) << "a connect request crossed the transfer";
     EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
-    const auto stored = rows(QStringLiteral("setpoints"));
-    ASSERT_GE(stored.size(), kChannels);
-    int differing = 0;
-    for (int i = 0; i < kChannels; ++i) differing += !differences(stored[i], *unit, i, 14).isEmpty();
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(channelsDifferingFromUnit(), 0);
     EXPECT_TRUE(runUntil([&] { return sel->Label1[2]->text() == "Connected To"; }, 10000));
 }
 
