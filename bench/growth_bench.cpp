@@ -145,7 +145,7 @@ bool measure(const Subject& s, int polls, Figures& out) {
     }
     int handled = 0;
     const QString handler = QString::fromLatin1(s.handler);
-    lu.sel->traceDispatch = [&](const QString& h) { handled += h == handler; };
+    UnitLine::of(lu.sel->forms).traceDispatch = [&](const QString& h) { handled += h == handler; };
     s.open(lu);
     if (!poll(lu, handled, s.warmUp)) {
         std::printf("%s: no reply during the warm-up\n", s.name);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 // (first: Bench.h gives its main only after it)
 #include "bench/support/Bench.h"
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -15,17 +16,17 @@ void ReceiveAndDispatch(benchmark::State& state) {
     const int size = int(state.range(0));
     const QString chunk = QString(62, 'x') + "\r\n";  // no keyword: the buffer only grows
     auto refill = [&] {
-        sel->test3.clear();
-        sel->AppendReceived(sel->test3, QString(size, 'y'));
-        sel->DispatchReply();
+        LineProbe(sel).buffer().clear();
+        LineProbe(sel).append(QString(size, 'y'));
+        LineProbe(sel).dispatch();
     };
     refill();
     for (auto _ : state) {
-        sel->AppendReceived(sel->test3, chunk);
-        sel->DispatchReply();
-        benchmark::DoNotOptimize(sel->test3.size());
+        LineProbe(sel).append(chunk);
+        LineProbe(sel).dispatch();
+        benchmark::DoNotOptimize(LineProbe(sel).buffer().size());
         // Held near its size (the buffer's own bound drops the oldest 4,096 past 16,000).
-        if (sel->test3.size() > size + 1024 && size + 1024 < 16000) {
+        if (LineProbe(sel).buffer().size() > size + 1024 && size + 1024 < 16000) {
             state.PauseTiming();
             refill();
             state.ResumeTiming();

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 #include "sim/PlantReply.h"
 #include "status/tables/frmstatusp.h"
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     QElapsedTimer bare;
     bare.start();
     for (int i = 0; i < kReplies; ++i) {
-        sel->test3 = reply;
+        LineProbe(sel).buffer() = reply;
         w->statusp_do();
     }
     const double bareMs = bench::msSince(bare) / kReplies;
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kReplies; ++i) {
-        sel->test3 = reply;
+        LineProbe(sel).buffer() = reply;
         w->statusp_do();
         // The whole window drawn as it would be on screen.
         benchmark_sink += w->grab().width();

@@ -10,6 +10,7 @@
 #include "status/tables/TemperatureStatus.h"
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct Table : Opened<frmstatus> {
 void StatusDoWithRepaint(benchmark::State& state) {
     Table t;
     for (auto _ : state) {
-        t.sel->test3 = t.reply;
+        LineProbe(t.sel).buffer() = t.reply;
         t.w->status_do();
         QApplication::processEvents();
         benchmark::DoNotOptimize(t.w->Temp[19]->text());
@@ -92,7 +93,7 @@ void ProbesRefreshWithRepaint(benchmark::State& state) {
     if (!t.w->isVisible()) state.SkipWithError("window not shown");
     int n = 0;
     for (auto _ : state) {
-        t.sel->test3 = replies[n++ % 2];
+        LineProbe(t.sel).buffer() = replies[n++ % 2];
         t.w->status_do();
         if (state.range(0)) t.w->repaint();
         QApplication::processEvents();

@@ -42,6 +42,14 @@ enum class ReplyKind {
     EvaporatorStatus,    // "evapfrst"
     ShowAlarmLog,        // a new alarm while the alarm log is open: it comes to the front
     LoadNewAlarms,       // then it asks for the new alarms
+    // Taken by the selection window.
+    NoDialTone,          // the modem's results, while its modem line is open
+    NumberBusy,
+    NoCarrier,
+    Connected,
+    Identity,            // "Frostrel": the unit's identity record
+    HangUp,              // a restart ("AT&FE0"): the line in use is dropped, before the box
+    NoComputerComms,     // "nocomp": the box, then the line is dropped
     // Taken by the frame.
     LineLostBoxClosed,   // the box of a restart, or of a call dropped during long work, is answered
     OpenAlarmLog,        // a new alarm while the alarm log is closed: its View item opens it
@@ -62,6 +70,10 @@ enum class ReplyQuestion {
     ChannelStoredAwaited,    // 1 while a download runs ("donedown" may come without the echo)
     LogUploadRunning,        // 1 while a data or power log upload runs
     StatusTablePolling,      // 1 while the temperature table polls (its Stop usable)
+    // The selection window's state.
+    ModemLineOpen,        // 1 while its modem side's port is open (the modem's results are read)
+    DirectConnecting,     // 1 while a direct connection waits for the unit's identity
+    TerminalOpen,         // 1 while the modem terminal shows what comes in
     // The frame's window-open flags, by which a keyword shared by several windows is routed.
     ChannelsOpen, LoadShedOpen, HistoryOpen, PowerOpen, AlarmOpen, StatusOpen, StatusgOpen,
     MultiprobesOpen, StatuspOpen, StatuspgOpen, FrontOpen, CoilmarkOpen,

@@ -288,7 +288,7 @@ void frmfront::Form_Load() {
     yellow = QColor(255, 255, 0);
     white = QColor(255, 255, 255);
     for (int k = 0; k < 8; ++k) paintPanel(k, white);
-    const bool open = link().port_open;
+    const bool open = UnitLine::of(forms).portOpen();
     CmdAutoStart->setEnabled(open);
     Command1->setEnabled(open);
     CmdAutoStop->setEnabled(false);
@@ -307,7 +307,7 @@ QByteArray frmfront::FrontKey(bool left, int index, double version) {
 }
 
 void frmfront::keyPress(bool left, int index) {
-    if (!link().port_open) return;
+    if (!UnitLine::of(forms).portOpen()) return;
     if (key_pending) {
         ui().Beep();
         return;

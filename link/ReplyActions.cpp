@@ -2,7 +2,6 @@
 // the unit's notices and the new-alarm notice.
 #include "link/ReplyActions.h"
 
-#include "link/UnitLine.h"
 #include "platform/Ui.h"
 
 namespace replies {
@@ -11,235 +10,192 @@ namespace replies {
 bool flag(Forms& forms, ReplyQuestion open) { return forms.replies.ask(open) > 0; }
 
 // Hands the reply to the window that takes its kind; nothing when that window is not loaded.
-void deliver(ccForm1& w, ReplyKind kind) {
-    if (const auto r = w.forms.replies.route(kind)) {
-        if (w.traceDispatch && !r->name.isEmpty()) w.traceDispatch(r->name);
-        r->take(QString(w.test3));
+void deliver(UnitLine& line, ReplyKind kind, const QString& reply) {
+    if (const auto r = line.forms.replies.route(kind)) {
+        if (line.traceDispatch && !r->name.isEmpty()) line.traceDispatch(r->name);
+        r->take(reply);
     }
 }
 
-bool asked(const ccForm1& w, ReplyQuestion q) { return w.forms.replies.ask(q) > 0; }
+bool asked(const UnitLine& line, ReplyQuestion q) { return line.forms.replies.ask(q) > 0; }
 
-bool transferOrLogUploadRunning(const ccForm1& w);
+bool modemLineOpen(const UnitLine& line) { return asked(line, ReplyQuestion::ModemLineOpen); }
 
-Outcome noDialTone(ccForm1& w) {
-    if (!modemLineOpen(w)) return Outcome::Refused;
-    w.cancel_dial_Click();
-    w.ui().MsgBox(QStringLiteral("No Dial Tone"),
-                  {QStringLiteral("There was no dial tone detected."), QStringLiteral("Make sure the phone line is connected")});
+// The modem's results are the selection window's: they are read only while its modem line is open.
+Outcome modemResult(UnitLine& line, ReplyKind kind, const QString& reply) {
+    if (!modemLineOpen(line)) return Outcome::Refused;
+    deliver(line, kind, reply);
     return Outcome::Handled;
 }
 
-Outcome busy(ccForm1& w) {
-    if (!modemLineOpen(w)) return Outcome::Refused;
-    w.cancel_dial_Click();
-    w.cmdOK->setEnabled(false);
-    w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("The number dialed is busy."),
-                                           QStringLiteral("The program will hang up the phone and"),
-                                           QStringLiteral("try again in 30 seconds after this message is acknowlaged."),
-                                           QStringLiteral("To cancel Press Cancel Re-Dial")});
-    w.Timer2->setEnabled(true);
-    w.cancel_redial->setEnabled(true);
-    w.ProgressBar1->setVisible(true);
-    return Outcome::Handled;
-}
+Outcome noDialTone(UnitLine& line, const QString& reply) { return modemResult(line, ReplyKind::NoDialTone, reply); }
+Outcome busy(UnitLine& line, const QString& reply) { return modemResult(line, ReplyKind::NumberBusy, reply); }
 
-Outcome noCarrier(ccForm1& w) {
-    if (!modemLineOpen(w)) return Outcome::Refused;
+Outcome noCarrier(UnitLine& line, const QString& reply) {
+    if (!modemLineOpen(line)) return Outcome::Refused;
     // A dropped call during long work ends it as a restart does.
-    UnitLine& line = UnitLine::of(w.forms);
-    const bool working =
-        line.workHolds() || transferOrLogUploadRunning(w) || asked(w, ReplyQuestion::AlarmRecordAwaited);
-    w.modem_dialled = false;
-    w.cancel_dial_Click();
+    const bool working = line.workHolds() || asked(line, ReplyQuestion::ChannelTransferRunning) ||
+                         asked(line, ReplyQuestion::LogUploadRunning) || asked(line, ReplyQuestion::AlarmRecordAwaited);
+    // The selection window hangs up.
+    deliver(line, ReplyKind::NoCarrier, reply);
     if (working) line.endLongWork();
-    w.ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
-    if (working) deliver(w, ReplyKind::LineLostBoxClosed);
+    line.forms.ui.MsgBox(QStringLiteral("Busy"),
+                         {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
+    if (working) deliver(line, ReplyKind::LineLostBoxClosed, reply);
+    return Outcome::Handled;
+}
+Outcome connected(UnitLine& line, const QString& reply) { return modemResult(line, ReplyKind::Connected, reply); }
+
+Outcome identity(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::Identity, reply);
     return Outcome::Handled;
 }
 
-Outcome connected(ccForm1& w) {
-    if (!modemLineOpen(w)) return Outcome::Refused;
-    w.Timer9->setInterval(2000);
-    w.Timer9->setEnabled(true);
-    w.Label1[13]->setText(QStringLiteral("Connected To"));
-    w.Timer4->setInterval(40000);
-    w.Timer4->setEnabled(true);
-    w.sbrTimePanel->setVisible(true);
-    w.link().modem_connected = true;
-    return Outcome::Handled;
-}
+Outcome dropThrough();
 
-Outcome identity(ccForm1& w) {
-    w.IdentityCheck();
-    return Outcome::Handled;
-}
-
-Outcome dropThrough(ccForm1& w, QLatin1String word);
-
-Outcome paramEcho(ccForm1& w) {
-    if (flag(w.forms, ReplyQuestion::ChannelsOpen)) {
-        deliver(w, ReplyKind::SetPointEcho);
+Outcome paramEcho(UnitLine& line, const QString& reply) {
+    if (flag(line.forms, ReplyQuestion::ChannelsOpen)) {
+        deliver(line, ReplyKind::SetPointEcho, reply);
         return Outcome::Handled;
     }
-    if (flag(w.forms, ReplyQuestion::LoadShedOpen)) {
-        deliver(w, ReplyKind::LoadShedEcho);
+    if (flag(line.forms, ReplyQuestion::LoadShedOpen)) {
+        deliver(line, ReplyKind::LoadShedEcho, reply);
         return Outcome::Handled;
     }
     // An echo for a window that has closed would shift every reply read after it.
-    return dropThrough(w, QLatin1String("sret"));
+    return dropThrough();
 }
 
 // Transfer replies go to the channel window when it is there; one is never made for them.
-Outcome channelRecord(ccForm1& w) {
-    deliver(w, ReplyKind::ChannelRecord);
+Outcome channelRecord(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::ChannelRecord, reply);
     return Outcome::Handled;
 }
-Outcome channelEcho(ccForm1& w) {
-    deliver(w, ReplyKind::ChannelEcho);
+Outcome channelEcho(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::ChannelEcho, reply);
     return Outcome::Handled;
 }
-Outcome channelStored(ccForm1& w) {
-    deliver(w, ReplyKind::ChannelStored);
+Outcome channelStored(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::ChannelStored, reply);
     return Outcome::Handled;
 }
 
-Outcome unitRestarted(ccForm1& w) {
-    if (w.direct_connecting) return Outcome::Refused;
-    w.test3.clear();
+Outcome unitRestarted(UnitLine& line, const QString& reply) {
+    if (asked(line, ReplyQuestion::DirectConnecting)) return Outcome::Refused;
     // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
-    UnitLine::of(w.forms).endLongWork();
-    // Only the line in use is dropped: a direct disconnect would close the port under the modem.
-    if (modemLineOpen(w))
-        w.cancel_dial_Click();
-    else
-        w.Command6_Click();
-    w.ui().MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
-                                                  QStringLiteral("The program will hang up on this Frostrel")});
-    deliver(w, ReplyKind::LineLostBoxClosed);
-    w.test3.clear();
+    line.endLongWork();
+    // The selection window drops the line in use.
+    deliver(line, ReplyKind::HangUp, reply);
+    line.forms.ui.MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
+                                                         QStringLiteral("The program will hang up on this Frostrel")});
+    deliver(line, ReplyKind::LineLostBoxClosed, reply);
     return Outcome::Handled;
 }
 
-Outcome dataLogReset(ccForm1& w) {
+Outcome dataLogReset(UnitLine& line, const QString& reply) {
     // The watchdog stops before the box: a box left open would let it report a failure.
-    deliver(w, ReplyKind::DataLogReset);
-    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
+    deliver(line, ReplyKind::DataLogReset, reply);
+    line.forms.ui.MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Data Log has been reset"));
     return Outcome::Handled;
 }
 
-Outcome dataLogRecord(ccForm1& w) {
-    if (flag(w.forms, ReplyQuestion::HistoryOpen))
-        deliver(w, ReplyKind::DataLogRecord);
+Outcome dataLogRecord(UnitLine& line, const QString& reply) {
+    if (flag(line.forms, ReplyQuestion::HistoryOpen))
+        deliver(line, ReplyKind::DataLogRecord, reply);
     return Outcome::Handled;
 }
 
-Outcome powerLogReset(ccForm1& w) {
-    deliver(w, ReplyKind::PowerLogReset);
-    w.ui().MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
+Outcome powerLogReset(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::PowerLogReset, reply);
+    line.forms.ui.MsgBox(QStringLiteral("Data Log Reset"), QStringLiteral("The Power Used Data Log has been reset"));
     return Outcome::Handled;
 }
 
-Outcome powerLogRecord(ccForm1& w) {
-    if (flag(w.forms, ReplyQuestion::PowerOpen))
-        deliver(w, ReplyKind::PowerLogRecord);
+Outcome powerLogRecord(UnitLine& line, const QString& reply) {
+    if (flag(line.forms, ReplyQuestion::PowerOpen))
+        deliver(line, ReplyKind::PowerLogRecord, reply);
     return Outcome::Handled;
 }
 
-Outcome temperatureStatus(ccForm1& w) {
-    if (flag(w.forms, ReplyQuestion::StatusOpen))
-        deliver(w, ReplyKind::TemperatureTable);
-    else if (flag(w.forms, ReplyQuestion::StatusgOpen))
-        deliver(w, ReplyKind::TemperatureGraphic);
-    else if (flag(w.forms, ReplyQuestion::MultiprobesOpen))
-        deliver(w, ReplyKind::TemperatureProbes);
+Outcome temperatureStatus(UnitLine& line, const QString& reply) {
+    if (flag(line.forms, ReplyQuestion::StatusOpen))
+        deliver(line, ReplyKind::TemperatureTable, reply);
+    else if (flag(line.forms, ReplyQuestion::StatusgOpen))
+        deliver(line, ReplyKind::TemperatureGraphic, reply);
+    else if (flag(line.forms, ReplyQuestion::MultiprobesOpen))
+        deliver(line, ReplyKind::TemperatureProbes, reply);
     return Outcome::Handled;
 }
 
-Outcome plantStatus(ccForm1& w) {
-    if (flag(w.forms, ReplyQuestion::StatuspOpen))
-        deliver(w, ReplyKind::PlantTable);
-    else if (flag(w.forms, ReplyQuestion::StatuspgOpen))
-        deliver(w, ReplyKind::PlantGraphic);
+Outcome plantStatus(UnitLine& line, const QString& reply) {
+    if (flag(line.forms, ReplyQuestion::StatuspOpen))
+        deliver(line, ReplyKind::PlantTable, reply);
+    else if (flag(line.forms, ReplyQuestion::StatuspgOpen))
+        deliver(line, ReplyKind::PlantGraphic, reply);
     return Outcome::Handled;
 }
 
-Outcome compressorAddon(ccForm1& w) {
-    if (w.link().version() >= 8 && flag(w.forms, ReplyQuestion::StatuspOpen))
-        deliver(w, ReplyKind::CompressorAddon);
+Outcome compressorAddon(UnitLine& line, const QString& reply) {
+    if (line.forms.link.version() >= 8 && flag(line.forms, ReplyQuestion::StatuspOpen))
+        deliver(line, ReplyKind::CompressorAddon, reply);
     return Outcome::Handled;
 }
 
-Outcome alarmsReset(ccForm1& w) {
-    deliver(w, ReplyKind::AlarmsResetting);
-    w.ui().MsgBox(QStringLiteral("Alarm Log Reset"), {QStringLiteral("The Alarm or Alarms have been reset"),
+Outcome alarmsReset(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::AlarmsResetting, reply);
+    line.forms.ui.MsgBox(QStringLiteral("Alarm Log Reset"), {QStringLiteral("The Alarm or Alarms have been reset"),
                                                       QStringLiteral("Check current status or reload alarms for verification.")});
     // A new-alarm notice held during the reset asks now.
-    deliver(w, ReplyKind::AlarmsResetEnded);
+    deliver(line, ReplyKind::AlarmsResetEnded, reply);
     return Outcome::Handled;
 }
 
-Outcome noAlarms(ccForm1& w) {
-    deliver(w, ReplyKind::AlarmsResetting);
-    w.ui().MsgBox(QStringLiteral("No Alarms"), QStringLiteral("There were no alarms logged to reset"));
-    deliver(w, ReplyKind::AlarmsResetEnded);
+Outcome noAlarms(UnitLine& line, const QString& reply) {
+    deliver(line, ReplyKind::AlarmsResetting, reply);
+    line.forms.ui.MsgBox(QStringLiteral("No Alarms"), QStringLiteral("There were no alarms logged to reset"));
+    deliver(line, ReplyKind::AlarmsResetEnded, reply);
     return Outcome::Handled;
 }
 
-Outcome alarmRecord(ccForm1& w) {
-    if (flag(w.forms, ReplyQuestion::AlarmOpen))
-        deliver(w, ReplyKind::AlarmRecord);
+Outcome alarmRecord(UnitLine& line, const QString& reply) {
+    if (flag(line.forms, ReplyQuestion::AlarmOpen))
+        deliver(line, ReplyKind::AlarmRecord, reply);
     return Outcome::Handled;
 }
 
-// A channel transfer or a log upload: opening the alarm log would close its window half-way.
-bool transferOrLogUploadRunning(const ccForm1& w) {
-    return asked(w, ReplyQuestion::ChannelTransferRunning) || asked(w, ReplyQuestion::LogUploadRunning);
-}
-
-Outcome newAlarm(ccForm1& w) {
-    UnitLine::of(w.forms).newAlarm();
+Outcome newAlarm(UnitLine& line, const QString& reply) {
+    line.newAlarm();
     return Outcome::Handled;
 }
 
-Outcome noComputerComms(ccForm1& w) {
-    w.no_comp_reported = true;
+Outcome noComputerComms(UnitLine& line, const QString& reply) {
     // Long work under way ends with the line, before the box.
-    UnitLine::of(w.forms).endLongWork();
-    w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
-                                                       QStringLiteral("Contact the manufacturer for software upgrades.")});
-    w.test3.clear();
-    if (w.Option2[0]->isChecked())
-        w.cancel_dial_Click();
-    else
-        w.Command6_Click();
+    line.endLongWork();
+    // The selection window says so and drops the line.
+    deliver(line, ReplyKind::NoComputerComms, reply);
     return Outcome::Handled;
 }
 
-// A reply for a closed window that is not emptied with the buffer is cut out through its
-// keyword, or it would hold up every later reply or shift the positions they are read at: a
-// screen that comes after the front panel closed (auto updates), an add-on reply after the
-// evaporator add-on window closed.
-Outcome dropThrough(ccForm1& w, QLatin1String word) {
-    w.test3.remove(0, w.test3.indexOf(word) + word.size());
-    return Outcome::Dropped;
-}
+// A reply for a closed window goes through its keyword, or it would hold up every later reply or
+// shift the positions they are read at: a screen that comes after the front panel closed (auto
+// updates), an add-on reply after the evaporator add-on window closed.
+Outcome dropThrough() { return Outcome::Dropped; }
 
-Outcome frontPanel(ccForm1& w) {
-    if (!flag(w.forms, ReplyQuestion::FrontOpen)) return dropThrough(w, QLatin1String("frosfront"));
-    deliver(w, ReplyKind::FrontScreen);
+Outcome frontPanel(UnitLine& line, const QString& reply) {
+    if (!flag(line.forms, ReplyQuestion::FrontOpen)) return dropThrough();
+    deliver(line, ReplyKind::FrontScreen, reply);
     return Outcome::Handled;
 }
 
-Outcome evaporatorStart(ccForm1& w) {
-    if (!flag(w.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough(w, QLatin1String("dxstart"));
-    deliver(w, ReplyKind::EvaporatorStart);
+Outcome evaporatorStart(UnitLine& line, const QString& reply) {
+    if (!flag(line.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough();
+    deliver(line, ReplyKind::EvaporatorStart, reply);
     return Outcome::Handled;
 }
 
-Outcome evaporatorStatus(ccForm1& w) {
-    if (!flag(w.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough(w, QLatin1String("evapfrst"));
-    deliver(w, ReplyKind::EvaporatorStatus);
+Outcome evaporatorStatus(UnitLine& line, const QString& reply) {
+    if (!flag(line.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough();
+    deliver(line, ReplyKind::EvaporatorStatus, reply);
     return Outcome::Handled;
 }
 }  // namespace replies

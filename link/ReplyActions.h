@@ -2,43 +2,43 @@
 // What the reply reader does with each reply: the keyword table's actions, and the questions
 // they and the table of reply kinds ask of the windows.
 #include "common/ReplyRoutes.h"
-#include "link/ccForm1.h"
+#include "link/UnitLine.h"
 
 namespace replies {
 
-// What a keyword's action did with the reply. Dropped: the reply's text is gone from the
-// buffer and the search starts again on what is left.
+// What a keyword's action did with the reply (each is handed its reply's text alone). Dropped:
+// nobody took it; it goes all the same and the search starts again on what is left.
 enum class Outcome { Refused, Handled, Dropped };
 
-bool asked(const ccForm1& w, ReplyQuestion q);
-// The modem side's port box shows the port open (ccForm1_port.cpp).
-bool modemLineOpen(ccForm1& w);
+bool asked(const UnitLine& line, ReplyQuestion q);
+// A modem line is open (the selection window says so): its results are read.
+bool modemLineOpen(const UnitLine& line);
 
 // The keyword table's actions, in its order.
-Outcome noDialTone(ccForm1& w);
-Outcome busy(ccForm1& w);
-Outcome noCarrier(ccForm1& w);
-Outcome connected(ccForm1& w);
-Outcome identity(ccForm1& w);
-Outcome paramEcho(ccForm1& w);
-Outcome channelRecord(ccForm1& w);
-Outcome channelEcho(ccForm1& w);
-Outcome channelStored(ccForm1& w);
-Outcome unitRestarted(ccForm1& w);
-Outcome dataLogReset(ccForm1& w);
-Outcome dataLogRecord(ccForm1& w);
-Outcome powerLogReset(ccForm1& w);
-Outcome powerLogRecord(ccForm1& w);
-Outcome temperatureStatus(ccForm1& w);
-Outcome plantStatus(ccForm1& w);
-Outcome compressorAddon(ccForm1& w);
-Outcome alarmsReset(ccForm1& w);
-Outcome noAlarms(ccForm1& w);
-Outcome alarmRecord(ccForm1& w);
-Outcome newAlarm(ccForm1& w);
-Outcome noComputerComms(ccForm1& w);
-Outcome frontPanel(ccForm1& w);
-Outcome evaporatorStart(ccForm1& w);
-Outcome evaporatorStatus(ccForm1& w);
+Outcome noDialTone(UnitLine& line, const QString& reply);
+Outcome busy(UnitLine& line, const QString& reply);
+Outcome noCarrier(UnitLine& line, const QString& reply);
+Outcome connected(UnitLine& line, const QString& reply);
+Outcome identity(UnitLine& line, const QString& reply);
+Outcome paramEcho(UnitLine& line, const QString& reply);
+Outcome channelRecord(UnitLine& line, const QString& reply);
+Outcome channelEcho(UnitLine& line, const QString& reply);
+Outcome channelStored(UnitLine& line, const QString& reply);
+Outcome unitRestarted(UnitLine& line, const QString& reply);
+Outcome dataLogReset(UnitLine& line, const QString& reply);
+Outcome dataLogRecord(UnitLine& line, const QString& reply);
+Outcome powerLogReset(UnitLine& line, const QString& reply);
+Outcome powerLogRecord(UnitLine& line, const QString& reply);
+Outcome temperatureStatus(UnitLine& line, const QString& reply);
+Outcome plantStatus(UnitLine& line, const QString& reply);
+Outcome compressorAddon(UnitLine& line, const QString& reply);
+Outcome alarmsReset(UnitLine& line, const QString& reply);
+Outcome noAlarms(UnitLine& line, const QString& reply);
+Outcome alarmRecord(UnitLine& line, const QString& reply);
+Outcome newAlarm(UnitLine& line, const QString& reply);
+Outcome noComputerComms(UnitLine& line, const QString& reply);
+Outcome frontPanel(UnitLine& line, const QString& reply);
+Outcome evaporatorStart(UnitLine& line, const QString& reply);
+Outcome evaporatorStatus(UnitLine& line, const QString& reply);
 
 }  // namespace replies

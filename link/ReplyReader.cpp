@@ -2,7 +2,7 @@
 // the keyword table; the dispatcher runs it over the receive buffer.
 #include "link/ReplyTable.h"
 #include "link/UnitLine.h"
-#include "link/ccForm1.h"
+#include "platform/Clock.h"
 
 #include <QStringView>
 
@@ -31,7 +31,7 @@ int keywordStartAtEnd(const QString& text) {
 
 // The unit's notices, and the modem's results while a modem line is open: they come before or
 // after a reply, never inside one.
-bool isNotice(ccForm1& w, const char* word) {
+bool isNotice(const UnitLine& w, const char* word) {
     for (const char* n : kUnitNotices)
         if (qstrcmp(n, word) == 0) return true;
     if (modemLineOpen(w))
@@ -43,39 +43,39 @@ bool isNotice(ccForm1& w, const char* word) {
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 // The action of a reply the program asks for (not of a notice or a modem result).
-bool isReply(Outcome (*act)(ccForm1&)) {
+bool isReply(Outcome (*act)(UnitLine&, const QString&)) {
     return std::any_of(kReplyKinds.begin(), kReplyKinds.end(), [act](const ReplyKindRow& r) { return r.act == act; });
 }
 }  // namespace
 
-const std::vector<int>& ccForm1::keywordPositions() {
-    const int n = int(test3.size());
+const std::vector<int>& UnitLine::keywordPositions() {
+    const int n = int(buffer_.size());
     if (scan_.current && scan_.searched == n) return scan_.at;
     const bool grown = scan_.appendedTo == n && scan_.at.size() == std::size(kKeywords) && scan_.searched <= n;
     // A keyword may straddle the old end: the new text is searched from its longest less one.
     const int from = grown ? std::max(0, scan_.searched - kLongestKeyword + 1) : 0;
     if (!grown) scan_.at.assign(std::size(kKeywords), -1);
     for (size_t k = 0; k < std::size(kKeywords); ++k)
-        if (scan_.at[k] < 0) scan_.at[k] = int(test3.indexOf(QLatin1String(kKeywords[k].word), from));
+        if (scan_.at[k] < 0) scan_.at[k] = int(buffer_.indexOf(QLatin1String(kKeywords[k].word), from));
     scan_.searched = n;
     scan_.appendedTo = -1;
     scan_.current = true;
     return scan_.at;
 }
 
-// Reads test3 by what was asked for: an awaited reply is taken whole by its layout, text outside
+// Reads buffer_ by what was asked for: an awaited reply is taken whole by its layout, text outside
 // it by the keyword table. Every reply is acted on alone; what it did not consume stays.
 class ReplyReader {
 public:
     enum class Step { Acted, Wait, NotHere };
 
-    explicit ReplyReader(ccForm1& w) : w(w), self(w) {}
+    explicit ReplyReader(UnitLine& w) : w(w), self(&w), epoch(w.epoch_) {}
 
-    bool gone() const { return !self; }
+    bool gone() const { return !self || self->epoch_ != epoch; }
 
     // The rows whose reply is awaited now. An echo's length is remembered: once its wait has
     // ended nobody says it any more, and a late echo is read back from its keyword by it.
-    static std::vector<const ReplyKindRow*> awaited(ccForm1& w) {
+    static std::vector<const ReplyKindRow*> awaited(const UnitLine& w) {
         std::vector<const ReplyKindRow*> out;
         w.echo_lengths_.resize(std::size(kReplyKinds), -1);
         for (size_t i = 0; i < std::size(kReplyKinds); ++i) {
@@ -91,7 +91,7 @@ public:
     Step readKeptNotice() {
         if (w.kept_notice_ == 0) return Step::NotHere;
         if (noticeInFront() != 0) return Step::NotHere;
-        dropFront(std::min<int>(w.kept_notice_, int(w.test3.size())));
+        dropFront(std::min<int>(w.kept_notice_, int(w.buffer_.size())));
         return Step::Acted;
     }
 
@@ -100,8 +100,8 @@ public:
     Step readHeld() {
         const ReplyKindRow* r = w.held_.row;
         if (w.held_.chars == 0 || !r || r->awaited(w)) return Step::NotHere;
-        const int n = layoutLength(*r, w.test3);
-        if (n >= 0 && QStringView(w.test3).mid(n).startsWith(QLatin1String(r->keyword)))
+        const int n = layoutLength(*r, w.buffer_);
+        if (n >= 0 && QStringView(w.buffer_).mid(n).startsWith(QLatin1String(r->keyword)))
             takeWhole(n + wordLength(r->keyword), *r);
         else
             dropFront(w.held_.chars);
@@ -112,10 +112,10 @@ public:
         if (w.held_.chars == 0) {
             // Line ends between replies.
             qsizetype ends = 0;
-            while (ends < w.test3.size() && (w.test3[ends] == QLatin1Char('\r') || w.test3[ends] == QLatin1Char('\n'))) ++ends;
+            while (ends < w.buffer_.size() && (w.buffer_[ends] == QLatin1Char('\r') || w.buffer_[ends] == QLatin1Char('\n'))) ++ends;
             if (ends > 0) {
                 dropFront(int(ends));
-                if (w.test3.isEmpty()) return Step::Acted;
+                if (w.buffer_.isEmpty()) return Step::Acted;
             }
             // A notice in front of the reply is read on its own; the start of one waits for the rest.
             const int notice = noticeInFront();
@@ -131,16 +131,16 @@ public:
         int at = -1, length = 0;
         for (const ReplyKindRow* row : rows) {
             const QLatin1String word(row->keyword);
-            const int n = row->length(w, w.test3);
+            const int n = row->length(w, w.buffer_);
             int found = -1;
             if (n >= 0) {
-                if (w.test3.size() >= n + word.size())
-                    found = QStringView(w.test3).mid(n, word.size()) == word ? n : int(w.test3.indexOf(word, n));
+                if (w.buffer_.size() >= n + word.size())
+                    found = QStringView(w.buffer_).mid(n, word.size()) == word ? n : int(w.buffer_.indexOf(word, n));
             } else if (n == kToKeyword) {
-                found = int(w.test3.indexOf(word));
+                found = int(w.buffer_.indexOf(word));
             }
             // The line fell silent: a short reply is taken as it stands.
-            if (found < 0 && w.waiting_over_) found = int(w.test3.indexOf(word));
+            if (found < 0 && w.waiting_over_) found = int(w.buffer_.indexOf(word));
             if (found >= 0 && (!r || found + int(word.size()) < at + int(qstrlen(r->keyword)))) {
                 r = row;
                 at = found;
@@ -159,13 +159,13 @@ public:
                 readPart(late.end);
                 return Step::Acted;
             }
-            start = lastKeywordEnd(QStringView(w.test3).left(at));
+            start = lastKeywordEnd(QStringView(w.buffer_).left(at));
         } else if (at > 0 && at != length) {
             // Something came in front of the reply: its start is read back from its keyword (also
             // when what came first hid its length or told a longer one).
             start = length >= 0 && at > length ? at - length : 0;
             for (int s = at - 1; s >= 0; --s)
-                if (r->length(w, QStringView(w.test3).mid(s)) == at - s) {
+                if (r->length(w, QStringView(w.buffer_).mid(s)) == at - s) {
                     start = s;
                     break;
                 }
@@ -181,7 +181,7 @@ public:
         if (start > 0) {
             // A whole reply of another kind in front is read first; text with no keyword there
             // is noise, or the echo's own stray text.
-            if (holdsKeyword(QStringView(w.test3).left(start))) {
+            if (holdsKeyword(QStringView(w.buffer_).left(start))) {
                 readPart(start);
                 return Step::Acted;
             }
@@ -221,13 +221,13 @@ public:
 private:
     void touched() { w.scan_.current = false; }
 
-    // Text stands right in front of test3's character `at`: no reply holds a line end, so a
+    // Text stands right in front of buffer_'s character `at`: no reply holds a line end, so a
     // word after one (or at the start) begins something of its own.
-    bool insideText(int at) const { return at > 0 && !isLineEnd(w.test3[at - 1]); }
+    bool insideText(int at) const { return at > 0 && !isLineEnd(w.buffer_[at - 1]); }
 
-    // test3's first `n` characters go, unread.
+    // buffer_'s first `n` characters go, unread.
     void dropFront(int n) {
-        w.test3.remove(0, n);
+        w.buffer_.remove(0, n);
         w.held_.chars = std::max(0, w.held_.chars - n);
         if (w.held_.chars == 0) w.held_ = {};
         w.kept_notice_ = std::max(0, w.kept_notice_ - n);
@@ -256,7 +256,7 @@ private:
             return n >= 0 && p >= n ? p - n : -1;
         }
         for (int s = p - 1; s >= 0; --s)
-            if (layoutLength(r, QStringView(w.test3).mid(s)) == p - s) return s;
+            if (layoutLength(r, QStringView(w.buffer_).mid(s)) == p - s) return s;
         return -1;
     }
 
@@ -265,11 +265,11 @@ private:
     // reply's keyword ends beyond what the awaited layouts can span is no such start: it is read
     // by the keyword table once the line has fallen silent.
     Step holdStart(const std::vector<const ReplyKindRow*>& rows) {
-        const int size = int(w.test3.size());
+        const int size = int(w.buffer_.size());
         int span = 0;
         const ReplyKindRow* row = nullptr;
         for (const ReplyKindRow* r : rows) {
-            const int n = layoutLength(*r, w.test3);
+            const int n = layoutLength(*r, w.buffer_);
             const int h = n == kNeedMore ? INT_MAX : n >= 0 ? n + wordLength(r->keyword) : 0;
             if (h > span) {
                 span = h;
@@ -295,7 +295,7 @@ private:
         return w.waiting_over_ ? Step::NotHere : Step::Wait;
     }
 
-    // A keyword other than a notice ends in test3 after its first `span` characters.
+    // A keyword other than a notice ends in buffer_ after its first `span` characters.
     bool replyEndsBeyond(int span) {
         const std::vector<int>& at = w.keywordPositions();
         for (size_t k = 0; k < std::size(kKeywords); ++k)
@@ -303,43 +303,42 @@ private:
         return false;
     }
 
-    // Acts on test3's first `end` characters as one reply, alone: the action sees only them, and
-    // the rest is read after it. A refused reply leaves test3 as it was.
-    Outcome actOn(int end, Outcome (*act)(ccForm1&)) {
-        const QString reply = w.test3.left(end);
-        const QString rest = w.test3.mid(end);
-        w.test3 = reply;
+    // Acts on buffer_'s first `end` characters as one reply, alone: the action sees only them, and
+    // the rest is read after it. A refused reply leaves buffer_ as it was.
+    Outcome actOn(int end, Outcome (*act)(UnitLine&, const QString&)) {
+        const QString reply = w.buffer_.left(end);
+        const QString rest = w.buffer_.mid(end);
+        w.buffer_ = reply;
         w.held_ = {};
         w.kept_notice_ = 0;
         touched();
         struct Acting {
-            ccForm1& w;
-            const Held<ccForm1>& self;
+            const ReplyReader& r;
             bool outer;
             ~Acting() {
-                if (self) w.acting_ = outer;
+                if (!r.gone()) r.w.acting_ = outer;
             }
-        } acting{w, self, w.acting_};
+        } acting{*this, w.acting_};
         w.acting_ = true;
         // The reply is read: the line is quiet again, whether or not a window takes it (one
         // that closed while it came, say). A request its handler sends waits on its own.
-        if (isReply(act)) UnitLine::of(w.forms).replyEnded();
+        if (isReply(act)) w.replyEnded();
         Outcome o = Outcome::Refused;
         try {
-            o = act(w);
+            o = act(w, reply);
         } catch (...) {
             // The reply stays in the buffer, ahead of what came after it.
-            if (self) w.test3 = reply + rest;
+            if (!gone()) w.buffer_ = reply + rest;
             throw;
         }
-        if (!self) return o;
+        if (gone()) return o;
         if (o == Outcome::Refused) {
-            w.test3 = reply + rest;
+            w.buffer_ = reply + rest;
         } else {
             // Line ends after a reply belong to it.
             qsizetype ends = 0;
             while (ends < rest.size() && (rest[ends] == QLatin1Char('\r') || rest[ends] == QLatin1Char('\n'))) ++ends;
-            w.test3 = rest.mid(ends);
+            w.buffer_ = rest.mid(ends);
         }
         touched();
         return o;
@@ -350,7 +349,7 @@ private:
         if (actOn(end, r.act) == Outcome::Refused && !gone()) dropFront(end);
     }
 
-    // Reads test3's first `n` characters as outside text on their own, all there is of it; what
+    // Reads buffer_'s first `n` characters as outside text on their own, all there is of it; what
     // is left of them with no keyword is noise and goes. A held reply's start among them goes
     // unread.
     void readPart(int n) {
@@ -359,18 +358,18 @@ private:
             dropFront(k);
             n -= k;
         }
-        const QString rest = w.test3.mid(n);
-        w.test3.truncate(n);
+        const QString rest = w.buffer_.mid(n);
+        w.buffer_.truncate(n);
         touched();
         const bool outer = bounded_;
         bounded_ = true;
-        while (!w.test3.isEmpty()) {
+        while (!w.buffer_.isEmpty()) {
             const Step s = readOutside();
             if (gone()) return;
             if (s != Step::Acted) break;
         }
         bounded_ = outer;
-        w.test3 = rest;
+        w.buffer_ = rest;
         w.held_ = {};
         w.kept_notice_ = 0;
         touched();
@@ -403,8 +402,8 @@ private:
         const Late late = wholeLayoutReply();
         if (!late.row) {
             for (const ReplyKindRow& r : kReplyKinds)
-                if (r.whenLast && w.test3.endsWith(QLatin1String(r.keyword))) {
-                    takeWhole(int(w.test3.size()), r);
+                if (r.whenLast && w.buffer_.endsWith(QLatin1String(r.keyword))) {
+                    takeWhole(int(w.buffer_.size()), r);
                     return Step::Acted;
                 }
             return Step::NotHere;
@@ -441,13 +440,13 @@ private:
         return -1;
     }
 
-    // The length of the notice test3 starts with; -1 when test3 is only the start of one; 0.
+    // The length of the notice buffer_ starts with; -1 when buffer_ is only the start of one; 0.
     int noticeInFront() const {
         bool start = false;
         const auto look = [&](const char* notice) {
             const QLatin1String n(notice);
-            if (w.test3.startsWith(n)) return int(n.size());
-            if (n.startsWith(w.test3)) start = true;
+            if (w.buffer_.startsWith(n)) return int(n.size());
+            if (n.startsWith(w.buffer_)) start = true;
             return 0;
         };
         for (const char* n : kUnitNotices)
@@ -473,18 +472,19 @@ private:
         return false;
     }
 
-    ccForm1& w;
-    const Held<ccForm1> self;
+    UnitLine& w;
+    const QPointer<UnitLine> self;
+    const int epoch;
     bool bounded_ = false;  // the text read is all there is of it (a part in front of a reply)
 };
 
-bool ccForm1::replyAwaited() { return !ReplyReader::awaited(*this).empty(); }
+bool UnitLine::readerAwaits() const { return !ReplyReader::awaited(*this).empty(); }
 
-void ccForm1::DispatchReply() {
-    reply_wait->setEnabled(false);
+void UnitLine::dispatch() {
+    reply_wait_->setEnabled(false);
     ReplyReader reader(*this);
     for (;;) {
-        if (test3.isEmpty()) return;
+        if (buffer_.isEmpty()) return;
         ReplyReader::Step step = reader.readKeptNotice();
         if (step == ReplyReader::Step::NotHere) step = reader.readHeld();
         if (reader.gone()) return;
@@ -499,10 +499,10 @@ void ccForm1::DispatchReply() {
         if (step == ReplyReader::Step::Wait) break;
         // No keyword outside a reply: the text waits for more. A keyword's start cut by the end of
         // the read waits for its rest, and goes as noise only once the line has fallen silent.
-        const int kept = keywordStartAtEnd(test3);
+        const int kept = keywordStartAtEnd(buffer_);
         if (kept == 0) return;
-        if (waiting_over_ && kept == test3.size()) {
-            test3.clear();
+        if (waiting_over_ && kept == buffer_.size()) {
+            buffer_.clear();
             held_ = {};
             kept_notice_ = 0;
             scan_.current = false;
@@ -510,21 +510,22 @@ void ccForm1::DispatchReply() {
         }
         break;
     }
-    if (test3.isEmpty()) return;
-    reply_wait->setInterval(kReplySilenceMs * std::max(1, link().baud_factor));
-    reply_wait->setEnabled(true);
+    if (buffer_.isEmpty()) return;
+    reply_wait_->setInterval(kReplySilenceMs * std::max(1, forms.link.baud_factor));
+    reply_wait_->setEnabled(true);
 }
 
-void ccForm1::ReplySilence() {
-    reply_wait->setEnabled(false);
-    // Under a box the buffer is dispatched when the box is gone.
-    if (dispatching_ || modem_command_mode || test3.isEmpty()) return;
-    const Held<ccForm1> self(*this);
+void UnitLine::replySilence() {
+    reply_wait_->setEnabled(false);
+    // Under a box the buffer is read when the box is gone.
+    if (dispatching_ || buffer_.isEmpty() || forms.replies.ask(ReplyQuestion::TerminalOpen) > 0) return;
+    const QPointer<UnitLine> self(this);
+    const int epoch = epoch_;
     dispatching_ = waiting_over_ = true;
     try {
-        DispatchReply();
+        dispatch();
     } catch (const std::exception&) {
     }
-    if (!self) return;
+    if (!self || epoch_ != epoch) return;
     dispatching_ = waiting_over_ = false;
 }

@@ -27,47 +27,47 @@ const Keyword keywordRows[] = {
     {"evapfrst", evaporatorStatus},
 };
 
-int echoChars(ccForm1& w) {
+int echoChars(const UnitLine& w) {
     if (const int n = w.forms.replies.ask(ReplyQuestion::SetPointEchoAwaited); n >= 0) return n;
     return w.forms.replies.ask(ReplyQuestion::LoadShedEchoAwaited);
 }
-bool echoAwaited(ccForm1& w) { return echoChars(w) >= 0; }
-int echoLength(ccForm1& w, QStringView) { return std::max(0, echoChars(w) - 4); }  // less "sret"
+bool echoAwaited(const UnitLine& w) { return echoChars(w) >= 0; }
+int echoLength(const UnitLine& w, QStringView) { return std::max(0, echoChars(w) - 4); }  // less "sret"
 
-bool channelRecordAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ChannelRecordAwaited); }
+bool channelRecordAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::ChannelRecordAwaited); }
 // The channel index in front tells which fields follow; an unreadable one ends at the keyword,
 // and the upload reports it.
-int channelRecordLength(ccForm1& w, QStringView reply) {
+int channelRecordLength(const UnitLine& w, QStringView reply) {
     if (reply.size() < chanrec::kIndexWidth) return kNeedMore;
     bool ok = false;
     const double index = platform::ToNumber(reply.left(chanrec::kIndexWidth).toString(), &ok);
     if (!ok || index < 0 || index > chanrec::kChannelCount - 1) return kToKeyword;
-    return chanrec::uploadLength(int(platform::RoundHalfEven(index)), w.link().version());
+    return chanrec::uploadLength(int(platform::RoundHalfEven(index)), w.forms.link.version());
 }
 
-int channelEchoChars(ccForm1& w) { return w.forms.replies.ask(ReplyQuestion::ChannelEchoAwaited); }
-bool channelEchoAwaited(ccForm1& w) { return channelEchoChars(w) >= 0; }
-int channelEchoLength(ccForm1& w, QStringView) { return std::max(0, channelEchoChars(w) - 9); }  // less "downcheck"
+int channelEchoChars(const UnitLine& w) { return w.forms.replies.ask(ReplyQuestion::ChannelEchoAwaited); }
+bool channelEchoAwaited(const UnitLine& w) { return channelEchoChars(w) >= 0; }
+int channelEchoLength(const UnitLine& w, QStringView) { return std::max(0, channelEchoChars(w) - 9); }  // less "downcheck"
 
-bool channelStoredAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ChannelStoredAwaited); }
-int toKeyword(ccForm1&, QStringView) { return kToKeyword; }
+bool channelStoredAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::ChannelStoredAwaited); }
+int toKeyword(const UnitLine&, QStringView) { return kToKeyword; }
 
-bool alarmAwaited(ccForm1& w) { return asked(w, ReplyQuestion::AlarmRecordAwaited); }
-int alarmLength(ccForm1&, QStringView reply) {
+bool alarmAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::AlarmRecordAwaited); }
+int alarmLength(const UnitLine&, QStringView reply) {
     const QLatin1String none("no data log");
     if (reply.startsWith(none)) return int(none.size());
     if (none.startsWith(reply)) return kNeedMore;
     return alarmrecords::kRecordLength;
 }
 
-bool dataLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::DataLogRecordAwaited); }
-bool powerLogAwaited(ccForm1& w) { return asked(w, ReplyQuestion::PowerLogRecordAwaited); }
+bool dataLogAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::DataLogRecordAwaited); }
+bool powerLogAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::PowerLogRecordAwaited); }
 // Replies whose fields are numbers and flags only: the keyword table reads them where they
 // stand, each ending at its keyword; no window waits on them by layout.
-bool nobodyWaits(ccForm1&) { return false; }
+bool nobodyWaits(const UnitLine&) { return false; }
 
-bool screenAwaited(ccForm1& w) { return asked(w, ReplyQuestion::ScreenAwaited); }
-int screenLength(ccForm1& w, QStringView) { return frontscreen::length(w.link().version()); }
+bool screenAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::ScreenAwaited); }
+int screenLength(const UnitLine& w, QStringView) { return frontscreen::length(w.forms.link.version()); }
 
 const ReplyKindRow replyKindRows[] = {
     {"Frostrel", "identity \"K\", connect \"CONNECTK\"", "ccForm1.Timer8 / Timer4", nobodyWaits, toKeyword, false,

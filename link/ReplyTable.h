@@ -11,7 +11,7 @@ namespace replies {
 
 struct Keyword {
     const char* word;
-    Outcome (*act)(ccForm1&);
+    Outcome (*act)(UnitLine&, const QString& reply);
 };
 
 // Search order matters: the first keyword present and accepted is the one acted on.
@@ -36,17 +36,17 @@ struct ReplyKindRow {
     const char* keyword;
     const char* request;  // what asks for it
     const char* timeOut;  // what gives up on it
-    bool (*awaited)(ccForm1&);
+    bool (*awaited)(const UnitLine&);
     // Characters before the keyword, read from the reply's own first characters on; kNeedMore,
     // kToKeyword.
-    int (*length)(ccForm1&, QStringView reply);
+    int (*length)(const UnitLine&, QStringView reply);
     // Text with no keyword in front of it belongs to it (an echo is compared whole with what was
     // sent); otherwise such text is noise ahead of the reply and goes.
     bool strayIsPart;
     // Taken as a reply of its layout before its keyword also when nobody awaits it, if the buffer
     // ends with its keyword (a screen or an alarm record that comes after its wait ended).
     bool whenLast;
-    Outcome (*act)(ccForm1&);
+    Outcome (*act)(UnitLine&, const QString& reply);
 };
 
 // In the keyword table's order.

@@ -1,6 +1,5 @@
 #include "link/UnitLine.h"
 
-#include "link/ccForm1.h"
 #include "link/upload.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -17,11 +16,10 @@ constexpr int kPollPendingMs = 8000;
 
 bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
 
-// Hands the line's event to the window that takes its kind (traced as the dispatcher traces).
-void deliver(Forms& forms, ReplyKind kind, const QString& text = {}) {
-    if (const auto r = forms.replies.route(kind)) {
-        if (const ccForm1* s = forms.find<ccForm1>(); s && s->traceDispatch && !r->name.isEmpty())
-            s->traceDispatch(r->name);
+// Hands the line's event to the window that takes its kind (traced as the reader traces).
+void deliver(UnitLine& line, ReplyKind kind, const QString& text = {}) {
+    if (const auto r = line.forms.replies.route(kind)) {
+        if (line.traceDispatch && !r->name.isEmpty()) line.traceDispatch(r->name);
         r->take(text);
     }
 }
@@ -33,12 +31,13 @@ UnitLine::UnitLine(Forms& f) : forms(f) {
     WaitUd = new platform::Timer(forms.clock, this, kPollPendingMs, false);
     WaitUd->onTimer = [this] {
         WaitUd->setEnabled(false);
-        forms.link.poll_pending = false;
+        poll_pending_ = false;
     };
     notice_wait_ = new platform::Timer(forms.clock, this, kNoticeLookMs, false);
     notice_wait_->onTimer = [this] { lookAgain(); };
     work_wait_ = new platform::Timer(forms.clock, this, kWorkLookMs, false);
     work_wait_->onTimer = [this] { lookForWork(); };
+    startReading();
 }
 
 UnitLine::~UnitLine() = default;
@@ -46,13 +45,6 @@ UnitLine::~UnitLine() = default;
 UnitLine& UnitLine::of(Forms& forms) {
     if (!forms.lineOwner()) forms.setLineOwner(std::make_unique<UnitLine>(forms));
     return *static_cast<UnitLine*>(forms.lineOwner());
-}
-
-void UnitLine::clearReply() {
-    if (ccForm1* s = forms.find<ccForm1>())
-        s->ClearReply();
-    else
-        buffer.clear();
 }
 
 // ---------------------------------------------------------------- who may use the line
@@ -64,26 +56,18 @@ bool UnitLine::mayUse(const QObject* asker) const { return !workHolds() || forms
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, int answerMs) {
     if (!mayUse(asker)) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
-    if (answerMs > 0) forms.link.status_reply_until = forms.clock.msecs() + answerMs;
+    if (answerMs > 0) reply_until_ = forms.clock.msecs() + answerMs;
     return Sent::Yes;
 }
 
-bool UnitLine::replyOnTheLine() const { return forms.link.status_reply_until > forms.clock.msecs(); }
+bool UnitLine::replyOnTheLine() const { return reply_until_ > forms.clock.msecs(); }
 
-bool UnitLine::replyAwaited() const {
-    if (replyOnTheLine()) return true;
-    ccForm1* s = forms.find<ccForm1>();
-    return s && s->replyAwaited();
-}
+bool UnitLine::replyAwaited() const { return replyOnTheLine() || readerAwaits(); }
 
-bool UnitLine::replyComing() const {
-    if (replyOnTheLine() && !buffer.isEmpty()) return true;
-    ccForm1* s = forms.find<ccForm1>();
-    return s && s->replyAwaited();
-}
+bool UnitLine::replyComing() const { return (replyOnTheLine() && !buffer_.isEmpty()) || readerAwaits(); }
 
 void UnitLine::replyEnded() {
-    forms.link.status_reply_until = -1;
+    reply_until_ = -1;
     // A notice held for this reply may act once the reply's own handling has returned.
     if (new_alarm_held) lookSoon();
     // So may long work that waits for it: once the reader has gone through what came with it.
@@ -92,7 +76,7 @@ void UnitLine::replyEnded() {
 
 void UnitLine::pollPending() {
     WaitUd->restart(kPollPendingMs);
-    forms.link.poll_pending = true;
+    poll_pending_ = true;
 }
 
 // ---------------------------------------------------------------- long work starts on a free line
@@ -123,7 +107,7 @@ void UnitLine::lookForWork() {
         return;
     }
     const auto* f = qobject_cast<const Form*>(waiting_.owner.data());
-    if (!waiting_.owner || (f && !forms.isLoaded(f)) || !forms.link.port_open) {
+    if (!waiting_.owner || (f && !forms.isLoaded(f)) || !open_) {
         dropWaitingWork();
         return;
     }
@@ -148,7 +132,7 @@ void UnitLine::dropWaitingWork() {
 
 void UnitLine::lineClosing() {
     endLongWork();
-    forms.link.port_open = false;
+    open_ = false;
 }
 
 void UnitLine::closePort() {
@@ -160,9 +144,9 @@ void UnitLine::endLongWork() {
     dropWaitingWork();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
-    deliver(forms, ReplyKind::TransferWorkEnded);
-    deliver(forms, ReplyKind::LogWorkEnded);
-    deliver(forms, ReplyKind::AlarmWorkEnded);
+    deliver(*this, ReplyKind::TransferWorkEnded);
+    deliver(*this, ReplyKind::LogWorkEnded);
+    deliver(*this, ReplyKind::AlarmWorkEnded);
     forms.Unload<upload>();
 }
 
@@ -220,7 +204,7 @@ bool UnitLine::lineFree() const {
 
 void UnitLine::newAlarm() {
     // Read after the line went (left in the buffer behind "nocomp" or a restart): no line to ask on.
-    if (!forms.link.port_open) return;
+    if (!open_) return;
     // Opening the alarm log closes the channel or log window, and its request would cross a reply
     // on the line or run under a box of long work: the notice waits for the line to be free.
     if (!lineFree()) {
@@ -251,7 +235,7 @@ void UnitLine::waitForLine() {
 void UnitLine::lookAgain() {
     // A notice held while the line went (read under the box that says so) has no line left to
     // ask on either.
-    if (!forms.link.port_open) new_alarm_held = false;
+    if (!open_) new_alarm_held = false;
     if (!new_alarm_held) {
         notice_wait_->setEnabled(false);
         return;
@@ -275,7 +259,7 @@ void UnitLine::actOnNotice() {
         return;
     }
     const QPointer<UnitLine> self(this);
-    deliver(forms, asked(forms, ReplyQuestion::AlarmOpen) ? ReplyKind::ShowAlarmLog : ReplyKind::OpenAlarmLog);
+    deliver(*this, asked(forms, ReplyQuestion::AlarmOpen) ? ReplyKind::ShowAlarmLog : ReplyKind::OpenAlarmLog);
     if (!self) return;
-    deliver(forms, ReplyKind::LoadNewAlarms);
+    deliver(*this, ReplyKind::LoadNewAlarms);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The one owner of the serial line to the unit: the port, the receive buffer, and the rule for
-// who may use the line.
+// The one owner of the serial line to the unit: the port, the receive buffer and its reader, and
+// the rule for who may use the line.
 //
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
 //   transfer, the verification, a data, power or alarm upload) holds the line, only that work
@@ -16,8 +16,8 @@
 //   of the program open (platform::Ui counts them, whoever shows them), no reply awaited or still
 //   on the line (polls included); otherwise it is held and acted on once, when the line is free
 //   again.
-// The selection window (ccForm1) is the line's receive path: its port events fill the buffer and
-// its reply reader reads it.
+// Every reply is read here and handed, as its text, to the window that takes its kind
+// (common/ReplyRoutes); the selection window is one such user (connect, dial, the modem terminal).
 #include "common/Forms.h"
 
 #include "common/FrameHold.h"
@@ -26,13 +26,19 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 class SerialPort;
 class Timer;
+enum class CommEvent;
 }  // namespace platform
+namespace replies {
+struct ReplyKindRow;
+}
 
 class UnitLine : public QObject {
     Q_OBJECT
@@ -45,12 +51,23 @@ public:
     Forms& forms;
     platform::SerialPort& port() const { return *port_; }
 
-    // What has come in and is not read yet. While a reply's handler runs, it holds that reply
-    // alone (reply()).
-    QString buffer;
-    const QString& reply() const { return buffer; }
-    // A handler is done with its reply; a timer's clear keeps what is not read yet.
+    // The line is open: the port opened for a connection, a dial or the modem terminal, and not
+    // closed since. The one answer every window asks.
+    bool portOpen() const { return open_; }
+    // Opens the port (if it is not open yet) and the line with it; the port's refusal in `error`.
+    bool openPort(QString* error = nullptr);
+
+    // Characters come in and not read yet (a reply still arriving).
+    qsizetype unreadChars() const { return buffer_.size(); }
+    const QString& reply() const { return buffer_; }
+    // A handler is done with its reply: only that reply goes, what came after it is read on.
+    // Called elsewhere (a timer giving up, a new exchange) it drops what is unread but a
+    // notice, or the start of one, at its end; the port's unread input stays.
     void clearReply();
+    // The selection window goes: nothing unread is anyone's any more.
+    void forget();
+    // Tests learn which reply handler the reader chose ("frmstatus.status_do", ...).
+    std::function<void(const QString&)> traceDispatch;
 
     enum class Sent { Yes, PortClosed, LineBusy };
     // A request of `asker` (its window, or the long work's owner). `answerMs` > 0: its reply may
@@ -72,7 +89,8 @@ public:
     void replyEnded();
     // A status poll went out: another poll waits 8 s for its reply (the poll cycle's rule).
     void pollPending();
-    platform::Timer* WaitUd;  // clears poll_pending
+    bool pollWaiting() const { return poll_pending_; }
+    platform::Timer* WaitUd;  // clears the poll's wait
 
     // Long work of `owner` (its window) starts on a free line: `start` runs now when no reply is
     // awaited, else once the reply on the line has been read or has timed out and no box is open.
@@ -100,7 +118,62 @@ public:
     // Nothing holds the line: a notice may act.
     bool lineFree() const;
 
+signals:
+    // A port event other than received text (a line change, an error): the selection window
+    // shows it and answers its box.
+    void portEvent(platform::CommEvent event);
+    // Text as it came in (back-spaces applied), for the modem terminal's transcript.
+    void received(const QString& text);
+
 private:
+    friend class ReplyReader;
+    friend struct LineProbe;  // tests
+    // ---- the receive path (UnitLine_receive.cpp, ReplyReader.cpp)
+    void startReading();
+    void onComm(platform::CommEvent event);
+    void append(QString chunk);
+    void dispatch();
+    void replySilence();
+    // Positions of the keywords in the buffer, searching only what is new since the last look.
+    const std::vector<int>& keywordPositions();
+    bool readerAwaits() const;
+    QString buffer_;
+    QStringList pendingChunks_;
+    bool dispatching_ = false;
+    bool waiting_over_ = false;  // the line fell silent: the buffer is read as it stands
+    bool acting_ = false;        // a reply is acted on: the buffer holds it alone
+    // Bumped when the buffer is nobody's any more: a reading under a box stops there.
+    int epoch_ = 0;
+    // Where each keyword first stands in the buffer, carried from chunk to chunk so that a chunk
+    // costs its own length and the longest keyword, not the buffer's length.
+    struct KeywordScan {
+        std::vector<int> at;  // by keyword, -1: absent
+        int searched = 0;     // the buffer's length when `at` was found
+        int appendedTo = -1;  // the buffer's length after append() only added to it since; -1: not so
+        bool current = false; // `at` holds for the buffer as it stands (nothing acted since)
+    } scan_;
+    // The buffer's first `chars` are the start of a reply of `row` that was awaited: no keyword in
+    // them acts; once its wait has ended they are taken whole if the reply came whole by its
+    // layout, else dropped whole.
+    struct HeldReply {
+        int chars = 0;
+        const replies::ReplyKindRow* row = nullptr;
+    } held_;
+    // The buffer's first `kept_notice_` characters are a notice's start kept by a clear: they go
+    // as noise if what follows does not finish the notice.
+    int kept_notice_ = 0;
+    // Characters of the last echo awaited, by row of the reply kinds' table (-1: none yet): a late
+    // echo is read back from its keyword by it.
+    mutable std::vector<int> echo_lengths_;
+    // The line fell silent with a keyword held back for an unfinished reply with free text.
+    platform::Timer* reply_wait_;
+
+    // ---- the line's state
+    bool open_ = false;
+    bool poll_pending_ = false;  // a status poll went out less than 8 s ago
+    // Until when (virtual clock, ms) a request's reply may still be on the line; -1 once read.
+    qint64 reply_until_ = -1;
+
     void lookForWork();
     void dropWaitingWork();
     void lookAgain();

@@ -15,9 +15,9 @@ using platform::Buttons;
 using platform::DbError;
 using namespace unitprefs;
 
-ccForm1::ccForm1(Forms& f) : Form(f), test3(UnitLine::of(f).buffer) {
+ccForm1::ccForm1(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("ccForm1"));
-    // The port, its buffer and the poll timer are the line's: they outlast this window.
+    // The port and the poll timer are the line's: they outlast this window.
     MSComm1 = &UnitLine::of(f).port();
     WaitUd = UnitLine::of(f).WaitUd;
     dbase_error = new platform::Timer(clock(), this, 1000, false);
@@ -25,6 +25,7 @@ ccForm1::ccForm1(Forms& f) : Form(f), test3(UnitLine::of(f).buffer) {
     buildLayout();
     buildTimers();
     connectHandlers();
+    takeReplies();
 }
 
 void ccForm1::buildTimers() {
@@ -40,15 +41,76 @@ void ccForm1::buildTimers() {
     Timer6 = make(3000, &ccForm1::Timer6_Timer);   // modem terminal reply window
     Timer8 = make(3000, &ccForm1::Timer8_Timer);   // direct connect retry
     Timer9 = make(2000, &ccForm1::Timer9_Timer);   // identity request after CONNECT
-    reply_wait = make(1000, &ccForm1::ReplySilence);
 }
 
 void ccForm1::connectHandlers() {
-    MSComm1->OnComm = [this](platform::CommEvent e) { MSComm1_OnComm(e); };
+    UnitLine& line = UnitLine::of(forms);
+    connect(&line, &UnitLine::portEvent, this, [this](platform::CommEvent e) { MSComm1_OnComm(e); });
+    connect(&line, &UnitLine::received, this, &ccForm1::textReceived);
     // A modem in its usual setting hangs up, or ignores commands, while DTR is off.
     MSComm1->setDTREnable(true);
     MSComm1->watchLines(clock());
     DBCombo1->installEventFilter(this);
+}
+
+void ccForm1::takeReplies() {
+    using K = ReplyKind;
+    using Q = ReplyQuestion;
+    ReplyRoutes& r = forms.replies;
+    r.take(this, K::NoDialTone, nullptr, [this](const QString&) {
+        cancel_dial_Click();
+        ui().MsgBox(QStringLiteral("No Dial Tone"),
+                    {QStringLiteral("There was no dial tone detected."), QStringLiteral("Make sure the phone line is connected")});
+    });
+    r.take(this, K::NumberBusy, nullptr, [this](const QString&) {
+        cancel_dial_Click();
+        cmdOK->setEnabled(false);
+        const Held<ccForm1> self(*this);
+        ui().MsgBox(QStringLiteral("Busy"), {QStringLiteral("The number dialed is busy."),
+                                             QStringLiteral("The program will hang up the phone and"),
+                                             QStringLiteral("try again in 30 seconds after this message is acknowlaged."),
+                                             QStringLiteral("To cancel Press Cancel Re-Dial")});
+        if (!self) return;
+        Timer2->setEnabled(true);
+        cancel_redial->setEnabled(true);
+        ProgressBar1->setVisible(true);
+    });
+    r.take(this, K::NoCarrier, nullptr, [this](const QString&) {
+        modem_dialled = false;
+        cancel_dial_Click();
+    });
+    r.take(this, K::Connected, nullptr, [this](const QString&) {
+        Timer9->setInterval(2000);
+        Timer9->setEnabled(true);
+        Label1[13]->setText(QStringLiteral("Connected To"));
+        Timer4->setInterval(40000);
+        Timer4->setEnabled(true);
+        sbrTimePanel->setVisible(true);
+        link().modem_connected = true;
+    });
+    r.take(this, K::Identity, nullptr, [this](const QString& reply) { IdentityCheck(reply); });
+    // Only the line in use is dropped: a direct disconnect would close the port under the modem.
+    r.take(this, K::HangUp, nullptr, [this](const QString&) {
+        if (modemLineOpen())
+            cancel_dial_Click();
+        else
+            Command6_Click();
+    });
+    r.take(this, K::NoComputerComms, nullptr, [this](const QString&) {
+        no_comp_reported = true;
+        const Held<ccForm1> self(*this);
+        ui().MsgBox(QStringLiteral("Frostrel Invaild"),
+                    {QStringLiteral("The Frostrel is not configured for computer communications,"),
+                     QStringLiteral("Contact the manufacturer for software upgrades.")});
+        if (!self) return;
+        if (Option2[0]->isChecked())
+            cancel_dial_Click();
+        else
+            Command6_Click();
+    });
+    r.answer(this, Q::ModemLineOpen, [this] { return int(modemLineOpen()); });
+    r.answer(this, Q::DirectConnecting, [this] { return int(direct_connecting); });
+    r.answer(this, Q::TerminalOpen, [this] { return int(modem_command_mode); });
 }
 
 bool ccForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -187,9 +249,9 @@ void ccForm1::Form_Unload() {
         // Nothing more can be done for an edit the registry refuses while the program closes.
     }
     dbase_error->setEnabled(false);
-    MSComm1->OnComm = nullptr;
-    UnitLine::of(forms).closePort();
-    test3.clear();
+    UnitLine& line = UnitLine::of(forms);
+    line.closePort();
+    line.forget();
     unit_info.reset();
     unit_database.reset();
     Data1->Close();

@@ -51,22 +51,18 @@ public:
     // Timers of the window that belong to no connection procedure
     void dbase_error_Timer();
 
-    // Receive path and reply dispatcher (ccForm1_port.cpp, ccForm1_buffer.cpp, ReplyReader.cpp)
+    // The port's events as the line passes them on (ccForm1_port.cpp).
     void MSComm1_OnComm(platform::CommEvent event);
-    void AppendReceived(QString& box, QString chunk);
-    void DispatchReply();
-    // A reply the program asked for is still to come whole (the reader's table of reply kinds).
-    bool replyAwaited();
-    // Clears the reply buffer. Called by a reply's handler it clears only that reply: what came
-    // after it is read on. Called elsewhere (a timer giving up, a new exchange) it drops what
-    // test3 holds but a notice, or the start of one, at its end; the port's unread input stays.
-    void ClearReply();
+    // What came in, for the modem terminal.
+    void textReceived(const QString& text);
+    // The modem side's port box shows the port open: the modem's results are this window's.
+    bool modemLineOpen() const;
 
     // Direct connection and identity check (ccForm1_connect.cpp)
     void Command3_Click();
     void Command6_Click();
     void Timer8_Timer();
-    void IdentityCheck();
+    void IdentityCheck(const QString& reply);
 
     // Modem connection and modem terminal (ccForm1_modem.cpp)
     void dial_num_Click();
@@ -147,11 +143,7 @@ public:
     platform::Timer* Timer6;  // 3 s: the modem terminal's reply window
     platform::Timer* Timer8;  // 3 s: the direct connect request again
     platform::Timer* Timer9;  // 2 s: the identity request after CONNECT
-    // The line fell silent with a keyword held back for an unfinished reply with free text.
-    platform::Timer* reply_wait;
-
-    // The line's receive buffer (UnitLine::buffer), and what the modem terminal shows.
-    QString& test3;
+    // What the modem terminal shows.
     QString terminal_transcript;
     QString comm_event_text, comm_error_text;
 
@@ -166,9 +158,6 @@ public:
     QString dialled_number;
     QString saved_modem_text;
 
-    // Tests learn which reply handler the dispatcher chose ("frmstatus.status_do", ...).
-    std::function<void(const QString&)> traceDispatch;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -176,45 +165,14 @@ private:
     void buildLayout();
     void buildTimers();
     void connectHandlers();
+    // The line's replies and questions this window takes (connect, dial, the modem terminal).
+    void takeReplies();
     void setPortBox(int index, bool open);
     // The modem side as a hang-up leaves it: Dial and OK usable, number and identity cleared.
     void modemIdle();
     // Cancel on the port error box: the line in use is closed.
     void closeLinkAfterPortError();
     void showConnectTime();
-    void trace(const QString& handler) {
-        if (traceDispatch) traceDispatch(handler);
-    }
-    bool dispatching_ = false;
-    bool waiting_over_ = false;  // the line fell silent: the buffer is read as it stands
-    // Where each keyword first stands in test3, carried from chunk to chunk so that a chunk
-    // costs its own length and the longest keyword, not the buffer's length.
-    struct KeywordScan {
-        std::vector<int> at;  // by keyword, -1: absent
-        int searched = 0;     // test3's length when `at` was found
-        int appendedTo = -1;  // test3's length after AppendReceived only added to it since; -1: not so
-        bool current = false; // `at` holds for test3 as it stands (nothing acted since)
-    } scan_;
-    // Positions of the dispatcher's keywords in test3, searching only what is new since the
-    // last look.
-    const std::vector<int>& keywordPositions();
-    friend class ReplyReader;
-    bool acting_ = false;  // a reply is acted on: test3 holds it alone
-    // test3's first `chars` are the start of a reply of `row` that was awaited: no keyword in them
-    // acts; once its wait has ended they are taken whole if the reply came whole by its layout,
-    // else dropped whole.
-    struct HeldReply {
-        int chars = 0;
-        const replies::ReplyKindRow* row = nullptr;
-    } held_;
-    // test3's first `kept_notice_` characters are a notice's start kept by a clear: they go as
-    // noise if what follows does not finish the notice.
-    int kept_notice_ = 0;
-    // Characters of the last echo awaited, by row of the reply kinds' table (-1: none yet): a late
-    // echo is read back from its keyword by it.
-    std::vector<int> echo_lengths_;
-    void ReplySilence();
-    QStringList pendingChunks_;
     // Opens the registry r-48.mdb, asking for the file while it cannot be found; false when the
     // operator cancels and the program ends.
     bool openRegistry();

@@ -15,8 +15,7 @@ void ccForm1::Command3_Click() {
     if (modem_command_mode) Timer6_Timer();
     direct_connecting = true;
     QString error;
-    const bool ok = (MSComm1->PortOpen() || MSComm1->setPortOpen(true, &error)) &&
-                    (link().port_open = true, MSComm1->Output(frame::build(frame::kConnect, "CONNECTK")));
+    const bool ok = UnitLine::of(forms).openPort(&error) && MSComm1->Output(frame::build(frame::kConnect, "CONNECTK"));
     if (!ok) {
         QStringList lines{QStringLiteral("This is an invalid port number,"), QStringLiteral("Select a port that this computer uses.")};
         // The port's own refusal (missing, busy, not allowed) tells the operator what to do.
@@ -80,13 +79,12 @@ void ccForm1::Command6_Click() {
 
 // ---------------------------------------------------------------- identity check
 
-void ccForm1::IdentityCheck() {
+void ccForm1::IdentityCheck(const QString& reply) {
     Timer9->setEnabled(false);
     // The connection type, not whether the frame can be clicked now: a function window
     // disables the whole selection window.
     const bool modemLine = Frame8->isEnabledTo(this);
-    test3 = test3.right(identity::kLength);
-    const identity::Check record = identity::check(test3, Text1[0]->text());
+    const identity::Check record = identity::check(reply.right(identity::kLength), Text1[0]->text());
     if (modemLine) Timer4->setEnabled(false);
 
     QString title;
@@ -133,7 +131,7 @@ void ccForm1::IdentityCheck() {
         version->setText(record.versionText);
         resets->setText(record.resets);
         time->setText(record.time);
-        ClearReply();
+        UnitLine::of(forms).clearReply();
         if (modemLine) {
             showConnectTime();
         } else {
@@ -152,5 +150,5 @@ void ccForm1::IdentityCheck() {
     } else {
         Command6_Click();
     }
-    ClearReply();
+    UnitLine::of(forms).clearReply();
 }

@@ -39,22 +39,17 @@ void ccForm1::dial_num_Click() {
     // The terminal's window would close the port under the call.
     if (modem_command_mode) Timer6_Timer();
 
-    if (!MSComm1->PortOpen()) {
-        QString error;
-        if (!MSComm1->setPortOpen(true, &error)) {
-            // Missing, busy or not allowed: the port's own words tell the operator which.
-            ui().MsgBox(QStringLiteral("Invalid Port"),
-                        {QStringLiteral("Invalid port number,"), QStringLiteral("Choose a different port number,"), error});
-            return;
-        }
-        link().port_open = true;
+    if (QString error; !UnitLine::of(forms).openPort(&error)) {
+        // Missing, busy or not allowed: the port's own words tell the operator which.
+        ui().MsgBox(QStringLiteral("Invalid Port"),
+                    {QStringLiteral("Invalid port number,"), QStringLiteral("Choose a different port number,"), error});
+        return;
     }
     dialled_number = Text1[7]->text();
     Text3[4]->setText(dialled_number);
     cancel_dial->setEnabled(true);
     setPortBox(3, true);
-    link().port_open = true;
-    ClearReply();
+    UnitLine::of(forms).clearReply();
 
     const QString command =
         (DialTone[0]->isChecked() ? QStringLiteral("ATX4") : QStringLiteral("ATX0")) + modem->text() +
@@ -204,16 +199,14 @@ bool refuseWhileLinked(ccForm1& w) {
 
 // Opens the port for the terminal; a port that cannot be opened ends the mode at once.
 bool openForTerminal(ccForm1& w) {
-    if (w.MSComm1->PortOpen()) return true;
     QString error;
-    if (!w.MSComm1->setPortOpen(true, &error)) {
+    if (!UnitLine::of(w.forms).openPort(&error)) {
         w.Timer6->setEnabled(false);
         w.modem_command_mode = false;
         w.modem->setText(w.saved_modem_text);
         w.ui().MsgBox(platform::kProgramTitle, error, Icon::Exclamation);
         return false;
     }
-    w.link().port_open = true;
     return true;
 }
 
@@ -235,7 +228,7 @@ void ccForm1::ModemTest_Click() {
     if (refuseWhileLinked(*this)) return;
     if (Timer6->Enabled()) {
         Timer6->setEnabled(false);
-        ClearReply();
+        UnitLine::of(forms).clearReply();
         modem->setText(saved_modem_text);
     } else {
         terminal_transcript.clear();
@@ -252,7 +245,7 @@ void ccForm1::ModemTest_Click() {
 void ccForm1::Timer6_Timer() {
     Timer6->setEnabled(false);
     modem_command_mode = false;
-    ClearReply();
+    UnitLine::of(forms).clearReply();
     modem->setText(saved_modem_text);
     terminal_transcript.clear();
     if (MSComm1->PortOpen()) UnitLine::of(forms).closePort();

@@ -1,5 +1,5 @@
-// The port's events, its error box and the port boxes; received chunks go to the receive buffer
-// and the dispatcher.
+// The port's events as the line passes them on, its error box and the port boxes; what comes in
+// is the modem terminal's transcript.
 #include "link/ccForm1.h"
 
 #include "link/ReplyActions.h"
@@ -15,6 +15,7 @@ namespace {
 
 const QLatin1String kPortOpen("Port Open");
 const QLatin1String kPortClosed("Port Closed");
+constexpr int kTranscriptKept = 16000;
 
 struct CommText {
     CommEvent event;
@@ -43,48 +44,30 @@ const CommText kCommTexts[] = {
 
 }  // namespace
 
-bool replies::modemLineOpen(ccForm1& w) { return w.Text3[3]->text() == kPortOpen; }
+bool ccForm1::modemLineOpen() const { return Text3[3]->text() == kPortOpen; }
 
-// ---------------------------------------------------------------- receive path
+// ---------------------------------------------------------------- what comes in
+
+void ccForm1::textReceived(const QString& text) {
+    // Whatever the modem says, the dial has an answer.
+    if (!modem_command_mode) Timer1->setEnabled(false);
+    terminal_transcript += text;
+    if (modem_command_mode) {
+        modem->setText(terminal_transcript);
+        return;
+    }
+    // Outside the modem terminal nobody reads the transcript: keep only its recent end (cut
+    // now and then, not on every chunk).
+    if (terminal_transcript.size() > 2 * kTranscriptKept) terminal_transcript = terminal_transcript.right(kTranscriptKept);
+}
 
 void ccForm1::MSComm1_OnComm(CommEvent event) {
     if (modem_command_mode) {
-        if (event == CommEvent::Receive) {
-            AppendReceived(test3, QString::fromLatin1(MSComm1->Input()));
-            modem->setText(terminal_transcript);
-        }
         if (event != CommEvent::DeviceLost) return;
         Timer6_Timer();  // the terminal has nothing left to show
     }
     comm_event_text.clear();
     comm_error_text.clear();
-    if (event == CommEvent::Receive) {
-        const QString chunk = QString::fromLatin1(MSComm1->Input());
-        if (chunk.isEmpty()) return;
-        // A box shown by a dispatch lets events in; their chunks wait for it to finish.
-        pendingChunks_ << chunk;
-        if (dispatching_) return;
-        const Held<ccForm1> self(*this);
-        for (;;) {
-            while (!pendingChunks_.isEmpty()) {
-                AppendReceived(test3, pendingChunks_.takeFirst());
-                Timer1->setEnabled(false);
-                dispatching_ = true;
-                try {
-                    DispatchReply();
-                } catch (const std::exception&) {
-                    // The reply stays in the buffer; the line goes on.
-                }
-                if (!self) return;
-                dispatching_ = false;
-            }
-            // Bytes that came while a box was up raise no event of their own.
-            const QString more = QString::fromLatin1(MSComm1->Input());
-            if (more.isEmpty()) break;
-            pendingChunks_ << more;
-        }
-        return;
-    }
     comm_error_text = QStringLiteral("Unknown error or event");
     for (const CommText& t : kCommTexts)
         if (t.event == event) {
@@ -129,7 +112,7 @@ void ccForm1::closeLinkAfterPortError() {
     Timer4->setEnabled(false);
     Timer9->setEnabled(false);
     for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
-    if (link().port_open) sbrTimePanel->setVisible(false);
+    if (UnitLine::of(forms).portOpen()) sbrTimePanel->setVisible(false);
     UnitLine::of(forms).closePort();
 }
 

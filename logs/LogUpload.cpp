@@ -73,7 +73,7 @@ void LogWindow::uploadnew_Click() { sendRequest(true); }
 void LogWindow::sendRequest(bool fresh) {
     // Other long work holds the line: the press does nothing.
     if (!UnitLine::of(forms).mayUse(this)) return;
-    if (!link().port_open) {
+    if (!UnitLine::of(forms).portOpen()) {
         noComms(ui());
         return;
     }
@@ -107,7 +107,7 @@ void LogWindow::Command3_Click() {
                                   QStringLiteral("This will clear all the logged data in the Frostrel.")},
                                  Icon::None, Buttons::OKCancel);
     if (!self || !forms.isLoaded(this) || a != Answer::OK) return;
-    if (!link().port_open) {
+    if (!UnitLine::of(forms).portOpen()) {
         noComms(ui());
         return;
     }

@@ -2,6 +2,7 @@
 // take, the load's steps with the unit database, the settings cells, the print button and the
 // error handler of the handlers. The chart around its data is in LogWindow_chart.cpp.
 #include "logs/LogWindow.h"
+#include "link/UnitLine.h"
 
 #include "link/Selection.h"
 #include "link/UnitDatabase.h"
@@ -230,8 +231,8 @@ std::optional<QString> LogWindow::openSelectedUnit() {
 }
 
 void LogWindow::endLoad() {
-    upload->setEnabled(link().port_open);
-    uploadnew->setEnabled(link().port_open);
+    upload->setEnabled(UnitLine::of(forms).portOpen());
+    uploadnew->setEnabled(UnitLine::of(forms).portOpen());
     Timer1->setEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 // The saved-database commands of both log windows: open another database file, go back to the
 // unit's own, and save a copy without the alarm log.
 #include "link/Selection.h"
+#include "link/UnitLine.h"
 #include "link/UnitDatabase.h"
 #include "logs/LogWindow.h"
 #include "common/FrameFace.h"
@@ -199,8 +200,8 @@ void LogWindow::Reload() {
         Text1->setText(QStringLiteral("Data Base Loaded = ") + shown_database);
     } else {
         Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + Text10[0]->text() + QStringLiteral(" (Current)"));
-        upload->setEnabled(link().port_open);
-        uploadnew->setEnabled(link().port_open);
+        upload->setEnabled(UnitLine::of(forms).portOpen());
+        uploadnew->setEnabled(UnitLine::of(forms).portOpen());
     }
 }
 
@@ -225,8 +226,8 @@ void LogWindow::Command5_Click() {
     if (!self) return;
     reopen_current = false;
     Text1->setText(QStringLiteral("Data Base Loaded = Frostrel ID ") + Text10[0]->text() + QStringLiteral(" (Current)"));
-    upload->setEnabled(link().port_open);
-    uploadnew->setEnabled(link().port_open);
+    upload->setEnabled(UnitLine::of(forms).portOpen());
+    uploadnew->setEnabled(UnitLine::of(forms).portOpen());
     Command1->setEnabled(true);
 }
 

@@ -1,4 +1,5 @@
 #include "logs/frmalarm.h"
+#include "link/UnitLine.h"
 
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -153,7 +154,7 @@ void frmalarm::Form_Load() {
     Text10[1]->setText(selection::unitName(forms));
     if (!openDatabase(id)) return;
     preamble = QString(kPreambleLength, QLatin1Char('Z'));
-    for (QPushButton* b : {upload, uploadnew, Command3}) b->setEnabled(link().port_open);
+    for (QPushButton* b : {upload, uploadnew, Command3}) b->setEnabled(UnitLine::of(forms).portOpen());
     for (QPushButton* b : {Command1, printgraph}) b->setEnabled(true);
     // From here on a failing step leaves the grid with what could be opened.
     try {

@@ -90,7 +90,7 @@ void frmalarm::upload_Click() {
     if (!self) return;
     // The line may have gone under the box (a restart, "nocomp", a dropped call): its own box
     // has said so, and nothing is asked of it.
-    if (a != Answer::OK || lineBusy() || !link().port_open) {
+    if (a != Answer::OK || lineBusy() || !UnitLine::of(forms).portOpen()) {
         runHeldNotice();
         return;
     }
@@ -159,7 +159,7 @@ void frmalarm::Command3_Click() {
                               QStringLiteral("This will clear all the Alarms logged in the Frostrel."),
                               QStringLiteral("The Frostrel will start control if required and no alarms re start")});
     if (!self) return;
-    if (a != Answer::OK || lineBusy() || !link().port_open) {
+    if (a != Answer::OK || lineBusy() || !UnitLine::of(forms).portOpen()) {
         runHeldNotice();
         return;
     }
@@ -337,7 +337,7 @@ void frmalarm::alarm_do() {
 void frmalarm::communicationsFail() {
     Timer2->setEnabled(false);
     reset_waiting_ = false;
-    if (link().port_open) send(kEchoAbandon);
+    if (UnitLine::of(forms).portOpen()) send(kEchoAbandon);
     endUpload();
     const Held<frmalarm> self(*this);
     ui().MsgBox(QStringLiteral("Communications Fail"),

@@ -179,7 +179,6 @@ void MDIForm1::reopenWindow(ReplyQuestion flag) {
 
 void MDIForm1::Form_Load() {
     clearFlags();
-    link().port_open = false;
     link().help_showing = false;
     QDir::setCurrent(forms.programFolder);
     // The pointer over the logos is ours when its file is there; the standard one otherwise.

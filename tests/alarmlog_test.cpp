@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "tests/support/LineProbe.h"
 
 using platform::Database;
 using testing_support::LinkedUnit;
@@ -303,7 +304,7 @@ TEST_F(AlarmLog, RecordsHoldingKeywordsOnAPacedLineInPieces) {
     ASSERT_EQ(r.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(r[size_t(i)][2], QString::fromLatin1(words[i]).leftJustified(6)) << i;
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
 }
 
 TEST_F(AlarmLog, NewAlarmsWhenNoneAreLoggedKeepTheBlankRow) {
@@ -389,7 +390,7 @@ TEST_F(AlarmLog, UnreadableRecordEndsTheUpload) {
     w->upload->click();
     ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
     ASSERT_TRUE(pumpUntil([&] { return sent().back() == "V"; }));
 
     alarms().records[1].overwriteAt = 0;
@@ -407,10 +408,10 @@ TEST_F(AlarmLog, RecordAfterTheWatchdogIsDropped) {
     ASSERT_NO_FATAL_FAILURE(startAt());
     ASSERT_NO_FATAL_FAILURE(open());
     QStringList handled;
-    sel->traceDispatch = [&handled](const QString& h) { handled << h; };
+    UnitLine::of(sel->forms).traceDispatch = [&handled](const QString& h) { handled << h; };
     unit->send(unitsim::AlarmReply::record(AlarmEntry{}, 1, true));
     ASSERT_TRUE(waitFor([&] { return handled.contains("frmalarm.alarm_do"); }));
-    sel->traceDispatch = nullptr;
+    UnitLine::of(sel->forms).traceDispatch = nullptr;
     EXPECT_EQ(rows(), std::vector<QStringList>{row("", "", "", "", "")});
     EXPECT_TRUE(program->forms->find<frmupload>() == nullptr);
 }
@@ -525,10 +526,10 @@ TEST_F(AlarmLog, NewAlarmDuringAnUploadWaitsForItsEnd) {
     alarms().announceBefore = 1;
     ASSERT_NO_FATAL_FAILURE(open());
     QStringList handled;
-    sel->traceDispatch = [&handled](const QString& h) { handled << h; };
+    UnitLine::of(sel->forms).traceDispatch = [&handled](const QString& h) { handled << h; };
     w->upload->click();
     ASSERT_TRUE(waitFor([&] { return shown("No Alarms Logged"); }));
-    sel->traceDispatch = nullptr;
+    UnitLine::of(sel->forms).traceDispatch = nullptr;
     // The notice is not handed on while the upload holds the line.
     EXPECT_EQ(handled, (QStringList{"frmalarm.alarm_do", "frmalarm.alarm_do", "frmalarm.alarm_do",
                                     "frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));

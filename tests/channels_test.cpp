@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "tests/support/LineProbe.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -240,7 +241,7 @@ TEST_F(ChannelWindow, LoadFixesThePortDependentControls) {
         // Disconnecting later changes none of it.
         if (connected) {
             sel->MSComm1->setPortOpen(false);
-            program->forms->link.port_open = false;
+            LineProbe(*program->forms).setOpen(false);
             EXPECT_TRUE(w->uploadall->isEnabled());
             EXPECT_EQ(w->pending_colour, kGreen);
         }

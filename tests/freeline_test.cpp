@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using platform::Database;
 using testing_support::LinkedUnit;
@@ -61,7 +62,7 @@ protected:
         return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     }
     UnitLine& line() { return UnitLine::of(*program->forms); }
-    bool lineAtRest() { return !line().replyOnTheLine() && !sel->replyAwaited() && !unit->inFlight(); }
+    bool lineAtRest() { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited() && !unit->inFlight(); }
     bool channelsWork() const { return work <= Work::DownloadAll; }
     bool dataWork() const { return work == Work::DataNew || work == Work::DataReload || work == Work::DataReset; }
     bool alarmWork() const { return work == Work::AlarmNew || work == Work::AlarmReload || work == Work::AlarmReset; }
@@ -105,7 +106,7 @@ protected:
         run(500, 50);
         program->ui.boxes.clear();
         unit->clearLog();
-        sel->traceDispatch = [this](const QString& h) { trace << h; };
+        UnitLine::of(sel->forms).traceDispatch = [this](const QString& h) { trace << h; };
         QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this](const unitsim::Frame& f) {
             if (plantRequest(f) && !pressed) replyEndBytes = unit->bytesWritten() + replyLength(f);
             if (!pressed || workEnded) return;
@@ -312,11 +313,11 @@ TEST_P(WorkStartsOnAFreeLine, TheReplyOnTheLineIsReadFirst) {
     const int length = int(replyEndBytes - unit->bytesWritten());
     // The moment of the press: the reply not begun, half in, all but its last pieces in.
     const int want = c.moment == Moment::Start ? 0 : c.moment == Moment::Middle ? length / 2 : length - 100;
-    for (int i = 0; i < 2000 && sel->test3.size() < want; ++i) {
+    for (int i = 0; i < 2000 && LineProbe(sel).buffer().size() < want; ++i) {
         program->clock.advance(10);
         pumpUntil([&] { return !unit->inFlight(); });
     }
-    ASSERT_GE(sel->test3.size(), want);
+    ASSERT_GE(LineProbe(sel).buffer().size(), want);
     ASSERT_LT(unit->bytesWritten(), replyEndBytes) << "the reply was all out before the press";
     const int taken = int(trace.count(handler));
     if (!channelsWork()) ASSERT_NO_FATAL_FAILURE(openWorkWindow());
@@ -453,7 +454,7 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     EXPECT_FALSE(program->forms->frameHeld());
     if (unit) EXPECT_EQ(requests, requestsAtClose) << "the unit read a request of the work after the line closed";
     if (c.close != Close::PortErrorOk) {
-        EXPECT_FALSE(program->forms->link.port_open);
+        EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
         EXPECT_FALSE(sel->MSComm1->PortOpen());
     }
 }

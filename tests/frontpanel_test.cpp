@@ -209,16 +209,16 @@ TEST_F(FrontPanel, FlagsAtTheirPositionsInTheTwentyColumnLayout) {
     QString reply = QString(80, 'x') + "  -18.0" + " " + "    7" + " " + "10000001" + "frosfront";
     ASSERT_EQ(reply.indexOf("10000001"), 94);
     program->forms->link.unit_version = "7";
-    sel->test3 = reply;
-    sel->DispatchReply();
+    LineProbe(sel).buffer() = reply;
+    LineProbe(sel).dispatch();
     EXPECT_EQ(w->panelColor(0), QColor(255, 255, 0));
     EXPECT_EQ(w->panelColor(7), QColor(255, 0, 0));
     for (int k = 1; k < 7; ++k) EXPECT_EQ(w->panelColor(k), QColor(255, 255, 255)) << k;
     EXPECT_EQ(w->ChanNum->text(), "    7");
     // Without a version nothing is read: the boxes stay and the kept flags are painted again.
     program->forms->link.unit_version = "";
-    sel->test3 = QString(80, 'y') + "  -19.0" + " " + "    8" + " " + "01000000" + "frosfront";
-    sel->DispatchReply();
+    LineProbe(sel).buffer() = QString(80, 'y') + "  -19.0" + " " + "    8" + " " + "01000000" + "frosfront";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(w->TxtLcd[0]->text(), QString(20, 'x'));
     EXPECT_EQ(w->ChanNum->text(), "    7");
     EXPECT_EQ(w->panelColor(0), QColor(255, 255, 0));
@@ -253,7 +253,7 @@ TEST_F(FrontPanel, ABadReplyStopsWhereItFailsAndTheKeyTimeOutStillRuns) {
         const qint64 silent = c.cutTo >= 0 ? 1000 : 0;
         if (silent) {
             w->LeftKey[1]->click();
-            ASSERT_TRUE(pumpUntil([&] { return sel->test3.endsWith("frosfront") && !unit->inFlight(); })) << c.what;
+            ASSERT_TRUE(pumpUntil([&] { return LineProbe(sel).buffer().endsWith("frosfront") && !unit->inFlight(); })) << c.what;
             EXPECT_TRUE(w->key_pending) << c.what;
             run(silent);
         }
@@ -443,14 +443,14 @@ TEST_F(FrontPanel, TitleBarCloseRunsTheCloseMenuAndALateScreenIsDropped) {
     EXPECT_TRUE(sel->formEnabled());
     program->clock.advance(300);
     ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.count("frosfront") == 3; }));
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
     run(3000);
     EXPECT_EQ(keys().size(), 2);
     // The next reply is read by itself.
     unit->send("The Data Log has gone dlres");
     ASSERT_TRUE(pumpUntil([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), QStringList{"Data Log Reset"});
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
 }
 
 TEST_F(FrontPanel, LateScreensNeverHoldUpTheRepliesAfterThem) {
@@ -458,7 +458,7 @@ TEST_F(FrontPanel, LateScreensNeverHoldUpTheRepliesAfterThem) {
     program->forms->Load<frmhistory>();
     frame->history_open = true;
     QStringList seen;
-    sel->traceDispatch = [&](const QString& h) { seen << h + ":" + sel->test3; };
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { seen << h + ":" + LineProbe(sel).buffer(); };
     const QString screen = QString(102, ' ') + "frosfront";
     struct Case {
         QStringList chunks;  // each dispatched as it arrives
@@ -472,13 +472,13 @@ TEST_F(FrontPanel, LateScreensNeverHoldUpTheRepliesAfterThem) {
     };
     for (const Case& c : cases) {
         seen.clear();
-        sel->test3.clear();
+        LineProbe(sel).buffer().clear();
         for (const QString& chunk : c.chunks) {
-            sel->test3 += chunk;
-            sel->DispatchReply();
+            LineProbe(sel).buffer() += chunk;
+            LineProbe(sel).dispatch();
         }
         EXPECT_EQ(seen, c.handlers) << c.chunks.join("|").toStdString();
-        EXPECT_EQ(sel->test3, c.after) << c.chunks.join("|").toStdString();
+        EXPECT_EQ(LineProbe(sel).buffer(), c.after) << c.chunks.join("|").toStdString();
     }
 }
 
@@ -488,10 +488,10 @@ TEST_F(FrontPanel, AScreenLineThatReadsFrostrelIsShownAndTheLinkStays) {
     settleOpening();
     EXPECT_EQ(w->TxtLcd[0]->text(), QString("Frostrel  R-48 V9.1").leftJustified(20));
     EXPECT_TRUE(titles().isEmpty());
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->Text3[2]->text(), "Port Open");
     EXPECT_EQ(program->forms->link.unit_version, "9.1");
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
 }
 
 TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
@@ -501,15 +501,15 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     frame->alarm_open = true;
     frame->power_open = true;
     QStringList seen;
-    sel->traceDispatch = [&](const QString& h) { seen << h; };
-    sel->test3 = "12/01/26 10:15  012 power  HIGH   -12.5almlog";
-    sel->DispatchReply();
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { seen << h; };
+    LineProbe(sel).buffer() = "12/01/26 10:15  012 power  HIGH   -12.5almlog";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(seen, QStringList{"frmalarm.alarm_do"});
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
     // Replies that do not end with the keyword are read in the order they came.
     seen.clear();
-    sel->test3 = "almlog 001power";
-    sel->DispatchReply();
+    LineProbe(sel).buffer() = "almlog 001power";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(seen, QStringList({"frmalarm.alarm_do", "frmpower.power_do"}));
 }
 
@@ -535,7 +535,7 @@ TEST_F(FrontPanel, ScreensHoldingKeywordsOnAPacedLineInPieces) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(w->TxtLcd[i]->text(), lines[size_t(i)].leftJustified(20)) << i;
     }
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(keys().size(), 2);
 }
 
@@ -688,6 +688,7 @@ TEST_F(FrontPanel, ShowSetpointNumbersOpensTheirHelpPage) {
 
 #include <QTest>
 #include <map>
+#include "tests/support/LineProbe.h"
 
 namespace {
 

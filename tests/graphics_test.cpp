@@ -18,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include "tests/support/LineProbe.h"
 
 using testing_support::Program;
 using testing_support::ProgramFolder;
@@ -187,7 +188,7 @@ TEST(GraphicWindows, PollingButtonsFollowThePort) {
         for (bool open : {false, true}) {
             SCOPED_TRACE(std::string(plant ? "plant " : "room ") + (open ? "open" : "closed"));
             Graphic run;
-            run.forms().link.port_open = open;
+            LineProbe(run.forms()).setOpen(open);
             GraphicWindow& w = plant ? static_cast<GraphicWindow&>(run.plant()) : run.room();
             QPushButton* stop = plant ? run.forms().find<frmstatuspg>()->stopstatus : run.forms().find<frmstatusg>()->stopstatus;
             // The plant-room window opens as if it were polling while connected.
@@ -205,18 +206,18 @@ TEST(GraphicWindows, FirstPollWaitsOnlyWhileAnotherWindowsReplyComesIn) {
     for (bool coming : {false, true}) {
         SCOPED_TRACE(coming ? "reply coming in" : "reply read");
         Graphic run;
-        run.forms().link.port_open = true;
-        run.forms().link.poll_pending = true;
+        LineProbe(run.forms()).setOpen(true);
+        LineProbe(run.forms()).setPollWaiting(true);
         if (coming) {
-            run.forms().link.status_reply_until = run.program.clock.msecs() + 3000;
-            run.selection().test3 = QStringLiteral("08:00:00 05/01/2026");
+            LineProbe(run.forms()).replyUntil() = run.program.clock.msecs() + 3000;
+            LineProbe(run.selection()).buffer() = QStringLiteral("08:00:00 05/01/2026");
         }
         frmstatusg& w = run.room();
         EXPECT_EQ(w.Timer20->Enabled(), coming);
         run.program.clock.advance(1000);
         EXPECT_EQ(w.Timer20->Enabled(), coming);
-        run.selection().test3.clear();
-        run.forms().link.status_reply_until = -1;
+        LineProbe(run.selection()).buffer().clear();
+        LineProbe(run.forms()).replyUntil() = -1;
         run.program.clock.advance(100);
         EXPECT_FALSE(w.Timer20->Enabled());
     }

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using platform::Database;
 using testing_support::flushDeletes;
@@ -121,8 +122,8 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     ASSERT_TRUE(window());
     QPointer<graphics::GraphicWindow> w(window());
     // Its first reply in: a notice waits while a status reply is on the line.
-    for (int i = 0; i < 100 && program->forms->link.status_reply_until >= 0; ++i) run(100);
-    ASSERT_LT(program->forms->link.status_reply_until, 0);
+    for (int i = 0; i < 100 && LineProbe(*program->forms).replyUntil() >= 0; ++i) run(100);
+    ASSERT_LT(LineProbe(*program->forms).replyUntil(), 0);
     QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
     ASSERT_TRUE(w->setupMode());
     if (c.colourPage) {
@@ -142,8 +143,8 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
         case Closer::CloseMenu: (c.plant ? frame->mnustatuspgoff : frame->mnustatusgoff)->trigger(); break;
         case Closer::NewAlarm:
             // The notice as the receive path hands it over.
-            sel->test3 = QStringLiteral("alm-new");
-            sel->DispatchReply();
+            LineProbe(sel).buffer() = QStringLiteral("alm-new");
+            LineProbe(sel).dispatch();
             QCoreApplication::processEvents();
             EXPECT_FALSE(program->forms->find<frmalarm>()) << "acted on under a dialog";
             break;
@@ -209,9 +210,9 @@ TEST(GraphicLoad, AStatusReplyUnderTheNoDataBaseBoxIsLeftAlone) {
                 u.unit->status.answer(*u.unit, 14);
             // The reply is read and handed to the window under the box.
             QStringList handled;
-            u.sel->traceDispatch = [&handled](const QString& h) { handled << h; };
+            UnitLine::of(u.sel->forms).traceDispatch = [&handled](const QString& h) { handled << h; };
             replied = pumpUntil([&] { return !handled.isEmpty(); }, 1000) && u.settle();
-            u.sel->traceDispatch = nullptr;
+            UnitLine::of(u.sel->forms).traceDispatch = nullptr;
             EXPECT_EQ(handled, QStringList{plant ? "frmstatuspg.statuspg_do" : "frmstatusg.status_do"});
         };
         (plant ? u.frame->mnustatuspgon : u.frame->mnustatusgon)->trigger();

@@ -223,7 +223,7 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
                      std::to_string(lateSize) + ")");
         sel->terminal_transcript.clear();
         QStringList handled;
-        sel->traceDispatch = [&](const QString& h) { handled << h; };
+        UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { handled << h; };
         if (cut > 0) unit->holdNextAfter(cut);
         unit->sendGathered(lateReply);
         if (cut > 0) {
@@ -239,7 +239,7 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         EXPECT_EQ(program->ui.titles(), expected.boxes);
         EXPECT_EQ(late.kept(*this), lateKept) << "the late reply changed what its kind keeps";
         if (size_t(round) + 1 >= at.size()) cut = -1;
-        sel->traceDispatch = nullptr;
+        UnitLine::of(sel->forms).traceDispatch = nullptr;
         stop();
     }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "tests/support/LineProbe.h"
 
 using testing_support::pumpUntil;
 
@@ -65,7 +66,7 @@ protected:
         for (QAction* a : frame->Toolbar1->actions())
             if (a->objectName() == QLatin1String(toolbarButton)) a->trigger();
     }
-    bool linkUp() const { return program->forms->link.port_open && sel->Text3[2]->text() == QLatin1String("Port Open"); }
+    bool linkUp() const { return UnitLine::of(*program->forms).portOpen() && sel->Text3[2]->text() == QLatin1String("Port Open"); }
     // Virtual time until `condition`, the line read between the steps.
     bool runUntil(const std::function<bool()>& condition, qint64 boundMs) { return link.runUntil(condition, boundMs, 50); }
     int framesLike(int preamble, const QByteArray& body) const {
@@ -222,7 +223,7 @@ void LateReply::comesLate(const Kind& k, const char* word) {
     link.run(2500, 50);  // the line's silence changes nothing
     EXPECT_TRUE(linkUp());
     EXPECT_EQ(titles(), QStringList{QString::fromLatin1(k.timeoutTitle)}) << titles().join(",").toStdString();
-    EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
     ASSERT_NO_FATAL_FAILURE(nextIsAnswered(k));
 }
 
@@ -248,7 +249,7 @@ void LateReply::endIsLost(const Kind& k, const char* word) {
     link.run(2500, 50);
     EXPECT_TRUE(linkUp());
     EXPECT_EQ(titles(), QStringList{QString::fromLatin1(k.timeoutTitle)}) << titles().join(",").toStdString();
-    EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
     ASSERT_NO_FATAL_FAILURE(nextIsAnswered(k));
 }
 
@@ -262,7 +263,7 @@ void LateReply::nextIsAnswered(const Kind& k) {
     EXPECT_TRUE(runUntil([&] { return k.answered(*this); }, 3000));
     link.run(1500, 50);
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
-    EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
 }
 
 // ---------------------------------------------------------------- a timer's clear
@@ -330,7 +331,7 @@ TEST_F(ClearedNotice, ANoticeCutByTheAlarmLogsClearIsActedOnOnce) {
         run(1500);
         EXPECT_EQ(asks(), 2);
         EXPECT_EQ(titles(), QStringList{"Communications Fail"});
-        EXPECT_TRUE(program->forms->link.port_open);
+        EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
         stop();
     }
 }
@@ -348,7 +349,7 @@ protected:
         unit->status.baud = 9600;
         unit->plant.baud = 9600;
         t0 = program->clock.msecs();
-        sel->traceDispatch = [this](const QString& handler) { handled.push_back({handler, program->clock.msecs() - t0}); };
+        UnitLine::of(sel->forms).traceDispatch = [this](const QString& handler) { handled.push_back({handler, program->clock.msecs() - t0}); };
     }
     // Times of the requests `body` the unit received, from t0.
     std::vector<qint64> asked(const QByteArray& body) const {

@@ -44,7 +44,7 @@ protected:
         frame->mnualarmon->trigger();
         frmalarm* a = program->forms->find<frmalarm>();
         if (!a) return nullptr;
-        runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+        runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000);
         program->ui.boxes.clear();
         return a;
     }
@@ -290,7 +290,7 @@ class NoticeAheadOfALineEvent : public ::testing::TestWithParam<NoticeBehindCase
 TEST_P(NoticeAheadOfALineEvent, GoesWithTheLine) {
     const NoticeBehindCase& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
-    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+    runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000);
     program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { run(3000, 50); };
@@ -330,7 +330,7 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     };
     program->ui.answers = {platform::Answer::OK};
     QStringList trace;
-    sel->traceDispatch = [&](const QString& h) { trace << h; };
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { trace << h; };
     QTest::mouseClick(a->upload, Qt::LeftButton);
     program->ui.whileOpen = nullptr;
     ASSERT_TRUE(a->alarm_upload_running);
@@ -408,7 +408,7 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
     frame->mnuhistoryon->trigger();
     const QPointer<frmhistory> h = program->forms->find<frmhistory>();
     ASSERT_TRUE(h);
-    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000);
+    runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000);
     program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     bool openedUnderBox = false;

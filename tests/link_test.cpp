@@ -25,6 +25,7 @@
 #include <QFile>
 #include <set>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using platform::Answer;
 using testing_support::Program;
@@ -73,27 +74,27 @@ TEST(ReceivePath, AppendReceivedTable) {
     for (const Case& c : cases) {
         s.program->ui.boxes.clear();
         QString box = c.box;
-        for (const QString& chunk : c.chunks) s.sel->AppendReceived(box, chunk);
+        for (const QString& chunk : c.chunks) LineProbe(s.sel).append(box, chunk);
         EXPECT_EQ(box, c.after) << c.chunks.join("|").toStdString();
         EXPECT_EQ(int(s.program->ui.boxes.size()), c.boxes) << c.chunks.join("|").toStdString();
     }
 
     QString big = QString(4096, 'a') + QString(11905, 'b');  // 16001 characters
-    s.sel->AppendReceived(big, "Z");
+    LineProbe(s.sel).append(big, "Z");
     EXPECT_EQ(big, QString(11905, 'b') + "Z");
     // The transcript keeps only its recent end while the modem terminal is not in use.
     // (cut back to 16000 once it passes twice that, not on every chunk).
     s.sel->terminal_transcript = QString(32000, 't');
-    s.sel->AppendReceived(big, "end");
+    LineProbe(s.sel).append(big, "end");
     EXPECT_EQ(s.sel->terminal_transcript.size(), 16000);
     EXPECT_TRUE(s.sel->terminal_transcript.endsWith("end"));
     QString limit(16000, 'c');
-    s.sel->AppendReceived(limit, "Z");
+    LineProbe(s.sel).append(limit, "Z");
     EXPECT_EQ(limit.size(), 16001);
     // Chunks longer than one cut, never read: the buffer stays within the limit plus one chunk.
     QString unread;
     for (int i = 0; i < 8; ++i) {
-        s.sel->AppendReceived(unread, QString(5000, QLatin1Char('a' + i)));
+        LineProbe(s.sel).append(unread, QString(5000, QLatin1Char('a' + i)));
         EXPECT_LE(unread.size(), 16000 + 5000) << i;
     }
     EXPECT_TRUE(unread.endsWith(QString(5000, 'h')));
@@ -185,17 +186,17 @@ TEST(Dispatcher, RoutingTable) {
         forms.link.unit_version = c.version;
         taken.clear();
         s.program->ui.boxes.clear();
-        s.sel->test3 = c.buffer;
-        s.sel->DispatchReply();
+        LineProbe(s.sel).buffer() = c.buffer;
+        LineProbe(s.sel).dispatch();
         EXPECT_EQ(taken, c.kinds) << c.buffer.toStdString();
-        EXPECT_EQ(s.sel->test3, c.after) << c.buffer.toStdString();
+        EXPECT_EQ(LineProbe(s.sel).buffer(), c.after) << c.buffer.toStdString();
         EXPECT_EQ(s.titles(), c.boxes) << c.buffer.toStdString();
     }
     // The taker gets the whole reply.
     open = {Q::FrontOpen};
     texts.clear();
-    s.sel->test3 = "SCREEN frosfront";
-    s.sel->DispatchReply();
+    LineProbe(s.sel).buffer() = "SCREEN frosfront";
+    LineProbe(s.sel).dispatch();
     EXPECT_EQ(texts, QStringList{"SCREEN frosfront"});
 }
 
@@ -219,23 +220,23 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
     forms.replies.answer(&standIn, ReplyQuestion::AlarmOpen, [] { return 1; });
     forms.replies.answer(&standIn, ReplyQuestion::AlarmRecordAwaited, [&awaited] { return awaited ? 1 : 0; });
     // Connected: a notice read with the line gone is dropped.
-    forms.link.port_open = true;
+    LineProbe(forms).setOpen(true);
     const QString record = QString(55, QLatin1Char('x')) + "almlog";
     for (const int cut : {56, 58, 60}) {
         taken.clear();
         texts.clear();
         awaited = true;
-        s.sel->test3 = "alm-new" + record.left(cut);
-        s.sel->DispatchReply();
+        LineProbe(s.sel).buffer() = "alm-new" + record.left(cut);
+        LineProbe(s.sel).dispatch();
         EXPECT_TRUE(taken.empty()) << cut;
         EXPECT_TRUE(UnitLine::of(forms).new_alarm_held) << cut;
-        EXPECT_EQ(s.sel->test3, record.left(cut)) << cut;
-        s.sel->test3 += record.mid(cut);
-        s.sel->DispatchReply();
+        EXPECT_EQ(LineProbe(s.sel).buffer(), record.left(cut)) << cut;
+        LineProbe(s.sel).buffer() += record.mid(cut);
+        LineProbe(s.sel).dispatch();
         ASSERT_FALSE(taken.empty()) << cut;
         EXPECT_EQ(taken.front(), K::AlarmRecord) << cut;
         EXPECT_EQ(texts.front(), record) << cut;
-        EXPECT_TRUE(s.sel->test3.isEmpty()) << cut;
+        EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty()) << cut;
         pumpUntil([&] { return taken.size() == 3; }, 2000);
         EXPECT_EQ(taken, (std::vector<K>{K::AlarmRecord, K::ShowAlarmLog, K::LoadNewAlarms})) << cut;
     }
@@ -285,8 +286,8 @@ TEST(Dispatcher, EachWindowTakesItsKinds) {
     // A screen without its LED flags is a failed reply, for the window that takes it.
     forms.Load<frmfront>();
     s.frame->front_open = true;
-    s.sel->test3 = "frosfront";
-    s.sel->DispatchReply();
+    LineProbe(s.sel).buffer() = "frosfront";
+    LineProbe(s.sel).dispatch();
     EXPECT_EQ(s.titles(), QStringList{"Communications Fail"});
 }
 
@@ -298,10 +299,10 @@ TEST(Dispatcher, HandsAKindToTheLoadedWindowThatTakesIt) {
     upload& taker = forms.Load<upload>();
     QStringList got, seen;
     forms.replies.take(&taker, ReplyKind::DataLogRecord, "taker.history", [&](const QString& r) { got << r; });
-    s.sel->traceDispatch = [&](const QString& h) { seen << h; };
+    UnitLine::of(s.sel->forms).traceDispatch = [&](const QString& h) { seen << h; };
     s.frame->history_open = true;
-    s.sel->test3 = "0101histy";
-    s.sel->DispatchReply();
+    LineProbe(s.sel).buffer() = "0101histy";
+    LineProbe(s.sel).dispatch();
     EXPECT_EQ(got, QStringList{"0101histy"});
     EXPECT_EQ(seen, QStringList{"taker.history"});
     forms.replies.answer(&taker, ReplyQuestion::AlarmRecordAwaited, [] { return 1; });
@@ -309,19 +310,19 @@ TEST(Dispatcher, HandsAKindToTheLoadedWindowThatTakesIt) {
 
     forms.Unload<upload>();
     got.clear();
-    s.sel->test3 = "0101histy";
-    s.sel->DispatchReply();
+    LineProbe(s.sel).buffer() = "0101histy";
+    LineProbe(s.sel).dispatch();
     EXPECT_TRUE(got.isEmpty());
-    EXPECT_TRUE(s.sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty());
     EXPECT_EQ(forms.replies.ask(ReplyQuestion::AlarmRecordAwaited), -1);
 }
 
 TEST(Dispatcher, TransferRepliesNeverCreateTheChannelWindow) {
     Selection s;
-    s.sel->test3 = "001,schanupload";
-    s.sel->DispatchReply();
+    LineProbe(s.sel).buffer() = "001,schanupload";
+    LineProbe(s.sel).dispatch();
     EXPECT_EQ(s.program->forms->find<channels>(), nullptr);
-    EXPECT_TRUE(s.sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty());
 }
 
 TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
@@ -330,13 +331,13 @@ TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
     s.frame->status_open = true;
     s.program->forms->find<frmstatus>()->stopstatus->setEnabled(true);
     // Connected: a notice read with the line gone is dropped.
-    s.program->forms->link.port_open = true;
-    s.sel->test3 = "alm-new";
-    s.sel->DispatchReply();
+    LineProbe(*s.program->forms).setOpen(true);
+    LineProbe(s.sel).buffer() = "alm-new";
+    LineProbe(s.sel).dispatch();
     // Acted on once the reader has gone through the buffer.
     QCoreApplication::processEvents();
     EXPECT_EQ(s.titles(), QStringList{"Alarm Active"});
-    EXPECT_TRUE(s.sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty());
 }
 
 // ---------------------------------------------------------------- direct connection
@@ -405,7 +406,7 @@ TEST_F(DirectLine, SilentUnitGetsFiveRequestsThenNoFrostrel) {
     EXPECT_EQ(frames[5].second, kDisconnect);
     EXPECT_NEAR(frames[5].first, 15000, 100);
     EXPECT_FALSE(s->sel->MSComm1->PortOpen());
-    EXPECT_FALSE(s->program->forms->link.port_open);
+    EXPECT_FALSE(UnitLine::of(*s->program->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_TRUE(s->sel->Command3->isEnabled());
     EXPECT_EQ(s->sel->direct_attempts, 0);
@@ -427,7 +428,7 @@ TEST_F(DirectLine, GoodIdentityConnects) {
     EXPECT_FALSE(s->sel->Timer8->Enabled());
     EXPECT_FALSE(s->sel->direct_connecting);
     EXPECT_TRUE(s->sel->Command6->isEnabled());
-    EXPECT_TRUE(s->sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(s->sel).buffer().isEmpty());
     run(20000);  // nothing more is sent once connected
     EXPECT_EQ(unit->frames().size(), 1u);
 
@@ -493,7 +494,7 @@ TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
     EXPECT_TRUE(s->titles().isEmpty());
     EXPECT_TRUE(s->sel->MSComm1->PortOpen());
 
-    s->sel->test3.clear();
+    LineProbe(s->sel).buffer().clear();
     unit->send(unit->identityRecord());
     ASSERT_TRUE(pumpUntil([&] { return connected(); }));
     unit->restartNotice();
@@ -515,16 +516,16 @@ TEST_F(DirectLine, ChunkArrivingUnderABoxIsDispatchedAfterIt) {
     };
     unit->send("dlres");
     ASSERT_TRUE(pumpUntil([&] { return injected; }));
-    pumpUntil([&] { return s->sel->test3 == "tail"; }, 500);
+    pumpUntil([&] { return LineProbe(s->sel).buffer() == "tail"; }, 500);
     EXPECT_EQ(s->titles(), QStringList{"Data Log Reset"});  // once, not again for "tail"
-    EXPECT_EQ(s->sel->test3, "tail");
+    EXPECT_EQ(LineProbe(s->sel).buffer(), "tail");
 }
 
 TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
     testing_support::click(s->sel->Command3);
     ASSERT_TRUE(pumpUntil([&] { return connected(); }));
     s->program->ui.answers = {Answer::OK};
-    s->sel->MSComm1_OnComm(platform::CommEvent::TxFull);
+    LineProbe(s->sel).onComm(platform::CommEvent::TxFull);
     EXPECT_EQ(s->titles(), QStringList{"Click Cancel to quit, OK to ignore."});
     EXPECT_EQ(s->program->ui.boxes[0].lines, (QStringList{"Transmit Buffer Full", "Check communication setup"}));
     EXPECT_EQ(s->program->ui.beeps, 1);
@@ -532,9 +533,9 @@ TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
     EXPECT_TRUE(s->sel->MSComm1->PortOpen());
 
     s->program->ui.answers = {Answer::Cancel};
-    s->sel->MSComm1_OnComm(platform::CommEvent::DCB);
+    LineProbe(s->sel).onComm(platform::CommEvent::DCB);
     EXPECT_FALSE(s->sel->MSComm1->PortOpen());
-    EXPECT_FALSE(s->program->forms->link.port_open);
+    EXPECT_FALSE(UnitLine::of(*s->program->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_EQ(s->sel->Text3[1]->text(), "");
     run(2000);
@@ -542,7 +543,7 @@ TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
 
     // A line event shows for 2 s and asks nothing.
     s->program->ui.boxes.clear();
-    s->sel->MSComm1_OnComm(platform::CommEvent::CD);
+    LineProbe(s->sel).onComm(platform::CommEvent::CD);
     EXPECT_EQ(s->sel->sbrStatusPanel->text(), "Status: Change in CD Detected");
     EXPECT_TRUE(s->titles().isEmpty());
     run(2000);
@@ -567,7 +568,7 @@ TEST_F(DirectLine, PortErrorCancelWhileConnectingSendsNothingMore) {
     s->sel->Command3->click();
     run(1000);
     s->program->ui.answers = {Answer::Cancel};
-    s->sel->MSComm1_OnComm(platform::CommEvent::TxFull);
+    LineProbe(s->sel).onComm(platform::CommEvent::TxFull);
     EXPECT_FALSE(s->sel->MSComm1->PortOpen());
     EXPECT_FALSE(s->sel->Timer8->Enabled());
     run(20000);
@@ -591,7 +592,7 @@ TEST_F(DirectLine, LostDeviceIsReportedOnceAndClosesTheLine) {
     EXPECT_EQ(s->program->ui.boxes[0].lines, (QStringList{"Error retrieving DCB", "Check communication setup"}));
     // Taken as Cancel, even though the box was answered OK.
     EXPECT_FALSE(s->sel->MSComm1->PortOpen());
-    EXPECT_FALSE(s->program->forms->link.port_open);
+    EXPECT_FALSE(UnitLine::of(*s->program->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_TRUE(s->sel->Command3->isEnabled());
     EXPECT_FALSE(s->sel->Timer8->Enabled());
@@ -620,7 +621,7 @@ TEST(ReceivePath, PortErrorTexts) {
     Selection s;
     for (const auto& [event, text] : cases) {
         s.program->ui.boxes.clear();
-        s.sel->MSComm1_OnComm(event);
+        LineProbe(s.sel).onComm(event);
         if (text.isEmpty()) {
             EXPECT_TRUE(s.titles().isEmpty()) << int(event);
         } else {

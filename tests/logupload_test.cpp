@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using platform::Answer;
 using platform::Database;
@@ -399,7 +400,7 @@ TEST_F(Uploads, StrayRecordWhileIdleIsDropped) {
     addRows({QStringLiteral("01/01/2026 09:00:00")});
     ASSERT_NO_FATAL_FAILURE(open());
     u.unit->send(unitLog().record(entry(5), "1", false));
-    ASSERT_TRUE(pumpUntil([&] { return u.sel->test3.isEmpty() && u.sel->MSComm1->InBufferCount() == 0 &&
+    ASSERT_TRUE(pumpUntil([&] { return LineProbe(u.sel).buffer().isEmpty() && u.sel->MSComm1->InBufferCount() == 0 &&
                                        u.unit->received().isEmpty(); }));
     u.run(200);
     const auto r = rows(QStringLiteral("\"Date\""));
@@ -416,7 +417,7 @@ TEST_F(Uploads, UnreadablePowerCountFailsAndTheNextUploadWorks) {
     runUpload(w->upload);
     EXPECT_EQ(titles(), QStringList{kFail});
     EXPECT_TRUE(idle(*w, *u.program));
-    EXPECT_TRUE(u.sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(u.sel).buffer().isEmpty());
     unitLog().count.reset();
     runUpload(w->upload);
     EXPECT_EQ(titles(), QStringList{kFail});

@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <set>
+#include "tests/support/LineProbe.h"
 
 using testing_support::clickDisconnect;
 using testing_support::Program;
@@ -381,7 +382,7 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         if (c.link == Link::Modem) {
             ASSERT_TRUE(run.sel().MSComm1->setPortOpen(true));
             run.sel().Text3[3]->setText(QStringLiteral("Port Open"));
-            run.program->forms->link.port_open = true;
+            LineProbe(*run.program->forms).setOpen(true);
         }
         const size_t before = unit->frames().size();
         MDIForm1& frame = run.frame();
@@ -396,7 +397,7 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         EXPECT_EQ(run.forms().find<frmupload>(), nullptr);
         EXPECT_EQ(run.forms().find<selectchannels>(), nullptr);
         EXPECT_TRUE(run.selectionBack());
-        EXPECT_FALSE(run.program->forms->link.port_open);
+        EXPECT_FALSE(UnitLine::of(*run.program->forms).portOpen());
         settle();
         // The plant window polls once as it opens on a live line; that is no part of the closing.
         auto frames = sent();

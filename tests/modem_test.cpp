@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using testing_support::Program;
 using testing_support::ProgramFolder;
@@ -142,7 +143,7 @@ protected:
         EXPECT_EQ(sel->version->text(), "????") << what;
         EXPECT_FALSE(sel->sbrTimePanel->isVisibleTo(sel)) << what;
         EXPECT_FALSE(sel->MSComm1->PortOpen()) << what;
-        EXPECT_FALSE(program->forms->link.port_open) << what;
+        EXPECT_FALSE(UnitLine::of(*program->forms).portOpen()) << what;
         EXPECT_FALSE(program->forms->link.modem_connected) << what;
         EXPECT_TRUE(sel->MSComm1->DTREnable()) << what;  // dropped and put back by the hang-up
         EXPECT_FALSE(program->ui.hourglass) << what;
@@ -274,17 +275,17 @@ TEST_F(ModemLine, FormatsThePortCannotTakeAreRefusedAndNothingIsStored) {
 
 TEST_F(ModemLine, OkKeepsTheOpenPortUnlessThePortNumberChanges) {
     ASSERT_TRUE(sel->MSComm1->setPortOpen(true));
-    program->forms->link.port_open = true;
+    LineProbe(*program->forms).setOpen(true);
     sel->cboSpeed->setCurrentText("2400");
     testing_support::click(sel->cmdOK);
     EXPECT_TRUE(sel->MSComm1->PortOpen());
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->MSComm1->Settings(), "2400,n,8,1");
 
     sel->cboPort->setCurrentIndex(1);  // "Com2"
     testing_support::click(sel->cmdOK);
     EXPECT_FALSE(sel->MSComm1->PortOpen());
-    EXPECT_FALSE(program->forms->link.port_open);
+    EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->MSComm1->CommPort(), 2);
     EXPECT_EQ(folder->info("1", 3, kPrefs).toInt(), 2);
     EXPECT_TRUE(titles().isEmpty());
@@ -343,7 +344,7 @@ TEST_F(ModemLine, DialSendsTheDialCommandAndHangUpWhileDiallingSendsOnlyATH0) {
             EXPECT_FALSE(w->isEnabled()) << what;
         EXPECT_TRUE(sel->Frame3->isEnabled()) << what;
         EXPECT_EQ(sel->sbrSettingsPanel->text(), "Settings: 9600,n,8,1") << what;
-        EXPECT_TRUE(program->forms->link.port_open) << what;
+        EXPECT_TRUE(UnitLine::of(*program->forms).portOpen()) << what;
         EXPECT_TRUE(sel->modem_dialled) << what;
         ASSERT_TRUE(runUntil([&] { return !modem->frames().empty(); }, 1000)) << what;
         EXPECT_EQ(sent()[0].second, c.bytes);
@@ -450,7 +451,7 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
         EXPECT_EQ(pauses.size(), c.afterDial.size()) << what;
         EXPECT_EQ(sel->modem_dialled, c.afterDial.size() == 1) << what;
         EXPECT_EQ(countdown(), c.redial) << what;
-        EXPECT_TRUE(sel->test3.isEmpty()) << what;
+        EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << what;
         if (!c.redial) {
             expectIdle(what);
             run(35000, 1000);
@@ -761,7 +762,7 @@ TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
         run(4000);
         EXPECT_TRUE(modem->frames().empty()) << press;
         EXPECT_TRUE(sel->MSComm1->PortOpen()) << press;
-        EXPECT_TRUE(program->forms->link.port_open) << press;
+        EXPECT_TRUE(UnitLine::of(*program->forms).portOpen()) << press;
     }
     // Over a direct connection the terminal's buttons are hidden and the dial is greyed: a click
     // on the dial does nothing.
@@ -787,7 +788,7 @@ TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
     const qint64 t0 = now();
     testing_support::click(sel->ModemGet);
     EXPECT_TRUE(sel->modem_command_mode);
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->modem->text(), "&K0");  // until the modem answers
     EXPECT_EQ(program->clock.dueIn(sel->Timer6), 3000);
     ASSERT_TRUE(runUntil([&] { return sel->modem->text().contains("OK"); }, 1000));
@@ -804,10 +805,10 @@ TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
     run(100);
     EXPECT_FALSE(sel->modem_command_mode);
     EXPECT_EQ(sel->modem->text(), "&K0");
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
     EXPECT_TRUE(sel->terminal_transcript.isEmpty());
     EXPECT_FALSE(sel->MSComm1->PortOpen());
-    EXPECT_FALSE(program->forms->link.port_open);
+    EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
     EXPECT_TRUE(titles().isEmpty());
 
@@ -907,7 +908,7 @@ TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
     EXPECT_EQ(sentBytes(), (QList<QByteArray>{"AT+MS?\r\n", "ATX4M0DT555-0199\r\n"}));
     EXPECT_TRUE(sel->MSComm1->PortOpen());  // the call keeps its port
     EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
-    EXPECT_TRUE(sel->test3.startsWith("ATX4M0DT555-0199"));  // the echo is dispatched, not shown
+    EXPECT_TRUE(LineProbe(sel).buffer().startsWith("ATX4M0DT555-0199"));  // the echo is dispatched, not shown
 }
 
 // ---------------------------------------------------------------- faults mended
@@ -976,7 +977,7 @@ TEST_F(ModemLine, PortErrorCancelOnACallLeavesTheIdleModemState) {
         }
         modem->clearLog();
         program->ui.answers = {platform::Answer::Cancel};
-        sel->MSComm1_OnComm(platform::CommEvent::RxOver);
+        LineProbe(sel).onComm(platform::CommEvent::RxOver);
         ASSERT_EQ(titles(), QStringList{"Click Cancel to quit, OK to ignore."}) << what;
         expectIdle(what);
         run(60000, 1000);
@@ -1020,7 +1021,7 @@ TEST_F(ModemLine, DialOnAPortThatCannotBeOpened) {
                                             : QStringList{"Invalid port number,", "Choose a different port number,", refusal};
         EXPECT_EQ(program->ui.boxes[0].lines, expected) << direct;
         EXPECT_FALSE(sel->MSComm1->PortOpen()) << direct;
-        EXPECT_FALSE(program->forms->link.port_open) << direct;
+        EXPECT_FALSE(UnitLine::of(*program->forms).portOpen()) << direct;
         EXPECT_EQ(sel->Text3[direct ? 2 : 3]->text(), "Port Closed") << direct;
     }
 }

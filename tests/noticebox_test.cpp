@@ -55,7 +55,7 @@ protected:
         program->ui.whileDialog = [this](const QString& kind) { underBox(kind + QStringLiteral(" dialog")); };
     }
     void underBox(const QString& box) {
-        if (!pressing_ || probing_ || !program->forms->link.port_open) return;
+        if (!pressing_ || probing_ || !UnitLine::of(*program->forms).portOpen()) return;
         probing_ = true;
         Probe p;
         p.where = pressed_ + QStringLiteral(": ") + box;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include "tests/support/LineProbe.h"
 
 using testing_support::LinkedUnit;
 using testing_support::pumpUntil;
@@ -155,8 +156,8 @@ TEST_F(CutTransfer, AnUploadRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) 
             EXPECT_EQ(stored, whole) << word << " " << at;
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
-            ASSERT_TRUE(program->forms->link.port_open) << word << " " << at;
-            EXPECT_TRUE(sel->test3.isEmpty()) << word << " " << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
+            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << word << " " << at;
         }
     }
 }
@@ -192,7 +193,7 @@ TEST_F(CutTransfer, ADownloadEchoHoldingAKeywordIsTakenWhereverTheLineCutsIt) {
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(unit->downloadsStored.size(), stored + downloads) << word << " " << at;
-            ASSERT_TRUE(program->forms->link.port_open) << word << " " << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
         }
     }
 }
@@ -251,8 +252,8 @@ TEST_F(CutAlarm, AnAlarmRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) {
             EXPECT_EQ(lastRow(), whole) << word << " " << at;
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
-            ASSERT_TRUE(program->forms->link.port_open) << word << " " << at;
-            EXPECT_TRUE(sel->test3.isEmpty()) << word << " " << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
+            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << word << " " << at;
         }
     }
 }
@@ -269,10 +270,10 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         unit->alarmLog.silentAfter = 0;  // the test hands the record over with the notice
         unit->clearLog();
         program->ui.boxes.clear();
-        EXPECT_FALSE(sel->replyAwaited()) << at;
+        EXPECT_FALSE(UnitLine::of(sel->forms).replyAwaited()) << at;
         w->uploadnew->click();
         ASSERT_TRUE(pumpUntil([&] { return asks() == 1; })) << at;
-        EXPECT_TRUE(sel->replyAwaited()) << at;
+        EXPECT_TRUE(UnitLine::of(sel->forms).replyAwaited()) << at;
         sel->terminal_transcript.clear();
         if (at > 0) {
             unit->send(read.left(at));
@@ -280,13 +281,13 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         }
         unit->send(read.mid(at));
         ASSERT_TRUE(pumpUntil([&] { return asks() == 2; })) << at;
-        ASSERT_TRUE(pumpUntil([&] { return sel->test3.isEmpty(); })) << at;
+        ASSERT_TRUE(pumpUntil([&] { return LineProbe(sel).buffer().isEmpty(); })) << at;
         run(1500, 500);  // the line's silence changes nothing
         EXPECT_EQ(asks(), 2) << at;
         EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
         run(1000, 500);  // the second upload, which the unit leaves unanswered, ends on its watchdog
         ASSERT_FALSE(w->alarm_upload_running) << at;
-        EXPECT_FALSE(sel->replyAwaited()) << at;
+        EXPECT_FALSE(UnitLine::of(sel->forms).replyAwaited()) << at;
     }
 }
 
@@ -297,7 +298,7 @@ TEST_F(CutAlarm, ANoticeSentWhileARecordIsHandledIsActedOn) {
     unit->alarmLog.records = {e};
     unit->alarmLog.silentAfter = 0;
     bool sent = false;
-    sel->traceDispatch = [&](const QString& handler) {
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& handler) {
         if (handler != QLatin1String("frmalarm.alarm_do") || sent) return;
         sent = true;
         // The unit restarts while the program stores the record: the bytes wait in the port.
@@ -309,7 +310,7 @@ TEST_F(CutAlarm, ANoticeSentWhileARecordIsHandledIsActedOn) {
     unit->send(unitsim::AlarmReply::record(e, 1, true) + "alm-new");
     ASSERT_TRUE(pumpUntil([&] { return titles().contains(QStringLiteral("No Response")); }));
     EXPECT_TRUE(sent);
-    EXPECT_FALSE(program->forms->link.port_open);
+    EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
 }
 
 // ---------------------------------------------------------------- front panel screens
@@ -363,8 +364,8 @@ TEST_F(CutScreen, AScreenHoldingEveryKeywordIsShownWhereverTheLineCutsIt) {
             EXPECT_EQ(shown(), whole) << lines[0].toStdString() << " " << at;
             EXPECT_EQ(traffic(), wholeTraffic) << lines[0].toStdString() << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
-            ASSERT_TRUE(program->forms->link.port_open) << at;
-            EXPECT_TRUE(sel->test3.isEmpty()) << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << at;
+            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << at;
         }
     }
 }
@@ -396,7 +397,7 @@ TEST_F(CutScreen, ANewAlarmNoticeBeforeOrAfterAScreenIsActedOnOnceWhereverTheLin
             ASSERT_TRUE(pumpUntil([&] { return framesLike(85, "b") == 1; })) << before << " " << at;
             // A screen behind the notice is no alarm record: read when the line falls silent.
             run(1500, 500);
-            EXPECT_TRUE(sel->test3.isEmpty()) << before << " " << at;
+            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << before << " " << at;
             EXPECT_EQ(framesLike(85, "b"), 1) << before << " " << at;
             EXPECT_NE(program->forms->find<frmalarm>(), nullptr) << before << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << before << " " << at << titles().join(",").toStdString();
@@ -442,7 +443,7 @@ TEST_F(CutEcho, ADescriptionHoldingAKeywordIsTakenWhereverTheLineCutsItsEcho) {
             EXPECT_EQ(unit->setpointWrites.acks.back().letter, 'X') << word << " " << at;
             EXPECT_FALSE(w->write_pending) << word << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << word << " " << at << titles().join(",").toStdString();
-            ASSERT_TRUE(program->forms->link.port_open) << word << " " << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
         }
     }
     for (const auto& a : unit->setpointWrites.acks) EXPECT_EQ(a.letter, 'X');

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using testing_support::LinkedUnit;
 using testing_support::pumpUntil;
@@ -16,8 +17,8 @@ namespace {
 
 // One read of the receive path: the chunk appended to the buffer, then the dispatcher.
 void feed(ccForm1* sel, const QByteArray& chunk) {
-    sel->AppendReceived(sel->test3, QString::fromLatin1(chunk));
-    sel->DispatchReply();
+    LineProbe(sel).append(QString::fromLatin1(chunk));
+    LineProbe(sel).dispatch();
 }
 // A reply cut in two at `at` (whole when `at` is its length).
 void feedCut(ccForm1* sel, const QByteArray& reply, int at) {
@@ -65,8 +66,8 @@ TEST_F(SplitScreen, AScreenReadingFrostrelIsShownWhereverTheLineCutsIt) {
         EXPECT_EQ(w->TxtLcd[0]->text(), first) << at;
         EXPECT_EQ(w->TxtLcd[3]->text(), QStringLiteral("NO CARRIER  alm-new ")) << at;
         EXPECT_TRUE(program->ui.titles().isEmpty()) << at << program->ui.titles().join(",").toStdString();
-        ASSERT_TRUE(program->forms->link.port_open) << at;
-        EXPECT_TRUE(sel->test3.isEmpty()) << at;
+        ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << at;
+        EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << at;
         unit->readNow();  // the line is drained as it would be
     }
     // The line carried the keys and nothing else: no hang-up, no second request.
@@ -83,7 +84,7 @@ TEST_F(SplitScreen, AScreenReadingFrostrelIsShownWhereverTheLineCutsIt) {
         EXPECT_EQ(w->TxtLcd[0]->text(), first) << seed;
         EXPECT_TRUE(program->ui.titles().isEmpty()) << seed;
     }
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
 }
 
 TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
@@ -95,7 +96,7 @@ TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
     unit->alarmLog.records = {unitsim::AlarmEntry{}};
     unit->alarmLog.silentAfter = 0;
     QStringList seen;
-    sel->traceDispatch = [&](const QString& h) { seen << h + ":" + sel->test3; };
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { seen << h + ":" + LineProbe(sel).buffer(); };
     w->Command1->click();
     const QByteArray screen = unit->front.screen(14);
     unit->send("alm-new" + screen);
@@ -161,8 +162,8 @@ TEST_F(SplitAlarm, AnAlarmDescribedByAKeywordIsStoredWhereverTheLineCutsIt) {
             EXPECT_FALSE(w->alarm_upload_running) << word.data() << at;
             EXPECT_EQ(lastRow(), want) << word.data() << at;
             EXPECT_TRUE(program->ui.titles().isEmpty()) << word.data() << at << program->ui.titles().join(",").toStdString();
-            ASSERT_TRUE(program->forms->link.port_open) << word.data() << at;
-            EXPECT_TRUE(sel->test3.isEmpty()) << word.data() << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word.data() << at;
+            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << word.data() << at;
             unit->readNow();  // the line is drained as it would be
         }
     }
@@ -228,8 +229,8 @@ TEST_F(SplitEcho, ADescriptionHoldingAKeywordIsAcceptedWhereverTheLineCutsItsEch
             feedCut(sel, echo, at);
             EXPECT_FALSE(w->write_pending) << word << at;
             EXPECT_TRUE(titles().isEmpty()) << word << at << titles().join(",").toStdString();
-            ASSERT_TRUE(program->forms->link.port_open) << word << at;
-            EXPECT_TRUE(sel->test3.isEmpty()) << word << at;
+            ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << at;
+            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << word << at;
             unit->readNow();  // the line is drained as it would be
         }
     }

@@ -1,5 +1,6 @@
 // Start-up, the selection window over the registry, the main frame and exit, run against
 // real database files in a temporary program folder.
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
@@ -52,7 +53,7 @@ TEST(StartUp, ShowsTheFrameAndTheSelectionWindowAndSendsNothing) {
     EXPECT_EQ(QFileInfo(s.unit_database->path()).fileName(), QStringLiteral("t-1.mdb"));
     EXPECT_FALSE(s.MSComm1->PortOpen());
     const LinkState& link = run.program.forms->link;
-    EXPECT_FALSE(link.port_open);
+    EXPECT_FALSE(UnitLine::of(*run.program.forms).portOpen());
     EXPECT_EQ(link.unit_version, QStringLiteral("14"));
     EXPECT_EQ(link.baud_factor, 1);
     EXPECT_FALSE(link.modem_connected);
@@ -283,19 +284,16 @@ TEST(SelectionWindow, PollSpacingAndDatabaseErrorTimers) {
     folder.addUnit("1", "Demo Unit");
     Started run(folder);
     ccForm1& s = *run.sel();
-    LinkState& link = run.program.forms->link;
-    auto poll = [&] {
-        s.WaitUd->setInterval(8000);
-        s.WaitUd->setEnabled(true);
-        link.poll_pending = true;
-    };
+    UnitLine& line = UnitLine::of(*run.program.forms);
+    ASSERT_EQ(s.WaitUd, line.WaitUd);
+    auto poll = [&] { line.pollPending(); };
     poll();
     run.program.clock.advance(5000);
     poll();
     run.program.clock.advance(7900);
-    EXPECT_TRUE(link.poll_pending);  // 12.9 s after the first, 7.9 s after the second
+    EXPECT_TRUE(line.pollWaiting());  // 12.9 s after the first, 7.9 s after the second
     run.program.clock.advance(200);
-    EXPECT_FALSE(link.poll_pending);
+    EXPECT_FALSE(line.pollWaiting());
 
     s.setFormEnabled(false);
     s.dbase_error->setEnabled(true);

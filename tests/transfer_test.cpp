@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include "tests/support/LineProbe.h"
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -362,8 +363,8 @@ TEST_F(ChannelTransfer, ProgressOfAnUploadAll) {
     unit->silentTransfers = 1000;
     testing_support::click(w->uploadall);
     for (int i : {0, 1, 214}) {
-        sel->test3 = QString::fromLatin1(unit->channels.uploadRecord(i, 14)) + "schanupload";
-        sel->DispatchReply();
+        LineProbe(sel).buffer() = QString::fromLatin1(unit->channels.uploadRecord(i, 14)) + "schanupload";
+        LineProbe(sel).dispatch();
         ASSERT_TRUE(progress()) << i;
         EXPECT_EQ(progress()->ProgressBar1->value(), i);
         EXPECT_EQ(progress()->Label1[1]->text(), QStringLiteral("Channel %1 of 216 Channels Uploaded").arg(i + 1));
@@ -372,8 +373,8 @@ TEST_F(ChannelTransfer, ProgressOfAnUploadAll) {
         EXPECT_FALSE(w->formEnabled());
         EXPECT_FALSE(sel->formEnabled());
     }
-    sel->test3 = QString::fromLatin1(unit->channels.uploadRecord(215, 14)) + "schanupload";
-    sel->DispatchReply();
+    LineProbe(sel).buffer() = QString::fromLatin1(unit->channels.uploadRecord(215, 14)) + "schanupload";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(progress(), nullptr);
     EXPECT_TRUE(idle());
     EXPECT_EQ(program->ui.beeps, 1);
@@ -402,7 +403,7 @@ TEST_F(ChannelTransfer, ARecordAndAnEchoHoldingKeywordsOnAPacedLineInPieces) {
     EXPECT_EQ(unit->channels.field(0, 7).trimmed(), "status");
     EXPECT_EQ(commands().size(), 3);  // "a0,", the record, "e"
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
-    EXPECT_TRUE(program->forms->link.port_open);
+    EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
 }
 
 TEST_F(ChannelTransfer, UploadOneChannelAtEachVersion) {
@@ -704,8 +705,8 @@ TEST_F(ChannelTransfer, InvalidIndexInAnUploadAllLeavesTheReRequest) {
     unit->silentTransfers = 1;
     testing_support::click(w->uploadall);
     ASSERT_TRUE(pumpUntil([&] { return unit->transferRequests() == 1; }));
-    sel->test3 = "   abc" + QString::fromLatin1(unit->channels.uploadRecord(0, 14).mid(6)) + "schanupload";
-    sel->DispatchReply();
+    LineProbe(sel).buffer() = "   abc" + QString::fromLatin1(unit->channels.uploadRecord(0, 14).mid(6)) + "schanupload";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(titles(), QStringList{"Update Not Completed"});
     EXPECT_TRUE(buttonsEnabled());
     EXPECT_EQ(progress(), nullptr);
@@ -895,8 +896,8 @@ TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
     unit->silentTransfers = 1000;
     testing_support::click(w->downloadall);
     for (int n = 1; n <= 215; ++n) {
-        sel->test3 = "donedown";
-        sel->DispatchReply();
+        LineProbe(sel).buffer() = "donedown";
+        LineProbe(sel).dispatch();
         pumpUntil([] { return false; }, 1);  // the unit takes in what was sent
         ASSERT_TRUE(progress());
         if (n == 1 || n == 215) {
@@ -905,8 +906,8 @@ TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
             EXPECT_EQ(program->clock.dueIn(w->Timer5), 4000);
         }
     }
-    sel->test3 = "donedown";
-    sel->DispatchReply();
+    LineProbe(sel).buffer() = "donedown";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(progress(), nullptr);
     EXPECT_TRUE(idle());
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
@@ -1004,7 +1005,7 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
         unit->send(reply);
         pumpUntil([&] { return !unit->inFlight(); });
         pumpUntil([&] { return false; }, 100);
-        EXPECT_TRUE(sel->test3.isEmpty()) << reply.toStdString();
+        EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << reply.toStdString();
     }
     EXPECT_TRUE(unit->frames().empty());  // nothing answered
     EXPECT_TRUE(titles().isEmpty());
@@ -1046,7 +1047,7 @@ TEST_F(ChannelTransfer, ClosingTheChannelWindowStopsTheTransfer) {
     pumpUntil([&] { return !unit->inFlight(); });
     pumpUntil([&] { return false; }, 100);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
 }
 
 // A command that cannot be written ends the transfer at once.
@@ -1343,7 +1344,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
         closedUnderBox = program->forms->find<channels>() == nullptr;
     };
     QStringList handlers;
-    sel->traceDispatch = [&](const QString& h) { handlers << h; };
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { handlers << h; };
     run(25000, 500);
     w = nullptr;
     EXPECT_FALSE(closedUnderBox);
@@ -1353,7 +1354,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_FALSE(frame->channels_open);
     EXPECT_EQ(progress(), nullptr);
-    EXPECT_TRUE(sel->test3.isEmpty());
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
     const auto sentBefore = unit->frames().size();
     run(20000, 1000);
     EXPECT_EQ(unit->frames().size(), sentBefore);
@@ -1388,7 +1389,7 @@ TEST_F(ChannelTransfer, ChannelWindowClosedUnderARecordsBox) {
 TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     start("14");
     QStringList handlers;
-    sel->traceDispatch = [&](const QString& h) {
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) {
         if (h.startsWith("frmalarm")) handlers << h;
     };
     unit->transferDelayMs = 20;  // replies come on the virtual clock
@@ -1427,7 +1428,7 @@ TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
     start("14");
     unit->silentTransfers = 1000;
     QStringList seen;
-    sel->traceDispatch = [&](const QString& h) { seen << h; };
+    UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { seen << h; };
     program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { seen << "box"; };
     w->downloadall->click();
     run(1000);
@@ -1457,9 +1458,9 @@ TEST_F(ChannelTransfer, ProgressWindowClosedMidRunComesBackWithTheRunsTexts) {
         progress()->close();
         testing_support::flushDeletes();
         ASSERT_EQ(progress(), nullptr);
-        sel->test3 = down ? QStringLiteral("donedown")
+        LineProbe(sel).buffer() = down ? QStringLiteral("donedown")
                           : QString::fromLatin1(unit->channels.uploadRecord(0, 14)) + "schanupload";
-        sel->DispatchReply();
+        LineProbe(sel).dispatch();
         ASSERT_TRUE(progress());
         EXPECT_EQ(progress()->windowTitle(), down ? "Download" : "Upload");
         EXPECT_EQ(progress()->Label1[0]->text(),

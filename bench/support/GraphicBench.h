@@ -7,6 +7,7 @@
 #include "status/graphics/GraphicWindow.h"
 #include "status/graphics/PaneLayout.h"
 #include "status/graphics/PaneRecords.h"
+#include "tests/support/LineProbe.h"
 
 namespace graphic_bench {
 
@@ -75,7 +76,7 @@ inline bool timeReplies(const char* what, graphics::GraphicWindow& w, ccForm1& s
     QElapsedTimer bare;
     bare.start();
     for (int i = 0; i < kReplies; ++i) {
-        selection.test3 = reply;
+        LineProbe(selection).buffer() = reply;
         handle();
     }
     const double bareMs = bench::msSince(bare) / kReplies;
@@ -83,7 +84,7 @@ inline bool timeReplies(const char* what, graphics::GraphicWindow& w, ccForm1& s
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kReplies; ++i) {
-        selection.test3 = reply;
+        LineProbe(selection).buffer() = reply;
         handle();
         sink += w.grab().width();
     }

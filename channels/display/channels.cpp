@@ -78,7 +78,7 @@ void channels::Form_Load() {
     // Writes go out with the window's preamble; a write still pending shows green.
     Preamble = frame::Preamble(frame::kChannels);
     normal_colour = platform::kWindowBackground;
-    pending_colour = link().port_open ? kGreen : normal_colour;
+    pending_colour = UnitLine::of(forms).portOpen() ? kGreen : normal_colour;
     write_pending = false;
     chan_show();
     bank_units_show();
@@ -107,7 +107,7 @@ void channels::Form_Load() {
     Command1_Click(1);
     list_has_focus = comp_order_mode = cond_order_mode = false;
     // The transfers need the port.
-    for (QPushButton* b : {uploadall, downloadall, uploadchan, downloadchan}) b->setEnabled(link().port_open);
+    for (QPushButton* b : {uploadall, downloadall, uploadchan, downloadchan}) b->setEnabled(UnitLine::of(forms).portOpen());
     // The bank views and order lists.
     guard_stopped = false;
     bank_change_index = 72;

@@ -34,7 +34,7 @@ QByteArray command(const QByteArray& preamble, const Write& w) {
 QString echo(const Write& w) { return fields(w) + QStringLiteral("sret"); }
 
 bool send(Forms& forms, const QObject* asker, const QByteArray& bytes) {
-    return forms.link.port_open && UnitLine::of(forms).send(asker, bytes) == UnitLine::Sent::Yes;
+    return UnitLine::of(forms).portOpen() && UnitLine::of(forms).send(asker, bytes) == UnitLine::Sent::Yes;
 }
 
 bool sendWrite(Forms& forms, const QObject* asker, const QByteArray& preamble, const Write& w, QLineEdit* expected) {

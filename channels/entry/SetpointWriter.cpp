@@ -1,4 +1,5 @@
 #include "channels/entry/SetpointWriter.h"
+#include "link/UnitLine.h"
 
 #include "channels/display/FieldMap.h"
 #include "common/Forms.h"
@@ -42,7 +43,7 @@ void SetpointWriter::stop_reply_timers() {
 }
 
 bool SetpointWriter::send_write(const paramwrite::Write& w) {
-    if (!form_.forms.link.port_open) return false;
+    if (!UnitLine::of(form_.forms).portOpen()) return false;
     stop_reply_timers();
     order_echo_until_ = -1;
     if (!paramwrite::sendWrite(form_.forms, &form_, Preamble, w, sent_to_frostrel)) return false;
@@ -51,7 +52,7 @@ bool SetpointWriter::send_write(const paramwrite::Write& w) {
 }
 
 bool SetpointWriter::send_order(int function, const QStringList& values) {
-    if (!form_.forms.link.port_open) return false;
+    if (!UnitLine::of(form_.forms).portOpen()) return false;
     // An order write waits for no reply: a value write still awaiting its echo keeps its
     // time-out, or the unit falling silent would leave that box pending for good.
     if (!write_pending) stop_reply_timers();

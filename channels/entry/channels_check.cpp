@@ -1,6 +1,7 @@
 // The toggles Check1 of the channel window: focus by mouse-over, the click (or key) that stores
 // a toggle at once and renews its caption, and the leave that sends it while connected.
 #include "channels/display/ToggleMap.h"
+#include "link/UnitLine.h"
 #include "channels/display/channels.h"
 #include "channels/entry/ParamWrite.h"
 #include "common/SetpointColumns.h"
@@ -171,7 +172,7 @@ void channels::Check1_LostFocus(int Index) {
             }
             return;
         }
-        if (link().port_open && changed()) platform::setBackColour(box, pending_colour);
+        if (UnitLine::of(forms).portOpen() && changed()) platform::setBackColour(box, pending_colour);
     };
     if (take_mark({&skip_field_commit, &write_pending, &guard_stopped})) {
         unsent();
@@ -183,7 +184,7 @@ void channels::Check1_LostFocus(int Index) {
         return;
     }
     if (!self) return;
-    if (!link().port_open) {
+    if (!UnitLine::of(forms).portOpen()) {
         if (Index == kManualDefrostBox) unsent();
         return;
     }

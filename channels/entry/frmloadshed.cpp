@@ -1,6 +1,7 @@
 // The load shedding window's controls, its loading, the channel button captions, the slot
 // boxes and the bank each slot's channel belongs to.
 #include "channels/entry/frmloadshed.h"
+#include "link/UnitLine.h"
 
 #include "common/CaptionMode.h"
 #include "common/PollingGuard.h"
@@ -269,7 +270,7 @@ void frmloadshed::Form_Load() {
     window_loading = true;
     Preamble = QByteArray(105, 'Z');
     normal_colour = platform::kWindowBackground;
-    pending_colour = link().port_open ? kGreen : normal_colour;
+    pending_colour = UnitLine::of(forms).portOpen() ? kGreen : normal_colour;
     try {
         // The caption mode, stored as descriptions when the cell is empty.
         captions_by_description = captionmode::load(*info, captionmode::kLoadShedRow, captionmode::OnFailure::Throw);
@@ -282,7 +283,7 @@ void frmloadshed::Form_Load() {
         }
         setpoints->MoveFirst();
         for (const ValueBox& v : kValueBoxes) Text1[v.index]->setText(cellText(setpoints->Fields(v.column)));
-        Command3->setEnabled(link().port_open);
+        Command3->setEnabled(UnitLine::of(forms).portOpen());
         slot_banks_show();
     } catch (const std::exception&) {
         if (info && info->editing()) info->CancelUpdate();

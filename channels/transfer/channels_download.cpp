@@ -72,7 +72,7 @@ void channels::sin_chan_down_load() {
 
 void channels::downloadchan_Click() {
     skip_field_commit = true;
-    if (!link().port_open || locked(*this) || !setpoints) return;
+    if (!UnitLine::of(forms).portOpen() || locked(*this) || !setpoints) return;
     UnitLine::of(forms).startWork(this, [this] {
         download_all = false;
         transfer_state = Transfer::DownloadOne;
@@ -94,7 +94,7 @@ void channels::downloadchan_Click() {
 
 void channels::downloadall_Click() {
     skip_field_commit = true;
-    if (!link().port_open || locked(*this) || !setpoints) return;
+    if (!UnitLine::of(forms).portOpen() || locked(*this) || !setpoints) return;
     UnitLine::of(forms).startWork(this, [this] {
         download_start_position = setpoints->AbsolutePosition();
         download_all = true;

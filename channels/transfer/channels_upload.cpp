@@ -127,7 +127,7 @@ bool uploading(Transfer t) { return t == Transfer::UploadOne || t == Transfer::U
 
 void channels::uploadchan_Click() {
     skip_field_commit = true;
-    if (!link().port_open || locked(*this) || !setpoints || !info) return;
+    if (!UnitLine::of(forms).portOpen() || locked(*this) || !setpoints || !info) return;
     UnitLine::of(forms).startWork(this, [this] {
         upload_all = false;
         transfer_state = Transfer::UploadOne;
@@ -151,7 +151,7 @@ void channels::uploadchan_Click() {
 
 void channels::uploadall_Click() {
     skip_field_commit = true;
-    if (!link().port_open || locked(*this) || !setpoints || !info) return;
+    if (!UnitLine::of(forms).portOpen() || locked(*this) || !setpoints || !info) return;
     UnitLine::of(forms).startWork(this, [this] {
         upload_resend_count = 0;
         upload_all = true;

@@ -2,6 +2,7 @@
 // bar width, tab captions, colours, panes), the unload, the pane layout files, and the bar width
 // and tab captions the operator changes.
 #include "status/graphics/GraphicWindow.h"
+#include "link/UnitLine.h"
 
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
@@ -134,7 +135,7 @@ void GraphicWindow::applyTabCaptions() {
 }
 
 void GraphicWindow::setPollingButtons() {
-    const bool open = link().port_open;
+    const bool open = UnitLine::of(forms).portOpen();
     QPushButton* stop = stopButton();
     if (design_.stopDisabledFirst) stop->setEnabled(false);
     for (QPushButton* b : {stop, startstatus, nowstatus}) b->setEnabled(open);

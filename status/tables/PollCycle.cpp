@@ -59,7 +59,7 @@ void PollCycle::setConnected(bool connected) {
 }
 
 void PollCycle::startFirstPoll() {
-    if (!w_.link().port_open) return;
+    if (!UnitLine::of(w_.forms).portOpen()) return;
     // Another window's poll a moment ago delays it only while that poll's reply is on the line.
     if (lineBusy() || replyComing()) {
         firstPoll->restart(kLineLookMs);
@@ -83,9 +83,8 @@ void PollCycle::send_status_poll() {
         watchdogWaits_ = false;
         watchdog->restart(answerMs());
     }
-    LinkState& link = w_.link();
-    if (!link.port_open) return;
     UnitLine& line = UnitLine::of(w_.forms);
+    if (!line.portOpen()) return;
     if (line.send(&w_, profile_.poll, answerMs()) != UnitLine::Sent::Yes) return;
     line.pollPending();
     markReply();
@@ -212,7 +211,7 @@ int PollCycle::periodFromSeconds() const { return secondsMs(true).value_or(lastP
 // ---------------------------------------------------------------- replies still arriving
 
 void PollCycle::markReply() {
-    const qsizetype n = UnitLine::of(w_.forms).buffer.size();
+    const qsizetype n = UnitLine::of(w_.forms).unreadChars();
     for (Timer* t : {period, resend, timeout}) looks_[t] = Look{n, -1};
 }
 
@@ -227,7 +226,7 @@ int PollCycle::replyLineMs() const {
 
 bool PollCycle::putOff(Timer* t) {
     Look& look = looks_[t];
-    const qsizetype n = UnitLine::of(w_.forms).buffer.size();
+    const qsizetype n = UnitLine::of(w_.forms).unreadChars();
     const bool grew = n > 0 && n != look.size && n <= profile_.replyChars;
     look.size = n;
     const qint64 now = w_.clock().msecs();

@@ -92,7 +92,7 @@ void frmcoilmark::Command1_Click(int Index) {
 }
 
 void frmcoilmark::send_evap_addon_poll() {
-    if (!link().port_open) return;
+    if (!UnitLine::of(forms).portOpen()) return;
     UnitLine::of(forms).send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT,
                              link().baud_factor * kStartTimeoutMs);
 }

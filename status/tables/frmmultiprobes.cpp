@@ -181,7 +181,7 @@ void frmmultiprobes::Form_Load() {
         selected_colour = colours::kGreen;
         normal_colour = colours::buttonFace();
         setpoints->MoveFirst();
-        cycle->setConnected(link().port_open);
+        cycle->setConnected(UnitLine::of(forms).portOpen());
         show_panels();
         show_panel_channels();
         window_loading = false;
@@ -394,7 +394,7 @@ void frmmultiprobes::Command2_Click() {
     stopstatus->setEnabled(false);
     info->MoveFirst();
     setpoints->MoveFirst();
-    if (!link().port_open) return;
+    if (!UnitLine::of(forms).portOpen()) return;
     QPointer<frmmultiprobes> self(this);
     cycle->nowstatus_Click();
     if (!self || !forms.isLoaded(this)) return;

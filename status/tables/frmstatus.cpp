@@ -1,5 +1,6 @@
 // The temperature status table: its controls, made from tables, and its load.
 #include "status/tables/frmstatus.h"
+#include "link/UnitLine.h"
 
 #include "common/CaptionMode.h"
 #include "common/CommandFrame.h"
@@ -174,7 +175,7 @@ void frmstatus::Form_Load() {
         normal_colour = colours::buttonFace();
         Changechannels();
         setpoints->MoveFirst();
-        cycle->setConnected(link().port_open);
+        cycle->setConnected(UnitLine::of(forms).portOpen());
         layout_rows();
         window_loading = false;
         setpoints->MoveFirst();

@@ -1,5 +1,6 @@
 // The plant window's frame: controls, load and unload, view switch, polling and the timers.
 #include "status/tables/frmstatusp.h"
+#include "link/UnitLine.h"
 #include "common/CommandFrame.h"
 #include "common/InfoCells.h"
 
@@ -175,7 +176,7 @@ void frmstatusp::Form_Load() {
     QPointer<frmstatusp> self(this);
     try {
         setpoints->MoveFirst();
-        cycle->setConnected(link().port_open);
+        cycle->setConnected(UnitLine::of(forms).portOpen());
         window_loading = false;
         chanBanks();
         stages();

@@ -276,7 +276,7 @@ void frmstatusp::show_addon_alarms() {
 }
 
 void frmstatusp::send_addon_poll() {
-    if (link().version() < 8 || !link().port_open) return;
+    if (link().version() < 8 || !UnitLine::of(forms).portOpen()) return;
     // Long work holds the line: the alarms are asked again after the next status reply.
     UnitLine& line = UnitLine::of(forms);
     if (line.send(this, Preamble + "t" + frame::EOT, cycle->answerMs()) != UnitLine::Sent::Yes) return;

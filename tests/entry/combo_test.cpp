@@ -3,6 +3,7 @@
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/entry/EntryFixture.h"
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -416,7 +417,7 @@ TEST_F(ChoiceList, ALateEchoAfterTheWindowClosedLeavesTheNextStatusReplyReadable
     ASSERT_TRUE(table);
     run(400);
     settle();
-    EXPECT_FALSE(sel->test3.contains(QLatin1String("sret")));
+    EXPECT_FALSE(LineProbe(sel).buffer().contains(QLatin1String("sret")));
     run(1000);
     settle();
     EXPECT_EQ(table->Temp[0]->text(), QStringLiteral("-18.5"));

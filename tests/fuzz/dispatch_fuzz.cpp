@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct World {
         if (!sel) std::abort();
         sel->MSComm1->OnComm = [this, sel](platform::CommEvent e) {
             if (e == platform::CommEvent::Receive) taken += sel->MSComm1->InBufferCount();
-            sel->MSComm1_OnComm(e);
+            LineProbe(sel).onComm(e);
         };
     }
     void loadWindows() {
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned awaited = data[2];
     const bool lineOpen = awaited & 0x80;
     Forms& forms = *world.program->forms;
-    forms.link.port_open = lineOpen;
+    LineProbe(forms).setOpen(lineOpen);
     if (lineOpen && !sel->MSComm1->PortOpen() && !sel->MSComm1->setPortOpen(true)) std::abort();
     if (channels* c = world.program->forms->find<channels>()) {
         using T = channels::Transfer;
@@ -157,14 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 testing_support::pumpUntil([&] { return world.taken >= before + chunk.size(); }, 200);
             }
         } else {
-            sel->AppendReceived(sel->test3, text);
-            sel->DispatchReply();
+            LineProbe(sel).append(text);
+            LineProbe(sel).dispatch();
         }
         // The buffer is cut once it passes 16,000 characters, before each piece the port hands
         // over; a piece (over the line, the tail of one chunk and the next may come as one) adds
         // at most twice its size (a carriage return is shown as a line end). Inputs are at most
         // 8,192 bytes: more than this is growth without bound.
-        if (sel->test3.size() > 16000 + 2 * 8192) std::abort();
+        if (LineProbe(sel).buffer().size() > 16000 + 2 * 8192) std::abort();
     };
     // An empty chunk after the first on the open line: the data log's "Load all" is pressed and
     // the chunks after it come while its confirmation is open, which is then cancelled.

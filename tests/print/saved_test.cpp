@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "tests/support/LineProbe.h"
 
 using platform::Database;
 using testing_support::PrintRun;
@@ -37,7 +38,7 @@ struct Saved : PrintRun {
         historyRows(dbPath(), 4, 3);
         powerRows(dbPath(), 4);
         choose({1, 2});
-        forms().link.port_open = true;
+        LineProbe(forms()).setOpen(true);
     }
     LogWindow& open() { return power_ ? static_cast<LogWindow&>(power()) : static_cast<LogWindow&>(history()); }
     // Saves to a file of the folder and returns its path.

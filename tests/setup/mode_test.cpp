@@ -1,6 +1,7 @@
 // Set-up mode of the graphic windows: entering and leaving it, the layouts saved on the way
 // out, and a window closed while in set-up.
 #include "tests/setup/SetupFixture.h"
+#include "tests/support/LineProbe.h"
 
 // ---------------------------------------------------------------- set-up mode
 
@@ -93,10 +94,10 @@ TEST(SetupMode, ClosedAfterASplitKeepsEveryPanelInItsPane) {
     std::vector<Closing> cases = roomWindowClosings();
     cases.push_back({"alm-new", [](Site& s) {
                          // As the program has it on a line; a notice read with no line is dropped.
-                         s.forms().link.port_open = true;
+                         LineProbe(s.forms()).setOpen(true);
                          ccForm1* sel = s.forms().find<ccForm1>();
-                         sel->test3 = "alm-new";
-                         sel->DispatchReply();
+                         LineProbe(sel).buffer() = "alm-new";
+                         LineProbe(sel).dispatch();
                      }});
     for (const Closing& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include "tests/status/StatusFixture.h"
 
 #include <QLocale>
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ protected:
         QLocale::setDefault(QLocale::system());
     }
     bool replied() {
-        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && sel->test3.isEmpty(); });
+        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && LineProbe(sel).buffer().isEmpty(); });
     }
     std::vector<QString> printed(size_t job = 0) const {
         return platform::RecordingPrinter::text(program->printer.jobs.at(job));

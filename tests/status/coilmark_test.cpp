@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include "tests/support/LineProbe.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -42,7 +43,7 @@ protected:
         c = program->forms->find<frmcoilmark>();
         ASSERT_TRUE(c);
         t0 = program->clock.msecs();
-        sel->traceDispatch = [this](const QString& h) { handled << h; };
+        UnitLine::of(sel->forms).traceDispatch = [this](const QString& h) { handled << h; };
     }
     // Times of the add-on requests the unit received, from t0.
     std::vector<qint64> requests() const {
@@ -518,12 +519,12 @@ TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     ASSERT_FALSE(program->forms->find<frmcoilmark>());
     run(2000);
     testing_support::pumpUntil([] { return false; }, 200);
-    EXPECT_TRUE(sel->test3.isEmpty()) << sel->test3.toStdString();
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
     EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
     frame->mnustatuson->trigger();
     frmstatus* table = program->forms->find<frmstatus>();
     ASSERT_TRUE(table);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && sel->test3.isEmpty(); }));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && LineProbe(sel).buffer().isEmpty(); }));
     EXPECT_EQ(table->Temp[0]->text(), "-25.5");
 }
 

@@ -294,7 +294,7 @@ TEST_F(StatusTable, StrayTextHoldsNothingBackLong) {
     w->stopstatus->click();
     run(2000);
 
-    sel->ClearReply();
+    UnitLine::of(sel->forms).clearReply();
     unit->status.silentPolls = 1;
     program->ui.boxes.clear();
     t0 = program->clock.msecs();

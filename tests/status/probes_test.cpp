@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QMdiSubWindow>
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
         return out;
     }
     bool replied() {
-        return testing_support::pumpUntil([&] { return !p->datain.isEmpty() && sel->test3.isEmpty(); });
+        return testing_support::pumpUntil([&] { return !p->datain.isEmpty() && LineProbe(sel).buffer().isEmpty(); });
     }
     void label(int c, const QString& text) { setpoint(c, kLabel, text); }
     std::vector<qint64> pollsSince(qint64 from) const {

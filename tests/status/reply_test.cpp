@@ -1,6 +1,7 @@
 // The temperature status reply as the table shows it, sent by the simulated unit.
 #include "status/tables/TemperatureStatus.h"
 #include "tests/status/StatusFixture.h"
+#include "tests/support/LineProbe.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     }
     // Real I/O until the table has taken a reply, virtual time standing still.
     bool replied() {
-        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && sel->test3.isEmpty(); });
+        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && LineProbe(sel).buffer().isEmpty(); });
     }
     unitsim::StatusModel& m() { return unit->status; }
 };

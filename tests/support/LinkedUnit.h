@@ -30,6 +30,7 @@
 #include <memory>
 
 #include <sys/ioctl.h>
+#include "tests/support/LineProbe.h"
 
 namespace testing_support {
 
@@ -364,7 +365,7 @@ struct LinkedUnit {
     quint64 holds_ = 1, workHeardIn_ = 0;
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
-        return pumpUntil([&] { return sel->test3.isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
+        return pumpUntil([&] { return LineProbe(sel).buffer().isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
     }
     // The unit's alarm log holds `n` alarms of rooms 200 on, a minute apart, each record answered
     // after 10 ms.

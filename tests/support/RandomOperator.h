@@ -352,7 +352,7 @@ private:
         operatorAsks_ = 0;
         if (--phaseLeft_ <= 0) nextPhase();
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
-        if (!forms().link.port_open && (quiet_ || chance(40))) return connect();
+        if (!UnitLine::of(forms()).portOpen() && (quiet_ || chance(40))) return connect();
         // In a quiet stretch a call the far end dropped is dialled again.
         if (quiet_ && u_->modem && !forms().frameHeld() &&
             (!forms().link.modem_connected || u_->modem->state() != unitsim::ModemUnit::State::Online))
@@ -947,7 +947,7 @@ private:
         held->Command3->click();
         settle();
         for (int i = 0; i < 50 && held && held->Label1[2]->text() != QLatin1String("Connected To") &&
-                        !u_->program->ui.ended() && forms().link.port_open;
+                        !u_->program->ui.ended() && UnitLine::of(forms()).portOpen();
              ++i)
             advance(100);
     }
@@ -974,13 +974,13 @@ private:
         const qint64 bound = u_->modem->answerAfterMs + 3000;
         const auto identified = [&] { return held && held->Text3[4]->text() == QLatin1String("ID No. 1"); };
         for (qint64 done = 0; done < bound; done += 100) {
-            if (!held || u_->program->ui.ended() || identified() || !forms().link.port_open) break;
+            if (!held || u_->program->ui.ended() || identified() || !UnitLine::of(forms()).portOpen()) break;
             advance(100);
         }
         const bool up = !u_->program->ui.ended() && identified();
         remark(up ? "  connected"
                   : "  no call (modem " + std::to_string(int(u_->modem->state())) + ", program " +
-                        (forms().link.modem_connected ? "connected" : "not connected") + (forms().link.port_open ? ", port open" : ", port closed") + ", dials " + std::to_string(u_->modem->dialStrings.size()) + ")");
+                        (forms().link.modem_connected ? "connected" : "not connected") + (UnitLine::of(forms()).portOpen() ? ", port open" : ", port closed") + ", dials " + std::to_string(u_->modem->dialStrings.size()) + ")");
         if (up) ++tally_["calls connected"];
         failedDials_ = up ? 0 : failedDials_ + 1;
         // In a quiet stretch, a program that will not dial any more is started again.
@@ -1002,7 +1002,7 @@ private:
         return !u_->modem || u_->modem->state() == unitsim::ModemUnit::State::Online;
     }
     // The program hears what the unit sends now.
-    bool programHears() const { return unitHeard() && forms().link.port_open && u_->unit->peerOpen(); }
+    bool programHears() const { return unitHeard() && UnitLine::of(forms()).portOpen() && u_->unit->peerOpen(); }
 
     void unitEvent() {
         unitsim::R48Unit& unit = *u_->unit;
@@ -1342,7 +1342,7 @@ private:
     bool excusedEnding(Work k, const std::string& cutBy) const {
         const bool transfer = k == Work::UploadAll || k == Work::DownloadAll || k == Work::OneChannel;
         if (transfer && cutBy == "Frostrel Invaild" && !rules_.nocompEndsTransfers) return true;
-        return k == Work::Alarms && !forms().link.port_open && !rules_.heldNoticeGoesWithTheLine;
+        return k == Work::Alarms && !UnitLine::of(forms()).portOpen() && !rules_.heldNoticeGoesWithTheLine;
     }
 
     // A unit event or a line action: boxes that blame the unit may follow for a while.

@@ -1,0 +1,30 @@
+#pragma once
+// What tests reach inside the line: its receive buffer, its receive path fed directly, and the
+// line's state set without a unit behind it.
+#include "link/UnitLine.h"
+#include "link/ccForm1.h"
+#include "platform/SerialPort.h"
+
+#include <utility>
+
+struct LineProbe {
+    UnitLine& line;
+    explicit LineProbe(Forms& f) : line(UnitLine::of(f)) {}
+    explicit LineProbe(const ccForm1* s) : LineProbe(s->forms) {}
+    explicit LineProbe(const ccForm1& s) : LineProbe(s.forms) {}
+
+    // What has come in and is not read yet.
+    QString& buffer() const { return line.buffer_; }
+    // `chunk` appended to `box` as the receive path appends to the buffer.
+    void append(QString& box, const QString& chunk) const {
+        std::swap(box, line.buffer_);
+        line.append(chunk);
+        std::swap(box, line.buffer_);
+    }
+    void append(const QString& chunk) const { line.append(chunk); }
+    void dispatch() const { line.dispatch(); }
+    void onComm(platform::CommEvent e) const { line.onComm(e); }
+    void setOpen(bool open) const { line.open_ = open; }
+    void setPollWaiting(bool waiting) const { line.poll_pending_ = waiting; }
+    qint64& replyUntil() const { return line.reply_until_; }
+};
