@@ -387,10 +387,21 @@ void SimUnit::schedule(qint64 delayMs, std::function<void()> fn)
         return;
     }
     QPointer<SimUnit> self(this);
-    m_scheduler(delayMs, [self, fn = std::move(fn)] {
-        if (self)
+    m_scheduler(delayMs, [self, clock = m_clock, fn = std::move(fn)] {
+        if (self && self->m_clock == clock)
             fn();
     });
+}
+
+void SimUnit::setScheduler(Scheduler scheduler)
+{
+    m_scheduler = std::move(scheduler);
+    ++m_clock;
+    // The old clock's wait would never end: the unit would answer nothing more.
+    if (m_waiting && !m_realGap) {
+        m_waiting = false;
+        pump();
+    }
 }
 
 void SimUnit::writeOut(const QByteArray& bytes)

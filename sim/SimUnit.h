@@ -95,7 +95,8 @@ public:
     static constexpr int PacedPieceMs = 10;
 
     // Clock for delays and chunk gaps; by default real-time single-shot timers.
-    void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
+    // A new clock (a program started again): what waited on the old one goes on now.
+    void setScheduler(Scheduler scheduler);
 
     const std::vector<Frame>& frames() const { return m_frames; }
     QByteArray received() const { return m_received; }
@@ -165,6 +166,7 @@ private:
     std::deque<Chunk> m_queue;
     QByteArray m_unwritten; // rest of a write the pty could not take yet
     bool m_waiting = false; // a chunk is waiting for the scheduler
+    quint64 m_clock = 0;    // which scheduler: one given up on lets nothing go any more
     bool m_realGap = false; // ... for a real-time gap of a split reply
 
     bool m_split = false;

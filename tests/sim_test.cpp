@@ -314,6 +314,36 @@ TEST(SimUnit, DelaysRunOnTheGivenSchedulerInOrder)
     EXPECT_EQ(got, "lateafter");
 }
 
+// A program started again brings its own clock: a reply that waited on the old one goes out
+// then, the unit answers what follows, and the old clock's call comes to nothing.
+TEST(SimUnit, ANewSchedulerTakesOverWhatWaitedOnTheOldOne)
+{
+    SimUnit sim;
+    ASSERT_TRUE(sim.open());
+    std::vector<std::pair<qint64, std::function<void()>>> old, armed;
+    sim.setScheduler([&](qint64 ms, std::function<void()> fn) { old.emplace_back(ms, std::move(fn)); });
+    Line line(sim.slavePath());
+    ASSERT_TRUE(pumpUntil([&] { return sim.peerOpen(); }));
+
+    sim.send("late", 300);
+    sim.send("next");
+    ASSERT_EQ(old.size(), 1u);
+    sim.setScheduler([&](qint64 ms, std::function<void()> fn) { armed.emplace_back(ms, std::move(fn)); });
+    QByteArray got;
+    ASSERT_TRUE(pumpUntil([&] { got += line.readAll(); return got.size() >= 8; })) << got.toStdString();
+    EXPECT_EQ(got, "latenext");
+
+    sim.send("again", 300);
+    ASSERT_EQ(armed.size(), 1u);
+    old[0].second();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(line.readAll().isEmpty());
+    armed[0].second();
+    got.clear();
+    ASSERT_TRUE(pumpUntil([&] { got += line.readAll(); return got.size() >= 5; }));
+    EXPECT_EQ(got, "again");
+}
+
 TEST(SimUnit, ClosedLineLosesBytesAndReopens)
 {
     SimUnit sim;

@@ -222,6 +222,10 @@ struct LinkedUnit {
         auto last = state();
         bool quiet = false;
         for (;;) {
+            // A request the program queued goes out now, not when the port's write notice comes
+            // round: that notice can lag behind the line's quiet, and the request would be read
+            // only at the next timer's rest, a different moment of virtual time on each run.
+            if (port_ && port_->isOpen()) port_->flush();
             if (unit) unit->readNow();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             const auto now = state();

@@ -48,6 +48,7 @@
 #include <deque>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -192,6 +193,9 @@ private:
         workAtLastCheck_ = false;
         openMarks_.clear();
         stallTimer_.reset();
+        outlast_.reset();
+        armed_.reset();
+        lateLog_.reset();
     }
 
     bool begin() {
@@ -199,6 +203,7 @@ private:
         runs_.clear();
         tainted_.clear();
         cutFresh_.clear();
+        gaveUp_.clear();
         transferCountdown_ = 0;
         silent_ = false;
         if (u_ && u_->program) u_->program->clock.pump = nullptr;
@@ -350,7 +355,8 @@ private:
         // still out): it asks later, as a notice does.
         if (const frmalarm* a = forms().find<frmalarm>(); operatorAsks_ > 0 && a && a->new_alarm_waiting) deferredAsk_ = true;
         operatorAsks_ = 0;
-        if (--phaseLeft_ <= 0) nextPhase();
+        // A stretch does not end while the busy unit holds out a log upload.
+        if (--phaseLeft_ <= 0 && !outlasting()) nextPhase();
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
         if (!UnitLine::of(forms()).portOpen() && (quiet_ || chance(40))) return connect();
         // In a quiet stretch a call the far end dropped is dialled again.
@@ -362,6 +368,11 @@ private:
         if (noticeThenCut_) {
             noticeThenCut_ = false;
             if (working && unitHeard()) return noticeThenCut();
+        }
+        if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_))) return towardsGiveUp();
+        if (const std::optional<Work> k = lateLog_) {
+            lateLog_.reset();
+            if (!working && !forms().frameHeld() && programHears()) return outlastedUpload(*k);
         }
         // Between a cut upload and the next, now and then the program ends and starts again.
         if (restartSoon_ && !working && !forms().frameHeld()) {
@@ -432,7 +443,12 @@ private:
         // Work a quiet stretch left running meets a notice and then its cut: the notice must wait
         // under the box that ends it.
         if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
+        // Every walk holds one out early on, from a stretch that begins with no work running.
+        const bool heldOut = tally_.count("unit busy until a log upload gives up") > 0;
+        if (!quiet_ && !noticeThenCut_ && (!heldOut || chance(50))) lateLog_ = chance(50) ? Work::Power : Work::History;
         if (!quiet_) return;
+        lateLog_.reset();
+        armed_.reset();
         if (u_->unit->stalled()) answerHeld();
         if (silent_) answerAgain(false);
     }
@@ -444,12 +460,7 @@ private:
                 note("time " + std::to_string(ms) + " ms (quiet)");
                 return advance(ms);
             }
-            static void (RandomOperator::*const kBeside[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
-                                                                &RandomOperator::clickCell, &RandomOperator::statusNowBeside};
-            acted_ = false;
-            (this->*kBeside[pick(int(std::size(kBeside)))])();
-            if (!acted_) advance(500);
-            return;
+            return besideWork();
         }
         const int roll = pick(100);
         acted_ = false;
@@ -513,14 +524,7 @@ private:
     void unitChanges() {
         if (chance(50) || transferRunning()) {
             if (logUploadRunning()) return;
-            unitsim::R48Unit& unit = *u_->unit;
-            const int n = 2 + pick(5);
-            for (int i = 0; i < n; ++i) {
-                unit.dataLog.records.push_back(logEntry(logMinute_, false));
-                unit.powerLog.records.push_back(logEntry(logMinute_, true));
-                ++logMinute_;
-            }
-            return note("unit: " + std::to_string(n) + " new log records");
+            return logNewRecords();
         }
         int f = 0;
         do f = 1 + pick(unitsim::ChannelStore::Fields);
@@ -536,6 +540,57 @@ private:
         for (int i = 0; i < unitchannels::kChannels; ++i)
             u_->unit->channels.setField(i, f, QString::number(b.lo + (i * 37 + f * 11 + shift) % (b.hi - b.lo + 1)));
         note("unit: field " + std::to_string(f) + " of every channel set at the keypad");
+    }
+
+    // The plant logs a few records, in both logs.
+    void logNewRecords() {
+        const int n = 2 + pick(5);
+        for (int i = 0; i < n; ++i) {
+            u_->unit->dataLog.records.push_back(logEntry(logMinute_, false));
+            u_->unit->powerLog.records.push_back(logEntry(logMinute_, true));
+            ++logMinute_;
+        }
+        note("unit: " + std::to_string(n) + " new log records");
+    }
+
+    // An eventful stretch may begin with a log upload that the busy unit holds out until it
+    // gives up: the unit holds one of the upload's requests (its first, or one for a next
+    // record) and what follows, and answers them under the box of the give-up.
+    void outlastedUpload(Work k) {
+        const bool power = k == Work::Power;
+        LogWindow* l = nullptr;
+        for (Form* f : forms().loaded())
+            if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == power) l = w;
+        if (!l || !l->isVisible()) {
+            lateLog_ = k;  // its button at the next action
+            return trigger("view", {power ? frame()->mnupoweron : frame()->mnuhistoryon});
+        }
+        unitsim::LogReply& log = power ? u_->unit->powerLog : u_->unit->dataLog;
+        if (log.records.size() < std::min(log.newMark, log.records.size()) + 2) logNewRecords();
+        const bool fresh = chance(75);
+        const size_t records = fresh ? log.records.size() - std::min(log.newMark, log.records.size()) : log.records.size();
+        armed_ = Armed{k, pick(int(std::min<size_t>(records - 1, 4)) + 1), -1};
+        QAbstractButton* b = fresh ? l->uploadnew : l->upload;
+        note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() +
+             "\" (the unit busy from its request " + std::to_string(armed_->at) + " until the upload gives up)");
+        press(b, l);
+    }
+    // While the busy unit holds out a log upload, time passes to its give-up, with windows
+    // beside it worked now and then.
+    void towardsGiveUp() {
+        if (chance(70)) {
+            const int ms = 500 + pick(3000);
+            note("time " + std::to_string(ms) + " ms (the unit busy)");
+            return advance(ms);
+        }
+        besideWork();
+    }
+    void besideWork() {
+        static void (RandomOperator::*const kBeside[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
+                                                            &RandomOperator::clickCell, &RandomOperator::statusNowBeside};
+        acted_ = false;
+        (this->*kBeside[pick(int(std::size(kBeside)))])();
+        if (!acted_) advance(500);
     }
 
     // The program ends (File > Exit where it may, else the machine switched off) and starts
@@ -560,6 +615,17 @@ private:
     // The unit stops answering for a while (busy), holding what it is asked, then answers
     // everything back to back.
     void stallUnit() {
+        // In a log upload, often busy until the upload gives up: the record asked for before it
+        // then comes late, and a late record must not be stored.
+        for (Work k : {Work::History, Work::Power}) {
+            if (!running(k) || !chance(60)) continue;
+            note("unit: busy until the " + std::string(workName(k)) + " gives up, holding what it is asked");
+            trouble();
+            ++tally_["unit busy until a log upload gives up"];
+            u_->unit->stall();
+            outlast_ = k;
+            return;
+        }
         const int ms = 1000 + pick(6000);
         note("unit: busy for " + std::to_string(ms) + " ms, holding what it is asked");
         trouble();
@@ -576,6 +642,7 @@ private:
     }
     void answerHeld() {
         if (u_->unit->heldRequests() > 0) ++tally_["unit answered held requests"];
+        outlast_.reset();
         u_->unit->answerHeld();
         trouble();
     }
@@ -1095,13 +1162,7 @@ private:
         case Logs: {
             // The plant logs new records (never while a log upload is out: the unit's count is set).
             if (logUploadRunning()) return note("unit: logs nothing (an upload is out)");
-            const int n = 2 + pick(5);
-            for (int i = 0; i < n; ++i) {
-                unit.dataLog.records.push_back(logEntry(logMinute_, false));
-                unit.powerLog.records.push_back(logEntry(logMinute_, true));
-                ++logMinute_;
-            }
-            note("unit: " + std::to_string(n) + " new log records");
+            logNewRecords();
             break;
         }
         }
@@ -1149,6 +1210,7 @@ private:
         settle();
     }
 
+    bool outlasting() const { return armed_ || (outlast_ && running(*outlast_)); }
     bool logUploadRunning() const {
         for (Form* f : forms().loaded())
             if (auto* l = qobject_cast<LogWindow*>(f); l && l->log_upload_running) return true;
@@ -1173,6 +1235,18 @@ private:
         judgeBox(b);
         boxes_.push_back({title, ++seq_, endsWork, ofWork});
         openMarks_.push_back({"the box \"" + title + "\"", programWrote(), runningWorks()});
+        // The log upload the busy unit outlasted has given up: the unit answers what it held now,
+        // under the box, so its record for that upload comes late.
+        if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2) {
+            ++depth_;
+            remark("  unit: answers the " + std::to_string(u_->unit->heldRequests()) +
+                   " requests it held, the upload given up");
+            ++tally_["late log record under the box of its give-up"];
+            answerHeld();
+            advance(1000);
+            --depth_;
+            if (const std::string changed = gaveUpChanged(); !changed.empty()) laterFail(changed);
+        }
         using platform::Answer;
         using platform::Buttons;
         if (b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Re do the last command"), Qt::CaseInsensitive) ||
@@ -1186,7 +1260,7 @@ private:
             if (endsWork && UnitLine::of(forms()).new_alarm_held)
                 ++tally_["time under a box of long work, a notice held by the line"];
             ++depth_;
-            if (!quiet_ && chance(20)) unitEvent();
+            if (!quiet_ && !armed_ && chance(20)) unitEvent();
             advance(50 + pick(2500));
             --depth_;
         }
@@ -1205,8 +1279,9 @@ private:
         case Buttons::AbortRetryIgnore: choices = {Answer::Abort, Answer::Retry, Answer::Ignore}; break;
         }
         Answer a = choices[pick(int(choices.size()))];
-        // In a quiet stretch the operator confirms the work asked for.
-        if (quiet_ && confirmTitles().contains(b.title)) a = choices.front();
+        // In a quiet stretch the operator confirms the work asked for, and so when starting a log
+        // upload for the busy unit to hold out.
+        if ((quiet_ || armed_) && confirmTitles().contains(b.title)) a = choices.front();
         // The unit under test is never deleted.
         if (b.title == QLatin1String("Delete Frostrel")) {
             ccForm1* sel = forms().find<ccForm1>();
@@ -1286,6 +1361,13 @@ private:
         if (b.title == QLatin1String("No Alarms Logged")) return {Work::Alarms};
         return {};
     }
+    // The box of a data or power log upload that gave up: the unit stopped answering, or sent a
+    // record the program could not read.
+    static bool logGaveUp(const platform::RecordingUi::Box& b) {
+        return (b.title == QLatin1String("Communications Fail") &&
+                b.lines.value(0) == QLatin1String("Communications from the Frostrel failed,")) ||
+               b.title == QLatin1String("Data Logged Upload Fail");
+    }
     static const QStringList& confirmTitles() {
         static const QStringList t = {"Load all Alarms", "Load all Data Logged", "Load all Power Used Data Logged",
                                       "Reset Alarms", "Reset Data Logged logged"};
@@ -1295,6 +1377,13 @@ private:
     // What a box means for the rules, as it opens.
     void judgeBox(const platform::RecordingUi::Box& b) {
         const std::string title = b.title.toStdString();
+        // Its table as the upload left it: what the unit sends after this is not stored.
+        if (logGaveUp(b))
+            for (Work k : {Work::History, Work::Power})
+                if (const auto it = runs_.find(k); it != runs_.end() && !running(k))
+                    gaveUp_[k] = {it->second.file, datedRows(it->second.file, logTable(k)), fileStamp(it->second.file), title};
+        // The operator empties a log's table: what it held at a give-up is gone.
+        if (b.title == QLatin1String("Clear Data Base")) gaveUp_.clear();
         // Long work this box may have cut or ended is not held to have stored everything.
         const std::vector<Work> own = workBoxKinds(b);
         for (auto& [k, r] : runs_)
@@ -1355,7 +1444,7 @@ private:
         forgiveNotices();
     }
     void refreshTrouble() {
-        if (silent_ || !programHears()) troubleAt_ = now();
+        if (silent_ || u_->unit->stalled() || !programHears()) troubleAt_ = now();
     }
     // The line goes: a notice waiting may go with it (or still be acted on, when the program
     // learns of the loss only after it).
@@ -1383,6 +1472,23 @@ private:
         // A new upload is a new run: it may end with a box of its own.
         const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
         if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
+        if (armed_) {
+            const bool start = logRequest && (f.body == "s" || f.body == "u") == (armed_->work == Work::Power);
+            const bool next = f.preamble == 0 && f.eot && f.body.isEmpty() && running(armed_->work) && armed_->seen >= 0;
+            if (start) armed_->seen = 0;
+            else if (next) ++armed_->seen;
+            if ((start || next) && armed_->seen == armed_->at) {
+                remark("  unit: busy from this request until the upload gives up, holding what it is asked");
+                ++tally_["unit busy until a log upload gives up"];
+                trouble();
+                u_->unit->stall();
+                outlast_ = armed_->work;
+                armed_.reset();
+            }
+        }
+        // The log asked again (or cleared): a record of it from now on may be stored.
+        if (logRequest || (f.preamble == 0 && f.eot && (f.body == "Q" || f.body == "q")))
+            gaveUp_.erase(f.body == "s" || f.body == "u" || f.body == "q" ? Work::Power : Work::History);
         if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
         const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
         if (!transferRunning()) transferHeard_ = false;
@@ -1557,6 +1663,10 @@ private:
         if (!running(Work::UploadAll) && !running(Work::DownloadAll) && !running(Work::OneChannel)) garbled_ = false;
         // A unit that fell silent in long work answers again once that work has ended.
         if (silent_ && !work && !held) answerAgain(false);
+        if (armed_ && !running(armed_->work) && !held) armed_.reset();
+        // A unit busy until a log upload gave up answers once that upload has ended some other way.
+        if (outlast_ && !running(*outlast_) && u_->program->ui.openBoxes() == 0) answerHeld();
+        if (const std::string changed = gaveUpChanged(); !changed.empty()) return fail(changed);
         if (!checkNotices(work || held)) return false;
         // Mid-upload a reload writes over the rows from the first one and drops the rest at its
         // end: the tables are whole only between uploads.
@@ -1608,6 +1718,42 @@ private:
         return out;
     }
 
+    static QString logTable(Work k) {
+        return k == Work::History ? QStringLiteral("History")
+               : k == Work::Power ? QStringLiteral("Power")
+               : k == Work::Alarms ? QStringLiteral("Alarm Log") : QString();
+    }
+    // A log table's rows that hold a record, every column, in their order.
+    static QList<QVariantList> datedRows(const QString& file, const QString& table) {
+        QList<QVariantList> out;
+        for (const QVariantList& r : select(file, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)))
+            if (!r.value(0).toString().isEmpty()) out << r;
+        return out;
+    }
+    // A log whose upload gave up, changed since: what the first row that differs holds.
+    std::string gaveUpChanged() {
+        for (auto& [k, g] : gaveUp_) {
+            const std::string stamp = fileStamp(g.file);
+            if (stamp == g.stamp) continue;
+            g.stamp = stamp;
+            const QList<QVariantList> rows = datedRows(g.file, logTable(k));
+            if (rows == g.rows) continue;
+            qsizetype i = 0;
+            while (i < rows.size() && i < g.rows.size() && rows[i] == g.rows[i]) ++i;
+            const auto date = [](const QList<QVariantList>& in, qsizetype at) {
+                return at < in.size() ? in[at].value(0).toString().toStdString() : std::string("no row");
+            };
+            const std::string what = std::string("after the ") + workName(k) + " gave up (\"" + g.box + "\"), " +
+                                     logTable(k).toStdString() + " changed before the log was asked again: " +
+                                     std::to_string(g.rows.size()) + " records became " + std::to_string(rows.size()) +
+                                     ", the record row " + std::to_string(i + 1) + " holds " + date(rows, i) + ", it held " +
+                                     date(g.rows, i);
+            gaveUp_.erase(k);
+            return what;
+        }
+        return {};
+    }
+
     // Long work that ended with no box that could explain a cut stored everything it was sent.
     bool checkRuns() {
         for (Work k : kWorks) {
@@ -1639,9 +1785,7 @@ private:
             if (now || it == runs_.end()) continue;
             const RunState r = it->second;
             runs_.erase(it);
-            const QString table = k == Work::History ? QStringLiteral("History")
-                                  : k == Work::Power ? QStringLiteral("Power")
-                                  : k == Work::Alarms ? QStringLiteral("Alarm Log") : QString();
+            const QString table = logTable(k);
             if (r.explained) {
                 if (!table.isEmpty()) restartSoon_ = true;
                 if (r.fresh && !table.isEmpty()) cutFresh_.insert(table);
@@ -2048,6 +2192,23 @@ private:
     };
     std::vector<OpenMark> openMarks_;
     std::unique_ptr<QObject> stallTimer_;
+    std::optional<Work> outlast_;  // the log upload the busy unit holds out until it gives up
+    std::optional<Work> lateLog_;  // the eventful stretch begins with such an upload
+    // The upload pressed for it: the request the unit holds from (0 its first, n its n-th for a
+    // next record), and the last one it read (-1 before the first).
+    struct Armed {
+        Work work;
+        int at, seen;
+    };
+    std::optional<Armed> armed_;
+    // A data or power log upload that gave up: its table's file, its rows that hold a record
+    // (every column) as it gave up, the file's stamp when last compared, and the box.
+    struct GaveUp {
+        QString file;
+        QList<QVariantList> rows;
+        std::string stamp, box;
+    };
+    std::map<Work, GaveUp> gaveUp_;
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
     std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};  // owns the timer that ends the unit's busy spell
