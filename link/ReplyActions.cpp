@@ -204,8 +204,9 @@ Outcome newAlarm(ccForm1& w) {
 
 Outcome noComputerComms(ccForm1& w) {
     w.no_comp_reported = true;
-    // Long work under way ends with the line, before the box.
-    UnitLine::of(w.forms).endLongWork();
+    // The line is gone from here, before the box: long work under way ends, and no poll or key
+    // goes out while the box is up.
+    UnitLine::of(w.forms).lineClosing();
     w.ui().MsgBox(QStringLiteral("Frostrel Invaild"), {QStringLiteral("The Frostrel is not configured for computer communications,"),
                                                        QStringLiteral("Contact the manufacturer for software upgrades.")});
     w.test3.clear();
