@@ -169,8 +169,9 @@ Outcome newAlarm(UnitLine& line, const QString& reply) {
 }
 
 Outcome noComputerComms(UnitLine& line, const QString& reply) {
-    // Long work under way ends with the line, before the box.
-    line.endLongWork();
+    // The line is gone from here, before the box: long work under way ends, and no poll or key
+    // goes out while the box is up.
+    line.lineClosing();
     // The selection window says so and drops the line.
     deliver(line, ReplyKind::NoComputerComms, reply);
     return Outcome::Handled;

@@ -357,7 +357,9 @@ void SimUnit::pump()
             p.gapMs = -1;
             p.scheduled = false;
             m_waiting = m_realGap = true;
-            QTimer::singleShot(std::chrono::milliseconds(gap), this, [this] {
+            QTimer::singleShot(std::chrono::milliseconds(gap), this, [this, g = m_sendGeneration] {
+                if (g != m_sendGeneration)
+                    return;
                 m_waiting = m_realGap = false;
                 pump();
             });
@@ -368,7 +370,9 @@ void SimUnit::pump()
             p.scheduled = false;
             p.delayMs = 0;
             m_waiting = true;
-            schedule(delay, [this] {
+            schedule(delay, [this, g = m_sendGeneration] {
+                if (g != m_sendGeneration)
+                    return;
                 m_waiting = false;
                 pump();
             });
@@ -378,6 +382,16 @@ void SimUnit::pump()
         m_queue.pop_front();
         writeOut(bytes);
     }
+}
+
+void SimUnit::dropPending()
+{
+    ++m_sendGeneration;
+    m_queue.clear();
+    m_unwritten.clear();
+    m_waiting = m_realGap = false;
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
 }
 
 void SimUnit::schedule(qint64 delayMs, std::function<void()> fn)

@@ -94,6 +94,10 @@ public:
     void setLinePacing(int baud) { m_baud = baud > 0 ? baud : 0; }
     static constexpr int PacedPieceMs = 10;
 
+    // Everything queued for the program and not yet written goes: for a scheduler whose clock
+    // has gone (a test's program replaced), a send waiting on it would hold back every later one.
+    void dropPending();
+
     // Clock for delays and chunk gaps; by default real-time single-shot timers.
     // A new clock (a program started again): what waited on the old one goes on now.
     void setScheduler(Scheduler scheduler);
@@ -168,6 +172,7 @@ private:
     bool m_waiting = false; // a chunk is waiting for the scheduler
     quint64 m_clock = 0;    // which scheduler: one given up on lets nothing go any more
     bool m_realGap = false; // ... for a real-time gap of a split reply
+    quint64 m_sendGeneration = 0; // a wait begun before dropPending() ends nothing
 
     bool m_split = false;
     Split m_splitOptions;

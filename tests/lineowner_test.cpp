@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using platform::Database;
 using testing_support::LinkedUnit;
 using testing_support::pumpUntil;
@@ -239,6 +241,60 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"upload_all_restart", Transfer::UploadAll, "AT&FE0", "No Response"},
                       EventCase{"download_all_restart", Transfer::DownloadAll, "AT&FE0", "No Response"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- polls under the line's end
+
+struct LineEndCase {
+    const char* name;
+    const char* event;
+    const char* box;
+};
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+
+class PollsAtTheLinesEnd : public ::testing::TestWithParam<LineEndCase>, protected LineOwner {};
+
+// The plant table polls every second when the unit's event ends the line, time going on under the
+// event's box: the line is gone from the moment the event is read, so the unit hears nothing more
+// (no poll, no add-on request) under the box or after it.
+TEST_P(PollsAtTheLinesEnd, TheUnitHearsNothingMore) {
+    const LineEndCase& e = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start());
+    frame->mnustatuspon->trigger();
+    frmstatusp* plant = program->forms->find<frmstatusp>();
+    ASSERT_TRUE(plant);
+    QLineEdit* seconds = plant->Text10[1];
+    seconds->setFocus();
+    seconds->selectAll();
+    QTest::keyClicks(seconds, QStringLiteral("1"));
+    QTest::mouseClick(plant->startstatus, Qt::LeftButton);
+    const int pollsAtStart = unit->plant.polls;
+    ASSERT_TRUE(runUntil([&] { return unit->plant.polls >= pollsAtStart + 3; }, 20000));
+    // The event comes once the line is quiet, between two polls.
+    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000, 10);
+    program->ui.boxes.clear();
+    size_t heardAtBox = 0;
+    std::optional<size_t> heardUnderBox;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String(e.box)) return;
+        rest();  // the hang-up written before the box, if any, read
+        heardAtBox = unit->frames().size();
+        run(12000, 100);
+        heardUnderBox = unit->frames().size() - heardAtBox;
+    };
+    unit->send(e.event);
+    ASSERT_TRUE(runUntil([&] { return !program->ui.boxes.empty(); }, 3000, 10));
+    program->ui.whileOpen = nullptr;
+    run(12000, 100);
+    EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(e.box)});
+    EXPECT_EQ(heardUnderBox, std::optional<size_t>(0));
+    EXPECT_EQ(unit->frames().size(), heardAtBox) << "the unit heard a request after the line's end";
+    EXPECT_FALSE(sel->MSComm1->PortOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, PollsAtTheLinesEnd,
+                         ::testing::Values(LineEndCase{"nocomp", "nocomp", "Frostrel Invaild"},
+                                           LineEndCase{"restart", "AT&FE0", "No Response"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- notices behind the line's end
 

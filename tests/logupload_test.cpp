@@ -542,6 +542,25 @@ TEST_F(Uploads, NewRecordsAfterACutUploadAreStoredOnce) {
         }
 }
 
+// The machine switched off while the unit's record is on its way: the next program on the same
+// folder connects and uploads, the unit answering it as before.
+TEST_F(Uploads, SwitchedOffWithARecordOnItsWayTheNextProgramUploads) {
+    ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+    records(3);
+    ASSERT_NO_FATAL_FAILURE(open());
+    unitLog().delayMs = 300;
+    w->uploadnew->click();
+    ASSERT_TRUE(pumpUntil([&] { return unitLog().requests > 0; }));
+    ASSERT_NO_FATAL_FAILURE(u.startAgain());
+    EXPECT_EQ(u.sel->Text3[1]->text(), "ID No. 1");
+    ASSERT_NO_FATAL_FAILURE(open());
+    runUpload(w->uploadnew);
+    ASSERT_TRUE(idle(*w, *u.program)) << titles().join(',').toStdString();
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+    EXPECT_EQ(dates(), QStringList({QStringLiteral("12/01/2026 10:00:00"), QStringLiteral("12/01/2026 10:01:00"),
+                                    QStringLiteral("12/01/2026 10:02:00")}));
+}
+
 // A unit file from before the place of a cut upload was kept in it (the template as built) opens
 // unchanged and takes uploads as before; the place adds a table of its own and changes none of
 // the others, and the next upload takes the cut one up.

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using platform::Database;
 using testing_support::LinkedUnit;
 using testing_support::pumpUntil;
@@ -573,7 +575,8 @@ namespace {
 
 // A unit event while a box of long work is open: the box that ends a cut upload or a failed
 // transfer, and the confirmation before an upload of the whole log. The event has its own box and
-// nothing else follows; the work is over and the frame given back.
+// nothing else follows; the work is over and the frame given back, already under the event's box
+// (the line's end, its hang-up included, finds it free).
 enum class Event { Restart, NoComputer, CallDropped };
 enum class WorkBox { Confirm, Cut, Invalid };
 struct BoxCase {
@@ -596,7 +599,9 @@ TEST_P(EventUnderABoxOfWork, TheEventsOwnBoxOnlyTheWorkOverTheFrameBack) {
     const QList<QAction*> controls = closingControls(*frame);
     const std::vector<bool> before = enabledStates(controls);
     bool fired = false;
+    std::optional<bool> heldUnderEventBox;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title == QLatin1String(c.eventBox)) heldUnderEventBox = program->forms->frameHeld();
         if (fired || b.title != QLatin1String(c.workBox)) return;
         fired = true;
         switch (c.event) {
@@ -628,6 +633,7 @@ TEST_P(EventUnderABoxOfWork, TheEventsOwnBoxOnlyTheWorkOverTheFrameBack) {
     program->ui.whileOpen = nullptr;
     EXPECT_TRUE(fired) << program->ui.titles().join(", ").toStdString();
     EXPECT_EQ(program->ui.titles(), (QStringList{QString::fromLatin1(c.workBox), QString::fromLatin1(c.eventBox)}));
+    EXPECT_EQ(heldUnderEventBox, std::optional<bool>(false));
     EXPECT_FALSE(running());
     EXPECT_FALSE(program->forms->frameHeld());
     EXPECT_EQ(enabledStates(controls), before);

@@ -172,7 +172,9 @@ using namespace transfer;
 // ---------------------------------------------------------------- reset
 
 void channels::transfer_reset() {
-    if (transfer_state == Transfer::Idle && !Timer5->Enabled() && !Timer6->Enabled()) return;
+    // A failed run's box holds the frame until it is answered: the line's end under it gives the
+    // frame back now, before its hang-up and its own box.
+    if (transfer_state == Transfer::Idle && !Timer5->Enabled() && !Timer6->Enabled() && !frameHold.held()) return;
     transfer_state = Transfer::Idle;
     Timer5->setEnabled(false);
     Timer6->setEnabled(false);

@@ -94,8 +94,10 @@ struct LinkedUnit {
     // middle of its work (the machine switched off): the unit left as it was.
     // Call through ASSERT_NO_FATAL_FAILURE.
     void startAgain(bool connect = true) {
-        // The unit's pending replies ran on the old program's clock.
+        // The unit's pending replies ran on the old program's clock: they go with it, and nothing
+        // the unit sends later waits behind them.
         scheduled.reset();
+        if (unit) unit->dropPending();
         program.reset();
         sel = nullptr;
         frame = nullptr;
