@@ -26,7 +26,11 @@ using namespace testing_support::unitchannels;
 
 namespace {
 
-enum class Work { UploadOne, UploadAll, DownloadOne, DownloadAll, DataNew, DataReload, DataReset, PowerNew, AlarmNew, AlarmReload, AlarmReset };
+enum class Work {
+    UploadOne, UploadAll, DownloadOne, DownloadAll,
+    DataNew, DataReload, DataReset, PowerNew, PowerReset,
+    AlarmNew, AlarmReload, AlarmReset, AlarmResetEmpty,  // the last with no alarm in the unit's log
+};
 struct WorkRow {
     const char* name;
     Work work;
@@ -36,8 +40,9 @@ const WorkRow kWorks[] = {
     {"download_channel", Work::DownloadOne}, {"download_all", Work::DownloadAll},
     {"data_new", Work::DataNew}, {"data_reload", Work::DataReload},
     {"data_reset", Work::DataReset}, {"power_new", Work::PowerNew},
-    {"alarms_new", Work::AlarmNew}, {"alarms_reload", Work::AlarmReload},
-    {"alarms_reset", Work::AlarmReset},
+    {"power_reset", Work::PowerReset}, {"alarms_new", Work::AlarmNew},
+    {"alarms_reload", Work::AlarmReload}, {"alarms_reset", Work::AlarmReset},
+    {"alarms_reset_empty", Work::AlarmResetEmpty},
 };
 
 bool plantRequest(const unitsim::Frame& f) {
@@ -65,7 +70,30 @@ protected:
     bool lineAtRest() { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited() && !unit->inFlight(); }
     bool channelsWork() const { return work <= Work::DownloadAll; }
     bool dataWork() const { return work == Work::DataNew || work == Work::DataReload || work == Work::DataReset; }
-    bool alarmWork() const { return work == Work::AlarmNew || work == Work::AlarmReload || work == Work::AlarmReset; }
+    bool powerWork() const { return work == Work::PowerNew || work == Work::PowerReset; }
+    bool alarmWork() const {
+        return work == Work::AlarmNew || work == Work::AlarmReload || work == Work::AlarmReset || work == Work::AlarmResetEmpty;
+    }
+    bool reset() const {
+        return work == Work::DataReset || work == Work::PowerReset || work == Work::AlarmReset || work == Work::AlarmResetEmpty;
+    }
+    // The box that tells the unit's answer to a reset.
+    QString resetAnswerBox() const {
+        switch (work) {
+        case Work::DataReset:
+        case Work::PowerReset: return QStringLiteral("Data Log Reset");
+        case Work::AlarmReset: return QStringLiteral("Alarm Log Reset");
+        case Work::AlarmResetEmpty: return QStringLiteral("No Alarms");
+        default: return {};
+        }
+    }
+    // The unit's alarm log, empty for the reset that finds none.
+    void logAlarms() {
+        if (work == Work::AlarmResetEmpty)
+            unit->alarmLog.delayMs = 10;
+        else
+            logRoomAlarms(6);
+    }
 
     // The plant table polled once (its add-on too), the channel window opened beside it, tiled;
     // the line at rest.
@@ -82,7 +110,7 @@ protected:
                 e.watts = QByteArray::number(100 + i);
                 log->records.push_back(e);
             }
-        logRoomAlarms(6);
+        logAlarms();
         {
             auto db = Database::Open(unitFile());
             for (int i = 0; i < 3; ++i) {
@@ -128,7 +156,7 @@ protected:
         } else if (dataWork()) {
             frame->mnuhistoryon->trigger();
             w = program->forms->find<frmhistory>();
-        } else if (work == Work::PowerNew) {
+        } else if (powerWork()) {
             frame->mnupoweron->trigger();
             w = program->forms->find<frmpower>();
         } else {
@@ -144,7 +172,7 @@ protected:
     qint64 replyEndAt = -1;    // when that was
     qint64 firstRequestAt = -1;
     bool early = false;        // the work's first request read before then
-    QString logTable() const { return work == Work::PowerNew ? QStringLiteral("Power") : QStringLiteral("History"); }
+    QString logTable() const { return powerWork() ? QStringLiteral("Power") : QStringLiteral("History"); }
 
     void press() {
         using testing_support::click;
@@ -158,10 +186,12 @@ protected:
         case Work::DataNew:
         case Work::PowerNew: click(static_cast<LogWindow*>(w.data())->uploadnew); break;
         case Work::DataReload: click(static_cast<LogWindow*>(w.data())->upload); break;
-        case Work::DataReset: click(static_cast<LogWindow*>(w.data())->Command3); break;
+        case Work::DataReset:
+        case Work::PowerReset: click(static_cast<LogWindow*>(w.data())->Command3); break;
         case Work::AlarmNew: click(static_cast<frmalarm*>(w.data())->uploadnew); break;
         case Work::AlarmReload: click(static_cast<frmalarm*>(w.data())->upload); break;
-        case Work::AlarmReset: click(static_cast<frmalarm*>(w.data())->Command3); break;
+        case Work::AlarmReset:
+        case Work::AlarmResetEmpty: click(static_cast<frmalarm*>(w.data())->Command3); break;
         }
     }
 
@@ -179,8 +209,10 @@ protected:
         case Work::PowerNew: return workRequests > 0 && !static_cast<LogWindow*>(w.data())->log_upload_running;
         case Work::AlarmNew:
         case Work::AlarmReload: return workRequests > 0 && !static_cast<frmalarm*>(w.data())->alarm_upload_running;
-        case Work::DataReset: return unit->dataLog.clears > 0 && program->ui.titles().contains(QStringLiteral("Data Log Reset"));
-        case Work::AlarmReset: return unit->alarmLog.clears > 0 && program->ui.titles().contains(QStringLiteral("Alarm Log Reset"));
+        case Work::DataReset: return unit->dataLog.clears > 0 && program->ui.titles().contains(resetAnswerBox());
+        case Work::PowerReset: return unit->powerLog.clears > 0 && program->ui.titles().contains(resetAnswerBox());
+        case Work::AlarmReset:
+        case Work::AlarmResetEmpty: return unit->alarmLog.clears > 0 && program->ui.titles().contains(resetAnswerBox());
         }
         return true;
     }
@@ -197,8 +229,10 @@ protected:
         switch (work) {
         case Work::DataReload: return {QStringLiteral("Load all Data Logged")};
         case Work::AlarmReload: return {QStringLiteral("Load all Alarms")};
-        case Work::DataReset: return {QStringLiteral("Reset Data Logged logged"), QStringLiteral("Data Log Reset")};
-        case Work::AlarmReset: return {QStringLiteral("Reset Alarms"), QStringLiteral("Alarm Log Reset")};
+        case Work::DataReset:
+        case Work::PowerReset: return {QStringLiteral("Reset Data Logged logged"), resetAnswerBox()};
+        case Work::AlarmReset:
+        case Work::AlarmResetEmpty: return {QStringLiteral("Reset Alarms"), resetAnswerBox()};
         default: return {};
         }
     }
@@ -243,7 +277,9 @@ protected:
             break;
         }
         case Work::DataReset: EXPECT_EQ(unit->dataLog.clears, 1); break;
-        case Work::AlarmReset: EXPECT_EQ(unit->alarmLog.clears, 1); break;
+        case Work::PowerReset: EXPECT_EQ(unit->powerLog.clears, 1); break;
+        case Work::AlarmReset:
+        case Work::AlarmResetEmpty: EXPECT_EQ(unit->alarmLog.clears, 1); break;
         }
     }
 };
@@ -356,16 +392,41 @@ std::vector<CloseCase> closeCases() {
                                                     {"device_lost", Close::DeviceLost},
                                                     {"database_fails", Close::DatabaseFails}};
     for (const WorkRow& wr : kWorks)
-        for (const auto& [cn, cl] : closes) {
-            // A reset's answer says the unit has cleared its log: it is told whenever it comes.
-            if (wr.work == Work::DataReset || wr.work == Work::AlarmReset) continue;
-            out.push_back({std::string(wr.name) + "_" + cn, wr.work, cl});
-        }
+        for (const auto& [cn, cl] : closes) out.push_back({std::string(wr.name) + "_" + cn, wr.work, cl});
     return out;
 }
 
 class LineClosesUnderWork : public ::testing::TestWithParam<CloseCase>, protected FreeLine {
 protected:
+    int clears() const {
+        if (!unit) return 0;
+        return work == Work::DataReset ? unit->dataLog.clears : work == Work::PowerReset ? unit->powerLog.clears : unit->alarmLog.clears;
+    }
+    // The reset's window is usable after the close: Reset asks for its confirmation again; on a
+    // line still open the unit clears its log again and its answer is told, else nothing is sent.
+    void resetAgain(bool lineOpen) {
+        ASSERT_TRUE(w && program->forms->isLoaded(w));
+        EXPECT_TRUE(w->formEnabled());
+        QPushButton* button = alarmWork() ? static_cast<frmalarm*>(w.data())->Command3 : static_cast<LogWindow*>(w.data())->Command3;
+        EXPECT_TRUE(button->isEnabled());
+        program->ui.boxes.clear();
+        const int cleared = clears();
+        const size_t read = unit ? unit->frames().size() : 0;
+        press();
+        run(3000, 100);
+        const QString confirm = alarmWork() ? QStringLiteral("Reset Alarms") : QStringLiteral("Reset Data Logged logged");
+        ASSERT_FALSE(program->ui.titles().isEmpty());
+        EXPECT_EQ(program->ui.titles().first(), confirm);
+        if (lineOpen) {
+            // The unit's alarm log is empty by now.
+            const QString answer = alarmWork() ? QStringLiteral("No Alarms") : resetAnswerBox();
+            EXPECT_EQ(program->ui.titles(), (QStringList{confirm, answer}));
+            EXPECT_EQ(clears(), cleared + 1);
+        } else if (unit) {
+            EXPECT_EQ(unit->frames().size(), read) << "a request went out on the closed line";
+        }
+        EXPECT_FALSE(running());
+    }
     bool running() const {
         if (!w || !program->forms->isLoaded(w)) return false;
         switch (work) {
@@ -376,10 +437,12 @@ protected:
         case Work::DataNew:
         case Work::DataReload:
         case Work::PowerNew: return static_cast<const LogWindow*>(w.data())->log_upload_running;
-        case Work::DataReset: return static_cast<const LogWindow*>(w.data())->Timer3->Enabled();
+        case Work::DataReset:
+        case Work::PowerReset: return static_cast<const LogWindow*>(w.data())->Timer3->Enabled();
         case Work::AlarmNew:
         case Work::AlarmReload: return static_cast<const frmalarm*>(w.data())->alarm_upload_running;
-        case Work::AlarmReset: return static_cast<const frmalarm*>(w.data())->Timer2->Enabled();
+        case Work::AlarmReset:
+        case Work::AlarmResetEmpty: return static_cast<const frmalarm*>(w.data())->Timer2->Enabled();
         }
         return false;
     }
@@ -401,9 +464,11 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
         unit->dataLog.records.push_back(e);
         unit->powerLog.records.push_back(e);
     }
-    logRoomAlarms(6);
-    // Each reply a while after its request: the close comes between the two.
-    unit->transferDelayMs = unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 300;
+    logAlarms();
+    // Each reply a while after its request: the close comes between the two. The database
+    // failure closes every window a second after it: a reset's answer comes later still.
+    const int answerMs = reset() && c.close == Close::DatabaseFails ? 1500 : 300;
+    unit->transferDelayMs = unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = answerMs;
     ASSERT_NO_FATAL_FAILURE(openWorkWindow());
     ASSERT_TRUE(runUntil([&] { return lineAtRest(); }, 10000, 50));
     program->ui.boxes.clear();
@@ -412,7 +477,7 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [&](const unitsim::Frame&) { ++requests; });
     press();
     // Two requests in (one for a one-shot work), its answer still to come.
-    const bool oneShot = work == Work::UploadOne || work == Work::DownloadOne || work == Work::DataReset || work == Work::AlarmReset;
+    const bool oneShot = work == Work::UploadOne || work == Work::DownloadOne || reset();
     ASSERT_TRUE(runUntil([&] { return requests >= (oneShot ? 1 : 2); }, 20000, 10));
     ASSERT_TRUE(running()) << program->ui.titles().join(", ").toStdString();
     program->ui.boxes.clear();
@@ -426,7 +491,9 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     };
     switch (c.close) {
     case Close::PortErrorCancel:
+        // A reset's answer read under the box is told in a box of its own, answered first.
         program->ui.answers = {platform::Answer::Cancel};
+        if (reset()) program->ui.answers.push_front(platform::Answer::OK);
         sel->MSComm1->OnComm(platform::CommEvent::TxFull);
         break;
     case Close::PortErrorOk:
@@ -447,7 +514,10 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     }
     program->ui.whileOpen = nullptr;
     run(12000, 100);
-    const QStringList expected = c.close == Close::DatabaseFails ? QStringList() : QStringList{portBox};
+    QStringList expected = c.close == Close::DatabaseFails ? QStringList() : QStringList{portBox};
+    // A reset's answer says the unit has cleared its log: it is told whenever it comes while the
+    // port is open, under the port's box too.
+    if (reset() && (c.close == Close::PortErrorOk || c.close == Close::PortErrorCancel)) expected << resetAnswerBox();
     EXPECT_EQ(program->ui.titles(), expected);
     EXPECT_TRUE(endedUnderBox) << "the work still ran under the box";
     EXPECT_FALSE(running());
@@ -457,6 +527,7 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
         EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
         EXPECT_FALSE(sel->MSComm1->PortOpen());
     }
+    if (reset() && c.close != Close::DatabaseFails) ASSERT_NO_FATAL_FAILURE(resetAgain(c.close == Close::PortErrorOk));
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, LineClosesUnderWork, ::testing::ValuesIn(closeCases()),

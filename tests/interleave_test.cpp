@@ -1,7 +1,9 @@
 // The operator and the line at the same time. Boxes and dialogs with events under them (a
 // window closed, a notice, a reply, the clock): nothing is freed under its own box and nothing
 // crashes. Clicks during long work (uploads): the controls that would move or replace the table
-// are disabled, so nothing stored is lost; they come back when the work ends.
+// are disabled, so nothing stored is lost; they come back when the work ends. Beside an upload
+// the selection window asks the unit (judged on the unit's side: none of its requests may reach
+// the unit while the upload holds the line).
 #include "channels/display/channels.h"
 #include "logs/frmPrint.h"
 #include "logs/frmalarm.h"
@@ -230,12 +232,15 @@ struct LogFixture : LinkedUnit {
     Log log = Log::Data;
     LogWindow* w = nullptr;
 
-    void startLog(Log l) {
+    // A log window closes every other window: beside its upload the selection window asks,
+    // connecting `late` (the unit left the connect request unanswered, asked again every 3 s).
+    void startLog(Log l, bool late = true) {
         log = l;
         beforeLoad = [](testing_support::ProgramFolder& f) {
             f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1"));
         };
-        start();
+        start(QStringLiteral("14"), !late);
+        if (late) connectLate();
     }
     void open() {
         (log == Log::Data ? frame->mnuhistoryon : frame->mnupoweron)->trigger();
@@ -268,9 +273,11 @@ struct LogFixture : LinkedUnit {
             unitLog().records.push_back(e);
         }
     }
-    // The upload runs record by record; `during` runs once, after the second record.
+    // The upload runs record by record, the selection window's connect request due a moment
+    // after the press; `during` runs once, after the second record.
     void runUpload(QPushButton* button, const std::function<void()>& during) {
         unitLog().delayMs = 10;
+        ASSERT_TRUE(untilConnectRetryIn(10));
         QTest::mouseClick(button, Qt::LeftButton);
         bool done = false;
         for (int i = 0; i < 400 && w && w->log_upload_running; ++i) {
@@ -283,6 +290,8 @@ struct LogFixture : LinkedUnit {
             }
         }
         EXPECT_TRUE(done);
+        // Asked again once the upload is over, the unit answers.
+        EXPECT_TRUE(runUntil([&] { return connected(); }, 2 * kConnectRetryMs, 50));
     }
     std::vector<QWidget*> busyControls() const {
         return {w->upload, w->uploadnew, w->Command3, w->printgraph, w->Command1,
@@ -360,6 +369,7 @@ TEST_F(LogWindowEvents, ClosedWhileWaitingForTheFirstRecord) {
         unitLog().silentAfter = 0;
         open();
         ASSERT_TRUE(w);
+        ASSERT_TRUE(untilConnectRetryIn(10));
         QTest::mouseClick(w->uploadnew, Qt::LeftButton);
         ASSERT_TRUE(program->ui.hourglass);
         // The Close item waits for the upload; the close of every window after a database
@@ -399,7 +409,7 @@ TEST_F(LogWindowEvents, TheProgressBoxStaysUntilTheUploadEnds) {
 // "Data Log Reset" left open for 6 s at 9600 baud: the watchdog stopped before the box.
 TEST_F(LogWindowEvents, TheResetBoxDoesNotRaceTheWatchdog) {
     for (Log l : {Log::Data, Log::Power}) {
-        ASSERT_NO_FATAL_FAILURE(startLog(l));
+        ASSERT_NO_FATAL_FAILURE(startLog(l, false));
         open();
         program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
             if (b.title == "Data Log Reset") run(6000, 100);
@@ -424,7 +434,7 @@ class FileGone : public ::testing::TestWithParam<GoneCase>, protected LogFixture
 
 TEST_P(FileGone, TheWindowStaysUsable) {
     const GoneCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(startLog(c.log));
+    ASSERT_NO_FATAL_FAILURE(startLog(c.log, false));
     addRows(3);
     open();
     ASSERT_TRUE(w);
@@ -468,8 +478,11 @@ unitsim::AlarmEntry alarmAt(int channel, int minute) {
 class AlarmEvents : public ::testing::Test, protected LinkedUnit {
 protected:
     frmalarm* w = nullptr;
-    void open() {
-        start();
+    // With `late` the selection window asks beside the alarm log: the unit left its connect
+    // request unanswered.
+    void open(bool late = false) {
+        start(QStringLiteral("14"), !late);
+        if (late) connectLate();
         frame->mnualarmon->trigger();
         w = program->forms->find<frmalarm>();
         ASSERT_TRUE(w);
@@ -498,13 +511,14 @@ protected:
 
 // A click on the grid mid-upload cannot move the row the next alarm goes into.
 TEST_F(AlarmEvents, TheGridIsDisabledDuringAnUpload) {
-    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(open(true));
     addRows(5);
     w->Data1->Refresh();
     for (int i = 0; i < 3; ++i) unit->alarmLog.records.push_back(alarmAt(200 + i, i));
     unit->alarmLog.delayMs = 10;
     w->resize(800, 600);
     w->show();
+    ASSERT_TRUE(untilConnectRetryIn(10));
     QTest::mouseClick(w->upload, Qt::LeftButton);
     bool clicked = false, gridDisabled = false;
     for (int i = 0; i < 400 && w->alarm_upload_running; ++i) {
@@ -523,6 +537,7 @@ TEST_F(AlarmEvents, TheGridIsDisabledDuringAnUpload) {
     EXPECT_EQ(channelsStored(), (QStringList{"Ch 200", "Ch 201", "Ch 202"}));
     EXPECT_TRUE(w->DBGrid1->isEnabled());
     EXPECT_TRUE(w->upload->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return connected(); }, 2 * kConnectRetryMs, 50));
 }
 
 // "alm-new" under a confirmation box is held: the confirmed request runs alone, the notice's
@@ -539,7 +554,9 @@ class AlarmConfirm : public AlarmEvents, public ::testing::WithParamInterface<Co
 
 TEST_P(AlarmConfirm, TheNoticeWaitsForTheBox) {
     const ConfirmCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(open());
+    // The load confirmed runs beside the selection window's connect request, due just after it.
+    const bool loads = c.button == &frmalarm::upload && c.answer == platform::Answer::OK;
+    ASSERT_NO_FATAL_FAILURE(open(loads));
     for (int i = 0; i < 3; ++i) unit->alarmLog.records.push_back(alarmAt(200 + i, i));
     unit->alarmLog.delayMs = 10;
     int requestsUnder = -1;
@@ -549,6 +566,7 @@ TEST_P(AlarmConfirm, TheNoticeWaitsForTheBox) {
         run(200, 10);
         pumpUntil([&] { return false; }, 50);
         requestsUnder = unit->alarmLog.requests;
+        if (loads) EXPECT_TRUE(untilConnectRetryIn(10));
     };
     program->ui.answers = {c.answer};
     QTest::mouseClick(w->*c.button, Qt::LeftButton);
@@ -560,7 +578,7 @@ TEST_P(AlarmConfirm, TheNoticeWaitsForTheBox) {
         waitIdle();
     }
     ASSERT_TRUE(waitIdle());
-    if (c.button == &frmalarm::upload && c.answer == platform::Answer::OK) {
+    if (loads) {
         // All three alarms once, then the held request finds no new ones (a blank row ready).
         const QStringList stored = channelsStored();
         EXPECT_EQ(stored.mid(0, 3), (QStringList{"Ch 200", "Ch 201", "Ch 202"}));

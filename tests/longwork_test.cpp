@@ -1,7 +1,8 @@
 // Long work and the frame around it: while an upload or a transfer runs, no toolbar button,
 // View or Close item, close box or Exit closes its window; the controls come back as they were
 // when it ends, and what it stored is whole. Unit events under long work, and the timers of a
-// window that is gone.
+// window that is gone. Beside the work another window asks the unit on its own (judged on the
+// unit's side: none of its requests may reach the unit while the work holds the line).
 #include "channels/display/channels.h"
 #include "common/FrameHold.h"
 #include "frontpanel/frmfront.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/frmsmarthlp.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "status/tables/frmstatusp.h"
 #include "tests/support/LinkedUnit.h"
 #include "tests/support/UnitChannels.h"
 
@@ -65,11 +67,21 @@ protected:
         return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     }
 
-    // The unit's records and the window, opened from its View item.
+    bool transfer() const { return work == Work::UploadAll || work == Work::DownloadAll; }
+    UnitLine& line() { return UnitLine::of(*program->forms); }
+    bool lineAtRest() { return !line().replyOnTheLine() && !sel->replyAwaited() && !unit->inFlight(); }
+
+    // The unit's records and the window, opened from its View item, with a window beside it that
+    // asks the unit on its own while the work runs. Beside the channel window the plant pressure
+    // table stays open, polling every second. A log window closes every other window: on the
+    // direct line the selection window asks, the unit having left its connect request unanswered.
     void open(Work wk) {
         work = wk;
         beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
-        ASSERT_NO_FATAL_FAILURE(start());
+        late = connectsLate && !transfer() && !modemLine;
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), !late));
+        if (late) connectLate();
+        if (transfer()) ASSERT_NO_FATAL_FAILURE(pollThePlant());
         switch (work) {
         case Work::DataLog:
         case Work::PowerLog: {
@@ -112,10 +124,61 @@ protected:
             break;
         }
         ASSERT_TRUE(w);
+        if (transfer()) ASSERT_TRUE(program->forms->isLoaded(plant)) << "the plant table stays open beside the channel window";
         program->ui.boxes.clear();
     }
+    // The plant pressure table polls every second, its first poll answered.
+    void pollThePlant() {
+        frame->mnustatuspon->trigger();
+        plant = program->forms->find<frmstatusp>();
+        ASSERT_TRUE(plant);
+        ASSERT_TRUE(runUntil([&] { return unit->plant.monitorPolls > 0 && lineAtRest(); }, 30000, 50));
+        QLineEdit* seconds = plant->Text10[1];
+        seconds->setFocus();
+        seconds->selectAll();
+        QTest::keyClicks(seconds, QStringLiteral("1"));
+        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this](const unitsim::Frame& f) {
+            if (f.preamble == 0 && f.body == "T" && f.eot) lastPollAt = f.at;
+        });
+        const int polls = unit->plant.polls;
+        QTest::mouseClick(plant->startstatus, Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return unit->plant.polls > polls && lineAtRest(); }, 30000, 10));
+    }
+    QPointer<frmstatusp> plant;
+    qint64 lastPollAt = -1;  // when the unit read the plant table's last poll
+    // A restart notice means nothing while the direct line is still connecting: a test of one
+    // under a log's work connects first.
+    bool connectsLate = true;
+    bool late = false;
+    // The window beside asks again once the work is over: it was there all through it.
+    bool otherAsksAgain() {
+        if (transfer()) {
+            const int polls = unit->plant.polls;
+            return runUntil([&] { return unit->plant.polls > polls; }, 5000, 50);
+        }
+        return !late || runUntil([&] { return connected(); }, 2 * kConnectRetryMs, 50);
+    }
 
+    // The work pressed, on a line at rest, the other window's request due a moment after it.
     void begin() {
+        if (transfer()) {
+            // The period runs from the last poll: the press just before the next.
+            bool aligned = false;
+            for (int i = 0; i < 5 && !aligned; ++i) {
+                ASSERT_TRUE(runUntil([&] { return lineAtRest(); }, 5000, 10));
+                const qint64 last = lastPollAt;
+                qint64 due = last + 1000;
+                while (due - 10 < program->clock.msecs()) due += 1000;
+                run(due - 10 - program->clock.msecs(), 10);
+                aligned = lastPollAt == last && lineAtRest();
+            }
+            ASSERT_TRUE(aligned);
+        } else if (late) {
+            ASSERT_TRUE(untilConnectRetryIn(10)) << "the log window took too long to open";
+        }
+        press();
+    }
+    void press() {
         switch (work) {
         case Work::DataLog:
         case Work::PowerLog: QTest::mouseClick(static_cast<LogWindow*>(w.data())->uploadnew, Qt::LeftButton); break;
@@ -221,6 +284,7 @@ TEST_P(FrameDuringLongWork, NothingClosesTheWindow) {
     checkWhole();
     EXPECT_EQ(enabledStates(controls), before);
     EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_TRUE(otherAsksAgain());
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, FrameDuringLongWork,
@@ -520,6 +584,7 @@ class EventDuringUpload : public ::testing::TestWithParam<EventCase>, protected 
 
 TEST_P(EventDuringUpload, TheUploadEndsAndNothingIsStoredTwice) {
     const EventCase& c = GetParam();
+    connectsLate = QByteArray(c.event) != "AT&FE0";
     ASSERT_NO_FATAL_FAILURE(open(c.work));
     const QList<QAction*> controls = closingControls(*frame);
     const std::vector<bool> before = enabledStates(controls);
@@ -593,6 +658,7 @@ class EventUnderABoxOfWork : public ::testing::TestWithParam<BoxCase>, protected
 TEST_P(EventUnderABoxOfWork, TheEventsOwnBoxOnlyTheWorkOverTheFrameBack) {
     const BoxCase& c = GetParam();
     modemLine = c.event == Event::CallDropped;
+    connectsLate = c.event != Event::Restart;
     ASSERT_NO_FATAL_FAILURE(open(c.work));
     // Each transfer reply waits for virtual time: the run is still going when the unit falls silent.
     unit->transferDelayMs = 10;

@@ -386,6 +386,26 @@ struct LinkedUnit {
         }
         unit->alarmLog.delayMs = 10;
     }
+    // Connect pressed on the direct line, the unit leaving that first connect request
+    // unanswered: the selection window asks again every 3 s until the unit answers, beside any
+    // window opened meanwhile (the one window left that asks the unit beside a log window).
+    static constexpr qint64 kConnectRetryMs = 3000;
+    qint64 connectPressedAt = -1;
+    void connectLate() {
+        unit->ignoreFirst = unit->requestsSeen() + 1;
+        testing_support::click(sel->Command3);
+        connectPressedAt = program->clock.msecs();
+    }
+    // Virtual time runs on until the selection window's connect request falls due again in
+    // `leadMs`. False when that was already past.
+    bool untilConnectRetryIn(qint64 leadMs) {
+        const qint64 at = connectPressedAt + kConnectRetryMs - leadMs;
+        if (connectPressedAt < 0 || program->clock.msecs() > at) return false;
+        run(at - program->clock.msecs(), 50);
+        return program->clock.msecs() == at;
+    }
+    bool connected() const { return sel && sel->Label1[2]->text() == QLatin1String("Connected To"); }
+
     // A setpoints cell of row `row` (0-based: channel - 1) in unit 1's database.
     void setpoint(int row, int column, const QVariant& v) { folder->setSetpoint(QStringLiteral("1"), row, column, v); }
 
