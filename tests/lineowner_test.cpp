@@ -270,7 +270,7 @@ TEST_P(PollsAtTheLinesEnd, TheUnitHearsNothingMore) {
     const int pollsAtStart = unit->plant.polls;
     ASSERT_TRUE(runUntil([&] { return unit->plant.polls >= pollsAtStart + 3; }, 20000));
     // The event comes once the line is quiet, between two polls.
-    runUntil([&] { return !line().replyOnTheLine() && !sel->replyAwaited(); }, 5000, 10);
+    runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000, 10);
     program->ui.boxes.clear();
     size_t heardAtBox = 0;
     std::optional<size_t> heardUnderBox;
