@@ -291,7 +291,7 @@ struct LogFixture : LinkedUnit {
         }
         EXPECT_TRUE(done);
         // Asked again once the upload is over, the unit answers.
-        EXPECT_TRUE(runUntil([&] { return connected(); }, 2 * kConnectRetryMs, 50));
+        EXPECT_TRUE(runUntil([&] { return connectedToUnit(); }, 2 * kConnectRetryMs, 50));
     }
     std::vector<QWidget*> busyControls() const {
         return {w->upload, w->uploadnew, w->Command3, w->printgraph, w->Command1,
@@ -537,7 +537,7 @@ TEST_F(AlarmEvents, TheGridIsDisabledDuringAnUpload) {
     EXPECT_EQ(channelsStored(), (QStringList{"Ch 200", "Ch 201", "Ch 202"}));
     EXPECT_TRUE(w->DBGrid1->isEnabled());
     EXPECT_TRUE(w->upload->isEnabled());
-    EXPECT_TRUE(runUntil([&] { return connected(); }, 2 * kConnectRetryMs, 50));
+    EXPECT_TRUE(runUntil([&] { return connectedToUnit(); }, 2 * kConnectRetryMs, 50));
 }
 
 // "alm-new" under a confirmation box is held: the confirmed request runs alone, the notice's

@@ -156,7 +156,7 @@ protected:
             const int polls = unit->plant.polls;
             return runUntil([&] { return unit->plant.polls > polls; }, 5000, 50);
         }
-        return !late || runUntil([&] { return connected(); }, 2 * kConnectRetryMs, 50);
+        return !late || runUntil([&] { return connectedToUnit(); }, 2 * kConnectRetryMs, 50);
     }
 
     // The work pressed, on a line at rest, the other window's request due a moment after it.

@@ -404,7 +404,7 @@ struct LinkedUnit {
         run(at - program->clock.msecs(), 50);
         return program->clock.msecs() == at;
     }
-    bool connected() const { return sel && sel->Label1[2]->text() == QLatin1String("Connected To"); }
+    bool connectedToUnit() const { return sel && sel->Label1[2]->text() == QLatin1String("Connected To"); }
 
     // A setpoints cell of row `row` (0-based: channel - 1) in unit 1's database.
     void setpoint(int row, int column, const QVariant& v) { folder->setSetpoint(QStringLiteral("1"), row, column, v); }
