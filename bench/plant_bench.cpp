@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     bare.start();
     for (int i = 0; i < kReplies; ++i) {
         LineProbe(sel).buffer() = reply;
-        w->statusp_do();
+        w->statusp_do(reply);
     }
     const double bareMs = bench::msSince(bare) / kReplies;
     qint64 benchmark_sink = 0;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     t.start();
     for (int i = 0; i < kReplies; ++i) {
         LineProbe(sel).buffer() = reply;
-        w->statusp_do();
+        w->statusp_do(reply);
         // The whole window drawn as it would be on screen.
         benchmark_sink += w->grab().width();
     }

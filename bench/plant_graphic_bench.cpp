@@ -62,5 +62,5 @@ int main(int argc, char** argv) {
     for (int b = 0; b < 5; ++b) m.suction[size_t(b)] = 100 * b - 1000, m.discharge[size_t(b)] = 1200, m.liquid[size_t(b)] = 300 + b;
     const QString reply = QString::fromLatin1(m.record() + "presss");
 
-    return graphic_bench::timeReplies("plant-room graphic reply", *w, run.selection(), reply, [w] { w->statuspg_do(); }) ? 0 : 1;
+    return graphic_bench::timeReplies("plant-room graphic reply", *w, run.selection(), reply, [w](const QString& reply) { w->statuspg_do(reply); }) ? 0 : 1;
 }

@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 100; ++r) m.outputs[size_t(r)] = {r % 2 == 0, r % 3 == 0, r % 4 == 0, r % 5 == 0};
     const QString reply = QString::fromLatin1(m.record(14) + "status");
 
-    return graphic_bench::timeReplies("room graphic reply", *w, run.selection(), reply, [w] { w->status_do(); }) ? 0 : 1;
+    return graphic_bench::timeReplies("room graphic reply", *w, run.selection(), reply, [w](const QString& reply) { w->status_do(reply); }) ? 0 : 1;
 }

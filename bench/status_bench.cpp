@@ -64,7 +64,7 @@ void StatusDoWithRepaint(benchmark::State& state) {
     Table t;
     for (auto _ : state) {
         LineProbe(t.sel).buffer() = t.reply;
-        t.w->status_do();
+        t.w->status_do(t.reply);
         QApplication::processEvents();
         benchmark::DoNotOptimize(t.w->Temp[19]->text());
     }
@@ -93,8 +93,9 @@ void ProbesRefreshWithRepaint(benchmark::State& state) {
     if (!t.w->isVisible()) state.SkipWithError("window not shown");
     int n = 0;
     for (auto _ : state) {
-        LineProbe(t.sel).buffer() = replies[n++ % 2];
-        t.w->status_do();
+        const QString& reply = replies[n++ % 2];
+        LineProbe(t.sel).buffer() = reply;
+        t.w->status_do(reply);
         if (state.range(0)) t.w->repaint();
         QApplication::processEvents();
         benchmark::DoNotOptimize(t.w->Temp[199]->text());

@@ -59,7 +59,6 @@ public:
 
     // Characters come in and not read yet (a reply still arriving).
     qsizetype unreadChars() const { return buffer_.size(); }
-    const QString& reply() const { return buffer_; }
     // A handler is done with its reply: only that reply goes, what came after it is read on.
     // Called elsewhere (a timer giving up, a new exchange) it drops what is unread but a
     // notice, or the start of one, at its end; the port's unread input stays.

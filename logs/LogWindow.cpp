@@ -161,8 +161,8 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
 LogWindow::~LogWindow() = default;
 
 void LogWindow::takeReplies(ReplyKind record, const char* name, ReplyQuestion awaited, ReplyKind reset,
-                            const std::function<void()>& take) {
-    forms.replies.take(this, record, name, [take](const QString&) { take(); });
+                            const std::function<void(const QString& reply)>& take) {
+    forms.replies.take(this, record, name, take);
     forms.replies.answer(this, awaited, [this] { return int(log_upload_running); });
     // The watchdog stops before the reset's box: a box left open would let it report a failure.
     forms.replies.take(this, reset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });

@@ -166,7 +166,7 @@ protected:
     // What the dispatcher hands the window: the log's records (`take`, routed by `name`), the
     // question whether one is awaited, and the log's reset.
     void takeReplies(ReplyKind record, const char* name, ReplyQuestion awaited, ReplyKind reset,
-                     const std::function<void()>& take);
+                     const std::function<void(const QString& reply)>& take);
     // Control texts and places of the window, and the design of the chart labels both share.
     // The window's own texts are applied after those of the controls both windows have alike.
     void applyTexts(std::span<const ControlText> texts);

@@ -1,7 +1,6 @@
 #include "logs/frmhistory.h"
 
 #include "link/UnitDatabase.h"
-#include "link/UnitLine.h"
 #include "logs/ChannelCaptions.h"
 #include "logs/selectchannels.h"
 #include "common/FrameFace.h"
@@ -43,7 +42,7 @@ const QString kDateTime = QStringLiteral("  Date & Time  = ");
 frmhistory::frmhistory(Forms& f)
     : LogWindow(f, QStringLiteral("frmhistory"), QStringLiteral("History"), cells::kDataLogOptionColumn) {
     takeReplies(ReplyKind::DataLogRecord, "frmhistory.history_do", ReplyQuestion::DataLogRecordAwaited,
-                ReplyKind::DataLogReset, [this] { history_do(); });
+                ReplyKind::DataLogReset, [this](const QString& reply) { history_do(reply); });
     setCaption(QStringLiteral("History"));
     chanselect = new QPushButton(controls_);
     chanselect->setObjectName(QStringLiteral("chanselect"));
@@ -221,8 +220,8 @@ void frmhistory::chanselect_Click() {
     ui().setHourglass(false);
 }
 
-void frmhistory::history_do() {
-    receiveRecord(UnitLine::of(forms).reply());
+void frmhistory::history_do(const QString& reply) {
+    receiveRecord(reply);
 }
 
 logrecords::Record frmhistory::decode(const QString& reply, bool first) const { return logrecords::dataLog(reply, first); }

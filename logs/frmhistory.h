@@ -19,7 +19,7 @@ public:
     void chanselect_Click();
 
     // One data-log reply, from the receive buffer.
-    void history_do();
+    void history_do(const QString& reply);
 
     QPushButton* chanselect;
 

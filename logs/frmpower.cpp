@@ -1,6 +1,5 @@
 #include "logs/frmpower.h"
 
-#include "link/UnitLine.h"
 #include "logs/frmhistory.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
@@ -65,7 +64,7 @@ public:
 frmpower::frmpower(Forms& f)
     : LogWindow(f, QStringLiteral("frmpower"), QStringLiteral("Power"), cells::kPowerOptionColumn) {
     takeReplies(ReplyKind::PowerLogRecord, "frmpower.power_do", ReplyQuestion::PowerLogRecordAwaited,
-                ReplyKind::PowerLogReset, [this] { power_do(); });
+                ReplyKind::PowerLogReset, [this](const QString& reply) { power_do(reply); });
     setCaption(QStringLiteral("Power Used History"));
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(controls_);
@@ -253,8 +252,8 @@ void frmpower::readoutOutside() { Label4->setText(QStringLiteral("No Point Selec
 
 // ---- upload ----
 
-void frmpower::power_do() {
-    receiveRecord(UnitLine::of(forms).reply());
+void frmpower::power_do(const QString& reply) {
+    receiveRecord(reply);
 }
 
 logrecords::Record frmpower::decode(const QString& reply, bool first) const { return logrecords::powerLog(reply, first); }

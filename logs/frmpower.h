@@ -20,7 +20,7 @@ public:
     void Text2_Change();
 
     // One power-used reply, from the receive buffer.
-    void power_do();
+    void power_do(const QString& reply);
 
     platform::ControlArray<QRadioButton> Option1;  // Bar, Plot, Area
     QLabel* Label1;  // "Bar Cluster Width"

@@ -2,6 +2,7 @@
 // display of a channel and the choice of the channel shown.
 #include "channels/display/FieldMap.h"
 #include "channels/display/channels.h"
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
@@ -380,10 +381,11 @@ TEST_F(ChannelWindow, UnitDatabaseThatCannotBeOpened) {
             w->Command2->click();
             w->Cmdseldis->click();
             pressStepper(platform::UpDown::Up);
-            w->sin_chan_up_load();
-            w->down_check();
+            const QString heard = UnitLine::of(*program->forms).buffer;
+            w->sin_chan_up_load(heard);
+            w->down_check(heard);
             w->done_down();
-            w->ret_handel();
+            w->ret_handel(heard);
         }
         TearDown();
     }

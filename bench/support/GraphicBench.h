@@ -71,13 +71,13 @@ inline void roomPanes(platform::Recordset& info) {
 // would be on screen; prints both against the reply's time on the wire at 9600 baud. False
 // when the reply was not painted to its end (the time label not green).
 inline bool timeReplies(const char* what, graphics::GraphicWindow& w, ccForm1& selection, const QString& reply,
-                        const std::function<void()>& handle) {
+                        const std::function<void(const QString& reply)>& handle) {
     constexpr int kReplies = 50;
     QElapsedTimer bare;
     bare.start();
     for (int i = 0; i < kReplies; ++i) {
         LineProbe(selection).buffer() = reply;
-        handle();
+        handle(reply);
     }
     const double bareMs = bench::msSince(bare) / kReplies;
     qint64 sink = 0;
@@ -85,7 +85,7 @@ inline bool timeReplies(const char* what, graphics::GraphicWindow& w, ccForm1& s
     t.start();
     for (int i = 0; i < kReplies; ++i) {
         LineProbe(selection).buffer() = reply;
-        handle();
+        handle(reply);
         sink += w.grab().width();
     }
     const double ms = bench::msSince(t) / kReplies;

@@ -25,9 +25,9 @@ constexpr double kListsFromVersion = 8.7;
 
 channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Channels, kReplyBaseMs) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::SetPointEcho, "channels.ret_handel", [this](const QString&) { ret_handel(); });
-    forms.replies.take(this, ReplyKind::ChannelRecord, "channels.sin_chan_up_load", [this](const QString&) { sin_chan_up_load(); });
-    forms.replies.take(this, ReplyKind::ChannelEcho, "channels.down_check", [this](const QString&) { down_check(); });
+    forms.replies.take(this, ReplyKind::SetPointEcho, "channels.ret_handel", [this](const QString& reply) { ret_handel(reply); });
+    forms.replies.take(this, ReplyKind::ChannelRecord, "channels.sin_chan_up_load", [this](const QString& reply) { sin_chan_up_load(reply); });
+    forms.replies.take(this, ReplyKind::ChannelEcho, "channels.down_check", [this](const QString& reply) { down_check(reply); });
     forms.replies.take(this, ReplyKind::ChannelStored, "channels.done_down", [this](const QString&) { done_down(); });
     forms.replies.take(this, ReplyKind::TransferWorkEnded, nullptr, [this](const QString&) { transfer_reset(); });
     forms.replies.answer(this, ReplyQuestion::SetPointEchoAwaited, [this] { return echo_awaited_chars(); });

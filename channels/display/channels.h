@@ -197,10 +197,10 @@ public:
     void check_setpoint_value(QVariant& value, int& column, int& error_flag);
     void sin_chan_down_load();
     // The channel record of an upload (channels/transfer/channels_upload.cpp).
-    void sin_chan_up_load();
+    void sin_chan_up_load(const QString& reply);
     // A download's echo and the unit's confirmation that it stored the record
     // (channels/transfer/channels_download.cpp).
-    void down_check();
+    void down_check(const QString& reply);
     void done_down();
     // Drops a transfer that can no longer finish (unit reset, window closing): timers stop, the
     // progress window closes, the windows and buttons are usable again.

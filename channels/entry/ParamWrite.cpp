@@ -77,8 +77,8 @@ void arm(platform::Timer* t, const LinkState& link, int baseMs) {
     t->restart(link.baud_factor * baseMs);
 }
 
-bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected) {
-    received->setText(UnitLine::of(forms).reply());
+bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* expected) {
+    received->setText(reply);
     return echoMatches(expected->text(), received->text());
 }
 

@@ -56,9 +56,9 @@ bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, i
 // A reply timer started afresh: stopped, baud_factor x base, started.
 void arm(platform::Timer* t, const LinkState& link, int baseMs);
 
-// The unit's reply is the whole receive buffer: copied into `received`, then compared exactly
-// with the expected echo (echoMatches).
-bool echoAccepted(Forms& forms, QLineEdit* received, const QLineEdit* expected);
+// The unit's reply, whole: copied into `received`, then compared exactly with the expected echo
+// (echoMatches).
+bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* expected);
 // An echo is right only as the whole reply, character for character: a part, or the echo with
 // anything before or after it, is not. The channel download checks its echoes the same way.
 bool echoMatches(const QString& expected, const QString& received);

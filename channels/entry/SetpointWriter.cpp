@@ -80,9 +80,9 @@ bool SetpointWriter::entry_guard() {
     return false;
 }
 
-void SetpointWriter::ret_handel() {
+void SetpointWriter::ret_handel(const QString& reply) {
     order_echo_until_ = -1;
-    if (paramwrite::echoAccepted(form_.forms, return_string, sent_to_frostrel)) {
+    if (paramwrite::echoAccepted(reply, return_string, sent_to_frostrel)) {
         paramwrite::accept(form_.forms, &form_);
         // The wait is over before anything is shown: no time-out may report on an accepted write.
         stop_reply_timers();

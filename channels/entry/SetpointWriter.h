@@ -61,8 +61,8 @@ public:
     void arm_reply(platform::Timer* t);
     // The status guard of the window; false when a status window was stopped (its box shown).
     bool entry_guard();
-    // The echo of the last write, taken from the receive buffer.
-    void ret_handel();
+    // The unit's echo of the last write.
+    void ret_handel(const QString& reply);
     // A write's echo (or its "X") is still awaited: a reply timer runs.
     bool awaiting_echo() const;
     // A reply timer ran out: "V", "Update Not Completed", the field of the write takes the focus.

@@ -80,7 +80,7 @@ void databaseInvalid(Forms& f) {
 
 frmloadshed::frmloadshed(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::LoadShed, kReplyBaseMs) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::LoadShedEcho, "frmloadshed.ret_handel", [this](const QString&) { ret_handel(); });
+    forms.replies.take(this, ReplyKind::LoadShedEcho, "frmloadshed.ret_handel", [this](const QString& reply) { ret_handel(reply); });
     forms.replies.answer(this, ReplyQuestion::LoadShedEchoAwaited, [this] { return echo_awaited_chars(); });
     setObjectName(QStringLiteral("frmloadshed"));
     setCaption(QStringLiteral("Set up Load Shed Channels"));

@@ -39,7 +39,6 @@ void unlockWindows(channels& w);
 void enableWindows(channels& w);
 void setTransferButtons(channels& w, bool on);
 void clearReply(channels& w);
-QString receiveBuffer(const channels& w);
 // False when the bytes could not be written (no selection window, port closed).
 bool send(channels& w, const QByteArray& bytes);
 

@@ -114,9 +114,9 @@ void channels::downloadall_Click() {
     });
 }
 
-void channels::down_check() {
+void channels::down_check(const QString& reply) {
     if (!downloading(transfer_state) || !setpoints) return;
-    return_string->setText(receiveBuffer(*this));
+    return_string->setText(reply);
     const bool match = paramwrite::echoMatches(sent_to_frostrel->text(), return_string->text());
     if (transfer_state == Transfer::DownloadOne) {
         if (!match) return;  // Timer5 keeps running from the click

@@ -76,8 +76,6 @@ void setTransferButtons(channels& w, bool on) {
 
 void clearReply(channels& w) { UnitLine::of(w.forms).clearReply(); }
 
-QString receiveBuffer(const channels& w) { return UnitLine::of(w.forms).reply(); }
-
 bool send(channels& w, const QByteArray& bytes) { return UnitLine::of(w.forms).send(&w, bytes) == UnitLine::Sent::Yes; }
 
 void showProgress(channels& w, int value, int channel) {

@@ -187,10 +187,10 @@ void channels::check_setpoint_value(QVariant& value, int& column, int& error_fla
                     info->Fields(infocell::default_value))) error_flag = 1;
 }
 
-void channels::sin_chan_up_load() {
+void channels::sin_chan_up_load(const QString& reply) {
     // A record nobody asked for (a late one, or one after the window was reopened) is dropped.
     if (!uploading(transfer_state) || !setpoints || !info) return;
-    return_string->setText(receiveBuffer(*this));
+    return_string->setText(reply);
     QString record = return_string->text();
     Timer5->setEnabled(false);
 

@@ -27,7 +27,7 @@ const GraphicWindowDesign kDesign = {
 
 frmstatusg::frmstatusg(Forms& f) : GraphicWindow(f, kDesign) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::TemperatureGraphic, "frmstatusg.status_do", [this](const QString&) { status_do(); });
+    forms.replies.take(this, ReplyKind::TemperatureGraphic, "frmstatusg.status_do", [this](const QString& reply) { status_do(reply); });
     stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);

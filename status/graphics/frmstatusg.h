@@ -12,7 +12,7 @@ public:
     void stopstatus_Click();
 
     // Temperature status reply: every room panel painted from it.
-    void status_do();
+    void status_do(const QString& reply);
 
     // Prints a report of what the window shows to the printer.
     void printgraph_Click() override;

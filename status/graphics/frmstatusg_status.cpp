@@ -1,6 +1,5 @@
 // The temperature status reply painted on the room panels.
 #include "common/SetpointColumns.h"
-#include "link/UnitLine.h"
 #include "status/graphics/frmstatusg.h"
 
 using namespace graphics;
@@ -59,13 +58,13 @@ bool frmstatusg::paint_room(const tempstatus::PanelState& s) {
     return true;
 }
 
-void frmstatusg::status_do() {
+void frmstatusg::status_do(const QString& reply) {
     // A reply under the load's own boxes finds no database open yet.
     if (setup_mode || !info) return;
     cycle->replyBegins();
     bool complete = false;
     try {
-        datain = UnitLine::of(forms).reply();
+        datain = reply;
         cmdTimeBase->setText(datain.left(19));
         bool failed = false;
         const std::vector<tempstatus::PaneInput> panes = room_panes(failed);

@@ -29,7 +29,7 @@ const GraphicWindowDesign kDesign = {
 
 frmstatuspg::frmstatuspg(Forms& f) : GraphicWindow(f, kDesign) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::PlantGraphic, "frmstatuspg.statuspg_do", [this](const QString&) { statuspg_do(); });
+    forms.replies.take(this, ReplyKind::PlantGraphic, "frmstatuspg.statuspg_do", [this](const QString& reply) { statuspg_do(reply); });
     stopstatus = new QPushButton(QStringLiteral("St&op Updating Current Status"), this);
     stopstatus->setObjectName(QStringLiteral("stopstatus"));
     stopstatus->setEnabled(false);

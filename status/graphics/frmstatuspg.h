@@ -14,7 +14,7 @@ public:
     void stopstatus_Click();
 
     // Plant status reply: every indicator painted from it.
-    void statuspg_do();
+    void statuspg_do(const QString& reply);
 
     // Prints a report of what the window shows to the printer.
     void printgraph_Click() override;

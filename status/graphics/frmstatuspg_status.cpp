@@ -1,6 +1,5 @@
 // The plant status reply painted on the plant-room indicators.
 #include "common/SetpointColumns.h"
-#include "link/UnitLine.h"
 #include "status/graphics/frmstatuspg.h"
 
 using namespace graphics;
@@ -55,11 +54,11 @@ void frmstatuspg::paint_plant(const plantstatus::PanelState& s) {
     }
 }
 
-void frmstatuspg::statuspg_do() {
+void frmstatuspg::statuspg_do(const QString& reply) {
     // A reply under the load's own boxes finds no database open yet.
     if (setup_mode || !info) return;
     cycle->replyBegins();
-    datain = UnitLine::of(forms).reply();
+    datain = reply;
     cmdTimeBase->setText(datain.left(19));
     try {
         const plantstatus::PaneRecord rec = plantstatus::decodePanes(datain, plant_panes());

@@ -6,7 +6,6 @@
 #include "common/CommandFrame.h"
 #include "common/InfoCells.h"
 #include "link/Selection.h"
-#include "link/UnitLine.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
@@ -54,7 +53,7 @@ const char* const kSpareBoxes[] = {"Chan No", "Temp", "Bank No"};
 
 frmmultiprobes::frmmultiprobes(Forms& f) : PolledTable(f) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::TemperatureProbes, "frmmultiprobes.status_do", [this](const QString&) { status_do(); });
+    forms.replies.take(this, ReplyKind::TemperatureProbes, "frmmultiprobes.status_do", [this](const QString& reply) { status_do(reply); });
     setObjectName(QStringLiteral("frmmultiprobes"));
     setCaption(QStringLiteral("Current Temperature Status"));
     buildLayout();
@@ -407,9 +406,9 @@ void frmmultiprobes::Command2_Click() {
 
 // ---------------------------------------------------------------- polling and the reply
 
-void frmmultiprobes::status_do() {
+void frmmultiprobes::status_do(const QString& reply) {
     cycle->replyBegins();
-    datain = UnitLine::of(forms).reply();
+    datain = reply;
     Text10[2]->setText(datain.left(19));
     if (!info) return;
     // The probe boxes in panel order, each with its channel.

@@ -25,7 +25,7 @@ public:
 
     // ---- polling (PolledTable) ----
     // Temperature status reply: the date and the probes' readings.
-    void status_do();
+    void status_do(const QString& reply);
 
     // ---- rooms, probes, captions ----
     void Command1_Click(int i);  // a room in normal mode, a probe of the room in set-up

@@ -70,7 +70,7 @@ const Button kButtons[] = {
 
 frmstatus::frmstatus(Forms& f) : PolledTable(f) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::TemperatureTable, "frmstatus.status_do", [this](const QString&) { status_do(); });
+    forms.replies.take(this, ReplyKind::TemperatureTable, "frmstatus.status_do", [this](const QString& reply) { status_do(reply); });
     forms.replies.answer(this, ReplyQuestion::StatusTablePolling, [this] { return int(stopstatus->isEnabledTo(this)); });
     setObjectName(QStringLiteral("frmstatus"));
     setCaption(QStringLiteral("Current Temperature Status"));

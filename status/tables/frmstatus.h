@@ -19,7 +19,7 @@ public:
 
     // ---- polling (PolledTable and frmstatus_poll.cpp) ----
     // Temperature status reply: reads the selection window's receive buffer.
-    void status_do();
+    void status_do(const QString& reply);
     void Timer2_Timer();  // alarm flash
 
     // ---- channel choice, captions, banks, set point sheet (frmstatus_rows.cpp) ----

@@ -1,6 +1,5 @@
 // The temperature status table's reply and its alarm flash; the polling is PolledTable's.
 #include "common/SetpointColumns.h"
-#include "link/UnitLine.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
 #include "status/tables/TemperatureStatus.h"
@@ -29,9 +28,9 @@ void frmstatus::Timer2_Timer() {
     }
 }
 
-void frmstatus::status_do() {
+void frmstatus::status_do(const QString& reply) {
     cycle->replyBegins();
-    datain = UnitLine::of(forms).reply();
+    datain = reply;
     Text10[2]->setText(datain.left(19));
     if (!info || !setpoints) return;
 

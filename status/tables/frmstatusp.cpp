@@ -40,8 +40,8 @@ PollProfile plantProfile() {
 
 frmstatusp::frmstatusp(Forms& f) : Form(f) {
     // What the dispatcher hands this window.
-    forms.replies.take(this, ReplyKind::PlantTable, "frmstatusp.statusp_do", [this](const QString&) { statusp_do(); });
-    forms.replies.take(this, ReplyKind::CompressorAddon, "frmstatusp.statuspa_do", [this](const QString&) { statuspa_do(); });
+    forms.replies.take(this, ReplyKind::PlantTable, "frmstatusp.statusp_do", [this](const QString& reply) { statusp_do(reply); });
+    forms.replies.take(this, ReplyKind::CompressorAddon, "frmstatusp.statuspa_do", [this](const QString& reply) { statuspa_do(reply); });
     setObjectName(QStringLiteral("frmstatusp"));
     setCaption(QStringLiteral("Current Pressure Status"));
     light_red = QColor(255, 128, 128);

@@ -39,8 +39,8 @@ public:
     void startstatus_Click();
     // Stops periodic polling; other windows' status-polling guards call it too.
     void stopstatus_Click();
-    void statusp_do();   // plant status reply
-    void statuspa_do();  // compressor monitor alarm reply
+    void statusp_do(const QString& reply);   // plant status reply
+    void statuspa_do(const QString& reply);  // compressor monitor alarm reply
     void chanBanks();
     void stages();
 

@@ -283,13 +283,13 @@ void frmstatusp::send_addon_poll() {
     line.pollPending();
 }
 
-void frmstatusp::statuspa_do() {
+void frmstatusp::statuspa_do(const QString& reply) {
     if (link().version() < 8) return;
     if (cycle->single_poll_pending) {
         nowstatus->setEnabled(true);
         cycle->single_poll_pending = false;
     }
-    MvAlarms = UnitLine::of(forms).reply();
+    MvAlarms = reply;
     show_addon_alarms();
     if (link().version() >= 8.8) {
         const std::vector<qint64> temps = plantstatus::decodeBankTemperatures(MvAlarms);

@@ -1,6 +1,5 @@
 // The plant table: its grid, the layout from the unit database and the plant status reply.
 #include "common/SetpointColumns.h"
-#include "link/UnitLine.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "status/tables/PlantStatus.h"
@@ -184,9 +183,9 @@ void frmstatusp::stages() {
     }
 }
 
-void frmstatusp::statusp_do() {
+void frmstatusp::statusp_do(const QString& reply) {
     cycle->replyBegins();
-    datain = UnitLine::of(forms).reply();
+    datain = reply;
 
     std::array<bool, kCondensers> variable{};
     for (int c = 0; c < kCondensers; ++c) variable[size_t(c)] = stage1c[c]->text() == kVarStage1;
