@@ -8,6 +8,7 @@
 // frame (default all).
 #include "bench/support/Bench.h"
 #include "frontpanel/frmfront.h"
+#include "link/UnitLine.h"
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
 #include "status/tables/frmcoilmark.h"

@@ -6,6 +6,7 @@
 #include "common/CommandFrame.h"
 #include "common/InfoCells.h"
 #include "link/Selection.h"
+#include "link/UnitLine.h"
 #include "common/FrameFace.h"
 #include "platform/Numbers.h"
 #include "platform/SpinControl.h"
