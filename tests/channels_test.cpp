@@ -381,7 +381,7 @@ TEST_F(ChannelWindow, UnitDatabaseThatCannotBeOpened) {
             w->Command2->click();
             w->Cmdseldis->click();
             pressStepper(platform::UpDown::Up);
-            const QString heard = UnitLine::of(*program->forms).buffer;
+            const QString heard = LineProbe(*program->forms).buffer();
             w->sin_chan_up_load(heard);
             w->down_check(heard);
             w->done_down();
