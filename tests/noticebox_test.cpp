@@ -172,6 +172,9 @@ TEST_F(EveryButton, ShowsItsBoxesAndDialogsWithANoticeWaitingUnderThem) {
     instrument();
     for (QAction* view : frame->view->actions()) {
         if (view->isSeparator() || view->menu()) continue;
+        // Work a press started (a transfer, an upload) holds the frame and its View items:
+        // the next window opens once it has ended.
+        runUntil([&] { return !program->forms->frameHeld(); }, 600000, 100);
         const std::vector<Form*> before = program->forms->loaded();
         view->trigger();
         run(1000, 100);
