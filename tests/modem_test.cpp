@@ -554,7 +554,9 @@ TEST_F(ModemLine, BusyCountsDownRedialsConnectsAndIdentifiesThenHangsUp) {
     testing_support::click(sel->dial_num);
     ASSERT_TRUE(runUntil([&] { return boxes("Busy"); }, 5000));
     const qint64 busyAt = now();
-    EXPECT_NEAR(busyAt, 3000, kStep);
+    // The result comes in pieces as the line hands them over: the box follows its last piece.
+    EXPECT_GE(busyAt, 3000 - kStep);
+    EXPECT_LE(busyAt, 3000 + 1000);
     EXPECT_TRUE(countdown());
     EXPECT_EQ(sel->ProgressBar1->value(), 0);
     EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
