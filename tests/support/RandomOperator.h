@@ -245,6 +245,10 @@ private:
         };
         u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
         u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
+        if (trace_)
+            UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
+                std::cout << "[ LINE ] " << steps_ << ": read by " << name.toStdString() << "\n" << std::flush;
+            };
     }
 
     // The program started again on the same folder and unit, the unit as it was (a busy unit
@@ -1457,6 +1461,9 @@ private:
     // Each request as the unit reads it: a request for new alarms is the operator's or a
     // notice's; a transfer cut half-way goes silent from its chosen request on.
     void onUnitFrame(const unitsim::Frame& f) {
+        if (trace_)
+            std::cout << "[ UNIT ] " << steps_ << ": read " << f.preamble << " \"" << f.body.left(24).toStdString() << "\""
+                      << (f.eot ? " (EOT)" : "") << "\n" << std::flush;
         if (f.preamble == 85 && f.eot && f.body == "b") {
             ++tally_["new alarms asked for"];
             if (trace_) remark("  (the unit is asked for new alarms)");
