@@ -19,11 +19,6 @@ enum class ReplyKind {
     ChannelRecord,       // "schanupload"
     ChannelEcho,         // "downcheck"
     ChannelStored,       // "donedown"
-    // Long work ends (UnitLine::endLongWork: a restart, "nocomp", a dropped call, every close
-    // of the line), before the one box of that event.
-    TransferWorkEnded,   // a channel transfer in progress
-    LogWorkEnded,        // a data or power log upload, or a reset awaiting its answer
-    AlarmWorkEnded,      // an alarm upload or reset
     DataLogReset,        // "dlres", before its box: the upload's watchdog stops
     DataLogRecord,       // "histy"
     PowerLogReset,       // "plres", before its box
@@ -40,8 +35,6 @@ enum class ReplyKind {
     FrontScreen,         // "frosfront"
     EvaporatorStart,     // "dxstart"
     EvaporatorStatus,    // "evapfrst"
-    ShowAlarmLog,        // a new alarm while the alarm log is open: it comes to the front
-    LoadNewAlarms,       // then it asks for the new alarms
     // Taken by the selection window.
     NoDialTone,          // the modem's results, while its modem line is open
     NumberBusy,
@@ -52,7 +45,6 @@ enum class ReplyKind {
     NoComputerComms,     // "nocomp": the box, then the line is dropped
     // Taken by the frame.
     LineLostBoxClosed,   // the box of a restart, or of a call dropped during long work, is answered
-    OpenAlarmLog,        // a new alarm while the alarm log is closed: its View item opens it
     CloseAllWindows,     // the unit database failed: every function window closes
 };
 

@@ -36,9 +36,10 @@ Outcome noCarrier(UnitLine& line, const QString& reply) {
     // A dropped call during long work ends it as a restart does.
     const bool working = line.workHolds() || asked(line, ReplyQuestion::ChannelTransferRunning) ||
                          asked(line, ReplyQuestion::LogUploadRunning) || asked(line, ReplyQuestion::AlarmRecordAwaited);
+    // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
+    if (working) line.endLongWork(LineGone::CallDropped);
     // The selection window hangs up.
     deliver(line, ReplyKind::NoCarrier, reply);
-    if (working) line.endLongWork();
     line.forms.ui.MsgBox(QStringLiteral("Busy"),
                          {QStringLiteral("No carrier signal."), QStringLiteral("Check the modem at the other end.")});
     if (working) deliver(line, ReplyKind::LineLostBoxClosed, reply);
@@ -83,7 +84,7 @@ Outcome channelStored(UnitLine& line, const QString& reply) {
 Outcome unitRestarted(UnitLine& line, const QString& reply) {
     if (asked(line, ReplyQuestion::DirectConnecting)) return Outcome::Refused;
     // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
-    line.endLongWork();
+    line.endLongWork(LineGone::Restart);
     // The selection window drops the line in use.
     deliver(line, ReplyKind::HangUp, reply);
     line.forms.ui.MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
@@ -171,7 +172,7 @@ Outcome newAlarm(UnitLine& line, const QString& reply) {
 Outcome noComputerComms(UnitLine& line, const QString& reply) {
     // The line is gone from here, before the box: long work under way ends, and no poll or key
     // goes out while the box is up.
-    line.lineClosing();
+    line.lineClosing(LineGone::NoComputerComms);
     // The selection window says so and drops the line.
     deliver(line, ReplyKind::NoComputerComms, reply);
     return Outcome::Handled;

@@ -130,23 +130,21 @@ void UnitLine::dropWaitingWork() {
 
 // ---------------------------------------------------------------- how long work ends
 
-void UnitLine::lineClosing() {
-    endLongWork();
+void UnitLine::lineClosing(LineGone why) {
+    endLongWork(why);
     open_ = false;
 }
 
-void UnitLine::closePort() {
-    lineClosing();
+void UnitLine::closePort(LineGone why) {
+    lineClosing(why);
     if (port_->PortOpen()) port_->setPortOpen(false);
 }
 
-void UnitLine::endLongWork() {
+void UnitLine::endLongWork(LineGone why) {
     dropWaitingWork();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
-    deliver(*this, ReplyKind::TransferWorkEnded);
-    deliver(*this, ReplyKind::LogWorkEnded);
-    deliver(*this, ReplyKind::AlarmWorkEnded);
+    emit lineGone(why);
     forms.Unload<upload>();
 }
 
@@ -259,7 +257,8 @@ void UnitLine::actOnNotice() {
         return;
     }
     const QPointer<UnitLine> self(this);
-    deliver(*this, asked(forms, ReplyQuestion::AlarmOpen) ? ReplyKind::ShowAlarmLog : ReplyKind::OpenAlarmLog);
+    emit alarmLogWanted();
     if (!self) return;
-    deliver(*this, ReplyKind::LoadNewAlarms);
+    if (traceDispatch) traceDispatch(QStringLiteral("UnitLine.newAlarmsWanted"));
+    emit newAlarmsWanted();
 }

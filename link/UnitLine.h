@@ -11,11 +11,12 @@
 //   the frame at once and starts the work once that reply has been read or has timed out.
 // - Every close of the line ends long work first, before any word of a hang-up and before any
 //   box: a restart, "nocomp", a dropped call, a port error, a disconnect or hang-up, the closing
-//   of every window (endLongWork, lineClosing, closePort).
+//   of every window (endLongWork, lineClosing, closePort). The windows learn it, and why, from
+//   lineGone().
 // - A new-alarm notice is acted on only while the line is free: no long work, no box or dialog
 //   of the program open (platform::Ui counts them, whoever shows them), no reply awaited or still
 //   on the line (polls included); otherwise it is held and acted on once, when the line is free
-//   again.
+//   again. The windows learn it from alarmLogWanted() and newAlarmsWanted().
 // Every reply is read here and handed, as its text, to the window that takes its kind
 // (common/ReplyRoutes); the selection window is one such user (connect, dial, the modem terminal).
 #include "common/Forms.h"
@@ -39,6 +40,16 @@ enum class CommEvent;
 namespace replies {
 struct ReplyKindRow;
 }
+
+// Why the line went (or may have): long work ends for each alike, before the event's one box.
+enum class LineGone {
+    Restart,          // the unit restarted ("AT&FE0")
+    NoComputerComms,  // "nocomp"
+    CallDropped,      // "NO CARRIER" during long work
+    PortError,        // a port error or a device lost, before its box is answered
+    Disconnected,     // the operator's disconnect or hang-up, a port change, the modem terminal
+    WindowsClosing,   // every window closes (the frame's Exit, a database failure)
+};
 
 class UnitLine : public QObject {
     Q_OBJECT
@@ -101,12 +112,12 @@ public:
     // The line is gone (a restart, "nocomp", a dropped call, a port error): long work in progress
     // ends now, before its box: its timers would otherwise ask again on the closed port and stack
     // a box of their own. A held notice has no line left to ask on.
-    void endLongWork();
+    void endLongWork(LineGone why);
     // The line closes (a disconnect, a hang-up, the closing of every window): long work ends
     // first, before any word of the hang-up; nothing more is the line's.
-    void lineClosing();
+    void lineClosing(LineGone why);
     // Every close of the port goes here: the line closes, then the port.
-    void closePort();
+    void closePort(LineGone why);
     // Long work ended on its own (before its closing box, if it has one): a held notice may be
     // acted on once that box has been answered.
     void workEnded();
@@ -123,6 +134,13 @@ signals:
     void portEvent(platform::CommEvent event);
     // Text as it came in (back-spaces applied), for the modem terminal's transcript.
     void received(const QString& text);
+    // The line went, or may have: long work in progress ends now, before the one box that says
+    // why. Each window with long work ends its own.
+    void lineGone(LineGone why);
+    // A new-alarm notice is acted on, the line free: first the alarm log comes up (the frame opens
+    // it, an open log comes to the front), then it asks the unit for the new alarms.
+    void alarmLogWanted();
+    void newAlarmsWanted();
 
 private:
     friend class ReplyReader;

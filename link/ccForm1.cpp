@@ -250,7 +250,7 @@ void ccForm1::Form_Unload() {
     }
     dbase_error->setEnabled(false);
     UnitLine& line = UnitLine::of(forms);
-    line.closePort();
+    line.closePort(LineGone::WindowsClosing);
     line.forget();
     unit_info.reset();
     unit_database.reset();

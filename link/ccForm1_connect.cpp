@@ -57,12 +57,12 @@ void ccForm1::Timer8_Timer() {
 void ccForm1::Command6_Click() {
     // Long work ends first: the disconnect is the line's last word, not one in the middle of a run.
     UnitLine& line = UnitLine::of(forms);
-    line.lineClosing();
+    line.lineClosing(LineGone::Disconnected);
     setPortBox(2, false);
     direct_connecting = false;
     sbrTimePanel->setVisible(false);
     if (MSComm1->PortOpen() && !no_comp_reported) MSComm1->Output(frame::build(frame::kDisconnect, "ATH", false));
-    line.closePort();
+    line.closePort(LineGone::Disconnected);
     no_comp_reported = false;
     Command6->setEnabled(false);
     Command3->setEnabled(true);

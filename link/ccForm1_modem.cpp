@@ -128,7 +128,7 @@ void ccForm1::cancel_redial_Click() {
 
 void ccForm1::cancel_dial_Click() {
     // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
-    UnitLine::of(forms).lineClosing();
+    UnitLine::of(forms).lineClosing(LineGone::Disconnected);
     ui().setHourglass(true);
     dial_num->setEnabled(true);
     cancel_dial->setEnabled(false);
@@ -157,7 +157,7 @@ void ccForm1::cancel_dial_Click() {
     MSComm1->setDTREnable(true);
     MSComm1->setDTREnable(false);
     MSComm1->setDTREnable(dtr);
-    UnitLine::of(forms).closePort();
+    UnitLine::of(forms).closePort(LineGone::Disconnected);
     modemIdle();
     ui().setHourglass(false);
 }
@@ -248,7 +248,7 @@ void ccForm1::Timer6_Timer() {
     UnitLine::of(forms).clearReply();
     modem->setText(saved_modem_text);
     terminal_transcript.clear();
-    if (MSComm1->PortOpen()) UnitLine::of(forms).closePort();
+    if (MSComm1->PortOpen()) UnitLine::of(forms).closePort(LineGone::Disconnected);
 }
 
 void ccForm1::ModemSave_Click() {

@@ -83,7 +83,7 @@ void ccForm1::MSComm1_OnComm(CommEvent event) {
     sbrStatusPanel->setText(QStringLiteral("Status: ") + comm_error_text);
     // Long work ends before the box, whichever way it is answered: under it the work's timers
     // would ask on a line that may be gone and stack a box of their own.
-    UnitLine::of(forms).endLongWork();
+    UnitLine::of(forms).endLongWork(LineGone::PortError);
     ui().Beep();
     const Held<ccForm1> self(*this);
     const Answer a = ui().MsgBox(QStringLiteral("Click Cancel to quit, OK to ignore."),
@@ -113,7 +113,7 @@ void ccForm1::closeLinkAfterPortError() {
     Timer9->setEnabled(false);
     for (QWidget* c : std::initializer_list<QWidget*>{fraConnection, Frame4, cboSpeed, cboPort, Frame1}) c->setEnabled(true);
     if (UnitLine::of(forms).portOpen()) sbrTimePanel->setVisible(false);
-    UnitLine::of(forms).closePort();
+    UnitLine::of(forms).closePort(LineGone::PortError);
 }
 
 void ccForm1::showConnectTime() {

@@ -131,7 +131,7 @@ void ccForm1::cmdOK_Click() {
     const int newPort = cboPort->currentIndex() + 1;
     QString error;
     if (oldPort != newPort) {
-        UnitLine::of(forms).closePort();
+        UnitLine::of(forms).closePort(LineGone::Disconnected);
         if (!MSComm1->setCommPort(newPort, &error)) {
             ui().MsgBox(platform::kProgramTitle, error, Icon::Exclamation);
             MSComm1->setCommPort(oldPort);

@@ -71,8 +71,8 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     forms.replies.answer(this, ReplyQuestion::LogUploadRunning, [this] { return int(log_upload_running); });
     // The line is dropped under the upload or a reset awaiting its answer: it ends now, before
     // the box that says why.
-    forms.replies.take(this, ReplyKind::LogWorkEnded, nullptr, [this](const QString&) {
-        if (log_upload_running || Timer3->Enabled()) endUpload();
+    connect(&UnitLine::of(forms), &UnitLine::lineGone, this, [this] {
+        if (forms.isLoaded(this) && (log_upload_running || Timer3->Enabled())) endUpload();
     });
     auto* top = new QVBoxLayout(this);
     Chart = new platform::Chart(this);

@@ -66,11 +66,18 @@ frmalarm::frmalarm(Forms& f) : Form(f) {
     });
     forms.replies.take(this, ReplyKind::AlarmsResetting, nullptr, [this](const QString&) { Timer2->setEnabled(false); });
     forms.replies.take(this, ReplyKind::AlarmsResetEnded, nullptr, [this](const QString&) { resetEnded(); });
-    forms.replies.take(this, ReplyKind::ShowAlarmLog, nullptr, [this](const QString&) { showMaximized_(); });
-    forms.replies.take(this, ReplyKind::LoadNewAlarms, "frmalarm.uploadnew_Click", [this](const QString&) { uploadnew_Click(); });
+    // A new alarm: the open log comes to the front and loads it.
+    UnitLine& line = UnitLine::of(forms);
+    connect(&line, &UnitLine::alarmLogWanted, this, [this] {
+        if (forms.isLoaded(this)) showMaximized_();
+    });
+    connect(&line, &UnitLine::newAlarmsWanted, this, [this] {
+        if (forms.isLoaded(this)) uploadnew_Click();
+    });
     forms.replies.answer(this, ReplyQuestion::AlarmRecordAwaited, [this] { return int(alarm_upload_running); });
     // The line is dropped under the upload: it ends now, before the box that says why.
-    forms.replies.take(this, ReplyKind::AlarmWorkEnded, nullptr, [this](const QString&) {
+    connect(&line, &UnitLine::lineGone, this, [this] {
+        if (!forms.isLoaded(this)) return;
         if (alarm_upload_running) endUpload();
         if (reset_waiting_) {
             Timer2->setEnabled(false);

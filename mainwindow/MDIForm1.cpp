@@ -1,5 +1,6 @@
 #include "mainwindow/MDIForm1.h"
 
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "mainwindow/HelpViewer.h"
 #include "mainwindow/ToolbarIcons.h"
@@ -120,7 +121,10 @@ MDIForm1::MDIForm1(Forms& f) : Form(f) {
 
     // What the link hands the frame.
     forms.replies.take(this, ReplyKind::LineLostBoxClosed, nullptr, [this](const QString&) { Toolbar1->setEnabled(true); });
-    forms.replies.take(this, ReplyKind::OpenAlarmLog, nullptr, [this](const QString&) { mnualarmon_Click(); });
+    // A new alarm while the alarm log is closed: its View item opens it.
+    connect(&UnitLine::of(forms), &UnitLine::alarmLogWanted, this, [this] {
+        if (forms.isLoaded(this) && !alarm_open) mnualarmon_Click();
+    });
     forms.replies.take(this, ReplyKind::CloseAllWindows, nullptr, [this](const QString&) { mnualloff_Click(); });
 
     WindowMenu = menuBar->addMenu(QStringLiteral("Window"));

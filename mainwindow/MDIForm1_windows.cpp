@@ -236,7 +236,7 @@ bool MDIForm1::closeFromTitleBar(Form* child) {
 
 void MDIForm1::mnualloff_Click() {
     // Long work ends first, before its window closes and before the hang-up.
-    UnitLine::of(forms).lineClosing();
+    UnitLine::of(forms).lineClosing(LineGone::WindowsClosing);
     for (OpenFlag f : kAllOffClears) this->*f = false;
     for (Win w : kAllOffOrder) closeWindow(w);
     forms.Unload<selectchannels>();

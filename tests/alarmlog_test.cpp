@@ -532,7 +532,7 @@ TEST_F(AlarmLog, NewAlarmDuringAnUploadWaitsForItsEnd) {
     UnitLine::of(sel->forms).traceDispatch = nullptr;
     // The notice is not handed on while the upload holds the line.
     EXPECT_EQ(handled, (QStringList{"frmalarm.alarm_do", "frmalarm.alarm_do", "frmalarm.alarm_do",
-                                    "frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
+                                    "UnitLine.newAlarmsWanted", "frmalarm.alarm_do"}));
     std::vector<QByteArray> requests;
     for (const QByteArray& f : sent())
         if (f.startsWith(kZ)) requests.push_back(f);

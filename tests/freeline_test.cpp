@@ -482,6 +482,10 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     ASSERT_TRUE(running()) << program->ui.titles().join(", ").toStdString();
     program->ui.boxes.clear();
     int requestsAtClose = requests;
+    // The windows learn why the line went.
+    QObject whys;
+    std::vector<LineGone> gone;
+    QObject::connect(&UnitLine::of(*program->forms), &UnitLine::lineGone, &whys, [&](LineGone why) { gone.push_back(why); });
     bool endedUnderBox = true;
     const QString portBox = QStringLiteral("Click Cancel to quit, OK to ignore.");
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
@@ -520,6 +524,8 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     if (reset() && (c.close == Close::PortErrorOk || c.close == Close::PortErrorCancel)) expected << resetAnswerBox();
     EXPECT_EQ(program->ui.titles(), expected);
     EXPECT_TRUE(endedUnderBox) << "the work still ran under the box";
+    ASSERT_FALSE(gone.empty());
+    EXPECT_EQ(gone.front(), c.close == Close::DatabaseFails ? LineGone::WindowsClosing : LineGone::PortError);
     EXPECT_FALSE(running());
     EXPECT_FALSE(program->forms->frameHeld());
     if (unit) EXPECT_EQ(requests, requestsAtClose) << "the unit read a request of the work after the line closed";

@@ -218,6 +218,9 @@ TEST_P(EventDuringTransfer, EndsTheTransferBeforeItsOneBox) {
     settle();
     ASSERT_TRUE(transferring());
     bool endedUnderBox = false;
+    QObject whys;
+    std::vector<LineGone> gone;
+    QObject::connect(&UnitLine::of(*program->forms), &UnitLine::lineGone, &whys, [&](LineGone why) { gone.push_back(why); });
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String(e.box)) return;
         endedUnderBox = !transferring() && c && !c->Timer5->Enabled() && !c->Timer6->Enabled() &&
@@ -230,6 +233,8 @@ TEST_P(EventDuringTransfer, EndsTheTransferBeforeItsOneBox) {
     run(12000, 100);
     EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(e.box)});
     EXPECT_TRUE(endedUnderBox);
+    ASSERT_FALSE(gone.empty());
+    EXPECT_EQ(gone.front(), QByteArray(e.event) == "nocomp" ? LineGone::NoComputerComms : LineGone::Restart);
     EXPECT_FALSE(transferring());
     EXPECT_FALSE(program->forms->frameHeld());
 }

@@ -173,7 +173,7 @@ TEST(Dispatcher, RoutingTable) {
     StandIn& standIn = forms.Load<StandIn>();
     std::vector<K> taken;
     QStringList texts;
-    for (int k = 0; k <= int(K::LoadNewAlarms); ++k)
+    for (int k = 0; k <= int(K::EvaporatorStatus); ++k)
         forms.replies.take(&standIn, K(k), "stand-in", [&taken, &texts, k](const QString& reply) {
             taken.push_back(K(k));
             texts << reply;
@@ -208,16 +208,18 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
     Selection s;
     Forms& forms = *s.program->forms;
     StandIn& standIn = forms.Load<StandIn>();
-    std::vector<K> taken;
+    QStringList taken;
     QStringList texts;
     bool awaited = true;
-    for (K k : {K::AlarmRecord, K::ShowAlarmLog, K::LoadNewAlarms})
-        forms.replies.take(&standIn, k, "stand-in", [&taken, &texts, &awaited, k](const QString& reply) {
-            taken.push_back(k);
-            texts << reply;
-            if (k == K::AlarmRecord) awaited = false;
-        });
-    forms.replies.answer(&standIn, ReplyQuestion::AlarmOpen, [] { return 1; });
+    forms.replies.take(&standIn, K::AlarmRecord, "stand-in", [&taken, &texts, &awaited](const QString& reply) {
+        taken << "record";
+        texts << reply;
+        awaited = false;
+    });
+    UnitLine& line = UnitLine::of(forms);
+    QObject::connect(&line, &UnitLine::alarmLogWanted, &standIn, [&taken] { taken << "alarm log"; });
+    QObject::connect(&line, &UnitLine::newAlarmsWanted, &standIn, [&taken] { taken << "new alarms"; });
+    s.frame->alarm_open = true;
     forms.replies.answer(&standIn, ReplyQuestion::AlarmRecordAwaited, [&awaited] { return awaited ? 1 : 0; });
     // Connected: a notice read with the line gone is dropped.
     LineProbe(forms).setOpen(true);
@@ -234,11 +236,11 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
         LineProbe(s.sel).buffer() += record.mid(cut);
         LineProbe(s.sel).dispatch();
         ASSERT_FALSE(taken.empty()) << cut;
-        EXPECT_EQ(taken.front(), K::AlarmRecord) << cut;
+        EXPECT_EQ(taken.front(), "record") << cut;
         EXPECT_EQ(texts.front(), record) << cut;
         EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty()) << cut;
         pumpUntil([&] { return taken.size() == 3; }, 2000);
-        EXPECT_EQ(taken, (std::vector<K>{K::AlarmRecord, K::ShowAlarmLog, K::LoadNewAlarms})) << cut;
+        EXPECT_EQ(taken, (QStringList{"record", "alarm log", "new alarms"})) << cut;
     }
 }
 
@@ -268,7 +270,7 @@ TEST(Dispatcher, EachWindowTakesItsKinds) {
         {[](Forms& f) -> Form& { return f.Load<frmhistory>(); }, {{K::DataLogRecord, "frmhistory.history_do"}}},
         {[](Forms& f) -> Form& { return f.Load<frmpower>(); }, {{K::PowerLogRecord, "frmpower.power_do"}}},
         {[](Forms& f) -> Form& { return f.Load<frmalarm>(); },
-         {{K::AlarmRecord, "frmalarm.alarm_do"}, {K::LoadNewAlarms, "frmalarm.uploadnew_Click"}}},
+         {{K::AlarmRecord, "frmalarm.alarm_do"}}},
         {[](Forms& f) -> Form& { return f.Load<frmfront>(); }, {{K::FrontScreen, "frmfront.Front_do"}}},
         {[](Forms& f) -> Form& { return f.Load<frmcoilmark>(); },
          {{K::EvaporatorStart, "frmcoilmark.start_do"}, {K::EvaporatorStatus, "frmcoilmark.status_do"}}},

@@ -374,6 +374,9 @@ TEST_P(CallDropsDuringLongWork, OneBoxAndTheWorkEnded) {
     runWhile([&] { return progress() >= 2; });
     ASSERT_TRUE(running());
     bool endedUnderBox = true;
+    QObject whys;
+    std::vector<LineGone> gone;
+    QObject::connect(&UnitLine::of(*program->forms), &UnitLine::lineGone, &whys, [&](LineGone why) { gone.push_back(why); });
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Busy")) return;
         endedUnderBox = !running();
@@ -385,6 +388,8 @@ TEST_P(CallDropsDuringLongWork, OneBoxAndTheWorkEnded) {
     run(12000, 100);
     EXPECT_EQ(program->ui.titles(), QStringList{QStringLiteral("Busy")});
     EXPECT_TRUE(endedUnderBox);
+    ASSERT_FALSE(gone.empty());
+    EXPECT_EQ(gone.front(), LineGone::CallDropped);
     EXPECT_FALSE(running());
     EXPECT_FALSE(program->forms->frameHeld());
     EXPECT_EQ(enabledStates(controls), before);

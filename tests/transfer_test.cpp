@@ -1350,7 +1350,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     EXPECT_FALSE(closedUnderBox);
     // The alarm log asks for the new alarms; the unit has none logged.
     EXPECT_EQ(titles(), (QStringList{"Comunications Failed", "No Alarms Logged"}));
-    EXPECT_EQ(handlers, (QStringList{"frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
+    EXPECT_EQ(handlers, (QStringList{"UnitLine.newAlarmsWanted", "frmalarm.alarm_do"}));
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_FALSE(frame->channels_open);
     EXPECT_EQ(progress(), nullptr);
@@ -1390,7 +1390,7 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     start("14");
     QStringList handlers;
     UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) {
-        if (h.startsWith("frmalarm")) handlers << h;
+        if (h.startsWith("frmalarm") || h == "UnitLine.newAlarmsWanted") handlers << h;
     };
     unit->transferDelayMs = 20;  // replies come on the virtual clock
     unit->silentTransfers = 1;   // the notice comes alone, before the first record
@@ -1413,13 +1413,13 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     // Then the notice: the alarm log opens in place of the channel window and loads.
     ASSERT_TRUE(pumpUntil([&] { return !handlers.isEmpty(); }, 2000));
     w = nullptr;
-    EXPECT_EQ(handlers.value(0), "frmalarm.uploadnew_Click");
+    EXPECT_EQ(handlers.value(0), "UnitLine.newAlarmsWanted");
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
     EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
     // The unit answers the request of new alarms: none logged.
     run(1000);
-    EXPECT_EQ(handlers, (QStringList{"frmalarm.uploadnew_Click", "frmalarm.alarm_do"}));
+    EXPECT_EQ(handlers, (QStringList{"UnitLine.newAlarmsWanted", "frmalarm.alarm_do"}));
     EXPECT_EQ(titles(), QStringList{"No Alarms Logged"});
 }
 
@@ -1438,10 +1438,10 @@ TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
     run(40000, 500);
     pumpUntil([&] { return seen.size() >= 2; }, 2000);
     w = nullptr;
-    EXPECT_EQ(seen.mid(0, 2), (QStringList{"box", "frmalarm.uploadnew_Click"}));
+    EXPECT_EQ(seen.mid(0, 2), (QStringList{"box", "UnitLine.newAlarmsWanted"}));
     // The unit answers the request of new alarms: none logged.
     run(1000);
-    EXPECT_EQ(seen, (QStringList{"box", "frmalarm.uploadnew_Click", "frmalarm.alarm_do", "box"}));
+    EXPECT_EQ(seen, (QStringList{"box", "UnitLine.newAlarmsWanted", "frmalarm.alarm_do", "box"}));
     EXPECT_EQ(titles(), (QStringList{"Comunications Failed", "No Alarms Logged"}));
     EXPECT_TRUE(frame->alarm_open);
 }

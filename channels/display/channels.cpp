@@ -29,7 +29,10 @@ channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Chann
     forms.replies.take(this, ReplyKind::ChannelRecord, "channels.sin_chan_up_load", [this](const QString& reply) { sin_chan_up_load(reply); });
     forms.replies.take(this, ReplyKind::ChannelEcho, "channels.down_check", [this](const QString& reply) { down_check(reply); });
     forms.replies.take(this, ReplyKind::ChannelStored, "channels.done_down", [this](const QString&) { done_down(); });
-    forms.replies.take(this, ReplyKind::TransferWorkEnded, nullptr, [this](const QString&) { transfer_reset(); });
+    // The line went under a transfer: it ends now, before the box that says why.
+    connect(&UnitLine::of(forms), &UnitLine::lineGone, this, [this] {
+        if (forms.isLoaded(this)) transfer_reset();
+    });
     forms.replies.answer(this, ReplyQuestion::SetPointEchoAwaited, [this] { return echo_awaited_chars(); });
     forms.replies.answer(this, ReplyQuestion::ChannelTransferRunning, [this] { return int(transfer_state != Transfer::Idle); });
     forms.replies.answer(this, ReplyQuestion::ChannelRecordAwaited, [this] {
