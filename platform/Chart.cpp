@@ -2,10 +2,12 @@
 // its ticks, markers, numbered labels, and batch mode with the redraw it holds back.
 #include "platform/Chart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLocale>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,12 +31,20 @@ const double kTickSteps[] = {1,    2,    5,    10,    15,    30,    60,     120,
 
 }  // namespace
 
-Chart::Chart(QWidget* parent) : QWidget(parent), scene_(new QGraphicsScene(this)), chart_(new QChart) {
+Chart::Chart(QWidget* parent)
+    : QWidget(parent), scene_(new QGraphicsScene(this)), chart_(new QChart), axisX_(new QCategoryAxis) {
     scene_->addItem(chart_);
     chart_->setLocale(QLocale::c());
     chart_->setLocalizeNumbers(false);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setMargins(QMargins(8, 8, 8, 24));
+    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart_->addAxis(axisX_, Qt::AlignBottom);
+    for (int g = 0; g < 2; ++g) {
+        axisY_[size_t(g)] = new QValueAxis;
+        chart_->addAxis(axisY_[size_t(g)], g == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    }
+    yTicks_ = axisY_[0]->tickCount();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);

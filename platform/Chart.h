@@ -25,6 +25,8 @@ class QPainter;
 class QPaintDevice;
 class QGraphicsScene;
 class QChart;
+class QCategoryAxis;
+class QValueAxis;
 
 namespace platform {
 
@@ -228,6 +230,11 @@ private:
     int redraws_ = 0;
     QGraphicsScene* scene_;
     QChart* chart_;
+    // The axes live as long as the chart: a removed axis leaves its title and line in the scene
+    // until the event loop deletes them, and a picture taken before that would keep them.
+    QCategoryAxis* axisX_;
+    std::array<QValueAxis*, 2> axisY_{};
+    int yTicks_ = 0;  // the value axes' own tick count, which nice numbers change
     QPixmap picture_;
     QSize renderSize_;  // while drawing onto another device
 };

@@ -54,41 +54,29 @@ QImage symbolImage(int symbol, const QColor& colour) {
 }  // namespace
 
 void Chart::updateXAxis() {
-    for (QAbstractAxis* a : chart_->axes(Qt::Horizontal)) {
-        auto* ax = qobject_cast<QCategoryAxis*>(a);
-        if (!ax) continue;
-        for (const QString& l : ax->categoriesLabels()) ax->remove(l);
-        const double lo = xMin();
-        double hi = xMax();
-        if (!(hi > lo)) hi = lo + 1;
-        ax->setRange(lo, hi);
-        ax->setStartValue(lo);
-        for (const auto& [v, text] : xTicks()) ax->append(text, v);
-    }
+    QCategoryAxis* ax = axisX_;
+    for (const QString& l : ax->categoriesLabels()) ax->remove(l);
+    const double lo = xMin();
+    double hi = xMax();
+    if (!(hi > lo)) hi = lo + 1;
+    ax->setRange(lo, hi);
+    ax->setStartValue(lo);
+    for (const auto& [v, text] : xTicks()) ax->append(text, v);
 }
 
 void Chart::rebuild() {
     QChart* ch = chart_;
     ch->removeAllSeries();
-    for (QAbstractAxis* a : ch->axes()) {
-        ch->removeAxis(a);
-        delete a;
-    }
+    QCategoryAxis* ax = axisX_;
+    updateXAxis();
     const double lo = xMin();
     double hi = xMax();
     if (!(hi > lo)) hi = lo + 1;
-    auto* ax = new QCategoryAxis;
-    ax->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    ax->setRange(lo, hi);
-    ax->setStartValue(lo);
     int right = 8;
-    for (const auto& [v, text] : xTicks()) {
-        ax->append(text, v);
-        // A time label centred near the plot's right edge keeps room for its right half.
+    // A time label centred near the plot's right edge keeps room for its right half.
+    for (const auto& [v, text] : xTicks())
         if (hi - v < (hi - lo) / 4)
             right = std::max(right, QFontMetrics(ax->labelsFont()).horizontalAdvance(text) / 2 + 4);
-    }
-    ch->addAxis(ax, Qt::AlignBottom);
     if (ch->margins().right() != right) {
         QMargins m = ch->margins();
         m.setRight(right);
@@ -97,7 +85,8 @@ void Chart::rebuild() {
 
     for (int g = 1; g <= 2; ++g) {
         ChartGroup& gr = group(g);
-        auto* ay = new QValueAxis;
+        QValueAxis* ay = axisY_[size_t(g - 1)];
+        ay->setVisible(true);
         ay->setTitleText(gr.axisTitle);
         ay->setLabelFormat(g == 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
         double ylo = std::numeric_limits<double>::max(), yhi = std::numeric_limits<double>::lowest();
@@ -111,11 +100,11 @@ void Chart::rebuild() {
         if (nothingDrawn) ylo = 0, yhi = 1;
         if (gr.type != ChartType::Plot) ylo = std::min(ylo, 0.0), yhi = std::max(yhi, 0.0);
         if (yhi - ylo < 1e-9) ylo -= 1, yhi += 1;
+        ay->setTickCount(yTicks_);
         ay->setRange(ylo, yhi);
         ay->applyNiceNumbers();
         gr.yMin = ay->min();
         gr.yMax = ay->max();
-        ch->addAxis(ay, g == 1 ? Qt::AlignLeft : Qt::AlignRight);
         if (g == 2 && gr.fields.isEmpty()) ay->setVisible(!gr.axisTitle.isEmpty());
         // A second axis without a value in view would only show a made-up scale.
         if (g == 2 && !gr.fields.isEmpty() && nothingDrawn) ay->setVisible(false);

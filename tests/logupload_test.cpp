@@ -4,9 +4,12 @@
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "logs/frmupload.h"
+#include "platform/Chart.h"
 #include "platform/Ui.h"
 #include "tests/support/LinkedUnit.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTest>
@@ -217,6 +220,65 @@ TEST_F(Uploads, RowsAfterAnUploadAndItsProgress) {
         }
         // The unit has handed everything over: a request of new records finds nothing.
         EXPECT_EQ(unitLog().newMark, unitLog().records.size());
+        u.stop();
+    }
+}
+
+// The screen paints the chart when it likes: while a box is up (whose own event loop holds
+// back the deletes the last code asked for), or as a window that closed over it (the progress
+// box) uncovers it. A picture painted then is what the window keeps showing.
+TEST_F(Uploads, ChartOnScreenAfterAnUploadIsTheChartAsItStands) {
+    struct Case {
+        const char* name;
+        bool fresh;
+        std::vector<QVariant> before;
+    };
+    const QString d = QStringLiteral("01/01/2026 09:00:00");
+    const Case cases[] = {
+        {"new records into the blank row", true, {}},
+        {"new records behind stored rows", true, {d, d}},
+        {"all records over stored rows", false, {d, d, d}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start(Log::Data));
+        addRows(c.before);
+        records(6);
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto* history = static_cast<frmhistory*>(w);
+        // No channel chosen: the pressure axis shows its title alone.
+        ASSERT_EQ(history->Chart->label(5).text.trimmed(), QStringLiteral("No Channel Selected"));
+        ASSERT_TRUE(history->Chart->group(2).fields.isEmpty());
+        ASSERT_TRUE(history->Chart->isVisible());
+        const QPointer<platform::Chart> chart = history->Chart;
+        auto paintNow = [chart] {
+            if (chart) chart->repaint();
+        };
+        u.program->ui.whileOpen = [paintNow](const platform::RecordingUi::Box&) { paintNow(); };
+        struct Uncovered : QObject {
+            std::function<void()> paint;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Hide && qobject_cast<frmupload*>(o)) paint();
+                return false;
+            }
+        } uncovered;
+        uncovered.paint = paintNow;
+        qApp->installEventFilter(&uncovered);
+        runUpload(c.fresh ? w->uploadnew : w->upload);
+        qApp->removeEventFilter(&uncovered);
+        u.program->ui.whileOpen = nullptr;
+        ASSERT_TRUE(w && idle(*w, *u.program)) << titles().join(',').toStdString();
+        testing_support::flushDeletes();
+        ASSERT_FALSE(chart->xTicks().empty());
+        EXPECT_NE(chart->xTicks().front().second.trimmed(), QString());  // the log's times
+        // What the window shows is the chart as drawn afresh (as Copy Picture draws it).
+        const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = chart->picture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0);
         u.stop();
     }
 }
