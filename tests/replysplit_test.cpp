@@ -105,7 +105,7 @@ TEST_F(SplitScreen, ANoticeInTheSameReadAsAScreenIsActedOn) {
     ASSERT_TRUE(pumpUntil([&] { return program->forms->find<frmalarm>() != nullptr; }));
     ASSERT_EQ(seen.size(), 2) << seen.join("\n").toStdString();
     EXPECT_EQ(seen[0], "frmfront.Front_do:" + QString::fromLatin1(screen));
-    EXPECT_EQ(seen[1], "frmalarm.uploadnew_Click:");
+    EXPECT_EQ(seen[1], "UnitLine.newAlarmsWanted:");
     EXPECT_EQ(program->forms->find<frmfront>(), nullptr);
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto& f : unit->frames())
