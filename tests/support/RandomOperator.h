@@ -1526,7 +1526,7 @@ private:
             unitsim::ParamEcho& writes = u_->unit->setpointWrites;
             const int n = int(writes.writes.size());  // this write's, answered after this
             ++tally_["set point writes"];
-            if (n % 3 == 2 && writes.next.empty()) {
+            if (n % 3 == 0 && writes.next.empty()) {
                 unitsim::ParamEcho::Echo e = writes.standing;
                 e.changeAt = (n * 7 + 3) % int(unitsim::ParamEcho::echoOf(f.body).size());
                 writes.next.push_back(e);
