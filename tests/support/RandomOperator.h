@@ -1520,15 +1520,21 @@ private:
             } else
                 newAlarmsActedOn("a request for new alarms");
         }
-        // Now and then a set point write's echo comes back with one character changed (line
-        // noise): the program must not accept it.
+        // Now and then a set point write's echo comes back with one character of its value
+        // changed (line noise): the program must not accept it.
         if (unitsim::ParamEcho::isWrite(f)) {
             unitsim::ParamEcho& writes = u_->unit->setpointWrites;
             const int n = int(writes.writes.size());  // this write's, answered after this
             ++tally_["set point writes"];
             if (n % 3 == 0 && writes.next.empty()) {
                 unitsim::ParamEcho::Echo e = writes.standing;
-                e.changeAt = (n * 7 + 3) % int(unitsim::ParamEcho::echoOf(f.body).size());
+                // The value's first character (the echo is function, channel, element, flag,
+                // value, each ended by a comma): any change must stop it being accepted.
+                const QByteArray echo = unitsim::ParamEcho::echoOf(f.body);
+                int at = 0;
+                for (int commas = 0; at < echo.size() && commas < 4; ++at)
+                    if (echo[at] == ',') ++commas;
+                e.changeAt = at < echo.size() ? at : 0;
                 writes.next.push_back(e);
                 changedEcho_ = n;
                 trouble();
