@@ -105,8 +105,8 @@ public:
         bool cutReloadThenNewStoredOnce = true;
         // A set point write whose echo came back changed is never accepted ("X").
         bool changedEchoRefused = true;
-        // The same for a log or alarm upload: once the unit has read one of its requests it hears
-        // nothing but those (and the line's end) until the upload ends.
+        // Once the unit has read a request of a log or alarm upload it hears nothing but that
+        // upload's requests (and the line's end) until the upload ends.
         bool uploadsAloneOnTheLine = true;
         // The front panel window shows a screen the unit sent, line for line.
         bool frontPanelShowsUnitScreen = true;
@@ -2317,11 +2317,11 @@ private:
         std::string stamp, box;
     };
     std::map<Work, GaveUp> gaveUp_;
+    int changedEcho_ = -1;           // the unit's set point write whose echo it sent changed
+    bool uploadHeard_ = false;       // the unit has read a request of the log or alarm upload running
+    std::set<QStringList> screens_;  // every screen the unit answered a front panel key with
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
-    int changedEcho_ = -1;
-    bool uploadHeard_ = false;  // the unit has read a request of the log or alarm upload running
-    std::set<QStringList> screens_;  // every screen the unit answered a front panel key with  // the unit's set point write whose echo it sent changed
     std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};  // owns the timer that ends the unit's busy spell
 };
 
