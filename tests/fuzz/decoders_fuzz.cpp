@@ -1,7 +1,8 @@
 // Every reply decoder and echo check on arbitrary text and on whole replies of the simulated unit
 // cut, padded and written over: nothing may crash, hang or read outside the reply. The channel
 // upload record's fields stay within their widths and the unit's own record is as long as the
-// reader expects; the unit's own echo of each kind of write and of a download record is taken,
+// reader expects; the unit's own echo of each kind of write and of a download record is taken
+// (a write's through the window's two hidden boxes, as its check takes it),
 // and so is its identity record; the download record the program builds is one the unit reads;
 // a stored data log reading keeps its value to a tenth; the unit's own status replies are read
 // whole and its screen is as long as the reader expects; a description the check lets through
@@ -34,6 +35,8 @@
 #include "status/tables/PlantStatus.h"
 #include "status/tables/TemperatureStatus.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
@@ -224,6 +227,21 @@ const Made& valid(int decoder, uint8_t settings) {
     return it->second;
 }
 
+// A set point, list or load shedding write's echo check: the reply copied into the window's
+// hidden reply box and compared with the echo its other hidden box expects. The boxes need an
+// application; no window shows.
+bool echoAcceptedByBoxes(const QString& reply, const QString& expected) {
+    static int argc = 1;
+    static char name[] = "decoders_fuzz";
+    static char* argv[] = {name, nullptr};
+    static const bool offscreen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    static QLineEdit received, sent;
+    (void)offscreen;
+    sent.setText(expected);
+    return paramwrite::echoAccepted(reply, &received, &sent);
+}
+
 QByteArray edited(QByteArray r, const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 2 < size; i += 3) {
         const int at = r.isEmpty() ? 0 : int(data[i + 1]) * int(r.size()) / 256;
@@ -348,8 +366,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case SetpointEcho:
     case ListEcho:
     case LoadShedEcho:
-    case DownloadEcho:
         // The unit's echo is taken; anything else only when it is the same text.
+        if (echoAcceptedByBoxes(reply, own.expected) != (reply == own.expected)) std::abort();
+        if (unitsOwn && reply != own.expected) std::abort();
+        break;
+    case DownloadEcho:
         if (paramwrite::echoMatches(own.expected, reply) != (reply == own.expected)) std::abort();
         if (unitsOwn && reply != own.expected) std::abort();
         break;
