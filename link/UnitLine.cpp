@@ -16,14 +16,6 @@ constexpr int kPollPendingMs = 8000;
 
 bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
 
-// Hands the line's event to the window that takes its kind (traced as the reader traces).
-void deliver(UnitLine& line, ReplyKind kind, const QString& text = {}) {
-    if (const auto r = line.forms.replies.route(kind)) {
-        if (line.traceDispatch && !r->name.isEmpty()) line.traceDispatch(r->name);
-        r->take(text);
-    }
-}
-
 }  // namespace
 
 UnitLine::UnitLine(Forms& f) : forms(f) {

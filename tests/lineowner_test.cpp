@@ -9,9 +9,12 @@
 #include "logs/frmhistory.h"
 #include "platform/Ui.h"
 #include "status/tables/frmstatusp.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/LinkedUnit.h"
 #include "tests/support/UnitChannels.h"
 
+#include <QApplication>
+#include <QTabWidget>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -188,6 +191,59 @@ TEST_F(ConnectAgain, WaitsWhileATransferHoldsTheLine) {
     EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
     EXPECT_EQ(channelsDifferingFromUnit(), 0);
     EXPECT_TRUE(runUntil([&] { return sel->Label1[2]->text() == "Connected To"; }, 10000));
+}
+
+// ---------------------------------------------------------------- a stopped table under the guard's box
+
+class GuardOverThePlantTable : public ::testing::Test, protected LineOwner {};
+
+// A set point written in the channel window while the plant table polls: the table is stopped
+// and "Current Status Active" says so. Pressed just after a plant reply, with the table's
+// compressor request of that reply still to go: under the box, time going on, the unit reads
+// nothing of the stopped table.
+TEST_F(GuardOverThePlantTable, TheStoppedTableAsksNothingUnderTheBox) {
+    ASSERT_NO_FATAL_FAILURE(openSideBySide());
+    frmstatusp* p = program->forms->find<frmstatusp>();
+    ASSERT_TRUE(p);
+    p->startstatus->click();
+    // A plant reply has just been read whole: its highlight runs, the compressor request after it.
+    const int polls = unit->plant.polls;
+    ASSERT_TRUE(runUntil([&] { return unit->plant.polls > polls; }, 20000, 10));
+    ASSERT_TRUE(runUntil([&] { return p->cycle->highlight->Enabled(); }, 10000, 10));
+    ASSERT_TRUE(p->stopstatus->isEnabled());
+    // A channel's high alarm delay, its low alarm delay the control the pointer passes to.
+    constexpr int kHighAlarmDelay = 43, kLowAlarmDelay = 44;
+    c->Command1[5]->click();
+    c->Text20->setFocus();
+    QLineEdit* box = c->Text1[kHighAlarmDelay];
+    ASSERT_TRUE(box);
+    for (QTabWidget* strip : c->findChildren<QTabWidget*>())
+        for (int page = 0; page < strip->count(); ++page)
+            if (strip->widget(page)->isAncestorOf(box)) strip->setCurrentIndex(page);
+    const QString value = QString::number(box->text().toInt() + 1);
+    size_t readBeforeBox = 0;
+    std::vector<unitsim::Frame> underBox;
+    bool boxShown = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("Current Status Active") || boxShown) return;
+        boxShown = true;
+        readBeforeBox = unit->frames().size();
+        run(3000, 50);
+        underBox.assign(unit->frames().begin() + std::ptrdiff_t(readBeforeBox), unit->frames().end());
+    };
+    frame->mdiArea->setActiveSubWindow(c->subWindow());
+    ASSERT_TRUE(testing_support::entry::activate(c));
+    testing_support::entry::hover(box);
+    testing_support::entry::typeOver(box, value);
+    testing_support::entry::leaveTo(c->Text1[kLowAlarmDelay]);
+    run(500, 50);
+    program->ui.whileOpen = nullptr;
+    ASSERT_TRUE(boxShown) << program->ui.titles().join(", ").toStdString() << " box " << box->objectName().toStdString()
+                          << " now " << box->text().toStdString() << " typed " << value.toStdString() << " focus "
+                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_FALSE(p->stopstatus->isEnabled());
+    for (const unitsim::Frame& f : underBox)
+        ADD_FAILURE() << "the unit read " << f.preamble << " \"" << f.body.toStdString() << "\" under the box";
 }
 
 // ---------------------------------------------------------------- unit events end the work

@@ -179,6 +179,12 @@ bool PollCycle::stopstatus_Click() {
     watchdogWaits_ = false;
     period->setEnabled(false);
     resend->setEnabled(false);
+    // The last reply's highlight ends now, without the request that follows it: a stopped table
+    // asks nothing more (under the guard's box, nothing at all may go out).
+    if (highlight->Enabled()) {
+        highlight->setEnabled(false);
+        c_.paintLastUpdate(colours::kPaleYellow);
+    }
     c_.stop->setEnabled(false);
     c_.start->setEnabled(true);
     c_.now->setEnabled(true);
