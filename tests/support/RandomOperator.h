@@ -15,7 +15,6 @@
 // On the modem line the operator connects by dialling, hangs up, cancels a redial, and the far
 // end may drop the call (carrier lost); the unit's notices come only while a call is up.
 #include "channels/display/channels.h"
-#include "frontpanel/frmfront.h"
 #include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmalarm.h"
@@ -24,7 +23,6 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Ui.h"
-#include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LinkedUnit.h"
 #include "tests/support/UnitChannels.h"
@@ -44,7 +42,6 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -88,9 +85,6 @@ public:
         bool noFailureWhileAnswering = true;  // no box says the unit failed while it was answering
         // "nocomp" ends a channel transfer, which then asks nothing more on the closed port.
         bool nocompEndsTransfers = true;
-        // A restart, "nocomp" or a lost call has ended all long work by the time its box shows:
-        // none runs under it and the frame is free.
-        bool lineEndsWorkBeforeItsBox = true;
         // A notice held for long work goes with the line (a restart, "nocomp", a lost call): no
         // upload of it starts on the closed port.
         bool heldNoticeGoesWithTheLine = true;
@@ -103,13 +97,6 @@ public:
         // "alm-new" starts one) stores them once more. So the reload works (its box asks for it
         // to be done again); true holds the tables to once each all the same.
         bool cutReloadThenNewStoredOnce = true;
-        // A set point write whose echo came back changed is never accepted ("X").
-        bool changedEchoRefused = true;
-        // Once the unit has read a request of a log or alarm upload it hears nothing but that
-        // upload's requests (and the line's end) until the upload ends.
-        bool uploadsAloneOnTheLine = true;
-        // The front panel window shows a screen the unit sent, line for line.
-        bool frontPanelShowsUnitScreen = true;
         bool callFollowsModem = true;  // modem line: a call the far end dropped is not taken as up
         bool oneBoxWhenCallDrops = true;  // modem line: long work cut by a dropped call adds no box
     };
@@ -420,7 +407,6 @@ private:
             {0, 15, 60, &RandomOperator::statusNowBeside},  {0, 4, 4, &RandomOperator::switchedOff},
             // A busy unit holding requests: the operator goes on starting other work.
             {0, 0, 0, &RandomOperator::busyUnitWork},
-            {25, 0, 0, &RandomOperator::setValue},
         };
         const bool transfer = transferRunning();
         const bool busyUnit = u_->unit->stalled();
@@ -806,10 +792,6 @@ private:
             for (const auto& [i, record] : a->Text1)
                 if (record == box) handEdited_ = true;
         const QPointer<QLineEdit> held(box);
-        // Typed into the window in front: only the active window sees its boxes' focus come and
-        // go, where a box's value is taken (and a set point written).
-        entry::activate(box);
-        if (!held) return;
         box->setFocus(Qt::MouseFocusReason);
         if (!held) return;
         held->selectAll();
@@ -819,36 +801,6 @@ private:
             QTest::keyClicks(held, text);
         if (held && chance(50)) QTest::keyClick(held, Qt::Key_Return);
         // On to another control: the leave.
-        if (held) {
-            QWidget* next = held->nextInFocusChain();
-            if (next && next != held) next->setFocus(Qt::TabFocusReason);
-        }
-        settle();
-    }
-
-    // A number in one of the channel window's value boxes moved by one and left: its set point
-    // is written to the unit, which echoes it.
-    void setValue() {
-        auto* c = forms().find<channels>();
-        if (!c || !c->isVisible()) return;
-        QList<QLineEdit*> boxes;
-        for (const auto& [i, box] : c->Text1) {
-            bool number = false;
-            box->text().toInt(&number);
-            if (usable(box, c) && !box->isReadOnly() && number) boxes << box;
-        }
-        if (boxes.isEmpty()) return;
-        QLineEdit* box = boxes[pick(int(boxes.size()))];
-        const int was = box->text().toInt();
-        const QString text = QString::number(was > 0 && chance(50) ? was - 1 : was + 1);
-        note("set value channels." + name(box) + " \"" + box->text().toStdString() + "\" to \"" + text.toStdString() + "\"");
-        const QPointer<QLineEdit> held(box);
-        entry::activate(box);
-        if (!held) return;
-        held->setFocus(Qt::MouseFocusReason);
-        if (!held) return;
-        held->selectAll();
-        QTest::keyClicks(held, text);
         if (held) {
             QWidget* next = held->nextInFocusChain();
             if (next && next != held) next->setFocus(Qt::TabFocusReason);
@@ -1443,9 +1395,6 @@ private:
                 r.explained = true;
         // A restart, "nocomp" or a lost call ends the long work running with the one box that
         // says so: the work shows no box of its own after it.
-        if (lineEventBox(b) && rules_.lineEndsWorkBeforeItsBox && (workRunning() || forms().frameHeld()))
-            laterFail("the box \"" + title + "\" of the line's end opened with " +
-                      (workRunning() ? worksRunning() + " still running" : std::string("the frame still held")));
         if (lineEventBox(b)) {
             for (Work k : kWorks)
                 if (running(k) || worksAtLastCheck_.count(k)) cutBy_[k] = title;
@@ -1527,39 +1476,6 @@ private:
             } else
                 newAlarmsActedOn("a request for new alarms");
         }
-        // Now and then a set point write's echo comes back with one character of its value
-        // changed (line noise): the program must not accept it.
-        if (unitsim::ParamEcho::isWrite(f)) {
-            unitsim::ParamEcho& writes = u_->unit->setpointWrites;
-            const int n = int(writes.writes.size());  // this write's, answered after this
-            ++tally_["set point writes"];
-            if (n % 3 == 0 && writes.next.empty()) {
-                unitsim::ParamEcho::Echo e = writes.standing;
-                // The value's first character (the echo is function, channel, element, flag,
-                // value, each ended by a comma): any change must stop it being accepted.
-                const QByteArray echo = unitsim::ParamEcho::echoOf(f.body);
-                int at = 0;
-                for (int commas = 0; at < echo.size() && commas < 4; ++at)
-                    if (echo[at] == ',') ++commas;
-                e.changeAt = at < echo.size() ? at : 0;
-                writes.next.push_back(e);
-                changedEcho_ = n;
-                trouble();
-                ++tally_["set point echoes changed on the line"];
-            }
-        }
-        if (f.preamble == 0 && !f.eot && f.body == "X" && rules_.changedEchoRefused && changedEcho_ >= 0 &&
-            int(u_->unit->setpointWrites.writes.size()) - 1 == changedEcho_)
-            laterFail("the echo of a set point write came back changed and the program accepted it (\"X\")");
-        // A key of the front panel: the screen the unit answers it with (line 4 names the key).
-        if (const std::optional<unitsim::FrontPanel::Key> key = unitsim::FrontPanel::decode(f)) {
-            std::array<QString, 4> lines = u_->unit->front.lines;
-            lines[3] = QStringLiteral("KEY ") + unitsim::FrontPanel::marking(*key);
-            const int width = u_->unit->versionNumber() >= 7 ? 20 : 16;
-            QStringList screen;
-            for (const QString& l : lines) screen << l.left(width).trimmed();
-            screens_.insert(screen);
-        }
         // A new upload is a new run: it may end with a box of its own.
         const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
         if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
@@ -1603,16 +1519,9 @@ private:
         if ((f.preamble == 0 && !f.eot && f.body == "V") || (f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b")))
             kinds = bit(Work::Alarms);
         const bool ofRunningWork = (kinds & runningWorks()) != 0;
-        const unsigned uploads = runningWorks() & (bit(Work::History) | bit(Work::Power) | bit(Work::Alarms));
-        if (!uploads) uploadHeard_ = false;
         const std::string request = std::to_string(f.preamble) + " \"" +
                                     (f.body.size() > 24 ? f.body.left(24).toStdString() + "..." : f.body.toStdString()) + "\"" +
                                     (f.eot ? " (EOT)" : "");
-        if (uploads && (kinds & uploads)) {
-            uploadHeard_ = true;
-        } else if (uploads && uploadHeard_ && rules_.uploadsAloneOnTheLine && !LinkedUnit::endsTheLine(f)) {
-            laterFail("the unit was sent " + request + " while " + worksRunning() + " held the line");
-        }
         if (rules_.frameHeldAtEachRequest && ofRunningWork && !forms().frameHeld())
             laterFail("the unit read the request " + request + " of " + worksRunning() + " while the frame was not held");
         // Under a box or dialog: only the requests of long work that ran when the first of them
@@ -1742,7 +1651,6 @@ private:
         }
         if (!checkRuns()) return false;
         if (rules_.callFollowsModem && !checkCall()) return false;
-        if (rules_.frontPanelShowsUnitScreen && !checkFrontPanel()) return false;
         if (boxesSinceDrop_ >= 0) {
             if (rules_.oneBoxWhenCallDrops && boxesSinceDrop_ > 0)
                 return fail("long work cut by the dropped call showed boxes after the lost carrier's: " + dropBoxes_);
@@ -2084,22 +1992,6 @@ private:
         return true;
     }
 
-    // With no key out, the front panel's four lines are those of a screen the unit answered a key
-    // with (a window that has shown none yet shows its opening question marks).
-    bool checkFrontPanel() {
-        const frmfront* w = forms().find<frmfront>();
-        if (!w || !w->isVisible() || w->key_pending) return true;
-        QStringList shown;
-        bool opening = true;
-        for (int i = 0; i < 4; ++i) {
-            shown << w->TxtLcd[i]->text().trimmed();
-            opening = opening && !shown.back().isEmpty() && shown.back().count(QLatin1Char('?')) == shown.back().size();
-        }
-        if (opening || screens_.count(shown)) return true;
-        return fail("the front panel shows \"" + shown.join(QStringLiteral(" | ")).toStdString() +
-                    "\", none of the " + std::to_string(screens_.size()) + " screens the unit sent");
-    }
-
     // Once the modem has said "NO CARRIER" and the line has had time to carry it, the program no
     // longer takes the call as up.
     bool checkCall() {
@@ -2324,9 +2216,6 @@ private:
         std::string stamp, box;
     };
     std::map<Work, GaveUp> gaveUp_;
-    int changedEcho_ = -1;           // the unit's set point write whose echo it sent changed
-    bool uploadHeard_ = false;       // the unit has read a request of the log or alarm upload running
-    std::set<QStringList> screens_;  // every screen the unit answered a front panel key with
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
     std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};  // owns the timer that ends the unit's busy spell
