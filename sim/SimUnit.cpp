@@ -384,6 +384,14 @@ void SimUnit::pump()
     }
 }
 
+qint64 SimUnit::bytesQueuedEnd() const
+{
+    qint64 end = m_bytesWritten + m_unwritten.size();
+    for (const Chunk& c : m_queue)
+        end += c.bytes.size();
+    return end;
+}
+
 void SimUnit::dropPending()
 {
     ++m_sendGeneration;

@@ -108,6 +108,9 @@ public:
     // leaves them).
     qint64 bytesRead() const { return m_bytesRead; }
     qint64 bytesWritten() const { return m_bytesWritten; }
+    // Where what is sent now ends on the line, counted as bytesWritten() counts: behind every
+    // earlier send still waiting (a send kept back by holdNextAfter or gather() not counted).
+    qint64 bytesQueuedEnd() const;
     void clearLog();
 
     qint64 now() const;

@@ -280,6 +280,9 @@ struct LinkedUnit {
         if (::ioctl(int(port_->handle()), FIONREAD, &waiting) != 0) waiting = 0;
         return unread > 0 || waiting > 0;
     }
+    // How far into what the unit wrote (as bytesWritten() counts) the program's port has handed
+    // over; what went with a closed port's input counts as handed over.
+    qint64 programReadAt() const { return unitWroteBase_ + programRead_; }
     // Bytes the unit wrote that the program's port has not handed over nor holds: on their way
     // through the pseudo-terminal, where nothing shows them yet.
     bool unitBytesLanding() {

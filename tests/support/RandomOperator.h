@@ -187,7 +187,6 @@ private:
         cutBy_.clear();
         worksAtLastCheck_.clear();
         notices_.clear();
-        lastActSeq_ = 0;
         operatorAsks_ = 0;
         deferredAsk_ = false;
         workAtLastCheck_ = false;
@@ -245,6 +244,8 @@ private:
         };
         u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
         u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
+        UnitLine& line = UnitLine::of(forms());
+        QObject::connect(&line, &UnitLine::newAlarmsWanted, &line, [this] { actReadAt_ = u_->programReadAt(); });
         if (trace_)
             UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
                 std::cout << "[ LINE ] " << steps_ << ": read by " << name.toStdString() << "\n" << std::flush;
@@ -1110,10 +1111,8 @@ private:
             if (logged) unit.alarmLog.records.push_back(nextAlarm());
             const bool heard = programHears();
             note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
-            if (heard) {
-                notices_.push_back({++seq_, now(), false});
-            }
             unit.newAlarmNotice();
+            if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
             break;
         }
         case Restart:
@@ -1178,8 +1177,8 @@ private:
         if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
         const bool heard = programHears();
         note(std::string("unit: alm-new (an alarm logged), then silent after 1 more") + (heard ? "" : " (not heard)"));
-        if (heard) notices_.push_back({++seq_, now(), false});
         unit.newAlarmNotice();
+        if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
         trouble();
         silent_ = true;
         transferCountdown_ = 1;
@@ -1417,9 +1416,9 @@ private:
         }
         if (b.title == QLatin1String("Update Not Completed") && (workRunning() || workAtLastCheck_)) garbled_ = true;
         // A notice acted on by its box.
-        if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box");
+        if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box", u_->programReadAt());
         if (b.title == QLatin1String("Current Status Active") && !notices_.empty() && operatorAsks_ == 0)
-            newAlarmsActedOn("the \"Current Status Active\" box");
+            newAlarmsActedOn("the \"Current Status Active\" box", u_->programReadAt());
         // The lost carrier told while long work still holds the frame: that work must end
         // without a box of its own.
         if (boxesSinceDrop_ >= 0) {
@@ -1474,7 +1473,7 @@ private:
                 deferredAsk_ = false;
                 notices_.clear();
             } else
-                newAlarmsActedOn("a request for new alarms");
+                newAlarmsActedOn("a request for new alarms", actReadAt_);
         }
         // A new upload is a new run: it may end with a box of its own.
         const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
@@ -1525,24 +1524,33 @@ private:
         if (rules_.frameHeldAtEachRequest && ofRunningWork && !forms().frameHeld())
             laterFail("the unit read the request " + request + " of " + worksRunning() + " while the frame was not held");
         // Under a box or dialog: only the requests of long work that ran when the first of them
-        // opened, and runs still; the line's own end (a restart's hang-up) is no request.
+        // opened, and runs still; the line's own end (a restart's hang-up) is no request, nor the
+        // "X" that takes a set point's right echo (its write went out before the box, or this
+        // rule has failed on the write itself).
+        const bool echoTaken = f.preamble == 0 && !f.eot && f.body == "X";
         if (rules_.quietUnderBoxes && !openMarks_.empty() && u_->unit->bytesRead() > openMarks_.front().written &&
-            !(kinds & runningWorks() & openMarks_.front().works) && !LinkedUnit::endsTheLine(f))
+            !(kinds & runningWorks() & openMarks_.front().works) && !LinkedUnit::endsTheLine(f) && !echoTaken)
             laterFail("the unit was sent " + request + " while " + openMarks_.front().what + " was open (" +
                       std::to_string(u_->unit->bytesRead() - openMarks_.front().written) + " bytes after it opened)");
         if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
             u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
     }
 
-    // An act on a notice answers every notice heard before it (the program holds one flag for
-    // them); an act with no notice heard since the last is a notice acted on twice.
-    void newAlarmsActedOn(const std::string& how) {
-        if (notices_.empty()) {
-            if (rules_.noticeActedOnOnce) laterFail(how + " with no notice waiting: a notice acted on twice");
+    // An act on a notice answers every notice the program had read when it acted (it holds one
+    // flag for them; `readAt` is how far into the unit's output it had read): one still on its
+    // way then is acted on again later. An act with no notice read since the last is a notice
+    // acted on twice. A notice the line's going may have taken counts as read.
+    void newAlarmsActedOn(const std::string& how, qint64 readAt) {
+        const auto unread = std::find_if(notices_.begin(), notices_.end(),
+                                         [&](const Notice& n) { return !n.droppable && n.end > readAt; });
+        if (unread == notices_.begin()) {
+            if (rules_.noticeActedOnOnce)
+                laterFail(how + " with no notice " + (notices_.empty() ? "waiting" : "read yet") +
+                          ": a notice acted on twice");
             return;
         }
         const Notice n = notices_.front();
-        notices_.clear();
+        notices_.erase(notices_.begin(), unread);
         for (const OpenBox& b : boxes_) {
             if (n.seq < b.seq && b.endsWork && rules_.noticeAfterWorkBoxes)
                 laterFail("a notice held for long work was acted on (" + how + ") under the box \"" + b.title +
@@ -1550,7 +1558,6 @@ private:
             else if (rules_.noticeWaitsUnderWorkBoxes)
                 laterFail("a notice was acted on (" + how + ") under the box \"" + b.title + "\"");
         }
-        lastActSeq_ = ++seq_;
         ++tally_["notices acted on"];
     }
 
@@ -1979,10 +1986,9 @@ private:
         const qint64 t = now();
         if (busy || !programHears() || u_->program->ui.openBoxes() > 0) lineBusyAt_ = t;
         if (!rules_.noticeActedOnOnce) return true;
-        // The first notice that came after the last act on one, and that the line's going did
-        // not excuse.
+        // The first notice not acted on yet that the line's going did not excuse.
         for (const Notice& n : notices_) {
-            if (n.seq < lastActSeq_ || n.droppable) continue;
+            if (n.droppable) continue;
             const qint64 waited = t - std::max(n.at, lineBusyAt_);
             if (waited > kNoticeGraceMs)
                 return fail("a notice (\"alm-new\") came " + std::to_string(t - n.at) +
@@ -2162,9 +2168,10 @@ private:
         quint64 seq;
         qint64 at;
         bool droppable;  // the line went since: it may be gone with it
+        qint64 end;      // where it ends in the unit's output
     };
     std::deque<Notice> notices_;  // heard, not acted on
-    quint64 lastActSeq_ = 0;
+    qint64 actReadAt_ = 0;  // how far into the unit's output the program had read at its last act
     qint64 lineBusyAt_ = 0;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
