@@ -85,6 +85,8 @@ public:
         bool noFailureWhileAnswering = true;  // no box says the unit failed while it was answering
         // "nocomp" ends a channel transfer, which then asks nothing more on the closed port.
         bool nocompEndsTransfers = true;
+        // A restart, "nocomp" or a lost call ends long work before the box that says so.
+        bool lineEndsWorkBeforeItsBox = true;
         // A notice held for long work goes with the line (a restart, "nocomp", a lost call): no
         // upload of it starts on the closed port.
         bool heldNoticeGoesWithTheLine = true;
@@ -1123,6 +1125,7 @@ private:
             break;
         case NoComp:
             note("unit: nocomp");
+            if (transferRunning()) ++tally_["nocomp in a channel transfer"];
             trouble();
             forgiveNotices();
             nocompAt_ = now();
@@ -1395,6 +1398,9 @@ private:
         // A restart, "nocomp" or a lost call ends the long work running with the one box that
         // says so: the work shows no box of its own after it.
         if (lineEventBox(b)) {
+            if (rules_.lineEndsWorkBeforeItsBox && workRunning())
+                laterFail(worksRunning() + " still ran when \"" + title + "\" opened (" + b.lines.value(0).toStdString() +
+                          "): the line's end ends long work before its box");
             for (Work k : kWorks)
                 if (running(k) || worksAtLastCheck_.count(k)) cutBy_[k] = title;
         } else {
