@@ -15,6 +15,7 @@
 // On the modem line the operator connects by dialling, hangs up, cancels a redial, and the far
 // end may drop the call (carrier lost); the unit's notices come only while a call is up.
 #include "channels/display/channels.h"
+#include "frontpanel/frmfront.h"
 #include "link/UnitLine.h"
 #include "logs/LogWindow.h"
 #include "logs/frmalarm.h"
@@ -264,6 +265,8 @@ private:
         if (u_->unit->stalled()) u_->unit->answerHeld();
         // The modem drops a call when the program's port goes (no DTR).
         if (u_->modem && u_->modem->state() != unitsim::ModemUnit::State::Command) u_->modem->carrierLost();
+        // What the old program wrote may still reach the unit: its acts went with its notices.
+        oldProgramWrote_ = programWrote();
         u_->program->clock.pump = nullptr;
         forgetProgram();
         u_->startAgain(false);
@@ -408,6 +411,7 @@ private:
             {40, 160, 200, &RandomOperator::unitEvent},    {20, 25, 25, &RandomOperator::closeWindow},
             {10, 5, 5, &RandomOperator::connect},          {120, 200, 200, &RandomOperator::passTime},
             {0, 15, 60, &RandomOperator::statusNowBeside},  {0, 4, 4, &RandomOperator::switchedOff},
+            {15, 5, 5, &RandomOperator::frontPanel},
             // A busy unit holding requests: the operator goes on starting other work.
             {0, 0, 0, &RandomOperator::busyUnitWork},
         };
@@ -471,8 +475,10 @@ private:
         }
         const int roll = pick(100);
         acted_ = false;
-        if (roll < 65) {
+        if (roll < 60) {
             targetWork();
+        } else if (roll < 68) {
+            frontPanel();
         } else if (roll < 80) {
             passTime();
         } else if (roll < 90) {
@@ -503,6 +509,8 @@ private:
         QWidget* owner = nullptr;
         if (least <= 3) {
             auto* c = forms().find<channels>();
+            // Often with the plant table open beside it, whose Now may be pressed meanwhile.
+            if ((!c || !c->isVisible()) && !m->statusp_open && chance(40)) return trigger("view", {m->mnustatuspon});
             if (!c || !c->isVisible()) return trigger("view", {m->mnuchannelson});
             b = least == 0 ? c->uploadall : least == 1 ? c->downloadall : least == 2 ? c->uploadchan : c->downloadchan;
             owner = c;
@@ -1230,6 +1238,7 @@ private:
     // A box on screen: the operator answers it, sometimes after a while in which the line and
     // the clock go on (and the unit may send something).
     void underBox(const platform::RecordingUi::Box& b) {
+        ++boxesSeen_;
         const std::string title = b.title.toStdString();
         remark("  box \"" + title + "\"");
         ++tally_["box " + title];
@@ -1461,6 +1470,105 @@ private:
         for (Notice& n : notices_) n.droppable = true;
     }
 
+    // ---------------------------------------------------------------- the front panel
+
+    // The front panel: opened, its keys pressed, its screen asked for now or every second, the
+    // updates stopped; now and then the plant's panel shows something else. A screen that came
+    // back with nothing in between (no unit event, box or line action) is shown as the unit sent
+    // it, field by field.
+    void frontPanel() {
+        auto* fp = forms().find<frmfront>();
+        if (!fp || !fp->isVisible()) {
+            trigger("view", {frame()->mnufronton});
+            fp = forms().find<frmfront>();
+            if (!fp || !fp->isVisible()) return;
+        }
+        // A few presses in a row: another window opened closes this one.
+        for (int n = 1 + pick(3); n > 0 && forms().isLoaded(fp) && fp->isVisible(); --n) {
+            const QPointer<frmfront> held(fp);
+            frontPanelPress(*fp);
+            if (!held) return;
+        }
+    }
+    void frontPanelPress(frmfront& front) {
+        frmfront* fp = &front;
+        unitsim::FrontPanel& panel = u_->unit->front;
+        if (chance(30)) {
+            static const char* const kWords[] = {"DEFROST", "COOLING", "ALARM HI", "SET POINT", "FAN ON", "DOOR OPEN"};
+            for (int i = 0; i < 3; ++i)
+                panel.lines[size_t(i)] = QString::fromLatin1(kWords[pick(int(std::size(kWords)))]) + QLatin1Char(' ') + QString::number(pick(300));
+            panel.ledValue = QString::number(-30 + pick(60)) + QLatin1Char('.') + QString::number(pick(10));
+            panel.channel = QString::number(1 + pick(216));
+            for (char& f : panel.flags) f = char('0' + pick(3));
+            note("unit: the front panel shows \"" + panel.lines[0].toStdString() + "\"");
+        }
+        QAbstractButton* b = nullptr;
+        const int roll = pick(100);
+        if (roll < 55) {
+            QList<QAbstractButton*> keys;
+            for (int i = 0; i < 16; ++i)
+                for (QAbstractButton* k : {static_cast<QAbstractButton*>(fp->LeftKey[i]), static_cast<QAbstractButton*>(fp->RightKey[i])})
+                    if (usable(k, fp)) keys << k;
+            if (!keys.isEmpty()) b = keys[pick(int(keys.size()))];
+        } else {
+            b = roll < 70 ? fp->Command1 : roll < 88 ? fp->CmdAutoStart : fp->CmdAutoStop;
+        }
+        if (!b || !usable(b, fp)) return;
+        const size_t keysBefore = panel.keys.size();
+        const qint64 troubleBefore = troubleAt_;
+        const quint64 boxesBefore = boxesSeen_;
+        note("front panel " + name(b) + " \"" + b->text().toStdString() + "\"");
+        const QPointer<frmfront> held(fp);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        settle();
+        if (!held) return;
+        advance(300 + pick(1500));
+        refreshTrouble();
+        if (!held || !forms().isLoaded(held) || held->key_pending || panel.keys.size() == keysBefore ||
+            troubleAt_ != troubleBefore || boxesSeen_ != boxesBefore || silent_ || u_->unit->stalled())
+            return;
+        ++tally_["front panel screens compared"];
+        const int width = u_->unit->versionNumber() >= 7 ? 20 : 16;
+        const auto fit = [](const QString& t, int n) { return t.leftJustified(n, QLatin1Char(' '), true); };
+        std::string wrong;
+        for (int i = 0; i < 4; ++i)
+            if (held->TxtLcd[i]->text() != fit(panel.lines[size_t(i)], width))
+                wrong += " line " + std::to_string(i + 1) + " \"" + held->TxtLcd[i]->text().toStdString() + "\" (the unit's \"" +
+                         fit(panel.lines[size_t(i)], width).toStdString() + "\")";
+        if (held->LedValue->text() != fit(panel.ledValue, 7))
+            wrong += " LED \"" + held->LedValue->text().toStdString() + "\" (\"" + panel.ledValue.toStdString() + "\")";
+        if (held->ChanNum->text() != fit(panel.channel, 5))
+            wrong += " channel \"" + held->ChanNum->text().toStdString() + "\" (\"" + panel.channel.toStdString() + "\")";
+        for (int k = 0; k < 8; ++k)
+            if ((held->panelColor(k) == held->white) != (panel.flags[size_t(k)] == '0'))
+                wrong += " lamp " + std::to_string(k + 1) + (panel.flags[size_t(k)] == '0' ? " lit" : " dark");
+        if (!wrong.empty()) laterFail("the front panel shows what the unit did not send:" + wrong);
+    }
+
+    // Automatic updates, once started, run until Stop is pressed or the window closes. Any
+    // press counts, the operator's own or a random click.
+    bool checkFrontUpdates() {
+        auto* fp = forms().find<frmfront>();
+        if (fp && fp != wiredFront_) {
+            wiredFront_ = fp;
+            QObject::connect(fp->CmdAutoStart, &QAbstractButton::clicked, fp, [this, fp] {
+                if (fp->CmdAutoStop->isEnabled()) updatingFront_ = fp;
+            });
+            QObject::connect(fp->CmdAutoStop, &QAbstractButton::clicked, fp, [this] { updatingFront_ = nullptr; });
+        }
+        if (!updatingFront_) return true;
+        if (!forms().isLoaded(updatingFront_)) {
+            updatingFront_ = nullptr;
+            return true;
+        }
+        if (!updatingFront_->Timer3->Enabled() || !updatingFront_->CmdAutoStop->isEnabled())
+            return fail("the front panel's automatic updates stopped with no Stop pressed (timer " +
+                        std::string(updatingFront_->Timer3->Enabled() ? "running" : "stopped") + ", Stop " +
+                        (updatingFront_->CmdAutoStop->isEnabled() ? "enabled" : "disabled") + ")");
+        ++tally_["steps with the front panel updating"];
+        return true;
+    }
+
     // ---------------------------------------------------------------- notices
 
     // Each request as the unit reads it: a request for new alarms is the operator's or a
@@ -1472,7 +1580,9 @@ private:
         if (f.preamble == 85 && f.eot && f.body == "b") {
             ++tally_["new alarms asked for"];
             if (trace_) remark("  (the unit is asked for new alarms)");
-            if (operatorAsks_ > 0) {
+            if (u_->unit->bytesRead() <= oldProgramWrote_) {
+                if (trace_) remark("  (by the program that was switched off)");
+            } else if (operatorAsks_ > 0) {
                 --operatorAsks_;
             } else if (deferredAsk_) {
                 // The put-off press and any notice heard meanwhile are one flag: one request.
@@ -1650,6 +1760,7 @@ private:
         }
         if (const std::string w = closedWindowTimer(); !w.empty())
             return fail("a timer of the closed window " + w + " is running");
+        if (!checkFrontUpdates()) return false;
         const bool work = workRunning();
         const bool held = f.frameHeld();
         if (rules_.frameFollowsWork) {
@@ -2163,6 +2274,8 @@ private:
     bool workAtLastCheck_ = false;
     std::vector<OpenBox> boxes_;
     quint64 seq_ = 0;
+    quint64 boxesSeen_ = 0;
+    QPointer<frmfront> wiredFront_, updatingFront_;
     // The unit's trouble: the last unit event or line action, silence, the last "nocomp".
     qint64 troubleAt_ = 0, nocompAt_ = 0;
     bool silent_ = false;
@@ -2177,7 +2290,8 @@ private:
         qint64 end;      // where it ends in the unit's output
     };
     std::deque<Notice> notices_;  // heard, not acted on
-    qint64 actReadAt_ = 0;  // how far into the unit's output the program had read at its last act
+    qint64 actReadAt_ = 0;
+    qint64 oldProgramWrote_ = -1;  // where what the last program wrote ends, as the unit reads  // how far into the unit's output the program had read at its last act
     qint64 lineBusyAt_ = 0;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
