@@ -80,7 +80,7 @@ class RandomOperator : public ::testing::TestWithParam<SeedRun> {};
 TEST_P(RandomOperator, EveryRuleHoldsUnderRandomWork) {
     const std::optional<SeedRun> run = asked(GetParam(), GetParam().seed == kSeeds[0].seed);
     if (!run) GTEST_SKIP() << "the seed asked for runs in the first seed's test";
-    walk(*run, 150);
+    walk(*run, 180);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperator, ::testing::ValuesIn(kSeeds), [](const ::testing::TestParamInfo<SeedRun>& i) {

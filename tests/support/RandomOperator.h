@@ -190,6 +190,7 @@ private:
         cutBy_.clear();
         worksAtLastCheck_.clear();
         notices_.clear();
+        actBoxes_.clear();
         operatorAsks_ = 0;
         deferredAsk_ = false;
         workAtLastCheck_ = false;
@@ -248,7 +249,10 @@ private:
         u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
         u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
         UnitLine& line = UnitLine::of(forms());
-        QObject::connect(&line, &UnitLine::newAlarmsWanted, &line, [this] { actReadAt_ = u_->programReadAt(); });
+        QObject::connect(&line, &UnitLine::newAlarmsWanted, &line, [this] {
+            actReadAt_ = u_->programReadAt();
+            actBoxes_ = boxes_;
+        });
         if (trace_)
             UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
                 std::cout << "[ LINE ] " << steps_ << ": read by " << name.toStdString() << "\n" << std::flush;
@@ -475,9 +479,9 @@ private:
         }
         const int roll = pick(100);
         acted_ = false;
-        if (roll < 60) {
+        if (roll < 65) {
             targetWork();
-        } else if (roll < 68) {
+        } else if (roll < 72) {
             frontPanel();
         } else if (roll < 80) {
             passTime();
@@ -1431,9 +1435,9 @@ private:
         }
         if (b.title == QLatin1String("Update Not Completed") && (workRunning() || workAtLastCheck_)) garbled_ = true;
         // A notice acted on by its box.
-        if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box", u_->programReadAt());
+        if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box", u_->programReadAt(), boxes_);
         if (b.title == QLatin1String("Current Status Active") && !notices_.empty() && operatorAsks_ == 0)
-            newAlarmsActedOn("the \"Current Status Active\" box", u_->programReadAt());
+            newAlarmsActedOn("the \"Current Status Active\" box", u_->programReadAt(), boxes_);
         // The lost carrier told while long work still holds the frame: that work must end
         // without a box of its own.
         if (boxesSinceDrop_ >= 0) {
@@ -1589,7 +1593,7 @@ private:
                 deferredAsk_ = false;
                 notices_.clear();
             } else
-                newAlarmsActedOn("a request for new alarms", actReadAt_);
+                newAlarmsActedOn("a request for new alarms", actReadAt_, actBoxes_);
         }
         // A new upload is a new run: it may end with a box of its own.
         const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
@@ -1653,10 +1657,10 @@ private:
     }
 
     // An act on a notice answers every notice the program had read when it acted (it holds one
-    // flag for them; `readAt` is how far into the unit's output it had read): one still on its
-    // way then is acted on again later. An act with no notice read since the last is a notice
+    // flag for them; `readAt` is how far into the unit's output it had read, `openThen` the
+    // boxes open as it acted): one still on its way then is acted on again later. An act with no notice read since the last is a notice
     // acted on twice. A notice the line's going may have taken counts as read.
-    void newAlarmsActedOn(const std::string& how, qint64 readAt) {
+    void newAlarmsActedOn(const std::string& how, qint64 readAt, const std::vector<OpenBox>& openThen) {
         const auto unread = std::find_if(notices_.begin(), notices_.end(),
                                          [&](const Notice& n) { return !n.droppable && n.end > readAt; });
         if (unread == notices_.begin()) {
@@ -1667,7 +1671,7 @@ private:
         }
         const Notice n = notices_.front();
         notices_.erase(notices_.begin(), unread);
-        for (const OpenBox& b : boxes_) {
+        for (const OpenBox& b : openThen) {
             if (n.seq < b.seq && b.endsWork && rules_.noticeAfterWorkBoxes)
                 laterFail("a notice held for long work was acted on (" + how + ") under the box \"" + b.title +
                           "\" that ended it");
@@ -2291,6 +2295,7 @@ private:
     };
     std::deque<Notice> notices_;  // heard, not acted on
     qint64 actReadAt_ = 0;
+    std::vector<OpenBox> actBoxes_;  // the boxes open then
     qint64 oldProgramWrote_ = -1;  // where what the last program wrote ends, as the unit reads  // how far into the unit's output the program had read at its last act
     qint64 lineBusyAt_ = 0;
     int operatorAsks_ = 0;
