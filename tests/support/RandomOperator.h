@@ -190,7 +190,7 @@ private:
         cutBy_.clear();
         worksAtLastCheck_.clear();
         notices_.clear();
-        actBoxes_.clear();
+        lastAct_ = {};
         operatorAsks_ = 0;
         deferredAsk_ = false;
         workAtLastCheck_ = false;
@@ -250,8 +250,7 @@ private:
         u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
         UnitLine& line = UnitLine::of(forms());
         QObject::connect(&line, &UnitLine::newAlarmsWanted, &line, [this] {
-            actReadAt_ = u_->programReadAt();
-            actBoxes_ = boxes_;
+            lastAct_ = {u_->programReadAt(), boxes_};
         });
         if (trace_)
             UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
@@ -1490,12 +1489,11 @@ private:
         // A few presses in a row: another window opened closes this one.
         for (int n = 1 + pick(3); n > 0 && forms().isLoaded(fp) && fp->isVisible(); --n) {
             const QPointer<frmfront> held(fp);
-            frontPanelPress(*fp);
+            frontPanelPress(fp);
             if (!held) return;
         }
     }
-    void frontPanelPress(frmfront& front) {
-        frmfront* fp = &front;
+    void frontPanelPress(frmfront* fp) {
         unitsim::FrontPanel& panel = u_->unit->front;
         if (chance(30)) {
             static const char* const kWords[] = {"DEFROST", "COOLING", "ALARM HI", "SET POINT", "FAN ON", "DOOR OPEN"};
@@ -1593,7 +1591,7 @@ private:
                 deferredAsk_ = false;
                 notices_.clear();
             } else
-                newAlarmsActedOn("a request for new alarms", actReadAt_, actBoxes_);
+                newAlarmsActedOn("a request for new alarms", lastAct_.readAt, lastAct_.boxes);
         }
         // A new upload is a new run: it may end with a box of its own.
         const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
@@ -2294,9 +2292,13 @@ private:
         qint64 end;      // where it ends in the unit's output
     };
     std::deque<Notice> notices_;  // heard, not acted on
-    qint64 actReadAt_ = 0;
-    std::vector<OpenBox> actBoxes_;  // the boxes open then
-    qint64 oldProgramWrote_ = -1;  // where what the last program wrote ends, as the unit reads  // how far into the unit's output the program had read at its last act
+    // The program's last act on a notice: how far into the unit's output it had read, and the
+    // boxes open then.
+    struct LastAct {
+        qint64 readAt = 0;
+        std::vector<OpenBox> boxes;
+    } lastAct_;
+    qint64 oldProgramWrote_ = -1;  // where what the last program wrote ends, as the unit reads
     qint64 lineBusyAt_ = 0;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
