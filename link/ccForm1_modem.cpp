@@ -88,8 +88,16 @@ void ccForm1::Timer1_Timer() {
 }
 
 void ccForm1::Timer9_Timer() {
+    // Long work started as the call connected holds the line: the question would cut into it.
+    // It waits for the line, and so does the time-out on its answer.
+    UnitLine& line = UnitLine::of(forms);
+    if (!line.mayUse(this)) {
+        Timer9->restart(2000);
+        if (Timer4->Enabled()) Timer4->restart(40000);
+        return;
+    }
     Timer9->setEnabled(false);
-    MSComm1->Output("K");
+    line.send(this, "K");
 }
 
 void ccForm1::Timer4_Timer() {

@@ -193,6 +193,34 @@ TEST_F(ConnectAgain, WaitsWhileATransferHoldsTheLine) {
     EXPECT_TRUE(runUntil([&] { return sel->Label1[2]->text() == "Connected To"; }, 10000));
 }
 
+// On the modem line the unit is asked who it is two seconds after the call connects, and the call
+// is given up when it has not answered 40 s after. A transfer started in those two seconds holds
+// the line: the question and its time-out wait for it.
+TEST_F(ConnectAgain, TheIdentityQuestionOnTheModemLineWaitsForATransfer) {
+    modemLine = true;
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+    fillUnit(*unit, descriptorBounds(unitFile()));
+    // Long enough to outlast the time-out on the answer as well.
+    unit->transferDelayMs = 200;
+    testing_support::click(sel->dial_num);
+    ASSERT_TRUE(runUntil([&] { return sel->Timer9->Enabled(); }, modem->answerAfterMs + 5000, 50)) << "the call connects";
+    frame->mnuchannelson->trigger();
+    c = program->forms->find<channels>();
+    ASSERT_TRUE(c);
+    c->uploadall->click();
+    ASSERT_TRUE(transferring());
+    ASSERT_TRUE(sel->Timer9->Enabled()) << "pressed before the question is due";
+    const size_t first = unit->frames().size();
+    const qint64 began = program->clock.msecs();
+    ASSERT_TRUE(runUntil([&] { return !transferring(); }, 120000, 100));
+    ASSERT_GT(program->clock.msecs() - began, 42000) << "the transfer lasts past the question's time-out";
+    for (size_t i = first; i < unit->frames().size(); ++i)
+        EXPECT_NE(unit->frames()[i].body, "K") << "the identity question crossed the transfer";
+    EXPECT_TRUE(program->ui.titles().isEmpty()) << program->ui.titles().join(", ").toStdString();
+    EXPECT_EQ(channelsDifferingFromUnit(), 0);
+    EXPECT_TRUE(runUntil([&] { return dialled(); }, 10000)) << "the unit is asked who it is once the transfer is over";
+}
+
 // ---------------------------------------------------------------- a stopped table under the guard's box
 
 class GuardOverThePlantTable : public ::testing::Test, protected LineOwner {};
