@@ -1871,8 +1871,20 @@ private:
             g.stamp = stamp;
             const QList<QVariantList> rows = datedRows(g.file, logTable(k));
             if (rows == g.rows) continue;
+            // A data or power row's second column is its offset on the chart's time base, which
+            // Sort Data works out again for every row: no record changes with it.
+            const auto same = [k = k](const QVariantList& a, const QVariantList& b) {
+                if (k == Work::Alarms || a.size() != b.size()) return a == b;
+                for (qsizetype c = 0; c < a.size(); ++c)
+                    if (c != 1 && a[c] != b[c]) return false;
+                return true;
+            };
             qsizetype i = 0;
-            while (i < rows.size() && i < g.rows.size() && rows[i] == g.rows[i]) ++i;
+            while (i < rows.size() && i < g.rows.size() && same(rows[i], g.rows[i])) ++i;
+            if (i == rows.size() && i == g.rows.size()) {
+                g.rows = rows;
+                continue;
+            }
             const auto date = [](const QList<QVariantList>& in, qsizetype at) {
                 return at < in.size() ? in[at].value(0).toString().toStdString() : std::string("no row");
             };
