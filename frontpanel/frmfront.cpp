@@ -312,7 +312,7 @@ void frmfront::keyPress(bool left, int index) {
         ui().Beep();
         return;
     }
-    // Long work holds the line: the key is not sent and nothing waits for a screen.
+    // Long work holds the line or a box is open: the key is not sent and nothing waits for a screen.
     UnitLine& line = UnitLine::of(forms);
     if (!line.mayUse(this)) return;
     setPending(true);

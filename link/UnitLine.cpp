@@ -43,13 +43,21 @@ UnitLine& UnitLine::of(Forms& forms) {
 
 bool UnitLine::workHolds() const { return forms.frameHeld(); }
 
-bool UnitLine::mayUse(const QObject* asker) const { return !workHolds() || forms.holdsFrame(asker); }
+bool UnitLine::mayUse(const QObject* asker) const {
+    if (forms.holdsFrame(asker)) return true;
+    return !workHolds() && forms.ui.openBoxes() == 0;
+}
 
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, int answerMs) {
     if (!mayUse(asker)) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (answerMs > 0) reply_until_ = forms.clock.msecs() + answerMs;
     return Sent::Yes;
+}
+
+UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes) {
+    if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
+    return port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
 }
 
 bool UnitLine::replyOnTheLine() const { return reply_until_ > forms.clock.msecs(); }

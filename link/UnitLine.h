@@ -5,7 +5,9 @@
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
 //   transfer, the verification, a data, power or alarm upload) holds the line, only that work
 //   sends; any other request is not written (LineBusy) and its caller does nothing more: a poll
-//   skips its turn, a button press is let go, and no box blames a unit that is answering.
+//   skips its turn, a button press is let go, and no box blames a unit that is answering. While
+//   a box or dialog of the program is open the same holds for every request but those of long
+//   work and the answer that closes a set point's exchange.
 // - Long work holds the line exactly while it holds the frame (common/FrameHold), and starts
 //   only on a free line (startWork): a press while another window's reply is on the line holds
 //   the frame at once and starts the work once that reply has been read or has timed out.
@@ -83,8 +85,13 @@ public:
     // A request of `asker` (its window, or the long work's owner). `answerMs` > 0: its reply may
     // be on the line for that long (virtual ms) unless a reply ends before: notices wait for it.
     Sent send(const QObject* asker, const QByteArray& bytes, int answerMs = 0);
-    // `asker` may use the line now: no long work holds it, or `asker` is that work.
+    // `asker` may use the line now: no long work holds it and no box or dialog of the program
+    // is open (nothing else is asked while the operator reads one), or `asker` is that work.
     bool mayUse(const QObject* asker) const;
+    // The answer that closes an exchange already on the line (a set point echo's "X" or "V")
+    // goes under a box as well, or the unit would time the exchange out; long work still keeps
+    // the line.
+    Sent answer(const QObject* asker, const QByteArray& bytes);
     bool workHolds() const;
 
     // A request's reply may still be on the line (a poll's included).

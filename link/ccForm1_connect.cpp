@@ -36,8 +36,8 @@ void ccForm1::Command3_Click() {
 }
 
 void ccForm1::Timer8_Timer() {
-    // Long work started before the unit answered holds the line: the connect request would cut
-    // into it, so it waits for the line and does not count as an attempt.
+    // Long work started before the unit answered holds the line, or a box is open: the connect
+    // request waits for the line and does not count as an attempt.
     if (!UnitLine::of(forms).mayUse(this)) {
         Timer8->restart(3000);
         return;

@@ -88,8 +88,8 @@ void ccForm1::Timer1_Timer() {
 }
 
 void ccForm1::Timer9_Timer() {
-    // Long work started as the call connected holds the line: the question would cut into it.
-    // It waits for the line, and so does the time-out on its answer.
+    // Long work started as the call connected holds the line, or a box is open: the question
+    // waits for the line, and so does the time-out on its answer.
     UnitLine& line = UnitLine::of(forms);
     if (!line.mayUse(this)) {
         Timer9->restart(2000);

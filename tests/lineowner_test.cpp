@@ -3,10 +3,12 @@
 // while anything holds the line, a box of the work included. Over the pty, replies split by the
 // simulated unit, the controls pressed as the operator presses them.
 #include "channels/display/channels.h"
+#include "frontpanel/frmfront.h"
 #include "link/UnitLine.h"
 #include "link/upload.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
+#include "mainwindow/frmAbout.h"
 #include "platform/Ui.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/EntryDriver.h"
@@ -622,5 +624,124 @@ TEST_F(NoticeDuringAPoll, WaitsForTheAddonReply) {
     EXPECT_EQ(unit->alarmLog.requests, requests + 1);
     EXPECT_FALSE(program->ui.titles().contains(QStringLiteral("Communications Fail")));
 }
+
+// ---------------------------------------------------------------- nothing asked under a box
+
+// While the operator reads a box, the unit is asked nothing but long work's own requests: every
+// window that asks by itself (a status table's polls and the request after its reply, the front
+// panel's automatic updates, the selection window's connect request) lets its turn go while the
+// box is open, and asks again once it has closed. The box is another window's: the channel
+// window's "Invalid Value", the about window's word that it has no system information.
+enum class Asker { PlantPolls, PlantAfterReply, FrontPanelUpdates, ConnectRequest };
+struct QuietCase {
+    const char* name;
+    Asker asker;
+};
+
+class QuietUnderABox : public ::testing::TestWithParam<QuietCase>, protected LineOwner {
+protected:
+    // The channel window's high alarm delay given a value out of its range: "Invalid Value".
+    void typeOutOfRange() {
+        constexpr int kHighAlarmDelay = 43, kLowAlarmDelay = 44;
+        c->Command1[5]->click();
+        QLineEdit* box = c->Text1[kHighAlarmDelay];
+        for (QTabWidget* strip : c->findChildren<QTabWidget*>())
+            for (int page = 0; page < strip->count(); ++page)
+                if (strip->widget(page)->isAncestorOf(box)) strip->setCurrentIndex(page);
+        frame->mdiArea->setActiveSubWindow(c->subWindow());
+        ASSERT_TRUE(testing_support::entry::activate(c));
+        testing_support::entry::hover(box);
+        testing_support::entry::typeOver(box, QStringLiteral("9999"));
+        testing_support::entry::leaveTo(c->Text1[kLowAlarmDelay]);
+    }
+    // How far the program's writes reach, as the unit reads them.
+    qint64 programWrote() {
+        unit->readNow();
+        return unit->bytesRead() + (port_ && port_->isOpen() ? port_->bytesToWrite() : 0);
+    }
+};
+
+TEST_P(QuietUnderABox, NothingIsAskedUntilItCloses) {
+    const Asker asker = GetParam().asker;
+    QString title = QStringLiteral("Invalid Value");
+    frmstatusp* p = nullptr;
+    QPointer<frmfront> fp;
+    if (asker == Asker::ConnectRequest) {
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        unit->ignoreFirst = 1;
+        testing_support::click(sel->Command3);
+        run(200, 50);
+        ASSERT_EQ(sel->Label1[2]->text(), "Connecting");
+        frame->mnuchannelson->trigger();
+        c = program->forms->find<channels>();
+        ASSERT_TRUE(c);
+    } else if (asker == Asker::FrontPanelUpdates) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        frame->mnufronton->trigger();
+        fp = program->forms->find<frmfront>();
+        ASSERT_TRUE(fp);
+        run(2000, 50);
+        testing_support::click(fp->CmdAutoStart);
+        ASSERT_TRUE(runUntil([&] { return unit->front.keys.size() >= 3; }, 5000));
+        // The box of the about window's system information, on a machine without the program.
+        frame->mnuabout->trigger();
+        title = QStringLiteral("Frostrel");
+    } else {
+        ASSERT_NO_FATAL_FAILURE(openSideBySide());
+        p = program->forms->find<frmstatusp>();
+        ASSERT_TRUE(p);
+        testing_support::click(p->startstatus);
+        const int polls = unit->plant.polls;
+        ASSERT_TRUE(runUntil([&] { return unit->plant.polls > polls; }, 20000, 10));
+        // The reply just read (the request after it still to go), or every request of it gone.
+        if (asker == Asker::PlantAfterReply)
+            ASSERT_TRUE(runUntil([&] { return p->cycle->highlight->Enabled(); }, 10000, 10));
+        else
+            ASSERT_TRUE(runUntil([&] { return !p->cycle->highlight->Enabled() && !line().replyAwaited(); }, 10000, 10));
+    }
+    bool shown = false;
+    qint64 wroteBefore = 0, readUnder = 0;
+    size_t framesBefore = 0;
+    std::vector<unitsim::Frame> heardUnder;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != title || shown) return;
+        shown = true;
+        wroteBefore = programWrote();
+        framesBefore = unit->frames().size();
+        run(25000, 50);
+        unit->readNow();
+        readUnder = unit->bytesRead() - wroteBefore;
+        heardUnder.assign(unit->frames().begin() + std::ptrdiff_t(framesBefore), unit->frames().end());
+    };
+    if (asker == Asker::FrontPanelUpdates) {
+        frmAbout* about = program->forms->find<frmAbout>();
+        ASSERT_TRUE(about);
+        testing_support::click(about->cmdSysInfo);
+    } else
+        typeOutOfRange();
+    program->ui.whileOpen = nullptr;
+    ASSERT_TRUE(shown) << program->ui.titles().join(", ").toStdString();
+    EXPECT_LE(readUnder, 0) << "the unit read " << readUnder << " bytes written under the box";
+    for (const unitsim::Frame& f : heardUnder)
+        ADD_FAILURE() << "the unit read " << f.preamble << " \"" << f.body.toStdString() << "\" under \"" << title.toStdString()
+                      << "\"";
+    // Once it has closed, each asks again (the plant table is stopped after it: the value typed
+    // in the channel window stops status polling, as any set point change does).
+    const size_t keysAfter = unit->front.keys.size();
+    if (asker == Asker::FrontPanelUpdates) {
+        EXPECT_TRUE(runUntil([&] { return unit->front.keys.size() > keysAfter; }, 3000)) << "the updates go on";
+        EXPECT_TRUE(fp && fp->Timer3->Enabled() && fp->CmdAutoStop->isEnabled());
+    }
+    if (asker == Asker::ConnectRequest)
+        EXPECT_TRUE(runUntil([&] { return sel->Label1[2]->text() == "Connected To"; }, 10000)) << "it connects";
+    if (p) EXPECT_EQ(program->ui.titles().value(1), QStringLiteral("Current Status Active"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Askers, QuietUnderABox,
+                         ::testing::Values(QuietCase{"PlantTablePolls", Asker::PlantPolls},
+                                           QuietCase{"PlantTablesRequestAfterItsReply", Asker::PlantAfterReply},
+                                           QuietCase{"FrontPanelUpdates", Asker::FrontPanelUpdates},
+                                           QuietCase{"ConnectRequestAgain", Asker::ConnectRequest}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

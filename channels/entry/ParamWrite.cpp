@@ -84,9 +84,12 @@ bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* ex
 
 bool echoMatches(const QString& expected, const QString& received) { return received == expected; }
 
-void accept(Forms& forms, const QObject* asker) { UnitLine::of(forms).send(asker, QByteArrayLiteral("X")); }
+void accept(Forms& forms, const QObject* asker) { UnitLine::of(forms).answer(asker, QByteArrayLiteral("X")); }
 
-void abandon(Forms& forms, const QObject* asker) { send(forms, asker, QByteArrayLiteral("V")); }
+void abandon(Forms& forms, const QObject* asker) {
+    UnitLine& line = UnitLine::of(forms);
+    if (line.portOpen()) line.answer(asker, QByteArrayLiteral("V"));
+}
 
 bool descriptionUnsafe(const QString& d) {
     if (d.contains(QLatin1String("BUSY")) || d.contains(QLatin1String("sret"))) return true;

@@ -75,7 +75,7 @@ bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
 bool PollCycle::replyComing() const { return UnitLine::of(w_.forms).replyComing(); }
 
 void PollCycle::send_status_poll() {
-    // While long work holds the line the poll skips its turn: nothing is asked.
+    // While long work holds the line or a box is open the poll skips its turn: nothing is asked.
     if (lineBusy()) return;
     // A poll the closed port cannot send still counts as asked: the watchdog ends the cycle.
     if (firstAskedAt_ < 0) firstAskedAt_ = w_.clock().msecs();

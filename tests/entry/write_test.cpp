@@ -177,3 +177,31 @@ TEST_F(SetpointEntry, ALateEchoAfterTheAbandonIsStillAccepted) {
     EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
     EXPECT_EQ(platform::backColour(w->Text1[kHighAlarmDelay]), w->normal_colour);
 }
+
+// The echo of a write comes while the operator reads another box ("Invalid Value" of the next
+// field): it is answered there, or the unit would time the write out.
+TEST_F(SetpointEntry, AnEchoThatComesUnderAnotherBoxIsAnsweredUnderIt) {
+    start();
+    open();
+    unitsim::ParamEcho::Echo later;
+    later.delayMs = 600;
+    unit->setpointWrites.next.push_back(later);
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    bool shown = false;
+    std::vector<unitsim::ParamEcho::Ack> underBox;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("Invalid Value") || shown) return;
+        shown = true;
+        run(900);
+        underBox = unit->setpointWrites.acks;
+    };
+    change(kLowAlarmDelay, QStringLiteral("9999"), w->Text1[kHighAlarmDelay]);
+    program->ui.whileOpen = nullptr;
+    ASSERT_TRUE(shown) << titles().join(", ").toStdString();
+    ASSERT_EQ(underBox.size(), 1u);
+    EXPECT_EQ(underBox.at(0).letter, 'X');
+    EXPECT_EQ(unit->setpointWrites.state, unitsim::ParamEcho::State::Accepted);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
+}
