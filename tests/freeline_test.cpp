@@ -375,6 +375,39 @@ TEST_P(WorkStartsOnAFreeLine, TheReplyOnTheLineIsReadFirst) {
 INSTANTIATE_TEST_SUITE_P(Presses, WorkStartsOnAFreeLine, ::testing::ValuesIn(freeCases()),
                          [](const auto& i) { return i.param.name; });
 
+// The plant table's reply never comes: a transfer pressed meanwhile waits for the poll's
+// time-out, then for the operator to answer its "No Response" box: nothing of the transfer
+// goes out under the box, and it runs whole once the box has closed.
+class WorkAfterATimeOut : public ::testing::Test, protected FreeLine {};
+
+TEST_F(WorkAfterATimeOut, WaitsForItsBoxToClose) {
+    ASSERT_NO_FATAL_FAILURE(open(Work::UploadAll));
+    unit->plant.silentPolls = 1;
+    const int polls = unit->plant.polls;
+    ASSERT_TRUE(plant->nowstatus->isEnabled());
+    testing_support::click(plant->nowstatus);
+    ASSERT_TRUE(runUntil([&] { return unit->plant.polls > polls; }, 10000, 10));
+    press();
+    ASSERT_TRUE(program->forms->frameHeld());
+    bool shown = false;
+    int beforeBox = -1, underBox = -1;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QLatin1String("No Response") || shown) return;
+        shown = true;
+        beforeBox = workRequests;
+        run(3000, 50);
+        underBox = workRequests - beforeBox;
+    };
+    runToDone();
+    program->ui.whileOpen = nullptr;
+    ASSERT_TRUE(shown) << program->ui.titles().join(", ").toStdString();
+    EXPECT_EQ(beforeBox, 0) << "the transfer asked before the poll had timed out";
+    EXPECT_EQ(underBox, 0) << "the transfer asked under the box";
+    EXPECT_TRUE(done()) << "the transfer did not run after the box";
+    EXPECT_TRUE(crossings.isEmpty()) << crossings.join(", ").toStdString();
+    checkWhole();
+}
+
 // ---------------------------------------------------------------- every close of the line ends the work
 
 enum class Close { PortErrorCancel, PortErrorOk, DeviceLost, DatabaseFails };
