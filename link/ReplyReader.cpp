@@ -2,6 +2,7 @@
 // the keyword table; the dispatcher runs it over the receive buffer.
 #include "link/ReplyTable.h"
 #include "link/UnitLine.h"
+#include "link/layouts/LogRecordLayout.h"
 #include "platform/Clock.h"
 
 #include <QStringView>
@@ -137,7 +138,7 @@ public:
                 if (w.buffer_.size() >= n + word.size())
                     found = QStringView(w.buffer_).mid(n, word.size()) == word ? n : int(w.buffer_.indexOf(word, n));
             } else if (n == kToKeyword) {
-                found = int(w.buffer_.indexOf(word));
+                found = closingWord(*row);
             }
             // The line fell silent: a short reply is taken as it stands.
             if (found < 0 && w.waiting_over_) found = int(w.buffer_.indexOf(word));
@@ -373,6 +374,19 @@ private:
         w.held_ = {};
         w.kept_notice_ = 0;
         touched();
+    }
+
+    // Where the closing word of a reply of `r` stands: the first that ends a reply at least as
+    // long as its kind's shortest, counted from the last keyword before it, or the unit's word
+    // that it has nothing to send.
+    int closingWord(const ReplyKindRow& r) const {
+        const QLatin1String word(r.keyword);
+        for (int p = int(w.buffer_.indexOf(word)); p >= 0; p = int(w.buffer_.indexOf(word, p + 1))) {
+            const QStringView before = QStringView(w.buffer_).left(p);
+            if (p - lastKeywordEnd(before) >= r.shortest || before.endsWith(QLatin1String(logrecords::kNoDataLog)))
+                return p;
+        }
+        return -1;
     }
 
     // A reply with a layout (channel record, echo, alarm record, screen) whose keyword has come,

@@ -4,6 +4,7 @@
 #include "link/layouts/AlarmRecords.h"
 #include "link/layouts/ChannelRecord.h"
 #include "link/layouts/FrontScreen.h"
+#include "link/layouts/LogRecordLayout.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ int toKeyword(const UnitLine&, QStringView) { return kToKeyword; }
 
 bool alarmAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::AlarmRecordAwaited); }
 int alarmLength(const UnitLine&, QStringView reply) {
-    const QLatin1String none("no data log");
+    const QLatin1String none(logrecords::kNoDataLog);
     if (reply.startsWith(none)) return int(none.size());
     if (none.startsWith(reply)) return kNeedMore;
     return alarmrecords::kRecordLength;
@@ -81,10 +82,10 @@ const ReplyKindRow replyKindRows[] = {
     {"donedown", "store \"e\"", "channels.Timer5", channelStoredAwaited, toKeyword, false, false, channelStored},
     {"dlres", "clear the data log \"Q\"", "frmhistory.Timer3", nobodyWaits, toKeyword, false, false, dataLogReset},
     {"histy", "data log \"S\"/\"U\", next record", "frmhistory.Timer3", dataLogAwaited, toKeyword, false, false,
-     dataLogRecord},
+     dataLogRecord, logrecords::kDataRecordShortest},
     {"plres", "clear the power log \"q\"", "frmpower.Timer3", nobodyWaits, toKeyword, false, false, powerLogReset},
     {"power", "power log \"s\"/\"u\", next record", "frmpower.Timer3", powerLogAwaited, toKeyword, false, false,
-     powerLogRecord},
+     powerLogRecord, logrecords::kPowerRecordShortest},
     {"status", "temperature status \"F\"", "the status windows' poll cycle", nobodyWaits, toKeyword, false, false,
      temperatureStatus},
     {"presss", "plant status \"T\"", "the plant windows' poll cycle", nobodyWaits, toKeyword, false, false,

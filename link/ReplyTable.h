@@ -12,6 +12,10 @@ namespace replies {
 struct Keyword {
     const char* word;
     Outcome (*act)(UnitLine&, const QString& reply);
+    // Of a reply that ends at its closing word: the fewest characters a whole one holds before
+    // it. The word found nearer the reply's start is text of something else (an alarm's
+    // description, say, of a late record still coming).
+    int shortest = 0;
 };
 
 // Search order matters: the first keyword present and accepted is the one acted on.
@@ -47,6 +51,10 @@ struct ReplyKindRow {
     // ends with its keyword (a screen or an alarm record that comes after its wait ended).
     bool whenLast;
     Outcome (*act)(UnitLine&, const QString& reply);
+    // Of a reply that ends at its closing word: the fewest characters a whole one holds before
+    // it. The word found nearer the reply's start is text of something else (an alarm's
+    // description, say, of a late record still coming).
+    int shortest = 0;
 };
 
 // In the keyword table's order.

@@ -1,15 +1,16 @@
 #include "logs/LogRecords.h"
 
 #include "common/ReplyFields.h"
+#include "link/layouts/LogRecordLayout.h"
 
 #include <cmath>
 
 namespace logrecords {
 
 namespace {
-constexpr int kFlagsAt = 24;
-constexpr int kValuesAt = 248;
-constexpr int kWidth = 6;
+constexpr int kFlagsAt = kDataFlagsAt;
+constexpr int kValuesAt = kDataValuesAt;
+constexpr int kWidth = kFieldWidth;
 constexpr double kMissing = -1000;
 }  // namespace
 
@@ -87,9 +88,9 @@ Record powerLog(QStringView reply, bool readCount) {
         r.failed = true;
         return r;
     }
-    if (const auto period = reply::whole(reply, 24, 6)) r.columns.emplace_back(2, *period);
-    if (const auto watts = reply::number(reply, 30, 9, true)) r.columns.emplace_back(3, *watts);
-    const auto more = reply::digit(reply, 39);
+    if (const auto period = reply::whole(reply, kPowerPeriodAt, kFieldWidth)) r.columns.emplace_back(2, *period);
+    if (const auto watts = reply::number(reply, kPowerWattsAt, 9, true)) r.columns.emplace_back(3, *watts);
+    const auto more = reply::digit(reply, kPowerMoreAt);
     r.last = !more || *more != 0;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "link/UnitDatabase.h"
 #include "common/CommandFrame.h"
 #include "link/UnitLine.h"
+#include "link/layouts/LogRecordLayout.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"
 #include "common/FrameFace.h"
@@ -19,7 +20,7 @@ namespace {
 const QByteArray kNextRecord(1, frame::EOT);
 constexpr int kAllBaseMs = 5000;
 constexpr int kNewBaseMs = 8000;
-const QLatin1String kNoDataLog("no data log");
+const QLatin1String kNoDataLog(logrecords::kNoDataLog);
 
 // How each log travels, by its table.
 const UploadProfile kProfiles[] = {

@@ -4,6 +4,7 @@
 #include "common/CommandFrame.h"
 #include "link/UnitDatabase.h"
 #include "link/UnitLine.h"
+#include "link/layouts/LogRecordLayout.h"
 #include "logs/frmalarm.h"
 #include "logs/frmupload.h"
 #include "platform/Ui.h"
@@ -21,7 +22,7 @@ namespace {
 const QByteArray kNextRecord(1, frame::EOT);
 const QByteArray kEchoAbandon("V");
 constexpr int kWatchdogMs = 2000;
-const QLatin1String kNoDataLog("no data log");
+const QLatin1String kNoDataLog(logrecords::kNoDataLog);
 
 }  // namespace
 

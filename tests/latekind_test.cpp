@@ -2,7 +2,8 @@
 // front of the reply of another kind the program awaits next, the two sent back to back in one
 // write and cut anywhere: each is read whole by its own kind. The awaited one leaves what it
 // leaves when it comes alone (every field of its rows, its screen, its boxes), and the late one
-// changes no row. Every pair of the data log, power log, alarm, channel and front panel replies.
+// changes no row. Every pair of the data log, power log, alarm, channel and front panel replies;
+// the late alarm and screen hold the data and power logs' closing words in their text.
 // Over the pty, through the controls.
 #include "channels/display/channels.h"
 #include "frontpanel/frmfront.h"
@@ -118,7 +119,8 @@ const std::vector<Kind>& LateKind::kinds() {
          [](LateKind& t, int mark, bool silent) {
              unitsim::AlarmEntry e;
              e.channel = 20 + mark;
-             e.description = "Rm" + QByteArray::number(mark).rightJustified(4, '0');
+             // The late one's description holds the data log's closing word.
+             e.description = mark == 1 ? QByteArray("Rhisty") : "Rm" + QByteArray::number(mark).rightJustified(4, '0');
              e.value = -100 - mark;
              e.minute = 10 + mark;
              t.unit->alarmLog.records.push_back(e);
@@ -151,7 +153,8 @@ const std::vector<Kind>& LateKind::kinds() {
              pumpUntil([&] { return t.window<frmfront>() && !t.window<frmfront>()->key_pending; });
          },
          [](LateKind& t, int mark, bool silent) {
-             t.unit->front.lines[1] = QStringLiteral("CH %1 ROOM %2").arg(mark).arg(mark * 11);
+             // The late one's line holds the power log's closing word.
+             t.unit->front.lines[1] = QString::fromLatin1(mark == 1 ? "CH %1 power %2" : "CH %1 ROOM %2").arg(mark).arg(mark * 11);
              t.unit->front.silentKeys = silent ? 1 : 0;
          },
          [](LateKind& t) { t.window<frmfront>()->Command1->click(); },
