@@ -91,6 +91,20 @@ protected:
         for (const auto& f : unit->frames()) n += f.preamble == 61;
         return n;
     }
+    // Connect pressed on a unit that ignores the first request ("Connecting"), the unit's channel
+    // store filled, the channel window opened meanwhile.
+    void connectingBesideTheChannelWindow() {
+        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
+        fillUnit(*unit, descriptorBounds(unitFile()));
+        unit->transferDelayMs = 20;
+        unit->ignoreFirst = 1;
+        testing_support::click(sel->Command3);
+        run(200, 50);
+        ASSERT_EQ(sel->Label1[2]->text(), "Connecting");
+        frame->mnuchannelson->trigger();
+        c = program->forms->find<channels>();
+        ASSERT_TRUE(c);
+    }
     // Time and the line move on while the transfer runs (or until `until`).
     void runTransfer(const std::function<bool()>& until = [] { return false; }) {
         for (int i = 0; i < 6000 && transferring() && !until(); ++i) {
@@ -170,16 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ConnectAgain : public ::testing::Test, protected LineOwner {};
 
 TEST_F(ConnectAgain, WaitsWhileATransferHoldsTheLine) {
-    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
-    fillUnit(*unit, descriptorBounds(unitFile()));
-    unit->transferDelayMs = 20;
-    unit->ignoreFirst = 1;
-    testing_support::click(sel->Command3);
-    run(200, 50);
-    ASSERT_EQ(sel->Label1[2]->text(), "Connecting");
-    frame->mnuchannelson->trigger();
-    c = program->forms->find<channels>();
-    ASSERT_TRUE(c);
+    ASSERT_NO_FATAL_FAILURE(connectingBesideTheChannelWindow());
     c->uploadall->click();
     ASSERT_TRUE(transferring());
     const size_t first = unit->frames().size();
@@ -667,14 +672,7 @@ TEST_P(QuietUnderABox, NothingIsAskedUntilItCloses) {
     frmstatusp* p = nullptr;
     QPointer<frmfront> fp;
     if (asker == Asker::ConnectRequest) {
-        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), false));
-        unit->ignoreFirst = 1;
-        testing_support::click(sel->Command3);
-        run(200, 50);
-        ASSERT_EQ(sel->Label1[2]->text(), "Connecting");
-        frame->mnuchannelson->trigger();
-        c = program->forms->find<channels>();
-        ASSERT_TRUE(c);
+        ASSERT_NO_FATAL_FAILURE(connectingBesideTheChannelWindow());
     } else if (asker == Asker::FrontPanelUpdates) {
         ASSERT_NO_FATAL_FAILURE(start());
         frame->mnufronton->trigger();
