@@ -12,10 +12,6 @@ namespace replies {
 struct Keyword {
     const char* word;
     Outcome (*act)(UnitLine&, const QString& reply);
-    // Of a reply that ends at its closing word: the fewest characters a whole one holds before
-    // it. The word found nearer the reply's start is text of something else (an alarm's
-    // description, say, of a late record still coming).
-    int shortest = 0;
 };
 
 // Search order matters: the first keyword present and accepted is the one acted on.

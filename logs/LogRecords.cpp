@@ -8,9 +8,6 @@
 namespace logrecords {
 
 namespace {
-constexpr int kFlagsAt = kDataFlagsAt;
-constexpr int kValuesAt = kDataValuesAt;
-constexpr int kWidth = kFieldWidth;
 constexpr double kMissing = -1000;
 }  // namespace
 
@@ -45,9 +42,9 @@ Record dataLog(QStringView reply, bool readCount) {
     }
     r.columns.reserve(kChannels + 1);
     r.columns.emplace_back(0, *date);
-    int at = kValuesAt;
+    int at = kDataValuesAt;
     for (int c = 1; c <= kChannels; ++c) {
-        const auto flag = reply::digit(reply, kFlagsAt + c - 1);
+        const auto flag = reply::digit(reply, kDataFlagsAt + c - 1);
         if (!flag) {
             r.failed = true;
             return r;
@@ -56,15 +53,15 @@ Record dataLog(QStringView reply, bool readCount) {
             r.columns.emplace_back(c + 1, kMissing);
             continue;
         }
-        const auto v = reply::number(reply, at, kWidth, true);
+        const auto v = reply::number(reply, at, kFieldWidth, true);
         if (!v) {
             r.failed = true;
             return r;
         }
-        at += kWidth;
+        at += kFieldWidth;
         r.columns.emplace_back(c + 1, storedReading(c, *v));
     }
-    const auto more = reply::number(reply, at, kWidth, true);
+    const auto more = reply::number(reply, at, kFieldWidth, true);
     if (!more) {
         r.failed = true;
         return r;
