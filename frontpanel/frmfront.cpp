@@ -307,17 +307,19 @@ QByteArray frmfront::FrontKey(bool left, int index, double version) {
 }
 
 void frmfront::keyPress(bool left, int index) {
-    if (!UnitLine::of(forms).portOpen()) return;
-    if (key_pending) {
+    UnitLine& line = UnitLine::of(forms);
+    if (!line.portOpen()) return;
+    // A screen still on its way (for this panel's key, or for one of a panel closed before it
+    // came) would be taken for this key's: the key waits for it.
+    if (key_pending || line.replyOnTheLine()) {
         ui().Beep();
         return;
     }
     // Long work holds the line or a box is open: the key is not sent and nothing waits for a screen.
-    UnitLine& line = UnitLine::of(forms);
     if (!line.mayUse(this)) return;
     setPending(true);
     Timer1->setEnabled(true);
-    line.send(this, FrontKey(left, index, link().version()));
+    line.send(this, FrontKey(left, index, link().version()), kKeyTimeout);
 }
 
 void frmfront::LeftKey_Click(int Index) { keyPress(true, Index); }

@@ -453,6 +453,37 @@ TEST_F(FrontPanel, TitleBarCloseRunsTheCloseMenuAndALateScreenIsDropped) {
     EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
 }
 
+// A slow unit's screen for a key of a panel closed before it came reaches the panel opened next:
+// that panel's key waits for it, or the screen would be taken for the key's own and every screen
+// after it would answer the key before.
+TEST_F(FrontPanel, AScreenStillComingForAClosedPanelIsNotTakenForTheNextPanelsKey) {
+    start();
+    settleOpening();
+    unit->front.delayMs = 1500;
+    const auto shown = [&] { return w->TxtLcd[3]->text().toStdString(); };
+    const auto unitShows = [&] { return unit->front.lines[3].leftJustified(20).toStdString(); };
+    w->LeftKey[5]->click();
+    ASSERT_TRUE(runUntil([&] { return keys().size() == 1; }, 2000, 20));
+    frame->mnufrontoff->trigger();
+    testing_support::flushDeletes();
+    ASSERT_EQ(program->forms->find<frmfront>(), nullptr);
+    openPanel();
+    // Pressed before the closed panel's screen is in, and again after each beep until it goes;
+    // the screen shown once its wait ends is the one the unit made for it.
+    for (int key : {1, 9, 4}) {
+        const auto before = keys().size();
+        ASSERT_TRUE(runUntil([&] {
+            w->LeftKey[key]->click();
+            return keys().size() > before;
+        }, 5000, 200)) << key;
+        ASSERT_TRUE(runUntil([&] { return !w->key_pending; }, 12000, 20)) << key;
+        EXPECT_EQ(shown(), unitShows()) << "key " << key;
+    }
+    run(5000, 50);
+    EXPECT_EQ(shown(), unitShows());
+    EXPECT_TRUE(titles().isEmpty());
+}
+
 TEST_F(FrontPanel, LateScreensNeverHoldUpTheRepliesAfterThem) {
     start("14", true, false);
     program->forms->Load<frmhistory>();
