@@ -113,6 +113,10 @@ public:
 
     // Takes `steps` actions; false at the first broken rule (`failure()` says which, with the last
     // actions). `capSeconds` of real time ends the walk early (cappedOut()): a safety net only.
+    // A walk that keeps the front panel open with its updates running, and does around it only
+    // what leaves the window open (the unit's events and what they open included).
+    bool watchingFrontPanel = false;
+
     bool run(int steps, double capSeconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(capSeconds * 1000));
         if (!begin()) return false;
@@ -376,6 +380,19 @@ private:
         if (quiet_ && u_->modem && !forms().frameHeld() &&
             (!forms().link.modem_connected || u_->modem->state() != unitsim::ModemUnit::State::Online))
             return connect();
+        // A spell of watching the front panel update: the operator does only what leaves it open.
+        const bool updating = updatingFront_ && forms().isLoaded(updatingFront_);
+        if (updating && (frontWatch_ > 0 || watchingFrontPanel)) {
+            --frontWatch_;
+            return watchFront();
+        }
+        frontWatch_ = 0;
+        if (watchingFrontPanel && !forms().frameHeld()) {
+            acted_ = false;
+            frontPanel();
+            if (!acted_) passTime();
+            return;
+        }
         const bool working = workRunning();
         if (quiet_) return quietAct(working);
         if (noticeThenCut_) {
@@ -1465,7 +1482,7 @@ private:
         forgiveNotices();
     }
     void refreshTrouble() {
-        if (silent_ || u_->unit->stalled() || !programHears()) troubleAt_ = now();
+        if (silent_ || u_->unit->stalled() || !programHears() || u_->unit->front.silentKeys > 0) troubleAt_ = now();
     }
     // The line goes: a notice waiting may go with it (or still be acted on, when the program
     // learns of the loss only after it).
@@ -1486,14 +1503,29 @@ private:
             fp = forms().find<frmfront>();
             if (!fp || !fp->isVisible()) return;
         }
+        // Often the updates started first, and watched for a spell of steps.
+        if (!updatingFront_ && usable(fp->CmdAutoStart, fp) && chance(50)) {
+            const QPointer<frmfront> held(fp);
+            frontPanelPress(fp, fp->CmdAutoStart);
+            if (!held || frontWatch_ > 0) return;
+        }
         // A few presses in a row: another window opened closes this one.
         for (int n = 1 + pick(3); n > 0 && forms().isLoaded(fp) && fp->isVisible(); --n) {
             const QPointer<frmfront> held(fp);
             frontPanelPress(fp);
-            if (!held) return;
+            if (!held || frontWatch_ > 0) return;
         }
     }
-    void frontPanelPress(frmfront* fp) {
+    QAbstractButton* pickFrontButton(frmfront* fp) {
+        const int roll = pick(100);
+        if (roll >= 55) return roll < 70 ? fp->Command1 : roll < 88 ? fp->CmdAutoStart : fp->CmdAutoStop;
+        QList<QAbstractButton*> keys;
+        for (int i = 0; i < 16; ++i)
+            for (QAbstractButton* k : {static_cast<QAbstractButton*>(fp->LeftKey[i]), static_cast<QAbstractButton*>(fp->RightKey[i])})
+                if (usable(k, fp)) keys << k;
+        return keys.isEmpty() ? nullptr : keys[pick(int(keys.size()))];
+    }
+    void frontPanelPress(frmfront* fp, QAbstractButton* press = nullptr) {
         unitsim::FrontPanel& panel = u_->unit->front;
         if (chance(30)) {
             static const char* const kWords[] = {"DEFROST", "COOLING", "ALARM HI", "SET POINT", "FAN ON", "DOOR OPEN"};
@@ -1504,17 +1536,7 @@ private:
             for (char& f : panel.flags) f = char('0' + pick(3));
             note("unit: the front panel shows \"" + panel.lines[0].toStdString() + "\"");
         }
-        QAbstractButton* b = nullptr;
-        const int roll = pick(100);
-        if (roll < 55) {
-            QList<QAbstractButton*> keys;
-            for (int i = 0; i < 16; ++i)
-                for (QAbstractButton* k : {static_cast<QAbstractButton*>(fp->LeftKey[i]), static_cast<QAbstractButton*>(fp->RightKey[i])})
-                    if (usable(k, fp)) keys << k;
-            if (!keys.isEmpty()) b = keys[pick(int(keys.size()))];
-        } else {
-            b = roll < 70 ? fp->Command1 : roll < 88 ? fp->CmdAutoStart : fp->CmdAutoStop;
-        }
+        QAbstractButton* b = press ? press : pickFrontButton(fp);
         if (!b || !usable(b, fp)) return;
         const size_t keysBefore = panel.keys.size();
         const qint64 troubleBefore = troubleAt_;
@@ -1547,6 +1569,58 @@ private:
         if (!wrong.empty()) laterFail("the front panel shows what the unit did not send:" + wrong);
     }
 
+    // While the updates run: time, the panel's keys, keys and clicks anywhere, the Window and
+    // Help menus and, in an eventful stretch, the unit's events. Each may end the spell (Stop,
+    // Ctrl+F4, a notice opening the alarm log); none of them may stop the updates unasked.
+    void watchFront() {
+        struct Choice {
+            int weight;
+            void (RandomOperator::*fn)();
+        };
+        static const Choice kChoices[] = {
+            {25, &RandomOperator::watchFrontTime}, {20, &RandomOperator::frontPanel}, {8, &RandomOperator::pressKey},
+            {10, &RandomOperator::clickButton},     {8, &RandomOperator::windowMenu}, {4, &RandomOperator::helpMenu},
+            {15, &RandomOperator::unitEvent},      {10, &RandomOperator::frontPanelTrouble},
+        };
+        int total = 0;
+        for (const Choice& c : kChoices) total += quiet_ && c.fn == &RandomOperator::unitEvent ? 0 : c.weight;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int roll = pick(total);
+            for (const Choice& c : kChoices) {
+                roll -= quiet_ && c.fn == &RandomOperator::unitEvent ? 0 : c.weight;
+                if (roll >= 0) continue;
+                acted_ = false;
+                (this->*c.fn)();
+                break;
+            }
+            if (acted_ || !u_->program || u_->program->ui.ended()) return;
+        }
+    }
+    // The unit's panel gives no screen for a number of keys (each key times out with its box,
+    // and the screen turns stale after a minute), answers late, or answers at once again.
+    void frontPanelTrouble() {
+        unitsim::FrontPanel& panel = u_->unit->front;
+        const int roll = pick(3);
+        if (roll == 0) {
+            panel.silentKeys = 1 + pick(80);
+            note("unit: no screen for the next " + std::to_string(panel.silentKeys) + " keys");
+        } else if (roll == 1) {
+            panel.delayMs = 200 + pick(2500);
+            note("unit: screens " + std::to_string(panel.delayMs) + " ms late");
+        } else {
+            panel.silentKeys = 0;
+            panel.delayMs = 0;
+            note("unit: screens at once");
+        }
+        trouble();
+    }
+    // Now and then over a minute at a time: the screen turns stale after a minute without one.
+    void watchFrontTime() {
+        const int ms = 500 + pick(chance(15) ? 65000 : 6000);
+        note("time " + std::to_string(ms) + " ms (the front panel updating)");
+        advance(ms);
+    }
+
     // Automatic updates, once started, run until Stop is pressed or the window closes. Any
     // press counts, the operator's own or a random click.
     bool checkFrontUpdates() {
@@ -1554,7 +1628,10 @@ private:
         if (fp && fp != wiredFront_) {
             wiredFront_ = fp;
             QObject::connect(fp->CmdAutoStart, &QAbstractButton::clicked, fp, [this, fp] {
-                if (fp->CmdAutoStop->isEnabled()) updatingFront_ = fp;
+                if (!fp->CmdAutoStop->isEnabled()) return;
+                updatingFront_ = fp;
+                frontWatch_ = 6 + pick(15);
+                ++tally_["front panel updates watched"];
             });
             QObject::connect(fp->CmdAutoStop, &QAbstractButton::clicked, fp, [this] { updatingFront_ = nullptr; });
         }
@@ -2290,6 +2367,7 @@ private:
     quint64 seq_ = 0;
     quint64 boxesSeen_ = 0;
     QPointer<frmfront> wiredFront_, updatingFront_;
+    int frontWatch_ = 0;  // steps left of watching the updates
     // The unit's trouble: the last unit event or line action, silence, the last "nocomp".
     qint64 troubleAt_ = 0, nocompAt_ = 0;
     bool silent_ = false;
