@@ -370,8 +370,12 @@ private:
         if (!frame) return note("no frame");
         // The operator's press for new alarms that the alarm log put off (a reset or an upload
         // still out): it asks later, as a notice does.
-        if (const frmalarm* a = forms().find<frmalarm>(); operatorAsks_ > 0 && a && a->new_alarm_waiting) deferredAsk_ = true;
-        operatorAsks_ = 0;
+        const frmalarm* a = forms().find<frmalarm>();
+        const bool putOff = operatorAsks_ > 0 && a && a->new_alarm_waiting;
+        if (putOff) deferredAsk_ = true;
+        // A press the line holds until it is free (a reply still on it, a box open) asks when it
+        // starts, steps later.
+        if (putOff || !UnitLine::of(forms()).workWaiting()) operatorAsks_ = 0;
         // A stretch does not end while the busy unit holds out a log upload.
         if (--phaseLeft_ <= 0 && !outlasting()) nextPhase();
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
@@ -1503,6 +1507,7 @@ private:
             fp = forms().find<frmfront>();
             if (!fp || !fp->isVisible()) return;
         }
+        wireFront(fp);
         // Often the updates started first, and watched for a spell of steps.
         if (!updatingFront_ && usable(fp->CmdAutoStart, fp) && chance(50)) {
             const QPointer<frmfront> held(fp);
@@ -1621,20 +1626,23 @@ private:
         advance(ms);
     }
 
-    // Automatic updates, once started, run until Stop is pressed or the window closes. Any
-    // press counts, the operator's own or a random click.
+    // The panel's Start and Stop are watched from its opening: any press counts, the operator's
+    // own or a random click.
+    void wireFront(frmfront* fp) {
+        if (!fp || fp == wiredFront_) return;
+        wiredFront_ = fp;
+        QObject::connect(fp->CmdAutoStart, &QAbstractButton::clicked, fp, [this, fp] {
+            if (!fp->CmdAutoStop->isEnabled()) return;
+            updatingFront_ = fp;
+            frontWatch_ = 6 + pick(15);
+            ++tally_["front panel updates watched"];
+        });
+        QObject::connect(fp->CmdAutoStop, &QAbstractButton::clicked, fp, [this] { updatingFront_ = nullptr; });
+    }
+
+    // Automatic updates, once started, run until Stop is pressed or the window closes.
     bool checkFrontUpdates() {
-        auto* fp = forms().find<frmfront>();
-        if (fp && fp != wiredFront_) {
-            wiredFront_ = fp;
-            QObject::connect(fp->CmdAutoStart, &QAbstractButton::clicked, fp, [this, fp] {
-                if (!fp->CmdAutoStop->isEnabled()) return;
-                updatingFront_ = fp;
-                frontWatch_ = 6 + pick(15);
-                ++tally_["front panel updates watched"];
-            });
-            QObject::connect(fp->CmdAutoStop, &QAbstractButton::clicked, fp, [this] { updatingFront_ = nullptr; });
-        }
+        wireFront(forms().find<frmfront>());
         if (!updatingFront_) return true;
         if (!forms().isLoaded(updatingFront_)) {
             updatingFront_ = nullptr;
