@@ -2,6 +2,7 @@
 // the unit's notices and the new-alarm notice.
 #include "link/ReplyActions.h"
 
+#include "link/layouts/FrontScreen.h"
 #include "platform/Ui.h"
 
 namespace replies {
@@ -185,6 +186,12 @@ Outcome dropThrough() { return Outcome::Dropped; }
 
 Outcome frontPanel(UnitLine& line, const QString& reply) {
     if (!flag(line.forms, ReplyQuestion::FrontOpen)) return dropThrough();
+    // Shorter than a screen and not waited for: the rest of one whose start went with the panel
+    // that asked for it (closed while it came), no screen for the panel open now. One waited for
+    // is the key's reply, failed.
+    if (!asked(line, ReplyQuestion::ScreenAwaited) &&
+        reply.size() < frontscreen::length(line.forms.link.version()) + int(qstrlen(frontscreen::kKeyword)))
+        return dropThrough();
     deliver(line, ReplyKind::FrontScreen, reply);
     return Outcome::Handled;
 }

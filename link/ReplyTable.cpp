@@ -24,7 +24,7 @@ const Keyword keywordRows[] = {
     {"motorv", compressorAddon},   {"realarms", alarmsReset},
     {"noalarms", noAlarms},        {"almlog", alarmRecord},
     {"alm-new", newAlarm},         {"nocomp", noComputerComms},
-    {"frosfront", frontPanel},     {"dxstart", evaporatorStart},
+    {frontscreen::kKeyword, frontPanel},     {"dxstart", evaporatorStart},
     {"evapfrst", evaporatorStatus},
 };
 
@@ -97,7 +97,7 @@ const ReplyKindRow replyKindRows[] = {
      noAlarms},
     {"almlog", "new alarms \"b\", next record", "frmalarm.Timer2", alarmAwaited, alarmLength, false, true,
      alarmRecord},
-    {"frosfront", "front panel key", "frmfront.Timer1", screenAwaited, screenLength, false, true, frontPanel},
+    {frontscreen::kKeyword, "front panel key", "frmfront.Timer1", screenAwaited, screenLength, false, true, frontPanel},
     {"dxstart", "evaporator add-on start", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,
      evaporatorStart},
     {"evapfrst", "evaporator add-on data, per channel", "frmcoilmark's timers", nobodyWaits, toKeyword, false, false,

@@ -484,6 +484,29 @@ TEST_F(FrontPanel, AScreenStillComingForAClosedPanelIsNotTakenForTheNextPanelsKe
     EXPECT_TRUE(titles().isEmpty());
 }
 
+// The same on a slow line, the panel closed while its screen was half in: the half that came is
+// dropped with the closing, and the rest, with its keyword, is no screen for the next panel.
+TEST_F(FrontPanel, TheRestOfAScreenCutByTheClosingIsNotTheNextPanelsScreen) {
+    start();
+    settleOpening();
+    unit->setLinePacing(300);
+    w->LeftKey[5]->click();
+    ASSERT_TRUE(runUntil([&] { return LineProbe(sel).buffer().size() >= 30; }, 5000, 20));
+    frame->mnufrontoff->trigger();
+    testing_support::flushDeletes();
+    openPanel();
+    const auto before = keys().size();
+    ASSERT_TRUE(runUntil([&] {
+        w->LeftKey[1]->click();
+        return keys().size() > before;
+    }, 10000, 200));
+    ASSERT_TRUE(runUntil([&] { return !w->key_pending; }, 12000, 20));
+    EXPECT_EQ(w->TxtLcd[3]->text().toStdString(), unit->front.lines[3].leftJustified(20).toStdString());
+    EXPECT_EQ(w->TxtLcd[0]->text(), QString("FROSTREL R-48").leftJustified(20));
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
+}
+
 TEST_F(FrontPanel, LateScreensNeverHoldUpTheRepliesAfterThem) {
     start("14", true, false);
     program->forms->Load<frmhistory>();

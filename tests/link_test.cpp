@@ -6,6 +6,7 @@
 #include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
+#include "link/layouts/FrontScreen.h"
 #include "link/upload.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
@@ -112,6 +113,9 @@ public:
 
 }  // namespace
 
+// A whole screen of a version 14 unit.
+const QString kScreen = QString(frontscreen::length(14), QLatin1Char('S')) + QStringLiteral("frosfront");
+
 TEST(Dispatcher, RoutingTable) {
     using K = ReplyKind;
     using Q = ReplyQuestion;
@@ -148,7 +152,10 @@ TEST(Dispatcher, RoutingTable) {
         {"frosfront", {}, "14", {}, "", {}},
         {"frosfrontdxstart", {Q::CoilmarkOpen}, "14", {K::EvaporatorStart}, "", {}},
         {"ab frosfrontcd", {}, "14", {}, "cd", {}},
-        {"frosfront", {Q::FrontOpen}, "14", {K::FrontScreen}, "", {}},
+        {kScreen, {Q::FrontOpen}, "14", {K::FrontScreen}, "", {}},
+        // Shorter than a screen, and no key waits for one: the rest of a screen cut by the panel's
+        // closing.
+        {"frosfront", {Q::FrontOpen}, "14", {}, "", {}},
         // Add-on replies for a closed window are cut out the same way.
         {"dxstartevapfrst", {}, "14", {}, "", {}},
         {"ab evapfrstcd", {}, "14", {}, "cd", {}},
@@ -195,9 +202,9 @@ TEST(Dispatcher, RoutingTable) {
     // The taker gets the whole reply.
     open = {Q::FrontOpen};
     texts.clear();
-    LineProbe(s.sel).buffer() = "SCREEN frosfront";
+    LineProbe(s.sel).buffer() = kScreen;
     LineProbe(s.sel).dispatch();
-    EXPECT_EQ(texts, QStringList{"SCREEN frosfront"});
+    EXPECT_EQ(texts, QStringList{kScreen});
 }
 
 // A notice just ahead of an alarm record still coming waits for the record and leaves the
@@ -288,7 +295,7 @@ TEST(Dispatcher, EachWindowTakesItsKinds) {
     // A screen without its LED flags is a failed reply, for the window that takes it.
     forms.Load<frmfront>();
     s.frame->front_open = true;
-    LineProbe(s.sel).buffer() = "frosfront";
+    LineProbe(s.sel).buffer() = QString(frontscreen::length(14), QLatin1Char(' ')) + "frosfront";
     LineProbe(s.sel).dispatch();
     EXPECT_EQ(s.titles(), QStringList{"Communications Fail"});
 }

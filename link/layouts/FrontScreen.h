@@ -8,6 +8,8 @@ namespace frontscreen {
 
 // Columns of a display line: 20 from version 7 on, else 16.
 int width(double version);
+// The word that ends a screen.
+inline constexpr char kKeyword[] = "frosfront";
 // Characters of a whole screen before its keyword.
 int length(double version);
 
