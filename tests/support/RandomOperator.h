@@ -445,13 +445,18 @@ private:
             if (c.fn == &RandomOperator::busyUnitWork) return busyUnit ? 150 : 0;
             return transfer ? c.whileTransfer : working ? c.whileWorking : c.weight;
         };
+        actOneOf(kChoices, weightOf);
+    }
+
+    // One of `choices`, by the weight `weightOf` gives each. An action that finds nothing to act
+    // on (no list in the window picked, say) makes way for another: every step does something.
+    template <class Choice, size_t N, class Weight>
+    void actOneOf(const Choice (&choices)[N], const Weight& weightOf) {
         int total = 0;
-        for (const Choice& c : kChoices) total += weightOf(c);
-        // An action that finds nothing to act on (no list in the window picked, say) makes way
-        // for another: every step does something.
+        for (const Choice& c : choices) total += weightOf(c);
         for (int attempt = 0; attempt < 8; ++attempt) {
             int roll = pick(total);
-            for (const Choice& c : kChoices) {
+            for (const Choice& c : choices) {
                 roll -= weightOf(c);
                 if (roll >= 0) continue;
                 acted_ = false;
@@ -1587,19 +1592,7 @@ private:
             {10, &RandomOperator::clickButton},     {8, &RandomOperator::windowMenu}, {4, &RandomOperator::helpMenu},
             {15, &RandomOperator::unitEvent},      {10, &RandomOperator::frontPanelTrouble},
         };
-        int total = 0;
-        for (const Choice& c : kChoices) total += quiet_ && c.fn == &RandomOperator::unitEvent ? 0 : c.weight;
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            int roll = pick(total);
-            for (const Choice& c : kChoices) {
-                roll -= quiet_ && c.fn == &RandomOperator::unitEvent ? 0 : c.weight;
-                if (roll >= 0) continue;
-                acted_ = false;
-                (this->*c.fn)();
-                break;
-            }
-            if (acted_ || !u_->program || u_->program->ui.ended()) return;
-        }
+        actOneOf(kChoices, [this](const Choice& c) { return quiet_ && c.fn == &RandomOperator::unitEvent ? 0 : c.weight; });
     }
     // The unit's panel gives no screen for a number of keys (each key times out with its box,
     // and the screen turns stale after a minute), answers late, or answers at once again.
