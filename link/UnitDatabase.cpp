@@ -301,5 +301,8 @@ int findResumeRow(const CutUploadPlace& place, const QStringList& first, const Q
     if (place.reloaded > 0 && !first.isEmpty())
         for (int i = std::min(place.reloaded, int(rows.size())) - 1; i >= 0; --i)
             if (sameTexts(rows[i], first)) return i;
+    // The cut upload's last record went after all (late, given up): the unit hands what it logged
+    // since, which goes behind the rows, not over them.
+    if (!first.isEmpty() && !place.record.isEmpty() && first != place.record) return -1;
     return findCutUploadPlace(place, rows);
 }

@@ -123,5 +123,6 @@ int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& r
 // The row an upload of new records whose first record has the texts `first` is stored from, or
 // -1 (behind the rows): among the rows a cut reload stored, the last equal one (were the mark's
 // record not found there, more records would be stored twice, never fewer); else the place of a
-// cut upload of new records.
+// cut upload of new records when `first` is its first record again (another first record: the
+// unit moved its mark, the cut upload's last record having gone late).
 int findResumeRow(const CutUploadPlace& place, const QStringList& first, const QList<QVariantList>& rows);

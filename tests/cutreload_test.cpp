@@ -190,4 +190,59 @@ std::vector<CutReloadCase> cases() {
 INSTANTIATE_TEST_SUITE_P(Logs, CutReload, ::testing::ValuesIn(cases()),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An upload of new records given up before its last record, which the unit then sends late: the
+// unit has handed every record, and the next upload of new records begins behind them. Nothing
+// stored is written over; the late record alone is not stored. (An alarm upload that gives up
+// abandons its exchange: the unit sends no late alarm.)
+class LateLastRecord : public CutReload {};
+
+TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, kStored);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    ASSERT_TRUE(upload(newButton()));
+    logRecords(kStored, kStored + 4);
+    const QList<QVariantList> before = rows();
+    program->ui.boxes.clear();
+
+    // Three of the four, then the unit holds the last until the upload has given up.
+    setSilence(3);
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 30000, 50));
+    ASSERT_FALSE(running());
+    const QList<QVariantList> cut = rows();
+    (log() == Log::Data ? unit->dataLog : unit->powerLog).answerLate(*unit);
+    ASSERT_TRUE(runUntil([&] { return unitMark() == size_t(kStored + 4); }, 5000, 50));
+    run(2000, 50);
+    EXPECT_EQ(rows(), cut) << "the late record is not stored";
+    program->ui.boxes.clear();
+
+    logRecords(kStored + 4, kStored + 6);
+    ASSERT_TRUE(upload(newButton()));
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(unitMark(), size_t(kStored + 6));
+    // The rows as they were after the cut, then the two new records: none written over. (The
+    // second column, each row's time base offset, is worked out again by the upload.)
+    const auto records = [](const QList<QVariantList>& table) {
+        QList<QVariantList> out;
+        for (QVariantList r : table)
+            if (!r.value(0).toString().isEmpty()) {
+                r.removeAt(1);
+                out << r;
+            }
+        return out;
+    };
+    const QList<QVariantList> stored = records(rows()), cutStored = records(cut);
+    ASSERT_EQ(stored.size(), kStored + 3 + 2);
+    EXPECT_EQ(stored.mid(0, kStored + 3), cutStored);
+    EXPECT_EQ(stored.mid(0, kStored), records(before).mid(0, kStored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,
+                         ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
+                                           CutReloadCase{"Power", Log::Power, 0, Then::Button, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace
