@@ -62,21 +62,23 @@ void walk(const SeedRun& run, int defaultSteps) {
     testing_support::RandomOperator::Rules rules;
     testing_support::RandomOperator op(run.seed, rules, run.line);
     op.watchingFrontPanel = run.watchFront;
-    const bool ok = op.run(steps(defaultSteps), capSeconds());
+    // A default walk ends with a quiet stretch that lets every kind of work complete once.
+    const bool full = !run.watchFront && !std::getenv("R48_OPERATOR_STEPS");
+    const bool ok = op.run(steps(defaultSteps), capSeconds()) &&
+                    (!full || op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 120));
     EXPECT_TRUE(ok) << op.failure();
     std::cout << "[ OPERATOR ] seed " << run.seed << (run.line == Line::Modem ? " (modem line)" : "")
               << (run.watchFront ? " (the front panel updating)" : "") << ": "
               << op.steps() << " steps" << (op.cappedOut() ? " (the time cap ended the walk early)" : "")
               << (ok ? "" : ", broken") << "\n"
               << op.tally();
-    // Quiet stretches let work complete: every kind at least once in a default walk (the front
-    // panel's walk starts little work).
+    // Every kind at least once in a default walk (the front panel's walk starts little work).
     std::cout << "  completed with no box:";
     for (const char* kind : kCompleted) {
         const auto it = op.completed().find(kind);
         const int n = it == op.completed().end() ? 0 : it->second;
         std::cout << " " << kind << " " << n << ";";
-        if (ok && !run.watchFront && !std::getenv("R48_OPERATOR_STEPS") && !op.cappedOut())
+        if (ok && full && !op.cappedOut())
             EXPECT_GT(n, 0) << "seed " << run.seed << " completed no " << kind;
     }
     std::cout << "\n" << std::flush;

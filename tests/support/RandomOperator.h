@@ -118,24 +118,27 @@ public:
     bool watchingFrontPanel = false;
 
     bool run(int steps, double capSeconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(capSeconds * 1000));
+        until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(capSeconds * 1000));
         if (!begin()) return false;
-        for (steps_ = 0; steps_ < steps; ++steps_) {
-            if (std::chrono::steady_clock::now() >= until) {
-                cappedOut_ = true;
-                break;
-            }
-            QElapsedTimer t;
-            t.start();
-            act();
-            if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << steps_ << " took " << t.elapsed() << " ms\n";
-            if (u_->program->ui.ended()) {
-                remark("(the program ended: started again)");
-                if (!check() || !startAgain("the program ended")) return false;
-                continue;
-            }
-            if (!check()) return false;
-        }
+        for (steps_ = 0; steps_ < steps && !cappedOut_; ++steps_)
+            if (!step()) return false;
+        return check();
+    }
+
+    // After the walk, whatever it left behind: one quiet stretch, up to `steps` more actions, until
+    // every kind of work in `kinds` has completed with no box at least once. Whether a walk's own
+    // quiet stretches got that far depends on the machine's pace; this does not.
+    bool completeEvery(const std::vector<std::string>& kinds, int steps) {
+        const auto allDone = [&] {
+            for (const std::string& k : kinds)
+                if (done_[k] == 0) return false;
+            return true;
+        };
+        if (cappedOut_ || allDone()) return true;
+        closing_ = true;
+        remark("(a closing quiet stretch)");
+        for (const int end = steps_ + steps; steps_ < end && !allDone() && !cappedOut_; ++steps_)
+            if (!step()) return false;
         return check();
     }
 
@@ -154,6 +157,24 @@ public:
     bool cappedOut() const { return cappedOut_; }
 
 private:
+    // One action and the rules after it; false at a broken rule. Past the time cap it only marks
+    // the walk capped.
+    bool step() {
+        if (std::chrono::steady_clock::now() >= until_) {
+            cappedOut_ = true;
+            return true;
+        }
+        QElapsedTimer t;
+        t.start();
+        act();
+        if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << steps_ << " took " << t.elapsed() << " ms\n";
+        if (u_->program->ui.ended()) {
+            remark("(the program ended: started again)");
+            return check() && startAgain("the program ended");
+        }
+        return check();
+    }
+
     // Long work whose end the rules look at.
     enum class Work { History, Power, Alarms, UploadAll, DownloadAll, OneChannel };
     struct RunState {
@@ -377,7 +398,9 @@ private:
         // starts, steps later.
         if (putOff || !UnitLine::of(forms()).workWaiting()) operatorAsks_ = 0;
         // A stretch does not end while the busy unit holds out a log upload.
-        if (--phaseLeft_ <= 0 && !outlasting()) nextPhase();
+        if (closing_ ? !quiet_ : --phaseLeft_ <= 0) {
+            if (!outlasting()) nextPhase();
+        }
         // Off the line most of the time after a restart or a hang-up: the operator connects again.
         if (!UnitLine::of(forms()).portOpen() && (quiet_ || chance(40))) return connect();
         // In a quiet stretch a call the far end dropped is dialled again.
@@ -2353,6 +2376,8 @@ private:
     std::string failure_, later_;
     int steps_ = 0, actions_ = 0, depth_ = 0;
     bool cappedOut_ = false;
+    std::chrono::steady_clock::time_point until_;
+    bool closing_ = false;  // the closing quiet stretch: it lasts until the walk ends
     bool acted_ = false;
     QPointer<QAbstractButton> lastWork_;  // the last long work button pressed
     bool redo_ = false;                   // a box asked to do it again
@@ -2402,13 +2427,13 @@ private:
     // Quiet and eventful stretches.
     bool quiet_ = true;
     int phaseLeft_ = 0;
-    bool restartSoon_ = false;
-    int target_ = -1;
-    int failedDials_ = 0;
-    bool noticeThenCut_ = false;  // the eventful stretch begins with a notice and a cut  // dials in a row that brought no call
+    bool restartSoon_ = false;    // a log upload was cut: the program may end before the next
+    int target_ = -1;             // the kind of work a quiet stretch is after
+    int failedDials_ = 0;         // dials in a row that brought no call
+    bool noticeThenCut_ = false;  // the eventful stretch begins with a notice and a cut
     // The operator has typed into the alarm log's record boxes since its last reload: its rows
     // need not be as the unit sent them.
-    bool handEdited_ = false;  // the kind of work a quiet stretch is after  // a log upload was cut: the program may end before the next
+    bool handEdited_ = false;
     // Work completed with no box, by kind, over the whole walk.
     std::map<std::string, int> done_;
     // Every record the unit ever logged, by its key (date, or channel for an alarm).
@@ -2423,7 +2448,7 @@ private:
         unsigned works;  // the long work running as it opened
     };
     std::vector<OpenMark> openMarks_;
-    std::unique_ptr<QObject> stallTimer_;
+    std::unique_ptr<QObject> stallTimer_;  // owns the timer that ends the unit's busy spell
     std::optional<Work> outlast_;  // the log upload the busy unit holds out until it gives up
     std::optional<Work> lateLog_;  // the eventful stretch begins with such an upload
     // The upload pressed for it: the request the unit holds from (0 its first, n its n-th for a
@@ -2443,7 +2468,7 @@ private:
     std::map<Work, GaveUp> gaveUp_;
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
-    std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};  // owns the timer that ends the unit's busy spell
+    std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};
 };
 
 }  // namespace testing_support
