@@ -111,19 +111,24 @@ protected:
         return runUntil([&] { return !running(); }, 60000, 50);
     }
 
+    // The program started, its log window open, and the unit's first records uploaded.
+    void storeFirstRecords() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+        logRecords(0, kStored);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(opened());
+        ASSERT_TRUE(upload(newButton()));
+    }
+
     QPointer<LogWindow> logWindow;
     QPointer<frmalarm> alarmWindow;
 };
 
 TEST_P(CutReload, ThenNewRecordsAreEachStoredOnce) {
     const CutReloadCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start());
-    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
-    logRecords(0, kStored);
-    ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(opened());
     // The log holds the unit's first records, its mark behind them; then it logs more.
-    ASSERT_TRUE(upload(newButton()));
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
     ASSERT_EQ(unitMark(), size_t(kStored));
     ASSERT_EQ(nonBlankRows(), kStored);
     logRecords(kStored, kRecords);
@@ -197,12 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, CutReload, ::testing::ValuesIn(cases()),
 class LateLastRecord : public CutReload {};
 
 TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
-    logRecords(0, kStored);
-    ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(opened());
-    ASSERT_TRUE(upload(newButton()));
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
     logRecords(kStored, kStored + 4);
     const QList<QVariantList> before = rows();
     program->ui.boxes.clear();
