@@ -196,13 +196,17 @@ Outcome frontPanel(UnitLine& line, const QString& reply) {
     return Outcome::Handled;
 }
 
+// The add-on's start and data mark its wait on the line whether or not the window that asked is
+// still open.
 Outcome evaporatorStart(UnitLine& line, const QString& reply) {
+    line.addonStarted();
     if (!flag(line.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough();
     deliver(line, ReplyKind::EvaporatorStart, reply);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStatus(UnitLine& line, const QString& reply) {
+    line.addonDataRead();
     if (!flag(line.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough();
     deliver(line, ReplyKind::EvaporatorStatus, reply);
     return Outcome::Handled;

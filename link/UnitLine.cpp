@@ -74,6 +74,22 @@ void UnitLine::replyEnded() {
     if (waiting_.start) queueOnce(workLookQueued_, &UnitLine::lookForWork);
 }
 
+void UnitLine::addonAsked(int startMs, int dataMs) {
+    addon_until_ = forms.clock.msecs() + startMs;
+    addon_data_ms_ = dataMs;
+}
+
+void UnitLine::addonStarted() {
+    if (addon_data_ms_ > 0) addon_until_ = forms.clock.msecs() + addon_data_ms_;
+}
+
+void UnitLine::addonDataRead() {
+    addon_until_ = -1;
+    addon_data_ms_ = 0;
+}
+
+bool UnitLine::addonDataDue() const { return addon_until_ > forms.clock.msecs(); }
+
 void UnitLine::pollPending() {
     WaitUd->restart(kPollPendingMs);
     poll_pending_ = true;
@@ -142,6 +158,7 @@ void UnitLine::closePort(LineGone why) {
 
 void UnitLine::endLongWork(LineGone why) {
     dropWaitingWork();
+    addonDataRead();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
     emit lineGone(why);

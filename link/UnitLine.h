@@ -104,6 +104,15 @@ public:
     // A reply has ended: the line is quiet again. The reader says so of every reply it reads,
     // whether or not a window takes it.
     void replyEnded();
+    // The evaporator add-on's data follows its "dxstart" by seconds and names no channel: while a
+    // request's data may still come, no new add-on request goes (its window may have closed and
+    // opened again meanwhile), or that record would be taken for the channel asked next. Due
+    // from the request until its start's time-out, then from the start (its window's or not)
+    // for the data's wait; over once the data is read or the line closes.
+    void addonAsked(int startMs, int dataMs);
+    void addonStarted();
+    void addonDataRead();
+    bool addonDataDue() const;
     // A status poll went out: another poll waits 8 s for its reply (the poll cycle's rule).
     void pollPending();
     bool pollWaiting() const { return poll_pending_; }
@@ -197,6 +206,9 @@ private:
     bool poll_pending_ = false;  // a status poll went out less than 8 s ago
     // Until when (virtual clock, ms) a request's reply may still be on the line; -1 once read.
     qint64 reply_until_ = -1;
+    // The add-on's data: until when it may still come (-1: none due), and its wait from the start.
+    qint64 addon_until_ = -1;
+    int addon_data_ms_ = 0;
 
     void lookForWork();
     void dropWaitingWork();

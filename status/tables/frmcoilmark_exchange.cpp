@@ -79,7 +79,8 @@ void frmcoilmark::Command1_Click(int Index) {
     }
     // Long work holds the line: a press does nothing, a repeat waits for its next turn.
     if (!UnitLine::of(forms).mayUse(this)) return;
-    if (request_pending) {
+    // An earlier request's data still to come would be read as this channel's.
+    if (request_pending || UnitLine::of(forms).addonDataDue()) {
         ui().MsgBox(QStringLiteral("Getting Data"),
                     {QStringLiteral("Trying to get data from Frostrel."), QStringLiteral("Wait for the timeout to finish")});
         return;
@@ -93,8 +94,10 @@ void frmcoilmark::Command1_Click(int Index) {
 
 void frmcoilmark::send_evap_addon_poll() {
     if (!UnitLine::of(forms).portOpen()) return;
-    UnitLine::of(forms).send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT,
-                             link().baud_factor * kStartTimeoutMs);
+    UnitLine& line = UnitLine::of(forms);
+    if (line.send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT,
+                  link().baud_factor * kStartTimeoutMs) == UnitLine::Sent::Yes)
+        line.addonAsked(kStartTimeoutMs, (seconds() - 1) * 1000);
 }
 
 int frmcoilmark::seconds() const {

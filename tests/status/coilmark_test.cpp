@@ -225,6 +225,7 @@ TEST_F(Coilmark, RequestIsTheChannelInThreeDigits) {
     EXPECT_EQ(unit->received(), QByteArray(85, 'Z') + "J007" + char(4));
     ASSERT_EQ(requests().size(), 1u);
     c->ComCancel->click();
+    run(1000);  // the first request's start no longer due
     unit->clearLog();
     c->Command1[100]->click();
     run(1000);
@@ -390,6 +391,59 @@ TEST_F(Coilmark, StopWhileWaitingForTheStartReply) {
         EXPECT_EQ(c->Text10[2]->text(), "????");
         EXPECT_EQ(requests().size(), 1u);
         EXPECT_TRUE(visible(c->ComCancel));
+    }
+}
+
+// The add-on's data names no channel: a record still to come for an earlier request is never
+// shown for the channel asked next, however that request ended (stopped before or after its
+// start reply, its window closed). The next request waits for it (or its time-out), as a press
+// waits for the window's own.
+TEST_F(Coilmark, AnEarlierRequestsDataIsNotTakenForTheNextChannels) {
+    enum class End { StopBeforeStart, StopAfterStart, WindowClosed };
+    for (const End end : {End::StopBeforeStart, End::StopAfterStart, End::WindowClosed}) {
+        SCOPED_TRACE(int(end));
+        start();
+        addons({7, 9});
+        evap().addon(7)[0] = -111;
+        evap().addon(9)[0] = -222;
+        openWindow();
+        evap().startDelayMs = 800;
+        evap().dataDelayMs = 6000;
+        c->Command1[7]->click();
+        ASSERT_NO_FATAL_FAILURE(untilRequests(1));
+        if (end == End::StopBeforeStart) {
+            run(400);
+            c->ComCancel->click();
+        } else {
+            run(800);
+            ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.start_do", 1));
+            run(1000);
+            if (end == End::StopAfterStart) {
+                c->ComCancel->click();
+            } else {
+                frame->mnucoilmarkoff->trigger();
+                ASSERT_FALSE(program->forms->find<frmcoilmark>());
+                run(500);
+                openWindow();
+            }
+        }
+        // Channel 9 asked 1.3 s before channel 7's record comes.
+        run(end == End::StopBeforeStart ? 5100 : end == End::StopAfterStart ? 3700 : 3200);
+        evap().dataDelayMs = 300;
+        c->Command1[9]->click();
+        run(1300);
+        ASSERT_NO_FATAL_FAILURE(untilHandled("frmcoilmark.status_do", 1));
+        EXPECT_NE(c->Text3[0]->text(), "-11.1") << "channel 7's data shown for channel 9";
+        // Channel 9 asked again if its press waited: its own data.
+        if (titles().contains(QStringLiteral("Getting Data"))) {
+            EXPECT_EQ(requests().size(), 1u);
+            program->ui.boxes.clear();
+            c->ComCancel->click();
+        }
+        ASSERT_NO_FATAL_FAILURE(ask(9));
+        EXPECT_EQ(c->Text3[0]->text(), "-22.2");
+        EXPECT_EQ(unit->evaporator.requests.back(), 9);
+        EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
     }
 }
 
