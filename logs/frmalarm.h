@@ -4,6 +4,7 @@
 // Data Base and the print; frmalarm_upload.cpp the requests, the records and the watchdog.
 #include "common/BusyRule.h"
 #include "common/Forms.h"
+#include "link/UnitDatabase.h"
 #include "link/layouts/AlarmRecords.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
@@ -91,12 +92,14 @@ private:
     platform::Answer confirm(const QString& title, const QStringList& lines);
     bool confirming_ = false;
     bool reset_waiting_ = false;
-    // An upload of new alarms after a cut reload: the rows that reload stored, among which the
-    // first alarm is looked for; and the blank row the press added behind the rows, if any.
-    int reloaded_ = 0;
+    // An upload of new alarms after a cut upload: where that one stood (the rows a cut reload
+    // stored, the first alarm of a cut upload of new ones); and the blank row the press added
+    // behind the rows, if any.
+    CutUploadPlace place_;
     bool addedRow_ = false;
-    // The first alarm of such an upload goes over its own row when that reload stored it.
-    void resumeInReload(const alarmrecords::Alarm& a);
+    // The first alarm of such an upload goes where findResumeRow says: over its own row, or
+    // behind the rows when the cut upload's last alarm went late and the unit moved its mark.
+    void resumeAtFirstAlarm(const alarmrecords::Alarm& a);
     // An alarm's texts in the order the rows are read (alarmRows).
     static QStringList texts(const alarmrecords::Alarm& a);
 };

@@ -119,14 +119,14 @@ void frmalarm::uploadnew_Click() {
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     UnitLine::of(forms).startWork(this, [this] {
         setBusy();
-        reloaded_ = 0;
+        place_ = {};
         addedRow_ = false;
         try {
             Recordset* rs = Data1->recordset();
             // A cut upload of new alarms is handed again from its first alarm: stored over it. After
             // a cut reload the first alarm may be one it stored: looked for when it comes.
             const CutUploadPlace place = rs ? cutUploadPlace(*rs->database(), rs->table()) : CutUploadPlace{};
-            reloaded_ = place.reloaded;
+            place_ = place;
             const int resume = rs ? findCutUploadPlace(place, alarmRows(rs->RecordCount())) : -1;
             if (resume >= 0) {
                 rs->setAbsolutePosition(resume);
@@ -210,24 +210,35 @@ void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     t.commit();
 }
 
-void frmalarm::resumeInReload(const alarmrecords::Alarm& a) {
+void frmalarm::resumeAtFirstAlarm(const alarmrecords::Alarm& a) {
     Recordset* rs = Data1->recordset();
-    const int reloaded = std::exchange(reloaded_, 0);
-    if (!rs || reloaded <= 0 || rs->AbsolutePosition() != start_row) return;
-    CutUploadPlace inReload;
-    inReload.reloaded = reloaded;
-    const int row = findResumeRow(inReload, texts(a), alarmRows(rs->RecordCount()));
-    if (row < 0 || row == start_row) return;
-    if (addedRow_) {
-        // The blank row the press added behind the rows is not needed.
-        platform::Transaction t(rs->database());
-        rs->Delete();
-        t.commit();
-        addedRow_ = false;
+    const CutUploadPlace place = std::exchange(place_, {});
+    if (!rs || (place.reloaded <= 0 && place.record.isEmpty()) || rs->AbsolutePosition() != start_row) return;
+    const int row = findResumeRow(place, texts(a), alarmRows(rs->RecordCount()));
+    if (row == start_row) return;
+    if (row >= 0) {
+        if (addedRow_) {
+            // The blank row the press added behind the rows is not needed.
+            platform::Transaction t(rs->database());
+            rs->Delete();
+            t.commit();
+            addedRow_ = false;
+        }
+        rs->setAbsolutePosition(row);
+    } else {
+        if (addedRow_) return;
+        rs->MoveLast();
+        if (!rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
+            platform::Transaction t(rs->database());
+            rs->AddNew();
+            rs->Update();
+            t.commit();
+            rs->MoveLast();
+            addedRow_ = true;
+        }
     }
-    rs->setAbsolutePosition(row);
     Data1->showCurrent();
-    start_row = row;
+    start_row = rs->AbsolutePosition();
 }
 
 QStringList frmalarm::texts(const alarmrecords::Alarm& a) {
@@ -278,7 +289,7 @@ void frmalarm::alarm_do() {
         return;
     }
     try {
-        if (upload_new) resumeInReload(*a);
+        if (upload_new) resumeAtFirstAlarm(*a);
         storeAlarm(*a);
         num_alarms->setText(QString::number(a->count));
         Recordset* rs = Data1->recordset();

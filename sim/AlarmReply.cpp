@@ -33,13 +33,14 @@ void AlarmReply::sendNext(SimUnit& unit) {
     const bool last = index + 1 >= records.size();
     const int n = count ? *count : int(records.size() - from_);
     if (sent_ == size_t(announceBefore)) unit.send("alm-new", delayMs);
+    const qint64 delay = sent_ == size_t(lateAfter) ? lateMs : delayMs;
     ++sent_;
     if (last) {
         // Handed over: the next request of new alarms starts behind it.
         active_ = false;
         newMark = records.size();
     }
-    unit.send(record(records[index], n, last), delayMs);
+    unit.send(record(records[index], n, last), delay);
 }
 
 bool AlarmReply::answer(SimUnit& unit, const Frame& frame) {

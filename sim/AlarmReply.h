@@ -36,6 +36,10 @@ public:
     std::optional<int> count;  // sent in place of the number of records
     qint64 delayMs = 0;        // before every reply
     int silentAfter = -1;      // an upload stops after this many records
+    // The record after this many goes out `lateMs` late: handed over all the same, however the
+    // program ended its wait meanwhile ("V" comes after it).
+    int lateAfter = -1;
+    qint64 lateMs = 0;
     bool silentClear = false;  // the clear is not answered
     int announceBefore = -1;   // "alm-new" goes out on its own before this record of an upload
 

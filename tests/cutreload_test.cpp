@@ -197,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, CutReload, ::testing::ValuesIn(cases()),
 
 // An upload of new records given up before its last record, which the unit then sends late: the
 // unit has handed every record, and the next upload of new records begins behind them. Nothing
-// stored is written over; the late record alone is not stored. (An alarm upload that gives up
-// abandons its exchange: the unit sends no late alarm.)
+// stored is written over; the late record alone is not stored.
 class LateLastRecord : public CutReload {};
 
 TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
@@ -207,13 +206,19 @@ TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
     const QList<QVariantList> before = rows();
     program->ui.boxes.clear();
 
-    // Three of the four, then the unit holds the last until the upload has given up.
-    setSilence(3);
+    // Three of the four, then the unit holds the last until the upload has given up. (The alarm
+    // log's "V" ends the exchange it hears: that record is already on its way.)
+    if (log() == Log::Alarm) {
+        unit->alarmLog.lateAfter = 3;
+        unit->alarmLog.lateMs = 3000;
+    } else {
+        setSilence(3);
+    }
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 30000, 50));
     ASSERT_FALSE(running());
     const QList<QVariantList> cut = rows();
-    (log() == Log::Data ? unit->dataLog : unit->powerLog).answerLate(*unit);
+    if (log() != Log::Alarm) (log() == Log::Data ? unit->dataLog : unit->powerLog).answerLate(*unit);
     ASSERT_TRUE(runUntil([&] { return unitMark() == size_t(kStored + 4); }, 5000, 50));
     run(2000, 50);
     EXPECT_EQ(rows(), cut) << "the late record is not stored";
@@ -225,11 +230,11 @@ TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
     EXPECT_EQ(unitMark(), size_t(kStored + 6));
     // The rows as they were after the cut, then the two new records: none written over. (The
     // second column, each row's time base offset, is worked out again by the upload.)
-    const auto records = [](const QList<QVariantList>& table) {
+    const auto records = [this](const QList<QVariantList>& table) {
         QList<QVariantList> out;
         for (QVariantList r : table)
             if (!r.value(0).toString().isEmpty()) {
-                r.removeAt(1);
+                if (log() != Log::Alarm) r.removeAt(1);
                 out << r;
             }
         return out;
@@ -242,7 +247,8 @@ TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
 
 INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,
                          ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
-                                           CutReloadCase{"Power", Log::Power, 0, Then::Button, false}),
+                                           CutReloadCase{"Power", Log::Power, 0, Then::Button, false},
+                                           CutReloadCase{"Alarm", Log::Alarm, 0, Then::Button, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
