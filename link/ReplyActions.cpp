@@ -102,6 +102,7 @@ Outcome dataLogReset(UnitLine& line, const QString& reply) {
 }
 
 Outcome dataLogRecord(UnitLine& line, const QString& reply) {
+    line.recordRead(ReplyKind::DataLogRecord);
     if (flag(line.forms, ReplyQuestion::HistoryOpen))
         deliver(line, ReplyKind::DataLogRecord, reply);
     return Outcome::Handled;
@@ -114,6 +115,7 @@ Outcome powerLogReset(UnitLine& line, const QString& reply) {
 }
 
 Outcome powerLogRecord(UnitLine& line, const QString& reply) {
+    line.recordRead(ReplyKind::PowerLogRecord);
     if (flag(line.forms, ReplyQuestion::PowerOpen))
         deliver(line, ReplyKind::PowerLogRecord, reply);
     return Outcome::Handled;
@@ -160,6 +162,7 @@ Outcome noAlarms(UnitLine& line, const QString& reply) {
 }
 
 Outcome alarmRecord(UnitLine& line, const QString& reply) {
+    line.recordRead(ReplyKind::AlarmRecord);
     if (flag(line.forms, ReplyQuestion::AlarmOpen))
         deliver(line, ReplyKind::AlarmRecord, reply);
     return Outcome::Handled;

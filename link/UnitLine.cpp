@@ -55,6 +55,20 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, int
     return Sent::Yes;
 }
 
+UnitLine::Sent UnitLine::sendForRecord(const QObject* asker, const QByteArray& bytes, ReplyKind kind, int waitMs) {
+    const Sent sent = send(asker, bytes);
+    if (sent == Sent::Yes) late_records_[kind] = forms.clock.msecs() + 2 * qint64(waitMs);
+    return sent;
+}
+
+void UnitLine::recordRead(ReplyKind kind) { late_records_.erase(kind); }
+
+bool UnitLine::lateRecordDue() const {
+    for (const auto& [kind, until] : late_records_)
+        if (until > forms.clock.msecs()) return true;
+    return false;
+}
+
 UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes) {
     if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
     return port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
@@ -62,7 +76,7 @@ UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes) {
 
 bool UnitLine::replyOnTheLine() const { return reply_until_ > forms.clock.msecs(); }
 
-bool UnitLine::replyAwaited() const { return replyOnTheLine() || readerAwaits(); }
+bool UnitLine::replyAwaited() const { return replyOnTheLine() || readerAwaits() || lateRecordDue(); }
 
 bool UnitLine::replyComing() const { return (replyOnTheLine() && !buffer_.isEmpty()) || readerAwaits(); }
 

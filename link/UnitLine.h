@@ -24,6 +24,7 @@
 #include "common/Forms.h"
 
 #include "common/FrameHold.h"
+#include "common/ReplyRoutes.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -32,6 +33,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace platform {
@@ -93,6 +95,12 @@ public:
     // the line.
     Sent answer(const QObject* asker, const QByteArray& bytes);
     bool workHolds() const;
+    // An upload's request, whose record (of `kind`) it waits for `waitMs`: the record may still
+    // come after that wait has given up, as long again. Long work pressed meanwhile, and a notice,
+    // wait for it (replyAwaited), or it would be read as the first record of a new upload. Over
+    // once a record of its kind is read. Polls and keys do not wait: it is no answer of theirs.
+    Sent sendForRecord(const QObject* asker, const QByteArray& bytes, ReplyKind kind, int waitMs);
+    void recordRead(ReplyKind kind);
 
     // A request's reply may still be on the line (a poll's included).
     bool replyOnTheLine() const;
@@ -206,6 +214,9 @@ private:
     bool poll_pending_ = false;  // a status poll went out less than 8 s ago
     // Until when (virtual clock, ms) a request's reply may still be on the line; -1 once read.
     qint64 reply_until_ = -1;
+    // Until when each upload's record may still come (sendForRecord).
+    std::map<ReplyKind, qint64> late_records_;
+    bool lateRecordDue() const;
     // The add-on's data: until when it may still come (-1: none due), and its wait from the start.
     qint64 addon_until_ = -1;
     int addon_data_ms_ = 0;

@@ -37,6 +37,7 @@ const UploadProfile kProfiles[] = {
         false,
         false,
         true,
+        ReplyKind::DataLogRecord,
     },
     {
         "Power",
@@ -51,6 +52,7 @@ const UploadProfile kProfiles[] = {
         true,
         true,
         false,
+        ReplyKind::PowerLogRecord,
     },
 };
 
@@ -86,9 +88,12 @@ void LogWindow::sendRequest(bool fresh) {
     }
     UnitLine::of(forms).startWork(this, [this, fresh] {
         // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
-        if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all) != UnitLine::Sent::Yes) return;
+        const int waitMs = link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs);
+        if (UnitLine::of(forms).sendForRecord(this, fresh ? profile().fresh : profile().all, profile().record, waitMs) !=
+            UnitLine::Sent::Yes)
+            return;
         ui().setHourglass(true);
-        Timer3->restart(link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs));
+        Timer3->restart(waitMs);
         upload_new = fresh;
         first_record = true;
         // Reset's answer stops the watchdog, which must guard the whole upload; the rest would
@@ -203,7 +208,7 @@ void LogWindow::receiveRecord(const QString& reply) {
                 box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(k));
             }
             box.repaint();
-            UnitLine::of(forms).send(this, kNextRecord);
+            UnitLine::of(forms).sendForRecord(this, kNextRecord, profile().record, link().baud_factor * kAllBaseMs);
             ui().setHourglass(false);
             // A unit that stops half-way must not leave the window waiting for good.
             Timer3->setInterval(link().baud_factor * kAllBaseMs);

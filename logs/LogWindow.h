@@ -7,6 +7,7 @@
 // layout and buttons.
 #include "common/BusyRule.h"
 #include "common/Forms.h"
+#include "common/ReplyRoutes.h"
 #include "logs/ChartZoom.h"
 #include "logs/LogCells.h"
 #include "logs/LogRecords.h"
@@ -43,6 +44,7 @@ struct UploadProfile {
     bool zeroCountKeepsMaximum;    // a count of 0 leaves the bar's maximum as it was
     bool checkPass;                // rows left with an empty column are removed at the end
     bool sortRemovesUndated;       // Sort Data removes undated rows (else tests the first row)
+    ReplyKind record;              // the records' kind on the line
 };
 
 // Captions and tool tips of a window's controls, by object name.

@@ -81,6 +81,8 @@ private:
     // A notice held during the upload now asks for the new alarms.
     void runHeldNotice();
     void send(const QByteArray& bytes);
+    // An upload's request: its alarm may still come after the watchdog gave up.
+    void askAlarm(const QByteArray& bytes);
     // Other long work holds the line: a press that would send does nothing.
     bool lineBusy();
     void storeAlarm(const alarmrecords::Alarm& a);

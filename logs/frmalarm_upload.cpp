@@ -28,6 +28,10 @@ const QLatin1String kNoDataLog(logrecords::kNoDataLog);
 
 void frmalarm::send(const QByteArray& bytes) { UnitLine::of(forms).send(this, bytes); }
 
+void frmalarm::askAlarm(const QByteArray& bytes) {
+    UnitLine::of(forms).sendForRecord(this, bytes, ReplyKind::AlarmRecord, link().baud_factor * kWatchdogMs);
+}
+
 bool frmalarm::lineBusy() { return !UnitLine::of(forms).mayUse(this); }
 
 void frmalarm::setBusy() {
@@ -103,7 +107,7 @@ void frmalarm::upload_Click() {
         Timer2->restart(link().baud_factor * kWatchdogMs);
         forms.Load<frmupload>().Label1->setVisible(true);
         upload_new = false;
-        send(preamble.toLatin1() + "D" + kNextRecord);
+        askAlarm(preamble.toLatin1() + "D" + kNextRecord);
     });
 }
 
@@ -147,7 +151,7 @@ void frmalarm::uploadnew_Click() {
         }
         Timer2->setEnabled(true);
         upload_new = true;
-        send(preamble.toLatin1() + "b" + kNextRecord);
+        askAlarm(preamble.toLatin1() + "b" + kNextRecord);
     });
 }
 
@@ -308,7 +312,7 @@ void frmalarm::alarm_do() {
                 rs->MoveLast();
             }
             Data1->showCurrent();
-            send(kNextRecord);
+            askAlarm(kNextRecord);
             Timer2->restart(kWatchdogMs);
             frmupload& box = progressBox(forms);
             box.setValue(qint64(box.progressbar->value()) + 1);

@@ -27,7 +27,7 @@ QByteArray LogReply::record(const LogEntry& e, const QByteArray& count, bool las
     return out + flags + values + right(last ? "1" : "0", 6) + keyword();
 }
 
-void LogReply::send(SimUnit& unit, const QByteArray& bytes) {
+void LogReply::send(SimUnit& unit, const QByteArray& bytes, qint64 delayMs) {
     unit.setChunking(chunkBytes, chunkGapMs);
     unit.send(bytes, delayMs);
     unit.setChunking(0);
@@ -38,6 +38,7 @@ void LogReply::sendNext(SimUnit& unit) {
     if (silentAfter >= 0 && sent_ >= size_t(silentAfter)) return;
     const bool last = index + 1 >= records.size();
     const QByteArray n = count ? *count : QByteArray::number(qulonglong(records.size() - from_));
+    const qint64 delay = sent_ == size_t(lateAfter) ? lateMs : delayMs;
     ++sent_;
     if (last) {
         // Handed over: the next request of new records starts behind it.
@@ -47,7 +48,7 @@ void LogReply::sendNext(SimUnit& unit) {
     QByteArray bytes = record(records[index], n, last);
     bytes += trailer;
     trailer.clear();
-    send(unit, bytes);
+    send(unit, bytes, delay);
 }
 
 bool LogReply::answer(SimUnit& unit, const Frame& frame) {
@@ -61,7 +62,7 @@ bool LogReply::answer(SimUnit& unit, const Frame& frame) {
         sent_ = 0;
         active_ = from_ < records.size();
         if (!active_) {
-            send(unit, "no data log" + keyword());
+            send(unit, "no data log" + keyword(), delayMs);
             return true;
         }
         sendNext(unit);
@@ -77,7 +78,7 @@ bool LogReply::answer(SimUnit& unit, const Frame& frame) {
         records.clear();
         newMark = 0;
         active_ = false;
-        send(unit, kind_ == Data ? "dlres" : "plres");
+        send(unit, kind_ == Data ? "dlres" : "plres", delayMs);
         return true;
     }
     return false;

@@ -41,6 +41,10 @@ public:
     std::optional<QByteArray> count;  // sent in place of the number of records
     qint64 delayMs = 0;               // before every reply
     int silentAfter = -1;             // an upload stops after this many records
+    // The record after this many goes out `lateMs` late: handed over all the same, however the
+    // program ended its wait meanwhile.
+    int lateAfter = -1;
+    qint64 lateMs = 0;
     int chunkBytes = 0;               // replies go out in writes of this size
     qint64 chunkGapMs = 0;
     QByteArray trailer;  // sent in the same write as the next record (a notice), then cleared
@@ -64,7 +68,7 @@ public:
 
 private:
     void sendNext(SimUnit& unit);
-    void send(SimUnit& unit, const QByteArray& bytes);
+    void send(SimUnit& unit, const QByteArray& bytes, qint64 delayMs);
     QByteArray keyword() const { return kind_ == Data ? "histy" : "power"; }
 
     Kind kind_;

@@ -4,6 +4,7 @@
 // status guard, the new-alarm notice, Clear Data Base, the print and the locate dialog.
 #include "common/PollingGuard.h"
 #include "link/UnitDatabase.h"
+#include "link/UnitLine.h"
 #include "link/frmSplash.h"
 #include "link/layouts/AlarmRecords.h"
 #include "logs/frmalarm.h"
@@ -140,6 +141,8 @@ protected:
         watchBox();
         watched->progressbar->reset();
         button->click();
+        // After a cut upload the press waits out the time its late record may still come in.
+        for (int i = 0; i < 100 && UnitLine::of(sel->forms).workWaiting(); ++i) run(100, 10);
         for (int i = 0; i < 400 && w->alarm_upload_running; ++i) {
             const int asked = alarms().nextRecords;
             const size_t seen = unit->frames().size();

@@ -7,6 +7,7 @@
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "platform/Ui.h"
+#include "link/UnitLine.h"
 #include "tests/support/LinkedUnit.h"
 
 #include <QPointer>
@@ -100,7 +101,9 @@ protected:
     bool opened() const { return log() == Log::Alarm ? bool(alarmWindow) : bool(logWindow); }
     QPushButton* reloadButton() const { return log() == Log::Alarm ? alarmWindow->upload : logWindow->upload; }
     QPushButton* newButton() const { return log() == Log::Alarm ? alarmWindow->uploadnew : logWindow->uploadnew; }
+    // Running, or pressed and waiting for the line.
     bool running() const {
+        if (UnitLine::of(sel->forms).workWaiting()) return true;
         return log() == Log::Alarm ? alarmWindow && alarmWindow->alarm_upload_running
                                    : logWindow && logWindow->log_upload_running;
     }
@@ -243,6 +246,46 @@ TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
     ASSERT_EQ(stored.size(), kStored + 3 + 2);
     EXPECT_EQ(stored.mid(0, kStored + 3), cutStored);
     EXPECT_EQ(stored.mid(0, kStored), records(before).mid(0, kStored));
+}
+
+// A record that comes after its upload gave up, with the operator's next upload of new records
+// already pressed: that press waits for it, so it is not read as the next upload's first record.
+// Each record is stored once, in the unit's order.
+TEST_P(LateLastRecord, ALateRecordIsNotTheNextUploadsFirst) {
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
+    logRecords(kStored, kStored + 4);
+    program->ui.boxes.clear();
+    // The second of the four goes out a second after its upload gave up.
+    const int lateMs = log() == Log::Alarm ? 3000 : 6000;
+    if (log() == Log::Alarm) {
+        unit->alarmLog.lateAfter = 1;
+        unit->alarmLog.lateMs = lateMs;
+    } else {
+        auto& l = log() == Log::Data ? unit->dataLog : unit->powerLog;
+        l.lateAfter = 1;
+        l.lateMs = lateMs;
+    }
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 30000, 50));
+    ASSERT_FALSE(running());
+    program->ui.boxes.clear();
+    unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
+    const auto requests = [&] {
+        return log() == Log::Alarm ? unit->alarmLog.requests
+                                   : (log() == Log::Data ? unit->dataLog : unit->powerLog).requests;
+    };
+    const int before = requests();
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return requests() > before && !running(); }, 30000, 50));
+    run(2000, 50);
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(requests(), before + 1);
+    EXPECT_EQ(unitMark(), size_t(kStored + 4));
+    EXPECT_EQ(nonBlankRows(), kStored + 4);
+    // The rows are the unit's records, once each in its order: every field against a reload's.
+    const QList<QVariantList> after = rows();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_EQ(rows(), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,

@@ -214,7 +214,8 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         unit->clearSplit();
         unit->gather();
         awaited.ask(*this);
-        ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 5000, 20));
+        // An upload pressed waits out the time the late record may still come in.
+        ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 30000, 20));
         run(200, 20);
         if (round == 0) {
             lateSize = int(lateReply.size());

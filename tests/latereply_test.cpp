@@ -327,7 +327,8 @@ TEST_F(ClearedNotice, ANoticeCutByTheAlarmLogsClearIsActedOnOnce) {
         program->ui.whileOpen = nullptr;
         EXPECT_EQ(titles(), QStringList{"Communications Fail"});
         if (!c.afterBox.isEmpty()) unit->send(c.afterBox);
-        EXPECT_TRUE(runUntil([&] { return asks() == 2; }, 1000)) << asks();
+        // Once the given-up record's time to come late has passed.
+        EXPECT_TRUE(runUntil([&] { return asks() == 2; }, 5000)) << asks();
         run(1500);
         EXPECT_EQ(asks(), 2);
         EXPECT_EQ(titles(), QStringList{"Communications Fail"});

@@ -287,6 +287,7 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
         run(1000, 500);  // the second upload, which the unit leaves unanswered, ends on its watchdog
         ASSERT_FALSE(w->alarm_upload_running) << at;
+        run(2000, 500);  // and its record's time to come late passes
         EXPECT_FALSE(UnitLine::of(sel->forms).replyAwaited()) << at;
     }
 }
@@ -402,6 +403,8 @@ TEST_F(CutScreen, ANewAlarmNoticeBeforeOrAfterAScreenIsActedOnOnceWhereverTheLin
             EXPECT_NE(program->forms->find<frmalarm>(), nullptr) << before << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << before << " " << at << titles().join(",").toStdString();
             if (frmalarm* a = program->forms->find<frmalarm>()) program->forms->Unload(a);
+            // The next notice waits out the time the unanswered request's record could come late.
+            run(4000, 500);
             program->ui.boxes.clear();
         }
     }
