@@ -208,10 +208,11 @@ void LogWindow::receiveRecord(const QString& reply) {
                 box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(k));
             }
             box.repaint();
-            UnitLine::of(forms).sendForRecord(this, kNextRecord, profile().record, link().baud_factor * kAllBaseMs);
+            const int waitMs = link().baud_factor * kAllBaseMs;
+            UnitLine::of(forms).sendForRecord(this, kNextRecord, profile().record, waitMs);
             ui().setHourglass(false);
             // A unit that stops half-way must not leave the window waiting for good.
-            Timer3->setInterval(link().baud_factor * kAllBaseMs);
+            Timer3->setInterval(waitMs);
             Timer3->setEnabled(true);
             return;
         }

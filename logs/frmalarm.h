@@ -102,6 +102,8 @@ private:
     // The first alarm of such an upload goes where findResumeRow says: over its own row, or
     // behind the rows when the cut upload's last alarm went late and the unit moved its mark.
     void resumeAtFirstAlarm(const alarmrecords::Alarm& a);
+    // The last row, or a blank one added behind it when the last holds an alarm (addedRow_).
+    void goBehindRows();
     // An alarm's texts in the order the rows are read (alarmRows).
     static QStringList texts(const alarmrecords::Alarm& a);
 };

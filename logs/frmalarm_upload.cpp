@@ -129,21 +129,13 @@ void frmalarm::uploadnew_Click() {
             Recordset* rs = Data1->recordset();
             // A cut upload of new alarms is handed again from its first alarm: stored over it. After
             // a cut reload the first alarm may be one it stored: looked for when it comes.
-            const CutUploadPlace place = rs ? cutUploadPlace(*rs->database(), rs->table()) : CutUploadPlace{};
-            place_ = place;
-            const int resume = rs ? findCutUploadPlace(place, alarmRows(rs->RecordCount())) : -1;
+            if (rs) place_ = cutUploadPlace(*rs->database(), rs->table());
+            const int resume = rs ? findCutUploadPlace(place_, alarmRows(rs->RecordCount())) : -1;
             if (resume >= 0) {
                 rs->setAbsolutePosition(resume);
                 Data1->showCurrent();
             } else {
-                Data1->MoveLast();
-                if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
-                    rs->AddNew();
-                    rs->Update();
-                    rs->MoveLast();
-                    Data1->showCurrent();
-                    addedRow_ = true;
-                }
+                goBehindRows();
             }
             start_row = rs ? rs->AbsolutePosition() : 0;
         } catch (const DbError&) {
@@ -229,20 +221,24 @@ void frmalarm::resumeAtFirstAlarm(const alarmrecords::Alarm& a) {
             addedRow_ = false;
         }
         rs->setAbsolutePosition(row);
+        Data1->showCurrent();
     } else {
         if (addedRow_) return;
-        rs->MoveLast();
-        if (!rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
-            platform::Transaction t(rs->database());
-            rs->AddNew();
-            rs->Update();
-            t.commit();
-            rs->MoveLast();
-            addedRow_ = true;
-        }
+        goBehindRows();
     }
-    Data1->showCurrent();
     start_row = rs->AbsolutePosition();
+}
+
+void frmalarm::goBehindRows() {
+    Recordset* rs = Data1->recordset();
+    Data1->MoveLast();
+    if (rs && rs->AbsolutePosition() >= 0 && !rs->Fields(QStringLiteral("time")).toString().isEmpty()) {
+        rs->AddNew();
+        rs->Update();
+        rs->MoveLast();
+        Data1->showCurrent();
+        addedRow_ = true;
+    }
 }
 
 QStringList frmalarm::texts(const alarmrecords::Alarm& a) {
