@@ -2,12 +2,15 @@
 
 #include "Addresses.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <climits>
 #include <cstddef>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +22,11 @@ using std::chrono::milliseconds;
 
 // A server that never ends its reply must not make us buffer without limit.
 constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+
+// How often a wait looks whether the server has taken more of what we sent. Readiness alone
+// says too little: the socket turns writable only once a third of a send buffer of megabytes
+// has gone, which takes longer than the time-out at a slow but steady pace.
+constexpr milliseconds kProgressLook{100};
 
 std::string ErrnoText(int error)
 {
@@ -53,6 +61,13 @@ bool WaitFor(int fd, short events, Clock::time_point deadline, std::string& erro
             return false;
         }
     }
+}
+
+// Bytes we wrote that the server has not acknowledged yet; -1 when unknown.
+int Unacknowledged(int fd)
+{
+    int bytes = 0;
+    return ::ioctl(fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
 }
 
 } // namespace
@@ -115,10 +130,12 @@ std::string Connection::HelloName() const
 
 bool Connection::Send(std::string_view bytes, std::string& error)
 {
+    auto deadline = Clock::now() + timeout_;
     while (!bytes.empty()) {
         const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
+            deadline = Clock::now() + timeout_;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -127,7 +144,7 @@ bool Connection::Send(std::string_view bytes, std::string& error)
             error = "send failed: " + ErrnoText(errno);
             return false;
         }
-        if (!WaitFor(fd_, POLLOUT, Clock::now() + timeout_, error)) {
+        if (!Await(POLLOUT, deadline, timeout_, error)) {
             if (error.empty())
                 error = "send stalled for " + std::to_string(timeout_.count()) + " ms";
             return false;
@@ -136,10 +153,63 @@ bool Connection::Send(std::string_view bytes, std::string& error)
     return true;
 }
 
+bool Connection::Await(short events, Clock::time_point& deadline, milliseconds limit,
+                       std::string& error)
+{
+    int unacknowledged = Unacknowledged(fd_);
+    for (;;) {
+        if (WaitFor(fd_, events, std::min(deadline, Clock::now() + kProgressLook), error))
+            return true;
+        if (!error.empty())
+            return false;
+        const int left = Unacknowledged(fd_);
+        if (left >= 0 && left < unacknowledged)
+            deadline = Clock::now() + limit;
+        unacknowledged = left;
+        if (Clock::now() >= deadline)
+            return false;
+    }
+}
+
+int Connection::ReadSome(std::string& error)
+{
+    for (;;) {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            inbox_.append(buffer, static_cast<std::size_t>(n));
+            return 1;
+        }
+        if (n == 0) {
+            error = "connection closed by the server";
+            return -1;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        error = "receive failed: " + ErrnoText(errno);
+        return -1;
+    }
+}
+
+bool Connection::SpokeOutOfTurn(std::string& line)
+{
+    std::string ignored; // a closed or broken connection shows at the next send or reply
+    while (inbox_.size() <= kMaxReplyBytes && ReadSome(ignored) > 0) {
+    }
+    if (inbox_.empty())
+        return false;
+    line = inbox_.substr(0, inbox_.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
 bool Connection::Receive(Reply& reply, std::string& error, std::optional<milliseconds> wait)
 {
     const milliseconds limit = wait && *wait < timeout_ ? *wait : timeout_;
-    const auto deadline = Clock::now() + limit;
+    auto deadline = Clock::now() + limit;
     reply = Reply{};
     for (;;) {
         std::size_t end;
@@ -151,6 +221,11 @@ bool Connection::Receive(Reply& reply, std::string& error, std::optional<millise
             if (line.size() < 3 || line.find_first_not_of("0123456789") < 3
                 || (line.size() > 3 && line[3] != ' ' && line[3] != '-')) {
                 error = "malformed reply: " + line;
+                return false;
+            }
+            // Which line would count is anybody's guess: "550-" then "250" is no acceptance.
+            if (!reply.text.empty() && reply.text.compare(0, 3, line, 0, 3) != 0) {
+                error = "reply lines with different codes: " + reply.text + '\n' + line;
                 return false;
             }
             if (!reply.text.empty())
@@ -165,23 +240,12 @@ bool Connection::Receive(Reply& reply, std::string& error, std::optional<millise
             error = "reply too long";
             return false;
         }
-        char buffer[4096];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            inbox_.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n == 0) {
-            error = "connection closed by the server";
+        const int read = ReadSome(error);
+        if (read < 0)
             return false;
-        }
-        if (errno == EINTR)
+        if (read > 0)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            error = "receive failed: " + ErrnoText(errno);
-            return false;
-        }
-        if (!WaitFor(fd_, POLLIN, deadline, error)) {
+        if (!Await(POLLIN, deadline, limit, error)) {
             if (error.empty())
                 error = "no reply within " + std::to_string(limit.count()) + " ms";
             return false;

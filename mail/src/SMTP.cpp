@@ -53,8 +53,16 @@ std::string Conversation(const in_addr& address, const std::string& sSenderName,
     Reply reply;
     // Sends one command (none for the greeting) and checks its reply. On a refusal the
     // server is told we are leaving, so nothing further reaches a server that said no.
+    // Without pipelining a reply answers the command just sent: whatever came before the
+    // command answers nothing we asked, and reading it as the next reply would take a 250
+    // sent ahead for the acceptance of a message the server then refuses. A server out of
+    // step is trusted with nothing more, not even QUIT (after DATA it would be message text):
+    // the connection closes.
     auto step = [&](const std::optional<std::string>& command, const char* what,
                     std::initializer_list<int> accepted) -> std::optional<std::string> {
+        std::string early;
+        if (command && connection.SpokeOutOfTurn(early))
+            return "failed: " + std::string(what) + ": the server spoke out of turn: " + early;
         if (command && !connection.Send(*command, error))
             return "failed: " + std::string(what) + ": " + error;
         if (!connection.Receive(reply, error))

@@ -13,7 +13,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -86,15 +88,28 @@ TEST(SendwellUnreachable, ReturnsWithinTheTimeout)
     }
 }
 
-// A loopback server that plays a script: one reply line after another, the first as the
-// greeting, each next one to the next command or to the end of the message; once the script is
-// used up it stays silent. It records the verbs it received ("message" for the message text)
-// and the argument of HELO.
+// How fast a scripted server takes what it is sent: at most `bytes` every `every`, from a receive
+// buffer no larger, and nothing more once it has read `readsAtMost` bytes. No pace: as it comes.
+struct Pace {
+    std::size_t bytes = 0;
+    std::chrono::milliseconds every{0};
+    std::size_t readsAtMost = SIZE_MAX;
+};
+
+// A loopback server that plays a script: one reply after another, the first as the greeting,
+// each next one to the next command or to the end of the message; a reply of several lines
+// ("354 go on\r\n250 ok") goes in one piece. Once the script is used up it stays silent. It
+// records the verbs it received ("message" for the message text) and the argument of HELO.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::vector<std::string> replies) : replies_(std::move(replies))
+    explicit ScriptedServer(std::vector<std::string> replies, Pace pace = {})
+        : replies_(std::move(replies)), pace_(pace)
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // The accepted connection inherits the small buffer, so the sender feels the pace.
+        const int buffer = static_cast<int>(pace_.bytes);
+        if (listener_ >= 0 && buffer > 0)
+            ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -152,11 +167,28 @@ private:
         Reply(fd);
         std::string inbox;
         bool inMessage = false;
+        std::size_t allowance = 0, read = 0;
+        auto tick = Clock::now();
         while (Wait(fd)) {
             char buffer[4096];
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (read >= pace_.readsAtMost) {
+                while (!stop_)
+                    std::this_thread::sleep_for(20ms);
+                break;
+            }
+            std::size_t room = std::min(sizeof buffer, pace_.readsAtMost - read);
+            if (pace_.bytes > 0) {
+                if (allowance == 0) {
+                    std::this_thread::sleep_until(tick += pace_.every);
+                    allowance = pace_.bytes;
+                }
+                room = std::min(room, allowance);
+            }
+            const ssize_t n = ::recv(fd, buffer, room, 0);
             if (n <= 0)
                 break;
+            read += static_cast<std::size_t>(n);
+            allowance -= std::min(allowance, static_cast<std::size_t>(n));
             inbox.append(buffer, static_cast<std::size_t>(n));
             std::size_t end;
             while ((end = inbox.find("\r\n")) != std::string::npos) {
@@ -190,6 +222,7 @@ private:
     }
 
     const std::vector<std::string> replies_;
+    const Pace pace_;
     std::size_t next_ = 0;
     int listener_ = -1;
     int port_ = 0;
@@ -237,6 +270,87 @@ TEST(SendwellScripted, RefusalOrSilenceAtEveryStep)
         SMTP smtp;
         smtp.SendMail("127.0.0.1", "alice@example.test", "bob@example.test", "Alarm", "Body",
                       server.port(), 1500ms);
+        EXPECT_EQ(smtp.LastResult(), c.result);
+        EXPECT_EQ(server.received(), c.received);
+    }
+}
+
+// Without pipelining a reply answers the command just sent. A server that speaks out of turn (its
+// replies all sent ahead, or a 250 sent with the 354) and then refuses the message, and one whose
+// reply lines carry different codes, have the send fail; the message text never reaches an
+// out-of-turn server.
+TEST(SendwellScripted, OutOfTurnOrMixedRepliesAreNoAcceptance)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> replies;
+        std::string result;
+        QStringList received;
+    };
+    const QStringList upToData{"HELO", "MAIL", "RCPT", "DATA"};
+    const Case cases[] = {
+        {"every reply sent with the greeting",
+         {"220 ready\r\n250 hello\r\n250 ok\r\n250 ok\r\n354 go on\r\n250 queued", "250 hello",
+          "250 ok", "250 ok", "354 go on", "550 refused", "221 bye"},
+         "failed: HELO: the server spoke out of turn: 250 hello", {}},
+        {"a 250 sent with the 354",
+         {"220 ready", "250 hello", "250 ok", "250 ok", "354 go on\r\n250 queued", "550 refused",
+          "221 bye"},
+         "failed: message: the server spoke out of turn: 250 queued", upToData},
+        {"recipient refused, then accepted",
+         {"220 ready", "250 hello", "250 ok", "550-no such user\r\n250 ok", "354 go on",
+          "250 queued", "221 bye"},
+         "failed: RCPT TO: reply lines with different codes: 550-no such user\n250 ok",
+         {"HELO", "MAIL", "RCPT"}},
+        {"message refused, then accepted",
+         {"220 ready", "250 hello", "250 ok", "250 ok", "354 go on", "550-rejected\r\n250 queued",
+          "221 bye"},
+         "failed: message: reply lines with different codes: 550-rejected\n250 queued",
+         upToData + QStringList{"message"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.replies);
+        ASSERT_GT(server.port(), 0);
+        SMTP smtp;
+        smtp.SendMail("127.0.0.1", "alice@example.test", "bob@example.test", "Alarm", "Body",
+                      server.port(), 1500ms);
+        EXPECT_EQ(smtp.LastResult(), c.result);
+        EXPECT_EQ(server.received(), c.received);
+    }
+}
+
+// A message bigger than the socket buffers hold (a send buffer grows to 4 MB here) to a server
+// that reads it slowly: while it goes on taking bytes the send goes on, and the reply is awaited
+// from when it has them all, however much longer than the time-out the whole takes. A server
+// that stops reading has the send fail once nothing has moved for the time-out.
+TEST(SendwellScripted, SlowButMovingSendGoesOn)
+{
+    std::string body;
+    for (int i = 0; i < 50000; ++i)
+        body += std::string(98, 'x') + "\r\n";
+    struct Case {
+        const char* name;
+        Pace pace;
+        std::string result;
+        QStringList received;
+    };
+    const QStringList upToData{"HELO", "MAIL", "RCPT", "DATA"};
+    const Case cases[] = {
+        {"32 kB every 10 ms", {32 * 1024, 10ms}, "sent: 250 queued",
+         upToData + QStringList{"message", "QUIT"}},
+        {"32 kB every 10 ms, then no more after 1 MB", {32 * 1024, 10ms, 1024 * 1024},
+         "failed: message: send stalled for 200 ms", upToData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server({"220 ready", "250 hello", "250 ok", "250 ok", "354 go on",
+                               "250 queued", "221 bye"},
+                              c.pace);
+        ASSERT_GT(server.port(), 0);
+        SMTP smtp;
+        smtp.SendMail("127.0.0.1", "alice@example.test", "bob@example.test", "Alarm", body,
+                      server.port(), 200ms);
         EXPECT_EQ(smtp.LastResult(), c.result);
         EXPECT_EQ(server.received(), c.received);
     }

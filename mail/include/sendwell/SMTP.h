@@ -28,7 +28,10 @@ public:
     // domain; no control character anywhere, no angle bracket even in a quoted local part),
     // when the subject holds CR, LF or NUL, when sRemoteIP is not dotted IPv4 or the port
     // lies outside 1-65535. Each wait (connect, every reply, a stalled send) is bounded by
-    // timeout. The outcome is in LastResult().
+    // timeout; while the server goes on taking what was sent, however slowly, the send goes on
+    // and the reply is awaited from when it has it all. Each reply must answer the command
+    // just sent: a server that replies before it, or whose reply lines carry different codes,
+    // has the send fail. The outcome is in LastResult().
     void SendMail(const std::string& sRemoteIP, const std::string& sSenderName,
                   const std::string& sRecipientName, const std::string& sSubject,
                   const std::string& sMessage, int nRemotePort = 25,
