@@ -322,12 +322,13 @@ TEST(SendwellScripted, OutOfTurnOrMixedRepliesAreNoAcceptance)
 
 // A message bigger than the socket buffers hold (a send buffer grows to 4 MB here) to a server
 // that reads it slowly: while it goes on taking bytes the send goes on, and the reply is awaited
-// from when it has them all, however much longer than the time-out the whole takes. A server
-// that stops reading has the send fail once nothing has moved for the time-out.
+// from when it has them all, however much longer than the time-out the whole takes. At this
+// pace the socket would turn writable only after more than twice the time-out. A server that
+// stops reading has the send fail once nothing has moved for the time-out.
 TEST(SendwellScripted, SlowButMovingSendGoesOn)
 {
     std::string body;
-    for (int i = 0; i < 50000; ++i)
+    for (int i = 0; i < 45000; ++i)
         body += std::string(98, 'x') + "\r\n";
     struct Case {
         const char* name;
@@ -337,9 +338,9 @@ TEST(SendwellScripted, SlowButMovingSendGoesOn)
     };
     const QStringList upToData{"HELO", "MAIL", "RCPT", "DATA"};
     const Case cases[] = {
-        {"32 kB every 10 ms", {32 * 1024, 10ms}, "sent: 250 queued",
+        {"16 kB every 10 ms", {16 * 1024, 10ms}, "sent: 250 queued",
          upToData + QStringList{"message", "QUIT"}},
-        {"32 kB every 10 ms, then no more after 1 MB", {32 * 1024, 10ms, 1024 * 1024},
+        {"16 kB every 10 ms, then no more after 256 kB", {16 * 1024, 10ms, 256 * 1024},
          "failed: message: send stalled for 200 ms", upToData},
     };
     for (const Case& c : cases) {
