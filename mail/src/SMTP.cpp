@@ -50,21 +50,29 @@ std::string Conversation(const in_addr& address, const std::string& sSenderName,
                + ": " + error;
     }
 
+    // Writes a command or part of one. Without pipelining a reply answers the command just
+    // sent: whatever came before the command was whole answers nothing we asked, and reading
+    // it as the next reply would take a 250 sent ahead for the acceptance of a message the
+    // server then refuses. A server out of step is trusted with nothing more, not even QUIT
+    // (after DATA it would be message text): the connection closes.
+    auto send = [&](std::string_view bytes, const char* what) -> std::optional<std::string> {
+        std::string early;
+        if (connection.SpokeOutOfTurn(early))
+            return "failed: " + std::string(what) + ": the server spoke out of turn: " + early;
+        if (!connection.Send(bytes, error))
+            return "failed: " + std::string(what) + ": " + error;
+        return std::nullopt;
+    };
+
     Reply reply;
     // Sends one command (none for the greeting) and checks its reply. On a refusal the
     // server is told we are leaving, so nothing further reaches a server that said no.
-    // Without pipelining a reply answers the command just sent: whatever came before the
-    // command answers nothing we asked, and reading it as the next reply would take a 250
-    // sent ahead for the acceptance of a message the server then refuses. A server out of
-    // step is trusted with nothing more, not even QUIT (after DATA it would be message text):
-    // the connection closes.
     auto step = [&](const std::optional<std::string>& command, const char* what,
                     std::initializer_list<int> accepted) -> std::optional<std::string> {
-        std::string early;
-        if (command && connection.SpokeOutOfTurn(early))
-            return "failed: " + std::string(what) + ": the server spoke out of turn: " + early;
-        if (command && !connection.Send(*command, error))
-            return "failed: " + std::string(what) + ": " + error;
+        if (command) {
+            if (auto failed = send(*command, what))
+                return failed;
+        }
         if (!connection.Receive(reply, error))
             return "failed: " + std::string(what) + ": " + error;
         if (!Expected(reply.code, accepted)) {
@@ -87,9 +95,12 @@ std::string Conversation(const in_addr& address, const std::string& sSenderName,
     if (auto failed = step(std::string("DATA\r\n"), "DATA", {354}))
         return *failed;
 
-    std::string message = MessageText(sSenderName, sRecipientName, sSubject, sMessage);
-    message += ".\r\n";
-    if (auto failed = step(message, "message", {250}))
+    // The end mark goes on its own, so that a reply sent while the text was on its way is
+    // seen for what it is: out of turn.
+    const std::string text = MessageText(sSenderName, sRecipientName, sSubject, sMessage);
+    if (auto failed = send(text, "message"))
+        return *failed;
+    if (auto failed = step(std::string(".\r\n"), "message", {250}))
         return *failed;
     const std::string result = "sent: " + reply.text;
 

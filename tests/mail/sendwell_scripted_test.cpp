@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 inline void PrintTo(const QStringList& l, std::ostream* os)
@@ -97,13 +98,16 @@ struct Pace {
 };
 
 // A loopback server that plays a script: one reply after another, the first as the greeting,
-// each next one to the next command or to the end of the message; a reply of several lines
-// ("354 go on\r\n250 ok") goes in one piece. Once the script is used up it stays silent. It
-// records the verbs it received ("message" for the message text) and the argument of HELO.
+// each next one to the next command or to the end of the message (when it answers early, one
+// more to the message's first line); a reply of several lines ("354 go on\r\n250 ok") goes in
+// one piece. Once the script is used up it stays silent. It records the verbs it received
+// ("message" for the message text) and the argument of HELO.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::vector<std::string> replies, Pace pace = {})
-        : replies_(std::move(replies)), pace_(pace)
+    enum class Early { No, AtTheMessage };
+    explicit ScriptedServer(std::vector<std::string> replies, Pace pace = {},
+                            Early early = Early::No)
+        : replies_(std::move(replies)), pace_(pace), early_(early)
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         // The accepted connection inherits the small buffer, so the sender feels the pace.
@@ -166,7 +170,7 @@ private:
             return;
         Reply(fd);
         std::string inbox;
-        bool inMessage = false;
+        bool inMessage = false, answerFirstLine = false;
         std::size_t allowance = 0, read = 0;
         auto tick = Clock::now();
         while (Wait(fd)) {
@@ -195,8 +199,11 @@ private:
                 const std::string line = inbox.substr(0, end);
                 inbox.erase(0, end + 2);
                 if (inMessage) {
-                    if (line != ".")
+                    if (line != ".") {
+                        if (std::exchange(answerFirstLine, false))
+                            Reply(fd);
                         continue;
+                    }
                     inMessage = false;
                     Record("message");
                     Reply(fd);
@@ -211,6 +218,7 @@ private:
                 const bool toData = next_ < replies_.size() && replies_[next_].rfind("354", 0) == 0;
                 Reply(fd);
                 inMessage = verb == "DATA" && toData;
+                answerFirstLine = inMessage && early_ == Early::AtTheMessage;
             }
         }
         ::close(fd);
@@ -223,6 +231,7 @@ private:
 
     const std::vector<std::string> replies_;
     const Pace pace_;
+    const Early early_;
     std::size_t next_ = 0;
     int listener_ = -1;
     int port_ = 0;
@@ -320,16 +329,24 @@ TEST(SendwellScripted, OutOfTurnOrMixedRepliesAreNoAcceptance)
     }
 }
 
-// A message bigger than the socket buffers hold (a send buffer grows to 4 MB here) to a server
-// that reads it slowly: while it goes on taking bytes the send goes on, and the reply is awaited
-// from when it has them all, however much longer than the time-out the whole takes. At this
-// pace the socket would turn writable only after more than twice the time-out. A server that
-// stops reading has the send fail once nothing has moved for the time-out.
-TEST(SendwellScripted, SlowButMovingSendGoesOn)
+// A message bigger than the socket buffers hold (a send buffer grows to 4 MB here), so that a
+// slow reader keeps the sender waiting.
+std::string BigBody()
 {
     std::string body;
     for (int i = 0; i < 45000; ++i)
         body += std::string(98, 'x') + "\r\n";
+    return body;
+}
+
+// A big message to a server that reads it slowly: while it goes on taking bytes the send goes
+// on, and the reply is awaited from when it has them all, however much longer than the time-out
+// the whole takes. At this pace the socket would turn writable only after more than twice the
+// time-out. A server that stops reading has the send fail once nothing has moved for the
+// time-out.
+TEST(SendwellScripted, SlowButMovingSendGoesOn)
+{
+    const std::string body = BigBody();
     struct Case {
         const char* name;
         Pace pace;
@@ -355,6 +372,21 @@ TEST(SendwellScripted, SlowButMovingSendGoesOn)
         EXPECT_EQ(smtp.LastResult(), c.result);
         EXPECT_EQ(server.received(), c.received);
     }
+}
+
+// A server that accepts the message at its first line, while the rest is still on its way, and
+// refuses it at the end: the acceptance came before the message was whole, so it is none.
+TEST(SendwellScripted, AcceptanceBeforeTheMessageEndsIsNone)
+{
+    ScriptedServer server({"220 ready", "250 hello", "250 ok", "250 ok", "354 go on", "250 queued",
+                           "550 refused", "221 bye"},
+                          {16 * 1024, 10ms}, ScriptedServer::Early::AtTheMessage);
+    ASSERT_GT(server.port(), 0);
+    SMTP smtp;
+    smtp.SendMail("127.0.0.1", "alice@example.test", "bob@example.test", "Alarm", BigBody(),
+                  server.port(), 1500ms);
+    EXPECT_EQ(smtp.LastResult(), "failed: message: the server spoke out of turn: 250 queued");
+    EXPECT_EQ(server.received(), QStringList({"HELO", "MAIL", "RCPT", "DATA"}));
 }
 
 // Once the message is accepted, a server that never answers QUIT keeps the caller a few
