@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -171,16 +171,16 @@ private:
         Reply(fd);
         std::string inbox;
         bool inMessage = false, answerFirstLine = false;
-        std::size_t allowance = 0, read = 0;
+        std::size_t allowance = 0, taken = 0;
         auto tick = Clock::now();
         while (Wait(fd)) {
             char buffer[4096];
-            if (read >= pace_.readsAtMost) {
+            if (taken >= pace_.readsAtMost) {
                 while (!stop_)
                     std::this_thread::sleep_for(20ms);
                 break;
             }
-            std::size_t room = std::min(sizeof buffer, pace_.readsAtMost - read);
+            std::size_t room = std::min(sizeof buffer, pace_.readsAtMost - taken);
             if (pace_.bytes > 0) {
                 if (allowance == 0) {
                     std::this_thread::sleep_until(tick += pace_.every);
@@ -191,7 +191,7 @@ private:
             const ssize_t n = ::recv(fd, buffer, room, 0);
             if (n <= 0)
                 break;
-            read += static_cast<std::size_t>(n);
+            taken += static_cast<std::size_t>(n);
             allowance -= std::min(allowance, static_cast<std::size_t>(n));
             inbox.append(buffer, static_cast<std::size_t>(n));
             std::size_t end;
