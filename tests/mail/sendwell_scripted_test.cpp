@@ -100,7 +100,7 @@ struct Pace {
 // A loopback server that plays a script: one reply after another, the first as the greeting,
 // each next one to the next command or to the end of the message (when it answers early, one
 // more to the message's first line); a reply of several lines ("354 go on\r\n250 ok") goes in
-// one piece. Once the script is used up it stays silent. It records the verbs it received
+// one write. Once the script is used up it stays silent. It records the verbs it received
 // ("message" for the message text) and the argument of HELO.
 class ScriptedServer {
 public:
