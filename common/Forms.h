@@ -101,6 +101,11 @@ public:
     void Unload() {
         if (W* w = find<W>()) Unload(w);
     }
+    // Unloads at once (Form_Unload, its routes and timers gone, hidden, out of find), but the
+    // widget is freed only when no box or dialog is open (platform::Ui::whenNoBox): a box or a
+    // window load lets replies and timers run, and whichever of them closed a window, nothing is
+    // ever deleted under its own running box. Code going on after a box holds its windows in
+    // Held or finds them again.
     void Unload(Form* f);
     bool isLoaded(const Form* f) const;
     std::vector<Form*> loaded() const;

@@ -1,8 +1,11 @@
 #pragma once
 // Where the dispatcher hands a reply: each function window (and the frame) says, when it is
 // made, which replies it takes and which questions about its state it answers; link/ names only
-// the kind. A route
-// counts while its window is loaded (as Forms::find sees it) and goes when the window unloads.
+// the kind. A route counts while its window is loaded (as Forms::find sees it); Forms::Unload
+// drops a window's routes before its Form_Unload. A kind nobody takes is dropped, as a closed
+// window's reply always was, and a question nobody answers reads as clear, so link/ needs no
+// window to run (link_test's routing test takes every kind with a stand-in). A handler gets its
+// reply's text; the windows with a reply box of their own copy it there first.
 #include <QString>
 
 #include <functional>

@@ -1,6 +1,8 @@
 #pragma once
 // The set point sheet: one channel's stored settings, read-only, with the set point and alarms
-// that its weekly schedule makes active now. Any click on it closes it.
+// that its weekly schedule makes active now. Any click on it closes it. A status window opens it
+// through the frame (FrameFace::openSetpointSheet) after storing the channel; the sheet finds
+// that window by name (findSheetSource, common/SheetSource) and reads the channel there.
 #include "common/Forms.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"

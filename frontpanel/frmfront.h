@@ -1,6 +1,11 @@
 #pragma once
 // The remote front panel of the unit: its keys, four-line display, LED value, channel and
 // indicator LEDs, and the list of set point function numbers.
+// A key goes out with its 10 s time-out as its answer time, and waits (a beep, as for its own
+// screen still out) while a reply may still be on the line: a slow unit's screen for a key of a
+// panel closed before it came would otherwise answer the next panel's key, and every screen
+// after it the key before. The screen's fields are read by frontscreen::decode
+// (link/layouts/FrontScreen); the set point function list is frontpanel/SetpointList.
 #include "common/Forms.h"
 #include "common/HelpButton.h"
 #include "platform/Clock.h"

@@ -96,6 +96,10 @@ void showDataBaseInvalid(platform::Ui& ui);
 //   it hold the same texts;
 // - a cut reload: how many rows from the first hold the unit's records from its first, in order;
 //   the next upload's first record is one of them when the unit's mark lies among them.
+// The rows live in a table of their own, `Cut Uploads` (log table, the first record's texts as a
+// JSON array, rows before it with the same texts, `reloaded`), made by the first keep and dropped
+// when its last row is forgotten: an older file is read and uploaded into unchanged, and no other
+// table changes.
 struct CutUploadPlace {
     QStringList record;  // empty: no cut upload of new records
     int earlier = 0;

@@ -1,6 +1,14 @@
 #pragma once
 // The unit selection window: the registry of units, the kept database of the selected unit,
-// the serial port and the connection controls. Every other window reads the unit ID from Text1[0].
+// the serial port and the connection controls. Every other window reads the unit ID from Text1[0]
+// (through link/Selection: outside link/ only the frame includes this header).
+// Files: ccForm1.cpp (construction, load and unload, the unit's info cells), ccForm1_unitlist.cpp
+// (the registry's unit list, its sort and pick), ccForm1_serial.cpp (serial settings and
+// connection type; UnitPreferences.h: where they stand in the unit's info table),
+// ccForm1_layout.cpp (the controls from one table in tab order; every control keeps its room
+// while hidden, so nothing moves when the connection type or the link's state changes),
+// ccForm1_port.cpp, ccForm1_connect.cpp, ccForm1_modem.cpp, ccForm1_registry.cpp,
+// ccForm1_verify.cpp (the database verification, with the `upload` progress window).
 #include "common/Forms.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"

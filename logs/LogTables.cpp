@@ -1,5 +1,7 @@
 // Clear Data Base and Sort Data of both log windows: emptying the log table, and re-timing every
 // row against the first one before the chart is rebuilt.
+// Offsets are minute boundaries crossed on naive times, written in one transaction; the data
+// log is never left without a row. The first row's date is kept in the hidden box Text3.
 #include "link/UnitDatabase.h"
 #include "logs/LogWindow.h"
 #include "logs/frmupload.h"

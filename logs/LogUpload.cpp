@@ -1,5 +1,15 @@
 // The log upload both log windows run: requests, the record-by-record handshake, storage of
 // each record in the current row, the endings, and the clear of the unit's log.
+// A record is decoded whole by the pure logrecords::dataLog / powerLog and its columns written in
+// one transaction, the row after it made ready; a record that fails to decode writes nothing and
+// ends the upload. A record while no upload runs is dropped. Every ending (last record, "no data
+// log", watchdog, silence, an unreadable record, a closed line) goes through endUpload.
+// The unit moves its mark of new records only when an upload's last record has gone, so where an
+// upload of new records began is kept in the unit's database (link/UnitDatabase: CutUploadPlace)
+// in the transaction that stores its first record, and removed in the one that stores its last;
+// "no data log", the request of the unit's reset of the log and Clear Data Base remove it too.
+// A reload keeps how many rows it has stored (keepCutReload). The next upload of new records,
+// from any window or program run, stores from findResumeRow's row, else behind the rows.
 #include "link/UnitDatabase.h"
 #include "common/CommandFrame.h"
 #include "link/UnitLine.h"

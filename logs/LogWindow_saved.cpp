@@ -1,5 +1,9 @@
 // The saved-database commands of both log windows: open another database file, go back to the
 // unit's own, and save a copy without the alarm log.
+// Save copies with VACUUM INTO beside the target, drops `Alarm Log` there and the kept places of
+// cut uploads (dropCutUploadPlaces: a copy's log is not the unit's to take up again), and renames
+// it into place. It refuses the source, the unit database, the registry, the template fr.mdb and
+// any t-<ID>.mdb of the program folder, and always reopens the shown file.
 #include "link/Selection.h"
 #include "link/UnitLine.h"
 #include "link/UnitDatabase.h"

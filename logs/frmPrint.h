@@ -3,6 +3,11 @@
 // the calling window's chart; the data half shows the log as a report table that is printed or
 // written to a PDF file. It reads the file the caller shows, and stays open when the caller
 // closes (its picture half is then disabled).
+// frmPrint.cpp: load, report inputs, the data half; frmPrint_picture.cpp: the chart half, which
+// holds its caller by a guarded pointer. The report is made by the pure
+// report::build_print_table (ReportTable). Print Data on an open print window, Print and Create
+// PDF build it again (rebuild_report), so channels chosen since count; a build that stopped at
+// its message ("No Channels") is neither printed nor written.
 #include "common/Forms.h"
 #include "logs/ReportTable.h"
 #include "platform/Chart.h"

@@ -1,5 +1,12 @@
 // The alarm log's requests, the record-by-record handshake, the watchdog and the clear of the
 // unit's alarm log.
+// The watchdog Timer2 guards every reply. Every ending (last record, "no data log", watchdog, an
+// unreadable record) goes through endUpload. A new-alarm notice that comes during an upload,
+// under a confirmation box ("Load all Alarms", "Reset Alarms", "Clear Data Base") or while a
+// reset waits for its answer is held and asks for the new alarms once that has ended (at once
+// when the box is cancelled). A cut upload's place is kept as the data and power logs keep it
+// (logs/LogUpload.cpp), by an alarm's five fields; the press goes to the cut place and looks
+// again when the first alarm comes (resumeAtFirstAlarm).
 #include "common/PollingGuard.h"
 #include "common/CommandFrame.h"
 #include "link/UnitDatabase.h"

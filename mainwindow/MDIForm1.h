@@ -1,6 +1,10 @@
 #pragma once
 // The main frame: menus, toolbar, the window area that holds the selection window and the
 // function windows, and the window-open flags by which replies are routed.
+// It opens maximised on its screen's work area (a restore gives its normal size). The windows
+// are opened and closed from one table (MDIForm1_windows.cpp), the one place that names every
+// window class; MDIForm1_face.cpp is the frame's side of common/FrameFace, which it installs in
+// Forms (installMainFrame).
 #include "common/Forms.h"
 
 #include <QAction>

@@ -4,6 +4,13 @@
 // picture is rebuilt from the model when batch mode ends or, outside batch mode, on each change.
 // A value of kChartGap is not drawn: the line breaks there (each unbroken run is a series of
 // its own in QtCharts, sharing one legend entry).
+// The data runs are drawn over QtCharts' plot area (a pixel column's extremes where records
+// crowd), so a year of records draws fast; a mouse move repaints only the overlay. The numbered
+// label boxes push the plot down, never covering it; a label with blank text draws no box. The
+// second Y axis is hidden while none of its fields has a value in view, and a value axis with
+// no value in view shows its title and blank ticks (hidden labels would cut the title short).
+// Chart.cpp: the model and batch mode; ChartDrawing.cpp: the picture; ChartGeometry.cpp: pixels
+// and data, the nearest point, the mouse; ChartPicture.cpp: copy, save (BMP, SVG) and print.
 #include "platform/Printer.h"
 
 #include <QColor>

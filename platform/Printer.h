@@ -3,6 +3,10 @@
 // columns, line by line, and ends the job; the job is kept as a document that one renderer
 // draws on any paged device (the default printer, a PDF file, a preview). A document may also
 // carry tables defined by column format strings and pictures placed on a page.
+// A job that fails part-way is dropped, never carried into the next one; each job starts in the
+// printer's own font. Printer.cpp holds the printer objects (the job, PrintReport,
+// ShowPrinterFail, DefaultPrinter, RecordingPrinter), PrintTable.cpp the tables, PrintLayout.cpp
+// the layout, the painter canvas, RenderDocument and WritePdf.
 #include <QImage>
 #include <QPageLayout>
 #include <QString>
@@ -163,7 +167,9 @@ public:
 void RenderDocument(const PrintDocument& doc, QPagedPaintDevice& device);
 // A4 portrait without margins: the paper where no printer tells another.
 QPageLayout DefaultPaper();
-// A PDF file of the document on pages of the paper's size; maker is the PDF's creator and
+// A PDF file of the document on pages of the paper's size: a document all in Arial and Latin-1
+// (every report) goes through pdf::write (PdfFile.h), any other through QPdfWriter. `maker` is
+// the PDF's creator and
 // author. `pageDone(page, pages)` after each page written, false to stop (no file is left).
 // Throws PrinterError.
 void WritePdf(const PrintDocument& doc, const QString& path, const QString& maker,

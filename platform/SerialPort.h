@@ -1,6 +1,8 @@
 #pragma once
 // The program's one serial port, with the properties the windows are written against.
 // Port N is the link "COM<N>" in the program folder when there is one, else /dev/ttyS<N-1>.
+// Settings the serial layer cannot set (4 data bits, 1.5 stop bits) are refused, never
+// approximated. The serial layer's errors map to events in one table (SerialPort.cpp).
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -52,7 +54,8 @@ public:
     // The clock also times the line's silence since the last output.
     void watchLines(Clock& clock, int intervalMs = 200);
     // Milliseconds since the last byte was written (a large number before the first, or
-    // without a clock).
+    // without a clock). The hang-up waits out the modem's one-second guard with it before its
+    // "+++": sooner, the escape is data to the unit and the modem stays on the call.
     qint64 quietMs() const;
 
     std::function<void(CommEvent)> OnComm;

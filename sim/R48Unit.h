@@ -1,5 +1,8 @@
 #pragma once
-// The simulated R-48: answers the program's commands from its own model of a unit.
+// The simulated R-48: answers the program's commands from its own model of a unit. Its encoders
+// are written from the message layouts, never from the program's tables, so a test compares two
+// independent readings of a layout. Each reply family has a file of its own (ChannelStore,
+// ParamEcho, FrontPanel, StatusReply, PlantReply, LogReply, AlarmReply, EvaporatorReply).
 #include "sim/ChannelStore.h"
 #include "sim/EvaporatorReply.h"
 #include "sim/FrontPanel.h"

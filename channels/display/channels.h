@@ -1,6 +1,14 @@
 #pragma once
 // The set point window: one channel's record of the unit database at a time, chosen with the
 // channel buttons. The channel transfers run inside it and use its recordsets and hidden boxes.
+// The controls are made from the field map (FieldMap.h) and the toggle map (ToggleMap.h) in
+// channels_layout.cpp, each value box carrying its nine-digit Tag; the views (channels_views.cpp)
+// are driven by tables too. A choice reads the channel's row whole once; other rows' cells are
+// read with Recordset::Rows without leaving the row shown. A channel whose row the table lacks
+// (a short, older or damaged file) gives "Unexpected Error: " and the window stays on its
+// channel. Bank tabs beyond the bank count are disabled, not hidden. Focus leaving a box while
+// the window unloads is no leave: nothing is stored or sent. Entry handlers are in
+// channels/entry/, the transfers in channels/transfer/ (TransferSteps.h).
 #include "channels/display/FieldMap.h"
 #include "channels/entry/SetpointWriter.h"
 #include "common/Forms.h"

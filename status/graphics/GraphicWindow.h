@@ -3,6 +3,15 @@
 // into panes by its splitter, the polling and set-up buttons, the hidden boxes and timers, the
 // public variables, the load with its settings and layouts, the pane records and the unload.
 // Each window passes its own design table; the panels in the panes are its own.
+// Pane rectangles come from the layout model and the maximised window's page size
+// (paneRectTwips), not from Qt's layout pass; the load walks the panes one by one (walkPanes: an
+// error empties that pane only) and reads the records it needs through RecordCells, not a query
+// per row (bench/graphic_bench). Files: GraphicWindow.cpp (controls, geometry, the cycle on the
+// Stop button), GraphicWindow_load.cpp (load steps, unload, layout files, bar width, tab
+// captions), GraphicWindow_panes.cpp (panels in panes, pane records), GraphicWindow_cells.cpp
+// (RecordCells and the cell conversions), GraphicWindow_poll.cpp (the shared PollCycle),
+// GraphicWindow_print.cpp, GraphicSetup.cpp (set-up mode: leaving it saves the layouts and the
+// records as a pair, then the frame closes and reopens the window).
 #include "common/Forms.h"
 #include "common/SheetSource.h"
 #include "platform/Clock.h"

@@ -2,7 +2,10 @@
 // How a tab of a graphic window is divided into panes: nested splits, each into two or more
 // parts side by side or one above another with relative sizes, down to named panes. The
 // panes in depth-first order are the tab's pane collection; its order matches the pane
-// records. A layout lives in a small versioned JSON file per unit and tab (s<N>-<ID>.slf).
+// records. A layout lives in a small versioned JSON file per unit and tab (s<N>-<ID>.slf, N the
+// tab, plus 5 in the plant-room window): {"format": "r48-pane-layout", "version": 1, "root": NODE},
+// NODE being {"pane": NAME} or {"split": "rows"|"columns", "sizes": [..], "parts": [NODE, ..]}.
+// A tab whose file does not load gets the default layout; the other tabs still load.
 #include <QByteArray>
 #include <QRectF>
 #include <QString>

@@ -1,6 +1,16 @@
 #pragma once
 // The evaporator add-on window: the unit's add-on channels as buttons; a click asks the unit for
 // that add-on's data, again every few seconds, shown on the table or pictures of its model.
+// It runs its own request cycle, not PollCycle: one request at a time (the preamble, "J", the
+// channel in three digits, EOT), a 2 s start time-out, a data wait counted in 1 s ticks up to the
+// seconds box less one, and the repeat from each start reply; Stop Updating ends all three, and a
+// start reply with no request pending is ignored. The data record names no channel, so while the
+// line says one may still come (UnitLine::addonDataDue) a press gets the "Getting Data" box and
+// sends nothing, or that record would be shown for the channel asked next.
+// frmcoilmark.cpp: controls placed from twip tables, help buttons; frmcoilmark_load.cpp: load,
+// panels by model kind, channel buttons, settings; frmcoilmark_exchange.cpp: the cycle and the
+// painting by model kind (a table of steps per kind); frmcoilmark_print.cpp: the report.
+// evapstatus::decode (EvaporatorStatus) is the pure decoder.
 #include "common/Forms.h"
 #include "link/UnitDatabase.h"
 #include "platform/ControlArray.h"

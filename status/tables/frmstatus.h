@@ -1,6 +1,10 @@
 #pragma once
 // The temperature status table: up to 20 chosen channels with their temperatures, alarms,
 // associated channels and outputs, and the bank grid, refreshed by polling the unit.
+// Its base PolledTable holds what it shares with the multi-probe table. frmstatus.cpp: controls
+// from tables, load; frmstatus_poll.cpp: the reply and the alarm flash; frmstatus_rows.cpp: the
+// channel choice, captions, layout_rows, chanBanks and the hand-over of a row to the set point
+// sheet; frmstatus_print.cpp: the report.
 #include "common/SheetSource.h"
 #include "status/tables/PolledTable.h"
 

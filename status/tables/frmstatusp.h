@@ -1,6 +1,13 @@
 #pragma once
 // The plant pressure status table: banks, compressors, condensers and pumps, with a second view
 // of the compressor monitor add-ons and their alarms.
+// frmstatusp.cpp: frame, load, view switch, polling through a PollCycle with the plant profile
+// ("T" + EOT, no resend, Stop keeps the watchdog, Now leaves the banners); frmstatusp_table.cpp:
+// the grid made in a loop and painted from the PlantStatus record; frmstatusp_addon.cpp: the
+// monitor add-on view, the alarm request and its reply; frmstatusp_print.cpp: the report.
+// The cycle's highlight timer is the window's after-reply timer: its end sends the monitor alarm
+// request; a Stop (the operator's, or the status guard's before its box) ends a running
+// highlight without it. Opening the set point or load shedding window leaves it open beside them.
 #include "common/Forms.h"
 #include "platform/ControlArray.h"
 #include "platform/SpinControl.h"

@@ -4,6 +4,11 @@
 // With `modemLine` the unit is set to connect by modem and sits behind the simulated modem:
 // the program dials it. With `demoPlant` the unit holds the plant `unitsim` shows when started by
 // hand.
+// A test never assumes how far work has got after a fixed real-time step: it waits for a state
+// (a request the unit saw, a record stored), and where it needs work still running it gives the
+// unit's replies virtual time and steps the clock, the line at rest after each step. Bounds on
+// real I/O are room for one step of a run (a request read, a reply taken), never for the whole
+// run, so they hold on two loaded cores.
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "link/Selection.h"

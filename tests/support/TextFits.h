@@ -3,6 +3,10 @@
 // its own font, every control lies where the operator can see it once its window is scrolled
 // to it, and every dialog lies inside the screen and the main frame. Each finding is one line
 // naming the control, so a failing test says what to widen.
+// textfits_test runs it on two fixed screens: on 1280x1024 every function window fits the frame's
+// window area and no page inside it scrolls (innerScrollMisfits); on 1024x768 a function window
+// may scroll in the frame, but each control lies whole inside its own window (Within::Window).
+// The fonts are pinned (platform::PinFonts), so the check answers the same on any machine.
 #include <QRect>
 #include <QSize>
 #include <QStringList>
