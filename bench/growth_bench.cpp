@@ -1,6 +1,6 @@
 // Heap growth of a program left polling: each polled window opened from its menu and polling
-// the simulated unit on a pseudo-terminal (replies split as a line hands them over, paced at
-// 9600 baud on the virtual clock, so no real time passes between their pieces), 2,000 polls
+// the simulated unit on a pseudo-terminal (replies split into pieces, paced at 9600 baud on the
+// virtual clock, so no real time passes between their pieces), 2,000 polls
 // after a warm-up; then the frame alone, idle for an hour of virtual time. Heap in use is
 // malloc's own count (mallinfo2). Goal: no growth, within noise; any window over it fails the
 // run (exit status 1).
@@ -49,6 +49,9 @@ constexpr int kAddonChannel = 5;
 
 // The line's pace: the unit's replies take their time on the wire, on the virtual clock.
 constexpr int kBaud = 9600;
+// Pieces of 16 to 256 bytes: a long reply still comes in many (a plant reply in about 30), at
+// half the cost of the tests' finer pieces, which the reader goes through one by one.
+constexpr int kPieceMin = 16, kPieceMax = 256;
 // Virtual time between looks at the line at rest and at the handler's count: every timer, the
 // pieces of a reply included, fires in its order within a step.
 constexpr int kStepMs = 2000;
@@ -147,6 +150,17 @@ struct Figures {
     int polls;
 };
 
+// The unit's replies paced on the virtual clock, split unless the run says otherwise.
+void paceLine(LinkedUnit& lu) {
+    lu.unit->setLinePacing(kBaud);
+    if (!testing_support::splitting()) return;
+    unitsim::SimUnit::Split pieces;
+    pieces.seed = testing_support::splitSeed();
+    pieces.minBytes = kPieceMin;
+    pieces.maxBytes = kPieceMax;
+    lu.unit->setSplit(pieces);
+}
+
 // Before the heap is sampled: the unit's own logs of what it received (its frames, its panel's
 // keys) and the fixture's judge of each request are no part of the program; what was deleted
 // later is gone by now in a program running its event loop.
@@ -182,7 +196,7 @@ bool measure(const Subject& s, int polls, Figures& out) {
         std::printf("%s: no connection\n", s.name);
         return false;
     }
-    lu.unit->setLinePacing(kBaud);
+    paceLine(lu);
     int handled = 0;
     const QString handler = QString::fromLatin1(s.handler);
     UnitLine::of(lu.sel->forms).traceDispatch = [&](const QString& h) { handled += h == handler; };
@@ -223,7 +237,7 @@ int measureOne(int argc, char** argv, const Subject* s, int polls) {
     // The frame with the selection window, connected, no function window open.
     LinkedUnit lu;
     lu.start();
-    lu.unit->setLinePacing(kBaud);
+    paceLine(lu);
     constexpr int kMinute = 60000;
     lu.run(5 * kMinute, 1000);
     std::vector<Sample> heap;
