@@ -59,8 +59,7 @@ const char* const kCompleted[] = {"Upload all",      "Download all",     "one ch
                                   "data log upload", "power log upload", "alarm log upload"};
 
 void walk(const SeedRun& run, int defaultSteps) {
-    testing_support::RandomOperator::Rules rules;
-    testing_support::RandomOperator op(run.seed, rules, run.line);
+    testing_support::RandomOperator op(run.seed, run.line);
     op.watchingFrontPanel = run.watchFront;
     // A default walk ends with a quiet stretch that lets every kind of work complete once.
     const bool full = !run.watchFront && !std::getenv("R48_OPERATOR_STEPS");
@@ -78,8 +77,9 @@ void walk(const SeedRun& run, int defaultSteps) {
         const auto it = op.completed().find(kind);
         const int n = it == op.completed().end() ? 0 : it->second;
         std::cout << " " << kind << " " << n << ";";
-        if (ok && full && !op.cappedOut())
+        if (ok && full && !op.cappedOut()) {
             EXPECT_GT(n, 0) << "seed " << run.seed << " completed no " << kind;
+        }
     }
     std::cout << "\n" << std::flush;
 }

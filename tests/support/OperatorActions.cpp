@@ -1,0 +1,393 @@
+// The random operator's hands: the menus, the toolbar, clicks, keys, tab pages, choice lists,
+// grid cells, typing, and connecting (or dialling) the line.
+#include "tests/support/RandomOperator.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace testing_support {
+
+void RandomOperator::trigger(const char* what, const QList<QAction*>& actions) {
+    if (actions.isEmpty()) return;
+    QAction* a = actions[pick(int(actions.size()))];
+    note(std::string(what) + " " + a->objectName().toStdString() + (a->isEnabled() ? "" : " (disabled)"));
+    a->trigger();
+    settle();
+}
+
+MDIForm1* RandomOperator::frame() const {
+    return forms().find<MDIForm1>();
+}
+
+void RandomOperator::viewItem() {
+    trigger("view", frame()->view->actions());
+}
+
+void RandomOperator::closeItem() {
+    trigger("close", frame()->close->actions());
+}
+
+void RandomOperator::exitItem() {
+    if (frame()->mnuexit->isEnabled()) lineAction("exit");
+    trigger("file", {frame()->mnuexit});
+}
+
+void RandomOperator::toolbarButton() {
+    QList<QAction*> buttons;
+    for (QAction* a : frame()->Toolbar1->actions())
+        if (!a->isSeparator() && a->objectName() != QLatin1String("tlbwth")) buttons << a;
+    trigger("toolbar", buttons);
+}
+
+void RandomOperator::helpMenu() {
+    trigger("help", {frame()->mnuhelp, frame()->mnuabout});
+}
+
+// Cascade, tile, or another window brought forward (a click on it, or Ctrl+Tab).
+void RandomOperator::windowMenu() {
+    MDIForm1* f = frame();
+    const int roll = pick(5);
+    if (roll < 3) return trigger("window", {f->WindowCascade, f->WindowTileHor, f->WindowTileVer});
+    const QList<QMdiSubWindow*> subs = f->mdiArea->subWindowList();
+    if (subs.isEmpty()) return;
+    if (roll == 3) {
+        QMdiSubWindow* s = subs[pick(int(subs.size()))];
+        note("window forward " + (s->widget() ? s->widget()->objectName().toStdString() : std::string("?")));
+        f->mdiArea->setActiveSubWindow(s);
+    } else {
+        note("key Ctrl+Tab");
+        QTest::keyClick(f->mdiArea, Qt::Key_Tab, Qt::ControlModifier);
+    }
+    settle();
+}
+
+// The frame's own close box: refused while long work runs, the program's end otherwise.
+void RandomOperator::frameCloseBox() {
+    note("frame close box");
+    if (!forms().frameHeld()) lineAction("frame close box");
+    static_cast<QWidget*>(frame())->close();
+    settle();
+}
+
+// The function windows, the selection window and the help and about windows as the
+// operator sees them.
+QList<Form*> RandomOperator::visibleWindows() const {
+    QList<Form*> out;
+    for (Form* f : forms().loaded())
+        if (!qobject_cast<MDIForm1*>(f) && f->isVisible()) out << f;
+    return out;
+}
+
+Form* RandomOperator::someWindow() {
+    const QList<Form*> windows = visibleWindows();
+    if (windows.isEmpty()) return nullptr;
+    // While long work runs, often a window beside it: what it asks must not cross the work.
+    if (forms().frameHeld() && chance(50)) {
+        QList<Form*> others;
+        for (Form* f : windows)
+            if (!forms().holdsFrame(f)) others << f;
+        if (!others.isEmpty()) return others[pick(int(others.size()))];
+    }
+    // The active window more often than the others.
+    if (QMdiSubWindow* s = frame()->mdiArea->activeSubWindow(); s && chance(40))
+        if (auto* f = qobject_cast<Form*>(s->widget()); f && windows.contains(f)) return f;
+    return windows[pick(int(windows.size()))];
+}
+
+std::string RandomOperator::name(const QObject* o) {
+    return o ? o->objectName().toStdString() : std::string("?");
+}
+
+void RandomOperator::clickButton() {
+    Form* w = someWindow();
+    if (!w) return;
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (usable(b, w) && allowed(w, b)) buttons << b;
+    if (buttons.isEmpty()) return;
+    QAbstractButton* b = buttons[pick(int(buttons.size()))];
+    note("click " + name(w) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
+    pressed(w, b);
+    const QPointer<QAbstractButton> held(b);
+    if (chance(70))
+        QTest::mouseClick(held, Qt::LeftButton, {}, held->rect().center());
+    else
+        held->click();
+    settle();
+}
+
+// What a press means for the rules: a line action, the operator's own request for new alarms.
+void RandomOperator::pressed(Form* w, QAbstractButton* b) {
+    if (qobject_cast<ccForm1*>(w)) lineAction("selection window button");
+    if (auto* a = qobject_cast<frmalarm*>(w); a && b == a->uploadnew) ++operatorAsks_;
+}
+
+// The selection window's line buttons of the other line would open a port the unit is not
+// on; its connection type, sort and flow options stay as set up. Its registry buttons are
+// the operator's (the unit under test is never deleted: its box is answered No).
+bool RandomOperator::allowed(Form* w, QAbstractButton* b) const {
+    if (b->objectName().isEmpty()) return false;
+    if (w->objectName() != QLatin1String("ccForm1")) return true;
+    if (!qobject_cast<QPushButton*>(b)) return false;
+    static const QStringList direct = {QStringLiteral("Command3"), QStringLiteral("Command6")};
+    static const QStringList modem = {QStringLiteral("dial_num"),  QStringLiteral("cancel_dial"),
+                                      QStringLiteral("cancel_redial"), QStringLiteral("ModemGet"),
+                                      QStringLiteral("ModemSave"), QStringLiteral("ModemTest")};
+    return !(line_ == Line::Modem ? direct : modem).contains(b->objectName());
+}
+
+void RandomOperator::typeInBox() {
+    Form* w = someWindow();
+    if (!w) return;
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        // The selection window's unit list is left alone (it would take the unit under test
+        // away), its typed entry included.
+        if (usable(e, w) && !e->isReadOnly() && !(qobject_cast<ccForm1*>(w) && qobject_cast<QComboBox*>(e->parent())))
+            boxes << e;
+    if (boxes.isEmpty()) return;
+    QLineEdit* box = boxes[pick(int(boxes.size()))];
+    static const char* kTexts[] = {"0", "1", "5", "12", "45", "99", "250", "-3", "x", "1.5", "", "9999"};
+    const QString text = QString::fromLatin1(kTexts[pick(int(std::size(kTexts)))]);
+    note("type " + name(w) + "." + name(box) + " \"" + text.toStdString() + "\"");
+    if (qobject_cast<ccForm1*>(w)) lineAction("selection window box");
+    // The alarm log's record boxes: the operator edits a stored alarm by hand.
+    if (auto* a = qobject_cast<frmalarm*>(w))
+        for (const auto& [i, record] : a->Text1)
+            if (record == box) handEdited_ = true;
+    const QPointer<QLineEdit> held(box);
+    box->setFocus(Qt::MouseFocusReason);
+    if (!held) return;
+    held->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(held, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(held, text);
+    if (held && chance(50)) QTest::keyClick(held, Qt::Key_Return);
+    // On to another control: the leave.
+    if (held) {
+        QWidget* next = held->nextInFocusChain();
+        if (next && next != held) next->setFocus(Qt::TabFocusReason);
+    }
+    settle();
+}
+
+// Ctrl+F4, Escape, Enter or (Shift+)Tab at the control with the focus in a window.
+void RandomOperator::pressKey() {
+    Form* w = someWindow();
+    if (!w) return;
+    QWidget* target = w->focusWidget();
+    if (!target || !target->isVisible() || !w->isAncestorOf(target)) target = w;
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    static const Key kKeys[] = {{"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier},
+                                {"Escape", Qt::Key_Escape, Qt::NoModifier},
+                                {"Enter", Qt::Key_Return, Qt::NoModifier},
+                                {"Tab", Qt::Key_Tab, Qt::NoModifier},
+                                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+    const Key& k = kKeys[pick(int(std::size(kKeys)))];
+    note(std::string("key ") + k.name + " at " + name(w) + "." + name(target));
+    if (qobject_cast<ccForm1*>(w)) lineAction("selection window key");
+    QTest::keyClick(target, k.key, k.mods);
+    settle();
+}
+
+// A tab of a window's tab row.
+void RandomOperator::tabPage() {
+    Form* w = someWindow();
+    if (!w) return;
+    QList<QTabBar*> bars;
+    for (QTabBar* b : w->findChildren<QTabBar*>())
+        if (usable(b, w) && b->count() > 1) bars << b;
+    if (bars.isEmpty()) return;
+    QTabBar* bar = bars[pick(int(bars.size()))];
+    QList<int> tabs;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabEnabled(i) && bar->isTabVisible(i) && i != bar->currentIndex()) tabs << i;
+    if (tabs.isEmpty()) return;
+    const int i = tabs[pick(int(tabs.size()))];
+    note("tab " + name(w) + "." + name(bar) + " \"" + bar->tabText(i).toStdString() + "\"");
+    const QRect r = bar->tabRect(i);
+    if (r.isValid())
+        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+    else
+        bar->setCurrentIndex(i);
+    settle();
+}
+
+// A choice list: the keys move its choice, or it is dropped down and an item picked.
+void RandomOperator::chooseInList() {
+    Form* w = someWindow();
+    if (!w) return;
+    QList<QComboBox*> lists;
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (usable(c, w) && c->count() > 0 && listAllowed(w, c)) lists << c;
+    if (lists.isEmpty()) return;
+    QComboBox* c = lists[pick(int(lists.size()))];
+    const QPointer<QComboBox> held(c);
+    static const Qt::Key kMoves[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown};
+    if (chance(30)) {
+        const int i = pick(c->count());
+        note("list " + name(w) + "." + name(c) + " dropped, item " + std::to_string(i));
+        c->setFocus(Qt::MouseFocusReason);
+        c->showPopup();
+        if (held && held->view()) {
+            held->view()->setCurrentIndex(held->model()->index(i, held->modelColumn(), held->rootModelIndex()));
+            QTest::keyClick(held->view(), Qt::Key_Return);
+        }
+        if (held) held->hidePopup();
+    } else {
+        const Qt::Key k = kMoves[pick(int(std::size(kMoves)))];
+        note("list " + name(w) + "." + name(c) + " key " + std::to_string(int(k) - Qt::Key_Home));
+        c->setFocus(Qt::MouseFocusReason);
+        if (held) QTest::keyClick(held, k);
+    }
+    if (held) {
+        QWidget* next = held->nextInFocusChain();
+        if (next && next != held && held->hasFocus()) next->setFocus(Qt::TabFocusReason);
+    }
+    settle();
+}
+
+// The selection window's lists set the port, its format and the unit: they would take the
+// line or the unit under test away.
+bool RandomOperator::listAllowed(Form* w, QComboBox*) {
+    return w->objectName() != QLatin1String("ccForm1");
+}
+
+// A cell of a grid: a click, or a double click.
+void RandomOperator::clickCell() {
+    Form* w = someWindow();
+    if (!w) return;
+    QList<QAbstractItemView*> grids;
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (usable(v, w) && v->model() && v->model()->rowCount(v->rootIndex()) > 0 && !qobject_cast<QComboBox*>(v->parent()) &&
+            v->window() == w->window())
+            grids << v;
+    if (grids.isEmpty()) return;
+    QAbstractItemView* v = grids[pick(int(grids.size()))];
+    QAbstractItemModel* m = v->model();
+    const int rows = m->rowCount(v->rootIndex()), columns = std::max(1, m->columnCount(v->rootIndex()));
+    const QModelIndex i = m->index(pick(rows), pick(columns), v->rootIndex());
+    const bool twice = chance(25);
+    note("cell " + name(w) + "." + name(v) + " " + std::to_string(i.row()) + "," + std::to_string(i.column()) +
+         (twice ? " double click" : ""));
+    v->scrollTo(i);
+    const QRect r = v->visualRect(i);
+    if (!r.isValid()) return;
+    const QPointer<QWidget> port(v->viewport());
+    QTest::mouseClick(port, Qt::LeftButton, {}, r.center());
+    if (twice && port) QTest::mouseDClick(port, Qt::LeftButton, {}, r.center());
+    settle();
+}
+
+void RandomOperator::closeWindow() {
+    Form* w = someWindow();
+    if (!w) return;
+    note("close box " + name(w));
+    if (QMdiSubWindow* s = w->subWindow())
+        s->close();
+    else
+        w->close();
+    settle();
+}
+
+// While long work runs, a status table beside it asked for its values now: stopped first if
+// it polls, as an operator who wants one reading does.
+void RandomOperator::statusNowBeside() {
+    if (!forms().frameHeld()) return;
+    for (Form* w : visibleWindows()) {
+        if (forms().holdsFrame(w)) continue;
+        auto* now = w->findChild<QAbstractButton*>(QStringLiteral("nowstatus"));
+        if (!now) continue;
+        if (auto* stop = w->findChild<QAbstractButton*>(QStringLiteral("stopstatus")); stop && usable(stop, w)) {
+            note("beside the work: " + name(w) + ".stopstatus");
+            QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+            settle();
+        }
+        if (forms().isLoaded(w) && usable(now, w)) {
+            note("beside the work: " + name(w) + ".nowstatus");
+            QTest::mouseClick(now, Qt::LeftButton, {}, now->rect().center());
+            settle();
+        }
+        return;
+    }
+}
+
+void RandomOperator::connect() {
+    ccForm1* sel = forms().find<ccForm1>();
+    MDIForm1* f = frame();
+    if (!sel || !f) return;
+    if (line_ == Line::Modem) return dial(sel, f);
+    if (!sel->Command3->isEnabled() || !sel->isEnabled()) {
+        // Back to the selection window first, as the toolbar's first button does.
+        QAction* back = f->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
+        if (back && back->isEnabled()) trigger("toolbar", {back});
+    }
+    const QPointer<ccForm1> held(sel);
+    if (!held || !held->Command3->isEnabled()) return;
+    note("connect");
+    lineAction("connect");
+    held->Command3->click();
+    settle();
+    for (int i = 0; i < 50 && held && held->Label1[2]->text() != QLatin1String("Connected To") &&
+                    !u_->program->ui.ended() && UnitLine::of(forms()).portOpen();
+         ++i)
+        advance(100);
+}
+
+// The selection window's dial, and the virtual time the modem and the unit take to answer.
+void RandomOperator::dial(ccForm1* sel, MDIForm1* f) {
+    if (!sel->dial_num->isEnabled() || !sel->isEnabled()) {
+        QAction* back = f->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on"));
+        if (back && back->isEnabled()) trigger("toolbar", {back});
+    }
+    const QPointer<ccForm1> held(sel);
+    if (!held || !held->dial_num->isEnabled() || !held->dial_num->isVisible()) return;
+    // Keys at the selection window may have moved its connection type: set back to modem.
+    if (quiet_ && !held->Option2[0]->isChecked() && usable(held->Option2[0], held)) {
+        note("click ccForm1.Option2_0 (modem)");
+        QTest::mouseClick(held->Option2[0], Qt::LeftButton, {}, held->Option2[0]->rect().center());
+        settle();
+        if (!held) return;
+    }
+    note("dial");
+    lineAction("dial");
+    held->dial_num->click();
+    settle();
+    const qint64 bound = u_->modem->answerAfterMs + 3000;
+    const auto identified = [&] { return held && held->Text3[4]->text() == QLatin1String("ID No. 1"); };
+    for (qint64 done = 0; done < bound; done += 100) {
+        if (!held || u_->program->ui.ended() || identified() || !UnitLine::of(forms()).portOpen()) break;
+        advance(100);
+    }
+    const bool up = !u_->program->ui.ended() && identified();
+    remark(up ? "  connected"
+              : "  no call (modem " + std::to_string(int(u_->modem->state())) + ", program " +
+                    (forms().link.modem_connected ? "connected" : "not connected") + (UnitLine::of(forms()).portOpen() ? ", port open" : ", port closed") + ", dials " + std::to_string(u_->modem->dialStrings.size()) + ")");
+    if (up) ++tally_["calls connected"];
+    failedDials_ = up ? 0 : failedDials_ + 1;
+    // In a quiet stretch, a program that will not dial any more is started again.
+    if (!up && quiet_ && failedDials_ >= 3 && !u_->program->ui.ended()) {
+        failedDials_ = 0;
+        return switchedOff();
+    }
+    // In a quiet stretch the operator hangs up what is left of the call before dialling again.
+    if (!up && quiet_ && held && !u_->program->ui.ended() && usable(held->cancel_dial, held)) {
+        note("click ccForm1.cancel_dial (no call)");
+        QTest::mouseClick(held->cancel_dial, Qt::LeftButton, {}, held->cancel_dial->rect().center());
+        settle();
+        advance(1500);
+    }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,367 @@
+// The unit's side of the random operator's walk: the records it logs, its set points changed at
+// its keypad, its notices, restarts, silences and busy spells, and each request as it reads it.
+#include "tests/support/RandomOperator.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace testing_support {
+
+// Records the plant logs: one a minute, on one day (the power log on the next), so every
+// record has its own time; values differ by record and channel, a reading code among them.
+unitsim::LogEntry RandomOperator::logEntry(int minute, bool power) {
+    unitsim::LogEntry e;
+    e.dayMonth = power ? "13/01/" : "12/01/";
+    e.time = QStringLiteral("%1:%2").arg(10 + minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0')).toLatin1();
+    e.values = {{1, QByteArray::number(55 + minute % 40)},
+                {2, QByteArray::number(-(12 + minute % 50))},
+                {7, minute % 3 == 0 ? QByteArray("-1002") : QByteArray::number(101 + minute)},
+                {33 + minute % 60, QByteArray::number(-250 + minute)},
+                {203, QByteArray::number(300 + minute)},
+                {216, QByteArray::number(minute % 90)}};
+    e.period = QByteArray::number(600 + minute);
+    e.watts = QByteArray::number(100 + 7 * minute);
+    (power ? everPower_ : everData_)[keyOf(dateOf(e))] = e;
+    return e;
+}
+
+// Each alarm on a channel of its own, so the log can be told apart by channel; the channels
+// take turns over every type, and days, months and values differ by alarm.
+unitsim::AlarmEntry RandomOperator::nextAlarm() {
+    static const std::vector<int> kOrder = [] {
+        std::vector<int> out;
+        for (int i = 0; i < 190; ++i) {
+            out.push_back(10 + i);
+            if (i < 15) out.push_back(201 + i);
+            if (i < 48) out.push_back(217 + i);
+            if (i == 3) out.push_back(216);
+            if (i == 5) out.push_back(300);
+        }
+        return out;
+    }();
+    unitsim::AlarmEntry e;
+    const int n = alarmNumber_++;
+    e.channel = kOrder[size_t(n) % kOrder.size()];
+    e.description = "Room" + QByteArray::number(e.channel);
+    e.value = n % 7 == 4 ? -1000 : n % 7 == 6 ? -1001 : 250 + 13 * n;
+    e.day = 1 + n % 28;
+    e.month = 1 + n % 12;
+    e.hour = 10 + (n / 60) % 12;
+    e.minute = n % 60;
+    everAlarms_[QStringLiteral("Ch %1").arg(e.channel)] = e;
+    return e;
+}
+
+// The unit between transfers: new log records, or its set points changed at its keypad
+// (one field of every channel, each its own valid value), so a transfer has something to
+// carry either way.
+void RandomOperator::unitChanges() {
+    if (chance(50) || transferRunning()) {
+        if (logUploadRunning()) return;
+        return logNewRecords();
+    }
+    int f = 0;
+    do f = 1 + pick(unitsim::ChannelStore::Fields);
+    while (f == 7 || unitchannels::isTimeField(f) || (f >= 73 && f <= 77) || f == 79);
+    unitchannels::Bounds b = bounds_.at(unitsim::ChannelStore::columnOf(f));
+    // What the field's place in the record holds.
+    const int width = unitsim::ChannelStore::uploadWidth(f, u_->unit->versionNumber());
+    if (width <= 0) return;
+    if (width < 6) b.hi = std::min<qint64>(b.hi, qint64(std::pow(10, width)) - 1);
+    if (b.lo < 0 && width < 6) b.lo = std::max<qint64>(b.lo, -(qint64(std::pow(10, width - 1)) - 1));
+    if (b.hi < b.lo) return;
+    const int shift = 1 + pick(50);
+    for (int i = 0; i < unitchannels::kChannels; ++i)
+        u_->unit->channels.setField(i, f, QString::number(b.lo + (i * 37 + f * 11 + shift) % (b.hi - b.lo + 1)));
+    note("unit: field " + std::to_string(f) + " of every channel set at the keypad");
+}
+
+// The plant logs a few records, in both logs.
+void RandomOperator::logNewRecords() {
+    const int n = 2 + pick(5);
+    for (int i = 0; i < n; ++i) {
+        u_->unit->dataLog.records.push_back(logEntry(logMinute_, false));
+        u_->unit->powerLog.records.push_back(logEntry(logMinute_, true));
+        ++logMinute_;
+    }
+    note("unit: " + std::to_string(n) + " new log records");
+}
+
+// The unit stops answering for a while (busy), holding what it is asked, then answers
+// everything back to back.
+void RandomOperator::stallUnit() {
+    // In a log upload, often busy until the upload gives up: the record asked for before it
+    // then comes late, and a late record must not be stored.
+    for (Work k : {Work::History, Work::Power}) {
+        if (!running(k) || !chance(60)) continue;
+        note("unit: busy until the " + std::string(workName(k)) + " gives up, holding what it is asked");
+        trouble();
+        ++tally_["unit busy until a log upload gives up"];
+        u_->unit->stall();
+        outlast_ = k;
+        return;
+    }
+    const int ms = 1000 + pick(6000);
+    note("unit: busy for " + std::to_string(ms) + " ms, holding what it is asked");
+    trouble();
+    ++tally_["unit busy"];
+    u_->unit->stall();
+    stallTimer_ = std::make_unique<QObject>();
+    auto* t = new platform::Timer(u_->program->clock, stallTimer_.get(), ms, false);
+    t->onTimer = [this, t] {
+        t->setEnabled(false);
+        remark("  unit: answers the " + std::to_string(u_->unit->heldRequests()) + " requests it held, back to back");
+        answerHeld();
+    };
+    t->setEnabled(true);
+}
+
+void RandomOperator::answerHeld() {
+    if (u_->unit->heldRequests() > 0) ++tally_["unit answered held requests"];
+    outlast_.reset();
+    u_->unit->answerHeld();
+    trouble();
+}
+
+// A call is up: the unit is heard through the modem.
+bool RandomOperator::unitHeard() const {
+    return !u_->modem || u_->modem->state() == unitsim::ModemUnit::State::Online;
+}
+
+// The program hears what the unit sends now.
+bool RandomOperator::programHears() const {
+    return unitHeard() && UnitLine::of(forms()).portOpen() && u_->unit->peerOpen();
+}
+
+void RandomOperator::unitEvent() {
+    unitsim::R48Unit& unit = *u_->unit;
+    enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, Busy, Keypad, kEvents };
+    // Notices and cuts mostly while long work runs; new records mostly while none does.
+    static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2, 2, 2};
+    static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2, 3, 0};
+    // While a transfer runs, the line's end (a restart, "nocomp", a lost call) more often:
+    // each must end the transfer with its one box.
+    static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0};
+    // A notice heard while long work runs, then the work cut: the notice waits under its box.
+    static const int kNoticeWaits[kEvents] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0};
+    const bool noticeWaits = workRunning() && !notices_.empty();
+    const int* weights = noticeWaits ? kNoticeWaits : transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
+    int total = 0;
+    for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
+    int roll = pick(total), event = 0;
+    for (; event < kEvents; ++event) {
+        roll -= event == Carrier && !u_->modem ? 0 : weights[event];
+        if (roll < 0) break;
+    }
+    if (event <= NoComp && !unitHeard()) return note("unit: a notice, no call up");
+    if (event == Busy && u_->unit->stalled()) event = Answer;
+    switch (event) {
+    case Busy:
+        stallUnit();
+        break;
+    case Keypad:
+        unitChanges();
+        break;
+    case Notice: {
+        // A new alarm logged, mostly; sometimes the notice alone.
+        const bool logged = !alarmUploadRunning() && chance(70);
+        if (logged) unit.alarmLog.records.push_back(nextAlarm());
+        const bool heard = programHears();
+        note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
+        unit.newAlarmNotice();
+        if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+        break;
+    }
+    case Restart:
+        note("unit: AT&FE0");
+        trouble();
+        forgiveNotices();
+        unit.restartNotice();
+        break;
+    case NoComp:
+        note("unit: nocomp");
+        if (transferRunning()) ++tally_["nocomp in a channel transfer"];
+        trouble();
+        forgiveNotices();
+        nocompAt_ = now();
+        unit.send("nocomp");
+        break;
+    case Carrier:
+        note("modem: carrier lost");
+        trouble();
+        forgiveNotices();
+        if (u_->modem->state() == unitsim::ModemUnit::State::Online) {
+            ++tally_["carrier lost in a call"];
+            if (forms().frameHeld()) ++tally_["carrier lost in long work"];
+        }
+        u_->modem->carrierLost();
+        break;
+    case Silent:
+        note("unit: silent");
+        trouble();
+        silent_ = true;
+        unit.silentTransfers = unit.transferRequests() + 1000;
+        unit.dataLog.silentAfter = 0;
+        unit.powerLog.silentAfter = 0;
+        unit.alarmLog.silentAfter = 0;
+        break;
+    case CutSoon: {
+        // Silent a few replies from now: long work cut half-way.
+        const int n = 1 + pick(3);
+        note("unit: silent after " + std::to_string(n) + " more");
+        trouble();
+        silent_ = true;
+        transferCountdown_ = n;
+        unit.dataLog.silentAfter = n;
+        unit.powerLog.silentAfter = n;
+        unit.alarmLog.silentAfter = n;
+        break;
+    }
+    case Answer:
+        answerAgain(chance(50));
+        break;
+    case Logs: {
+        // The plant logs new records (never while a log upload is out: the unit's count is set).
+        if (logUploadRunning()) return note("unit: logs nothing (an upload is out)");
+        logNewRecords();
+        break;
+    }
+    }
+    settle();
+}
+
+void RandomOperator::noticeThenCut() {
+    unitsim::R48Unit& unit = *u_->unit;
+    if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
+    const bool heard = programHears();
+    note(std::string("unit: alm-new (an alarm logged), then silent after 1 more") + (heard ? "" : " (not heard)"));
+    unit.newAlarmNotice();
+    if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    trouble();
+    silent_ = true;
+    transferCountdown_ = 1;
+    unit.dataLog.silentAfter = unit.powerLog.silentAfter = unit.alarmLog.silentAfter = 1;
+    settle();
+}
+
+// The unit answers again; `late`: the request it left unanswered is answered now too.
+void RandomOperator::answerAgain(bool late) {
+    unitsim::R48Unit& unit = *u_->unit;
+    if (unit.stalled()) answerHeld();
+    note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
+    trouble();
+    silent_ = false;
+    transferCountdown_ = 0;
+    unit.silentTransfers = 0;
+    if (late) {
+        // At once: a late record still on its way when the program gives the upload up would
+        // cross its next request, which no reading of the line can tell apart.
+        const qint64 data = unit.dataLog.delayMs, power = unit.powerLog.delayMs, alarms = unit.alarmLog.delayMs;
+        unit.dataLog.delayMs = unit.powerLog.delayMs = unit.alarmLog.delayMs = 0;
+        unit.dataLog.answerLate(unit);
+        unit.powerLog.answerLate(unit);
+        unit.alarmLog.answerLate(unit);
+        unit.dataLog.delayMs = data;
+        unit.powerLog.delayMs = power;
+        unit.alarmLog.delayMs = alarms;
+    }
+    unit.dataLog.silentAfter = -1;
+    unit.powerLog.silentAfter = -1;
+    unit.alarmLog.silentAfter = -1;
+    settle();
+}
+
+// The unit's panel gives no screen for a number of keys (each key times out with its box,
+// and the screen turns stale after a minute), answers late, or answers at once again.
+void RandomOperator::frontPanelTrouble() {
+    unitsim::FrontPanel& panel = u_->unit->front;
+    const int roll = pick(3);
+    if (roll == 0) {
+        panel.silentKeys = 1 + pick(80);
+        note("unit: no screen for the next " + std::to_string(panel.silentKeys) + " keys");
+    } else if (roll == 1) {
+        panel.delayMs = 200 + pick(2500);
+        note("unit: screens " + std::to_string(panel.delayMs) + " ms late");
+    } else {
+        panel.silentKeys = 0;
+        panel.delayMs = 0;
+        note("unit: screens at once");
+    }
+    trouble();
+}
+
+// After each check: a unit that fell silent in long work answers again once that work has ended
+// (`work`, `held`: as the check found them), and one busy until a log upload gave up answers
+// once that upload has ended some other way.
+void RandomOperator::afterWork(bool work, bool held) {
+    if (silent_ && !work && !held) answerAgain(false);
+    if (armed_ && !running(armed_->work) && !held) armed_.reset();
+    if (outlast_ && !running(*outlast_) && u_->program->ui.openBoxes() == 0) answerHeld();
+}
+
+// Each request as the unit reads it: a request for new alarms is the operator's or a
+// notice's; a transfer cut half-way goes silent from its chosen request on.
+void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
+    if (trace_)
+        std::cout << "[ UNIT ] " << steps_ << ": read " << f.preamble << " \"" << f.body.left(24).toStdString() << "\""
+                  << (f.eot ? " (EOT)" : "") << "\n" << std::flush;
+    if (f.preamble == 85 && f.eot && f.body == "b") {
+        ++tally_["new alarms asked for"];
+        if (trace_) remark("  (the unit is asked for new alarms)");
+        if (u_->unit->bytesRead() <= oldProgramWrote_) {
+            if (trace_) remark("  (by the program that was switched off)");
+        } else if (operatorAsks_ > 0) {
+            --operatorAsks_;
+        } else if (deferredAsk_) {
+            // The put-off press and any notice heard meanwhile are one flag: one request.
+            deferredAsk_ = false;
+            notices_.clear();
+        } else
+            newAlarmsActedOn("a request for new alarms", lastAct_.readAt, lastAct_.boxes);
+    }
+    // A new upload is a new run: it may end with a box of its own.
+    const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
+    if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
+    if (armed_) {
+        const bool start = logRequest && (f.body == "s" || f.body == "u") == (armed_->work == Work::Power);
+        const bool next = f.preamble == 0 && f.eot && f.body.isEmpty() && running(armed_->work) && armed_->seen >= 0;
+        if (start) armed_->seen = 0;
+        else if (next) ++armed_->seen;
+        if ((start || next) && armed_->seen == armed_->at) {
+            remark("  unit: busy from this request until the upload gives up, holding what it is asked");
+            ++tally_["unit busy until a log upload gives up"];
+            trouble();
+            u_->unit->stall();
+            outlast_ = armed_->work;
+            armed_.reset();
+        }
+    }
+    // The log asked again (or cleared): a record of it from now on may be stored.
+    if (logRequest || (f.preamble == 0 && f.eot && (f.body == "Q" || f.body == "q")))
+        gaveUp_.erase(f.body == "s" || f.body == "u" || f.body == "q" ? Work::Power : Work::History);
+    if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
+    const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
+    if (!transferRunning()) transferHeard_ = false;
+    if (transfer && transferRunning()) transferHeard_ = true;
+    transfersAloneOnTheLine(f, transfer);
+    // One channel's request, read in this action maybe before its run is seen.
+    if (f.preamble == 61 && oneAsked_.first != actions_) oneAsked_ = {actions_, u_->unit->recordsSent.size()};
+    if (f.preamble == 61 && oneSent_.first != actions_) oneSent_ = {actions_, u_->unit->downloadsStored.size()};
+    // The long work a request may belong to.
+    unsigned kinds = 0;
+    if (transfer) kinds = bit(Work::UploadAll) | bit(Work::DownloadAll) | bit(Work::OneChannel);
+    if (f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U")) kinds = bit(Work::History);
+    if (f.preamble == 0 && !f.eot && (f.body == "s" || f.body == "u")) kinds = bit(Work::Power);
+    if (f.preamble == 0 && f.eot && f.body.isEmpty()) kinds = bit(Work::History) | bit(Work::Power) | bit(Work::Alarms);
+    if ((f.preamble == 0 && !f.eot && f.body == "V") || (f.preamble == 85 && f.eot && (f.body == "D" || f.body == "b")))
+        kinds = bit(Work::Alarms);
+    const std::string request = std::to_string(f.preamble) + " \"" +
+                                (f.body.size() > 24 ? f.body.left(24).toStdString() + "..." : f.body.toStdString()) + "\"" +
+                                (f.eot ? " (EOT)" : "");
+    frameHeldAtEachRequest(request, kinds);
+    quietUnderBoxes(f, request, kinds);
+    if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
+        u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
+}
+
+}  // namespace testing_support

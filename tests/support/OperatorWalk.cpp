@@ -1,0 +1,566 @@
+// The random operator's walk: set-up and starting again, the choice of each action and its
+// weights, quiet and eventful stretches, the closing stretch, and long work started.
+#include "tests/support/RandomOperator.h"
+
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTest>
+
+#include <iostream>
+
+namespace testing_support {
+
+RandomOperator::RandomOperator(std::uint32_t seed, Line line) : seed_(seed), rng_(seed), line_(line) {
+    trace_ = std::getenv("R48_OPERATOR_TRACE") != nullptr;
+}
+
+bool RandomOperator::run(int steps, double capSeconds) {
+    until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(capSeconds * 1000));
+    if (!begin()) return false;
+    for (steps_ = 0; steps_ < steps && !cappedOut_; ++steps_)
+        if (!step()) return false;
+    return check();
+}
+
+bool RandomOperator::completeEvery(const std::vector<std::string>& kinds, int steps) {
+    const auto allDone = [&] {
+        for (const std::string& k : kinds)
+            if (done_[k] == 0) return false;
+        return true;
+    };
+    if (cappedOut_ || allDone()) return true;
+    closing_ = true;
+    remark("(a closing quiet stretch)");
+    for (const int end = steps_ + steps; steps_ < end && !allDone() && !cappedOut_; ++steps_)
+        if (!step()) return false;
+    return check();
+}
+
+std::string RandomOperator::tally() const {
+    std::string out;
+    for (const auto& [what, n] : tally_) out += "  " + what + ": " + std::to_string(n) + "\n";
+    return out;
+}
+
+// One action and the rules after it; false at a broken rule. Past the time cap it only marks
+// the walk capped.
+bool RandomOperator::step() {
+    if (std::chrono::steady_clock::now() >= until_) {
+        cappedOut_ = true;
+        return true;
+    }
+    QElapsedTimer t;
+    t.start();
+    act();
+    if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << steps_ << " took " << t.elapsed() << " ms\n";
+    if (u_->program->ui.ended()) {
+        remark("(the program ended: started again)");
+        return check() && startAgain("the program ended");
+    }
+    return check();
+}
+
+// What one program run knows: forgotten when the program starts again.
+void RandomOperator::forgetProgram() {
+    seen_.clear();
+    lastWork_ = nullptr;
+    redo_ = false;
+    checkedStamp_.clear();
+    boxes_.clear();
+    adriftSince_ = -1;
+    boxesSinceDrop_ = -1;
+    dropBoxes_.clear();
+    cutBy_.clear();
+    worksAtLastCheck_.clear();
+    notices_.clear();
+    lastAct_ = {};
+    operatorAsks_ = 0;
+    deferredAsk_ = false;
+    workAtLastCheck_ = false;
+    openMarks_.clear();
+    stallTimer_.reset();
+    outlast_.reset();
+    armed_.reset();
+    lateLog_.reset();
+}
+
+bool RandomOperator::begin() {
+    forgetProgram();
+    runs_.clear();
+    cutFresh_.clear();
+    gaveUp_.clear();
+    transferCountdown_ = 0;
+    silent_ = false;
+    if (u_ && u_->program) u_->program->clock.pump = nullptr;
+    u_ = std::make_unique<LinkedUnit>();
+    u_->modemLine = line_ == Line::Modem;
+    u_->beforeLoad = [](ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
+    u_->start();
+    if (::testing::Test::HasFatalFailure() || !u_->program) return fail("the program did not start");
+    troubleAt_ = now();
+    nocompAt_ = -kTroubleMs - 1;
+    using namespace unitchannels;
+    fillUnit(*u_->unit, descriptorBounds(u_->folder->file(QStringLiteral("t-1.mdb"))));
+    // Each reply takes a little virtual time, so long work spans several actions.
+    u_->unit->transferDelayMs = 30;
+    logMinute_ = 0;
+    everData_.clear();
+    everPower_.clear();
+    everAlarms_.clear();
+    for (unitsim::LogReply* log : {&u_->unit->dataLog, &u_->unit->powerLog}) {
+        for (int i = 0; i < 8; ++i) log->records.push_back(logEntry(i, log == &u_->unit->powerLog));
+        log->delayMs = 300;
+    }
+    logMinute_ = 8;
+    alarmNumber_ = 0;
+    for (int i = 0; i < 5; ++i) u_->unit->alarmLog.records.push_back(nextAlarm());
+    u_->unit->alarmLog.delayMs = 300;
+    if (u_->modem) u_->modem->answerAfterMs = 2000;
+    unitsim::R48Unit* unit = u_->unit.get();
+    QObject::connect(unit, &unitsim::SimUnit::frameReceived, unit, [this](const unitsim::Frame& f) { onUnitFrame(f); });
+    bounds_ = unitchannels::descriptorBounds(unitFile());
+    hook();
+    return true;
+}
+
+// The operator's hands on a program: the clock's pump, its boxes and dialogs.
+void RandomOperator::hook() {
+    u_->program->clock.pump = [this] {
+        if (u_ && u_->program) u_->restIfMoved();
+    };
+    u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
+    u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
+    UnitLine& line = UnitLine::of(forms());
+    QObject::connect(&line, &UnitLine::newAlarmsWanted, &line, [this] {
+        lastAct_ = {u_->programReadAt(), boxes_};
+    });
+    if (trace_)
+        UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
+            std::cout << "[ LINE ] " << steps_ << ": read by " << name.toStdString() << "\n" << std::flush;
+        };
+}
+
+// The program started again on the same folder and unit, the unit as it was (a busy unit
+// answers what it holds into the closed line). Work the old program ran counts as cut.
+bool RandomOperator::startAgain(const std::string& why) {
+    remark("(" + why + ": started again on the same folder and unit)");
+    ++tally_["program started again on the same folder"];
+    if (forms().frameHeld()) ++tally_["program started again in the middle of work"];
+    for (auto& [k, r] : runs_) r.explained = true;
+    if (u_->unit->stalled()) u_->unit->answerHeld();
+    // The modem drops a call when the program's port goes (no DTR).
+    if (u_->modem && u_->modem->state() != unitsim::ModemUnit::State::Command) u_->modem->carrierLost();
+    // What the old program wrote may still reach the unit: its acts went with its notices.
+    oldProgramWrote_ = programWrote();
+    u_->program->clock.pump = nullptr;
+    forgetProgram();
+    u_->startAgain(false);
+    if (::testing::Test::HasFatalFailure() || !u_->program) return fail("the program did not start again");
+    // The new program's clock starts again at 0.
+    trouble();
+    nocompAt_ = -kTroubleMs - 1;
+    lineBusyAt_ = 0;
+    hook();
+    return true;
+}
+
+// The line at rest after every action and before every timer fires (the clock's pump).
+void RandomOperator::settle() {
+    if (u_ && u_->program) u_->rest();
+}
+
+// Virtual time; every timer fires with the line at rest before it (the clock's pump).
+void RandomOperator::advance(qint64 ms) {
+    u_->program->clock.advance(ms);
+    settle();
+}
+
+// An action of the operator, for the record of the last actions.
+void RandomOperator::note(const std::string& s) {
+    acted_ = true;
+    remark(s);
+}
+
+// What came of it (a box, a rule broken): recorded, no action of its own.
+void RandomOperator::remark(const std::string& s) {
+    const std::string line = std::to_string(steps_) + ": " + s;
+    if (trace_) std::cout << "[ WALK ] seed " << seed_ << " " << line << "\n" << std::flush;
+    last_.push_back(line);
+    if (last_.size() > 40) last_.pop_front();
+}
+
+void RandomOperator::act() {
+    ++actions_;
+    MDIForm1* frame = forms().find<MDIForm1>();
+    if (!frame) return note("no frame");
+    // The operator's press for new alarms that the alarm log put off (a reset or an upload
+    // still out): it asks later, as a notice does.
+    const frmalarm* a = forms().find<frmalarm>();
+    const bool putOff = operatorAsks_ > 0 && a && a->new_alarm_waiting;
+    if (putOff) deferredAsk_ = true;
+    // A press the line holds until it is free (a reply still on it, a box open) asks when it
+    // starts, steps later.
+    if (putOff || !UnitLine::of(forms()).workWaiting()) operatorAsks_ = 0;
+    // A stretch does not end while the busy unit holds out a log upload.
+    if (closing_ ? !quiet_ : --phaseLeft_ <= 0) {
+        if (!outlasting()) nextPhase();
+    }
+    // Off the line most of the time after a restart or a hang-up: the operator connects again.
+    if (!UnitLine::of(forms()).portOpen() && (quiet_ || chance(40))) return connect();
+    // In a quiet stretch a call the far end dropped is dialled again.
+    if (quiet_ && u_->modem && !forms().frameHeld() &&
+        (!forms().link.modem_connected || u_->modem->state() != unitsim::ModemUnit::State::Online))
+        return connect();
+    // A spell of watching the front panel update: the operator does only what leaves it open.
+    const bool updating = updatingFront_ && forms().isLoaded(updatingFront_);
+    if (updating && (frontWatch_ > 0 || watchingFrontPanel)) {
+        --frontWatch_;
+        return watchFront();
+    }
+    frontWatch_ = 0;
+    if (watchingFrontPanel && !forms().frameHeld()) {
+        acted_ = false;
+        frontPanel();
+        if (!acted_) passTime();
+        return;
+    }
+    const bool working = workRunning();
+    if (quiet_) return quietAct(working);
+    if (noticeThenCut_) {
+        noticeThenCut_ = false;
+        if (working && unitHeard()) return noticeThenCut();
+    }
+    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_))) return towardsGiveUp();
+    if (const std::optional<Work> k = lateLog_) {
+        lateLog_.reset();
+        if (!working && !forms().frameHeld() && programHears()) return outlastedUpload(*k);
+    }
+    // Between a cut upload and the next, now and then the program ends and starts again.
+    if (restartSoon_ && !working && !forms().frameHeld()) {
+        restartSoon_ = false;
+        if (chance(50)) return restartNow();
+    }
+    if (redo_ && !working && chance(60)) {
+        acted_ = false;
+        redoLongWork();
+        if (acted_) return;
+    }
+    // While a channel transfer runs, a column of its own: what a transfer must stand (the
+    // unit's events, a status window's Now beside it) comes up more, as it lasts few actions.
+    struct Choice {
+        int weight, whileWorking, whileTransfer;
+        void (RandomOperator::*fn)();
+    };
+    static const Choice kChoices[] = {
+        {130, 10, 10, &RandomOperator::longWork},      {15, 10, 10, &RandomOperator::viewItem},
+        {20, 10, 10, &RandomOperator::toolbarButton},  {15, 10, 10, &RandomOperator::closeItem},
+        {35, 30, 30, &RandomOperator::windowMenu},     {8, 5, 5, &RandomOperator::helpMenu},
+        {2, 10, 10, &RandomOperator::frameCloseBox},   {1, 5, 5, &RandomOperator::exitItem},
+        {50, 40, 40, &RandomOperator::pressKey},       {150, 120, 120, &RandomOperator::clickButton},
+        {30, 20, 20, &RandomOperator::tabPage},        {30, 20, 20, &RandomOperator::chooseInList},
+        {25, 20, 20, &RandomOperator::clickCell},      {60, 40, 40, &RandomOperator::typeInBox},
+        {40, 160, 200, &RandomOperator::unitEvent},    {20, 25, 25, &RandomOperator::closeWindow},
+        {10, 5, 5, &RandomOperator::connect},          {120, 200, 200, &RandomOperator::passTime},
+        {0, 15, 60, &RandomOperator::statusNowBeside},  {0, 4, 4, &RandomOperator::switchedOff},
+        {15, 5, 5, &RandomOperator::frontPanel},
+        // A busy unit holding requests: the operator goes on starting other work.
+        {0, 0, 0, &RandomOperator::busyUnitWork},
+    };
+    const bool transfer = transferRunning();
+    const bool busyUnit = u_->unit->stalled();
+    const auto weightOf = [&](const Choice& c) {
+        if (c.fn == &RandomOperator::busyUnitWork) return busyUnit ? 150 : 0;
+        return transfer ? c.whileTransfer : working ? c.whileWorking : c.weight;
+    };
+    actOneOf(kChoices, weightOf);
+}
+
+void RandomOperator::passTime() {
+    // Shorter stretches while long work runs: the operator does things in the middle of it.
+    const int ms = 10 + pick(workRunning() ? 1500 : 4000);
+    note("time " + std::to_string(ms) + " ms");
+    advance(ms);
+}
+
+// Quiet stretches, where the unit answers and the operator lets work complete, take turns
+// with eventful ones, where the unit's events and the operator's line actions cut it.
+void RandomOperator::nextPhase() {
+    quiet_ = !quiet_;
+    phaseLeft_ = quiet_ ? 16 + pick(8) : 10 + pick(12);
+    remark(quiet_ ? "(a quiet stretch)" : "(an eventful stretch)");
+    // Work a quiet stretch left running meets a notice and then its cut: the notice must wait
+    // under the box that ends it.
+    if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
+    // Every walk holds one out early on, from a stretch that begins with no work running.
+    const bool heldOut = tally_.count("unit busy until a log upload gives up") > 0;
+    if (!quiet_ && !noticeThenCut_ && (!heldOut || chance(50))) lateLog_ = chance(50) ? Work::Power : Work::History;
+    if (!quiet_) return;
+    lateLog_.reset();
+    armed_.reset();
+    if (u_->unit->stalled()) answerHeld();
+    if (silent_) answerAgain(false);
+}
+
+void RandomOperator::quietAct(bool working) {
+    if (working || forms().frameHeld()) {
+        if (chance(75)) {
+            const int ms = 500 + pick(5000);
+            note("time " + std::to_string(ms) + " ms (quiet)");
+            return advance(ms);
+        }
+        return besideWork();
+    }
+    const int roll = pick(100);
+    acted_ = false;
+    if (roll < 65) {
+        targetWork();
+    } else if (roll < 72) {
+        frontPanel();
+    } else if (roll < 80) {
+        passTime();
+    } else if (roll < 90) {
+        unitChanges();
+    } else {
+        static void (RandomOperator::*const kLight[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
+                                                           &RandomOperator::viewItem, &RandomOperator::clickCell};
+        (this->*kLight[pick(int(std::size(kLight)))])();
+    }
+    if (!acted_) passTime();
+}
+
+// In a quiet stretch, the work completed least often so far: its window opened first.
+void RandomOperator::targetWork() {
+    static const char* kKinds[] = {"Upload all", "Download all", "one channel uploaded", "one channel downloaded",
+                                   "data log upload", "power log upload", "alarm log upload"};
+    // Once each kind is done, the whole-unit transfers (the longest work) come up less.
+    const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
+    // Kept until its button is pressed: opening another window may close this one.
+    if (target_ < 0) {
+        target_ = 0;
+        for (int i = 1; i < int(std::size(kKinds)); ++i)
+            if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
+    }
+    const int least = target_;
+    MDIForm1* m = frame();
+    QAbstractButton* b = nullptr;
+    QWidget* owner = nullptr;
+    if (least <= 3) {
+        auto* c = forms().find<channels>();
+        // Often with the plant table open beside it, whose Now may be pressed meanwhile.
+        if ((!c || !c->isVisible()) && !m->statusp_open && chance(40)) return trigger("view", {m->mnustatuspon});
+        if (!c || !c->isVisible()) return trigger("view", {m->mnuchannelson});
+        b = least == 0 ? c->uploadall : least == 1 ? c->downloadall : least == 2 ? c->uploadchan : c->downloadchan;
+        owner = c;
+    } else if (least <= 5) {
+        LogWindow* l = nullptr;
+        for (Form* f : forms().loaded())
+            if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
+        if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
+        b = chance(60) ? l->uploadnew : l->upload;
+        owner = l;
+    } else {
+        auto* a = forms().find<frmalarm>();
+        if (!a || !a->isVisible()) return trigger("view", {m->mnualarmon});
+        b = chance(60) ? a->uploadnew : a->upload;
+        owner = a;
+    }
+    if (b->isEnabled()) target_ = -1;
+    note(std::string("long work (quiet) ") + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
+         (b->isEnabled() ? "" : " (disabled)"));
+    press(b, owner);
+}
+
+// An eventful stretch may begin with a log upload that the busy unit holds out until it
+// gives up: the unit holds one of the upload's requests (its first, or one for a next
+// record) and what follows, and answers them under the box of the give-up.
+void RandomOperator::outlastedUpload(Work k) {
+    const bool power = k == Work::Power;
+    LogWindow* l = nullptr;
+    for (Form* f : forms().loaded())
+        if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == power) l = w;
+    if (!l || !l->isVisible()) {
+        lateLog_ = k;  // its button at the next action
+        return trigger("view", {power ? frame()->mnupoweron : frame()->mnuhistoryon});
+    }
+    unitsim::LogReply& log = power ? u_->unit->powerLog : u_->unit->dataLog;
+    if (log.records.size() < std::min(log.newMark, log.records.size()) + 2) logNewRecords();
+    const bool fresh = chance(75);
+    const size_t records = fresh ? log.records.size() - std::min(log.newMark, log.records.size()) : log.records.size();
+    armed_ = Armed{k, pick(int(std::min<size_t>(records - 1, 4)) + 1), -1};
+    QAbstractButton* b = fresh ? l->uploadnew : l->upload;
+    note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() +
+         "\" (the unit busy from its request " + std::to_string(armed_->at) + " until the upload gives up)");
+    press(b, l);
+}
+
+// While the busy unit holds out a log upload, time passes to its give-up, with windows
+// beside it worked now and then.
+void RandomOperator::towardsGiveUp() {
+    if (chance(70)) {
+        const int ms = 500 + pick(3000);
+        note("time " + std::to_string(ms) + " ms (the unit busy)");
+        return advance(ms);
+    }
+    besideWork();
+}
+
+void RandomOperator::besideWork() {
+    static void (RandomOperator::*const kBeside[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
+                                                        &RandomOperator::clickCell, &RandomOperator::statusNowBeside};
+    acted_ = false;
+    (this->*kBeside[pick(int(std::size(kBeside)))])();
+    if (!acted_) advance(500);
+}
+
+// The program ends (File > Exit where it may, else the machine switched off) and starts
+// again on the same folder and unit.
+void RandomOperator::restartNow() {
+    MDIForm1* m = frame();
+    if (m && m->mnuexit->isEnabled() && chance(70)) {
+        lineAction("exit");
+        trigger("file", {m->mnuexit});
+        if (u_->program->ui.ended()) return;  // run() starts it again
+    }
+    switchedOff();
+}
+
+// The machine switched off in the middle of whatever runs: a new program on the same
+// folder and unit.
+void RandomOperator::switchedOff() {
+    note("the machine is switched off" + std::string(workRunning() ? " in the middle of " + worksRunning() : ""));
+    lineAction("switched off");
+    if (!startAgain("switched off")) later_ = failure_;
+}
+
+// While the unit is busy the operator starts other work, or asks a window for its values.
+void RandomOperator::busyUnitWork() {
+    if (chance(60)) return longWork();
+    statusNowBeside();
+    if (!acted_) clickButton();
+}
+
+// Long work: a log, alarm or channel window's button; with none open, the window first.
+void RandomOperator::longWork() {
+    Forms& f = forms();
+    QList<QAbstractButton*> buttons;
+    for (Form* w : f.loaded()) {
+        // Uploads of new records more often than reloads: a cut one is taken up by the next.
+        if (auto* l = qobject_cast<LogWindow*>(w)) buttons << l->upload << l->uploadnew << l->uploadnew;
+        if (auto* a = qobject_cast<frmalarm*>(w)) buttons << a->upload << a->uploadnew << a->uploadnew;
+        // The channel window's transfers as often as the uploads of the three logs together:
+        // what ends or crosses a transfer is caught only while one runs.
+        if (auto* c = qobject_cast<channels*>(w))
+            buttons << c->uploadall << c->downloadall << c->uploadchan << c->downloadchan << c->uploadchan
+                    << c->downloadchan;
+    }
+    if (buttons.isEmpty() || chance(25)) {
+        MDIForm1* m = frame();
+        // The plant table is the one window that stays open beside the channel window: often
+        // opened first, so that its polls and its Now meet a transfer.
+        if (!m->channels_open && !m->statusp_open && chance(40)) trigger("view", {m->mnustatuspon});
+        return trigger("view", {m->mnuchannelson, m->mnuchannelson, m->mnuhistoryon, m->mnupoweron, m->mnualarmon});
+    }
+    QAbstractButton* b = buttons[pick(int(buttons.size()))];
+    QWidget* owner = b;
+    while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+    note("long work " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
+         (b->isEnabled() ? "" : " (disabled)"));
+    press(b, owner);
+}
+
+void RandomOperator::press(QAbstractButton* b, QWidget* owner) {
+    if (b->isEnabled() && b->isVisible()) {
+        if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
+        lastWork_ = b;
+        redo_ = false;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    settle();
+}
+
+// "Re do the last command": after a box that says so, the operator often presses the same
+// button again.
+void RandomOperator::redoLongWork() {
+    QAbstractButton* b = lastWork_;
+    redo_ = false;
+    if (!b || !b->isEnabled() || !b->isVisible()) return;
+    QWidget* owner = b;
+    while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+    if (!owner || !forms().isLoaded(static_cast<Form*>(owner))) return;
+    note("long work again " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
+    press(b, owner);
+}
+
+bool RandomOperator::outlasting() const {
+    return armed_ || (outlast_ && running(*outlast_));
+}
+
+bool RandomOperator::logUploadRunning() const {
+    for (Form* f : forms().loaded())
+        if (auto* l = qobject_cast<LogWindow*>(f); l && l->log_upload_running) return true;
+    return false;
+}
+
+bool RandomOperator::alarmUploadRunning() const {
+    const frmalarm* a = forms().find<frmalarm>();
+    return a && a->alarm_upload_running;
+}
+
+bool RandomOperator::running(Work k) const {
+    for (Form* f : forms().loaded()) {
+        if (auto* l = qobject_cast<LogWindow*>(f)) {
+            if (k == (isPower(l) ? Work::Power : Work::History) && l->log_upload_running) return true;
+        } else if (auto* a = qobject_cast<frmalarm*>(f)) {
+            if (k == Work::Alarms && a->alarm_upload_running) return true;
+        } else if (auto* c = qobject_cast<channels*>(f)) {
+            using T = channels::Transfer;
+            const T t = c->transfer_state;
+            if ((k == Work::UploadAll && t == T::UploadAll) || (k == Work::DownloadAll && t == T::DownloadAll) ||
+                (k == Work::OneChannel && (t == T::UploadOne || t == T::DownloadOne)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool RandomOperator::isPower(const LogWindow* l) {
+    return qobject_cast<const frmpower*>(l) != nullptr;
+}
+
+const char* RandomOperator::workName(Work k) {
+    switch (k) {
+    case Work::History: return "data log upload";
+    case Work::Power: return "power log upload";
+    case Work::Alarms: return "alarm log upload";
+    case Work::UploadAll: return "Upload all";
+    case Work::DownloadAll: return "Download all";
+    case Work::OneChannel: return "one channel's transfer";
+    }
+    return "?";
+}
+
+unsigned RandomOperator::runningWorks() const {
+    unsigned out = 0;
+    for (Work k : kWorks)
+        if (running(k)) out |= bit(k);
+    return out;
+}
+
+bool RandomOperator::transferRunning() const {
+    return running(Work::UploadAll) || running(Work::DownloadAll) || running(Work::OneChannel);
+}
+
+bool RandomOperator::workRunning() const {
+    for (Work k : kWorks)
+        if (running(k)) return true;
+    return false;
+}
+
+std::string RandomOperator::worksRunning() const {
+    std::string out;
+    for (Work k : kWorks)
+        if (running(k)) out += std::string(out.empty() ? "" : ", ") + workName(k);
+    return out;
+}
+
+}  // namespace testing_support
