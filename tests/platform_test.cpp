@@ -718,6 +718,19 @@ TEST(ProgramStyle, DrawsAsTheToolkitsStyle) {
              platform::setBackColour(b, 0x00FF00);
              return b;
          }},
+        {"spin arrow", {16, 11},
+         [] {
+             auto* b = new QToolButton;
+             b->setArrowType(Qt::UpArrow);
+             return b;
+         }},
+        {"spin arrow held down", {16, 11},
+         [] {
+             auto* b = new QToolButton;
+             b->setArrowType(Qt::DownArrow);
+             b->setDown(true);
+             return b;
+         }},
         {"coloured box", {120, 24},
          [] {
              auto* b = new QLineEdit(QStringLiteral("-25.0"));
