@@ -1,11 +1,15 @@
 // The channel window as the operator feels it: from the click to the last repaint, the event
-// loop and the painting included, inside the maximised frame on a 1280x1024 screen. Two
-// actions: a channel chosen with a click on its button, and a click on the tab of the other of
-// the first two main pages. The click goes to the window as a mouse press and release; the
-// time runs until the window has painted for the last time and the event loop has nothing
-// left to do. Goal for each: under one 60 Hz frame (16.7 ms). Prints the median, the spread
-// and where the time went (the handler, painting, the rest of the loop).
-// Arguments: the runs of each action (default 200).
+// loop and the painting included, inside the maximised frame on a 1280x1024 screen. Four
+// actions: a channel chosen with a click on its button, a click on the tab of the other of the
+// first two main pages, a click on the stepper's up arrow (the next connected channel), and a
+// click on an arrow of a set point's spin. The click goes to the window as a mouse press and
+// release; the time runs until the window has painted for the last time and the event loop has
+// nothing left to do. Goal for each: under one 60 Hz frame (16.7 ms). Prints the median, the
+// spread, the longest, the processor time of the program's thread, and where the time went (the
+// handler, painting, the rest of the loop).
+// Arguments: the runs of each action (default 200). With QT_QPA_PLATFORM=xcb the frame opens on
+// that display instead (e.g. under xvfb-run -s "-screen 0 1280x1024x24"): the copy of each
+// repaint to the X server is timed too.
 #include "bench/support/Bench.h"
 #include "bench/support/BusyPlant.h"
 #include "channels/display/channels.h"
@@ -14,8 +18,10 @@
 
 #include <QTabBar>
 #include <QTest>
-#include <map>
 #include <QTimer>
+#include <QToolButton>
+#include <ctime>
+#include <map>
 
 namespace {
 
@@ -60,8 +66,15 @@ private:
 struct Run {
     double totalMs;    // from the press to the end of the last repaint
     double handlerMs;  // the press and release delivered (the click's handler runs in them)
+    double cpuMs;      // the program thread's processor time over totalMs: what load on the machine adds is not in it
     int paints;
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Clicks at `at` in `target` and runs the event loop until it has been idle for a while; the
 // time to the end of the last pass that painted.
@@ -71,10 +84,12 @@ Run click(QWidget* target, QPoint at, TimedApp& watch) {
     watch.paints = 0;
     watch.watching = true;
     QElapsedTimer clock;
+    const double cpuStart = threadCpuMs();
     clock.start();
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
     const double handlerMs = bench::msSince(clock);
     qint64 lastPassEnd = clock.nsecsElapsed();
+    double cpuEnd = threadCpuMs();
     // A repaint the click caused comes within a few passes of the loop; 50 ms with nothing to
     // paint ends the watch (that wait is not counted, and spends no time of its own).
     bool quiet = false;
@@ -87,28 +102,31 @@ Run click(QWidget* target, QPoint at, TimedApp& watch) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (watch.paints != before) {
             lastPassEnd = clock.nsecsElapsed();
+            cpuEnd = threadCpuMs();
             idle.start(50);
         }
     }
     watch.watching = false;
-    return {double(lastPassEnd) / 1e6, handlerMs, watch.paints};
+    return {double(lastPassEnd) / 1e6, handlerMs, cpuEnd - cpuStart, watch.paints};
 }
 
 void report(const char* what, const std::vector<Run>& runs, const std::map<QByteArray, qint64>& spent) {
-    std::vector<double> total, handler;
+    std::vector<double> total, handler, cpu;
     int paints = 0;
     for (const Run& r : runs) {
         total.push_back(r.totalMs);
         handler.push_back(r.handlerMs);
+        cpu.push_back(r.cpuMs);
         paints += r.paints;
     }
     std::vector<double> sorted = total;
     std::sort(sorted.begin(), sorted.end());
     const double med = bench::median(total);
-    std::printf("%-38s median %6.2f ms (%.2f of a 60 Hz frame), 10%%-90%% %.2f-%.2f ms; click handled in %.2f ms; "
-                "%.0f paint events%s\n",
-                what, med, med / kFrameMs, sorted[sorted.size() / 10], sorted[sorted.size() * 9 / 10],
-                bench::median(handler), double(paints) / double(runs.size()), med < kFrameMs ? "" : "  OVER GOAL");
+    std::printf("%-38s median %6.2f ms (%.2f of a 60 Hz frame), 10%%-90%% %.2f-%.2f ms, longest %.2f ms; "
+                "processor %.2f ms; click handled in %.2f ms; %.0f paint events%s\n",
+                what, med, med / kFrameMs, sorted[sorted.size() / 10], sorted[sorted.size() * 9 / 10], sorted.back(),
+                bench::median(cpu), bench::median(handler), double(paints) / double(runs.size()),
+                med < kFrameMs ? "" : "  OVER GOAL");
     // Where the time went, per click: the largest shares.
     std::vector<std::pair<qint64, QByteArray>> shares;
     for (const auto& [name, ns] : spent) shares.push_back({ns, name});
@@ -121,9 +139,10 @@ void report(const char* what, const std::vector<Run>& runs, const std::map<QByte
 
 int main(int argc, char** argv) {
     // The screen the program is laid out for: the frame opens maximised on it.
-    const QString screens = testing_support::useFixedScreens({QSize(1280, 1024)});
+    const bool display = qgetenv("QT_QPA_PLATFORM") == "xcb";
+    const QString screens = display ? QString() : testing_support::useFixedScreens({QSize(1280, 1024)});
     TimedApp app(argc, argv);
-    QFile::remove(screens);
+    if (!display) QFile::remove(screens);
     const int n = bench::runs(argc, argv, 200);
     bench::Program program(bench::busyPlant);
     MDIForm1& frame = program.frame();
@@ -133,7 +152,7 @@ int main(int argc, char** argv) {
     if (!w) return 1;
     bench::spin([] { return false; }, 300);
 
-    std::vector<Run> choices, switches;
+    std::vector<Run> choices, switches, steps, spins;
     // The buttons of the first page of channels and those of channels 201-216, always shown.
     std::vector<int> shown;
     for (int c = 1; c <= 40; ++c) shown.push_back(c);
@@ -160,12 +179,37 @@ int main(int argc, char** argv) {
             ++missed;
         }
     }
+    const std::map<QByteArray, qint64> switchSpent = std::exchange(app.spent, {});
+    // The stepper from channel 1 on the first page: every channel is connected, so each click
+    // shows the next one (and every 40th the next page of buttons).
+    w->SSTab1->setCurrentIndex(0);
+    w->Command1[1]->click();
+    QToolButton* up = w->UpDown2->upArrow();
+    for (int i = 0; i < n; ++i) steps.push_back(click(up, up->rect().center(), app));
+    if (w->selected_channel != n % 200 + 1) {
+        std::printf("the stepper did not step to the next channel\n");
+        return 1;
+    }
+    const std::map<QByteArray, qint64> stepSpent = std::exchange(app.spent, {});
+    // Set Point 1's spin on channel 1, up and down in turn.
+    w->Command1[1]->click();
+    const QString before = w->Text1[0]->text();
+    for (int i = 0; i < n; ++i) {
+        QToolButton* arrow = i % 2 ? w->UpDwn1[0]->downArrow() : w->UpDwn1[0]->upArrow();
+        spins.push_back(click(arrow, arrow->rect().center(), app));
+        if (i == 0 && w->Text1[0]->text() == before) {
+            std::printf("the spin did not step its value\n");
+            return 1;
+        }
+    }
     report("choosing a channel (click to repaint)", choices, choiceSpent);
     if (switches.size() < size_t(n) / 2) {
         std::printf("the tab clicks did not switch the page\n");
         return 1;
     }
-    report("switching the first two main pages", switches, app.spent);
+    report("switching the first two main pages", switches, switchSpent);
     if (missed) std::printf("    (%d tab clicks that did not switch the page left out)\n", missed);
+    report("stepping to the next channel", steps, stepSpent);
+    report("a set point's spin", spins, app.spent);
     return 0;
 }

@@ -204,6 +204,19 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
                  [&](QPainter* p) { QProxyStyle::drawComplexControl(control, option, p, widget); });
         return;
     }
+    // A spin's arrow button (a set point window has a hundred) is a raised panel in gradients and
+    // an arrow: kept as a picture for each of its states too.
+    if (control == CC_ToolButton)
+        if (const auto* b = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            b && (b->features & QStyleOptionToolButton::Arrow) &&
+            !(b->features & (QStyleOptionToolButton::Menu | QStyleOptionToolButton::HasMenu)) && b->text.isEmpty() &&
+            b->icon.isNull() && keepable(option, painter)) {
+            PictureKey key = optionKey(option, painter);
+            key << 3 << control << b->arrowType << b->toolButtonStyle << qint64(b->features) << b->iconSize;
+            drawKept(painter, option->rect, key.text(),
+                     [&](QPainter* p) { QProxyStyle::drawComplexControl(control, option, p, widget); });
+            return;
+        }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 

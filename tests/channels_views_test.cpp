@@ -10,6 +10,7 @@
 #include "tests/support/ChannelDriver.h"
 #include "tests/support/EntryDriver.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Paints.h"
 
 #include <QTabBar>
 #include <QTest>
@@ -691,4 +692,32 @@ TEST_F(ChannelViews, SpinsStandBesideTheirBoxes) {
     }
     for (int i : {0, 1, 2, 3, 39, 40}) EXPECT_TRUE(w->UpDwn1[i]->isVisible()) << i;
     EXPECT_GE(seen, 6);
+}
+
+// ---------------------------------------------------------------- painting
+
+// A click on a main page's tab paints that page once, and the screen shows what a full paint
+// of the frame draws (a page switch used to paint the whole page twice: more than a frame's time).
+TEST_F(ChannelViews, AMainPageIsPaintedOnceAtItsTabsClick) {
+    open();
+    choose(1);
+    auto* frame = program->forms->find<MDIForm1>();
+    clickTab(w->SSTab1, 0);
+    testing_support::settle();
+    // A group box of each of the first two pages, and the strip around them.
+    QWidget* groups[] = {w->Frame2, w->Frame15};
+    testing_support::PaintCounter paints;
+    for (QWidget* g : groups) paints.watch(g);
+    paints.watch(w->SSTab1);
+    for (int page : {1, 0, 1}) {
+        SCOPED_TRACE(page);
+        paints.reset();
+        clickTab(w->SSTab1, page);
+        testing_support::settle();
+        ASSERT_EQ(w->SSTab1->currentIndex(), page);
+        EXPECT_EQ(paints.of(groups[page]), 1);
+        EXPECT_EQ(paints.of(groups[1 - page]), 0);
+        EXPECT_EQ(paints.of(w->SSTab1), 1);
+        EXPECT_TRUE(testing_support::onScreen(frame) == testing_support::paintedAfresh(frame));
+    }
 }

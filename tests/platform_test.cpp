@@ -8,20 +8,25 @@
 #include "platform/SerialPort.h"
 #include "platform/SpinControl.h"
 #include "platform/Style.h"
+#include "platform/TabStrip.h"
 #include "platform/Ui.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Paints.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QPointer>
@@ -713,6 +718,19 @@ TEST(ProgramStyle, DrawsAsTheToolkitsStyle) {
              platform::setBackColour(b, 0x00FF00);
              return b;
          }},
+        {"spin arrow", {16, 11},
+         [] {
+             auto* b = new QToolButton;
+             b->setArrowType(Qt::UpArrow);
+             return b;
+         }},
+        {"spin arrow held down", {16, 11},
+         [] {
+             auto* b = new QToolButton;
+             b->setArrowType(Qt::DownArrow);
+             b->setDown(true);
+             return b;
+         }},
         {"coloured box", {120, 24},
          [] {
              auto* b = new QLineEdit(QStringLiteral("-25.0"));
@@ -761,4 +779,91 @@ TEST(ProgramStyle, ButtonColouredAgainAndAgainKeepsItsPictures) {
     EXPECT_TRUE(QPixmapCache::find(QStringLiteral("kept before"), &found));
     QPixmapCache::setCacheLimit(limit);
     QPixmapCache::clear();
+}
+
+// ---------------------------------------------------------------- tab strips
+
+namespace {
+
+// A window laid out as the set point windows are: a side panel and a strip of pages, each page
+// group boxes of captions and boxes, one with a strip of its own.
+struct StripWindow {
+    QWidget top;
+    platform::TabStrip* strip = nullptr;
+    std::vector<QGroupBox*> groups;  // the first group of each page
+    StripWindow() {
+        auto* row = new QHBoxLayout(&top);
+        row->addWidget(new QGroupBox(QStringLiteral("Channel Selection")));
+        strip = new platform::TabStrip;
+        row->addWidget(strip, 1);
+        for (int p = 0; p < 3; ++p) {
+            auto* page = new QWidget;
+            auto* grid = new QGridLayout(page);
+            for (int g = 0; g < 3; ++g) {
+                auto* group = new QGroupBox(QStringLiteral("Group %1").arg(g + 1));
+                auto* fields = new QGridLayout(group);
+                for (int f = 0; f < 4; ++f) {
+                    fields->addWidget(new QLabel(QStringLiteral("Set Point %1").arg(f + 1)), f, 0);
+                    fields->addWidget(new QLineEdit(QString::number(p * 10 + f)), f, 1);
+                }
+                if (g == 2) {
+                    auto* inner = new platform::TabStrip;
+                    inner->addTab(new QLabel(QStringLiteral("Printing")), QStringLiteral("Printing"));
+                    inner->addTab(new QLabel(QStringLiteral("Data Log.")), QStringLiteral("Data Log."));
+                    fields->addWidget(inner, 4, 0, 1, 2);
+                }
+                grid->addWidget(group, g / 2, g % 2);
+                if (g == 0) groups.push_back(group);
+            }
+            strip->addTab(page, QStringLiteral("Page %1").arg(p + 1));
+        }
+        top.resize(700, 500);
+        top.show();
+        testing_support::settle();
+    }
+    void clickTab(int page) {
+        QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(page).center());
+    }
+};
+
+}  // namespace
+
+// A click on a tab paints the new page once: the chain of layout requests a page switch sends
+// through the window asks for no second paint of the page.
+TEST(TabStrip, ANewPageIsPaintedOnce) {
+    StripWindow w;
+    testing_support::PaintCounter paints;
+    for (QGroupBox* g : w.groups) paints.watch(g);
+    paints.watch(w.strip);
+    for (int page : {1, 2, 0, 1}) {
+        SCOPED_TRACE(page);
+        paints.reset();
+        w.clickTab(page);
+        testing_support::settle();
+        ASSERT_EQ(w.strip->currentIndex(), page);
+        EXPECT_EQ(paints.of(w.groups[size_t(page)]), 1);
+        EXPECT_EQ(paints.of(w.strip), 1);
+        EXPECT_EQ(differingPixels(testing_support::onScreen(&w.top), testing_support::paintedAfresh(&w.top)), 0);
+    }
+}
+
+// What moves the strip or its tabs still paints it again: the screen shows what a full paint draws.
+TEST(TabStrip, RepaintsWhenItsLayoutMovesSomething) {
+    StripWindow w;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"window wider", [&] { w.top.resize(820, 500); }},
+        {"window lower", [&] { w.top.resize(820, 380); }},
+        {"longer tab caption", [&] { w.strip->setTabText(0, QStringLiteral("Temperatures and Alarms")); }},
+        {"tab added", [&] { w.strip->addTab(new QLabel(QStringLiteral("Liquid Level")), QStringLiteral("Liquid Level")); }},
+        {"side panel hidden", [&] { w.top.layout()->itemAt(0)->widget()->hide(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        testing_support::settle();
+        EXPECT_EQ(differingPixels(testing_support::onScreen(&w.top), testing_support::paintedAfresh(&w.top)), 0);
+    }
 }

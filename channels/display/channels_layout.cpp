@@ -4,6 +4,7 @@
 #include "channels/display/FieldMap.h"
 #include "channels/display/channels.h"
 #include "platform/Colors.h"
+#include "platform/TabStrip.h"
 #include "platform/TextRoom.h"
 
 #include <QGridLayout>
@@ -266,7 +267,7 @@ void channels::buildLayout() {
 
     Frame9 = new QGroupBox(QStringLiteral("Channel Selection"), this);
     auto* f9 = new QVBoxLayout(Frame9);
-    SSTab2 = new QTabWidget(Frame9);
+    SSTab2 = new platform::TabStrip(Frame9);
     for (int p = 0; p < 5; ++p) {
         QWidget* pg = page(SSTab2, QLatin1String(kChannelPages[p]));
         auto* g = grid(pg);
@@ -350,7 +351,7 @@ void channels::buildLayout() {
     side->addLayout(idRow);
 
     // ---- the main tab strip ----
-    SSTab1 = new QTabWidget(this);
+    SSTab1 = new platform::TabStrip(this);
     top->addWidget(SSTab1, 1);
 
     // Page 0: temperatures and alarms.
@@ -404,7 +405,7 @@ void channels::buildLayout() {
         }
         Frame daily = makeFrame(pg, QStringLiteral("Daily Set Points"));
         Frame16 = daily.box;
-        SSTab4 = new QTabWidget(Frame16);
+        SSTab4 = new platform::TabStrip(Frame16);
         for (int d = 0; d < 7; ++d) {
             QWidget* dp = page(SSTab4, QLatin1String(kDays[d]));
             auto* dg = grid(dp);
@@ -451,7 +452,7 @@ void channels::buildLayout() {
     {
         QWidget* pg = page(SSTab1, QStringLiteral("&Defrost  && Control"));
         auto* g = grid(pg);
-        SSTab5 = new QTabWidget(pg);
+        SSTab5 = new platform::TabStrip(pg);
         QWidget* printing = page(SSTab5, QStringLiteral("Printing"));
         fields(grid(printing), {{76, 76}, {24, 27}});
         QWidget* logging = page(SSTab5, QStringLiteral("Data Log."));
@@ -467,7 +468,7 @@ void channels::buildLayout() {
             banks.grid->addWidget(addLabel(&channels::Label18, 19 + b, QStringLiteral("Channels"), banks.box),
                                   banks.grid->rowCount() - 1, 3);
         }
-        SSTab3 = new QTabWidget(banks.box);
+        SSTab3 = new platform::TabStrip(banks.box);
         for (int b = 0; b < 5; ++b) {
             QWidget* bp = page(SSTab3, QStringLiteral("B %1").arg(b + 1));
             auto* bg = grid(bp);
@@ -497,7 +498,7 @@ void channels::buildLayout() {
     {
         QWidget* pg = page(SSTab1, QStringLiteral("Compressor"));
         auto* g = grid(pg);
-        auto* strip6 = new QTabWidget(pg);
+        auto* strip6 = new platform::TabStrip(pg);
         SSTab6.add(0, strip6);
         for (int b = 0; b < 5; ++b) {
             QWidget* bp = page(strip6, QStringLiteral("Bank %1").arg(b + 1));
@@ -549,7 +550,7 @@ void channels::buildLayout() {
     {
         QWidget* pg = page(SSTab1, QStringLiteral("Condenser"));
         auto* g = grid(pg);
-        SSTab7 = new QTabWidget(pg);
+        SSTab7 = new platform::TabStrip(pg);
         for (int b = 0; b < 5; ++b) {
             QWidget* bp = page(SSTab7, QStringLiteral("Bank %1").arg(b + 1));
             auto* bg = grid(bp);

@@ -111,6 +111,17 @@ void channels::wireSelection() {
 }
 
 bool channels::eventFilter(QObject* watched, QEvent* e) {
+    // The entry controls and the channel buttons answer the pointer, the focus and the keys
+    // only; the rest (a page switch shows, hides and paints them by the hundred) goes by
+    // without a look at their properties.
+    switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: break;
+    default: return Form::eventFilter(watched, e);
+    }
     if (entryEvent(watched, e)) return true;
     if (e->type() == QEvent::MouseMove) {
         const QVariant index = watched->property("Command1");
