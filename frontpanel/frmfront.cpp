@@ -25,6 +25,9 @@ const QStringList kCommsLines = {QStringLiteral("Communications with the Frostre
 const QString kLastUp = QStringLiteral("Last Up Date");
 
 constexpr int kKeyTimeout = 10000;
+// After its key's time-out a screen may still come this long (times the line-speed factor): a
+// screen is a second's characters on the slowest line.
+constexpr int kLateScreenMs = 2000;
 constexpr int kFirstRefresh = 500;
 constexpr int kAutoPeriod = 1000;
 constexpr int kStale = 60000;
@@ -309,17 +312,23 @@ QByteArray frmfront::FrontKey(bool left, int index, double version) {
 void frmfront::keyPress(bool left, int index) {
     UnitLine& line = UnitLine::of(forms);
     if (!line.portOpen()) return;
-    // A screen still on its way (for this panel's key, or for one of a panel closed before it
-    // came) would be taken for this key's: the key waits for it.
-    if (key_pending || line.replyOnTheLine()) {
+    // This panel's screen still awaited: the key is refused, as the unit's own panel would.
+    if (key_pending) {
         ui().Beep();
         return;
     }
     // Long work holds the line or a box is open: the key is not sent and nothing waits for a screen.
     if (!line.mayUse(this)) return;
-    setPending(true);
-    Timer1->setEnabled(true);
-    line.send(this, FrontKey(left, index, link().version()), kKeyTimeout);
+    // Another exchange on the line (a late screen of this panel's, or of one closed before it came,
+    // included) would be answered first: the key waits for it.
+    line.whenFree(this, [this, left, index] {
+        UnitLine& l = UnitLine::of(forms);
+        if (key_pending || !l.portOpen()) return;
+        setPending(true);
+        Timer1->setEnabled(true);
+        l.send(this, FrontKey(left, index, link().version()),
+               {{ReplyKind::FrontScreen}, kKeyTimeout, link().baud_factor * kLateScreenMs});
+    });
 }
 
 void frmfront::LeftKey_Click(int Index) { keyPress(true, Index); }

@@ -102,7 +102,6 @@ Outcome dataLogReset(UnitLine& line, const QString& reply) {
 }
 
 Outcome dataLogRecord(UnitLine& line, const QString& reply) {
-    line.recordRead(ReplyKind::DataLogRecord);
     if (flag(line.forms, ReplyQuestion::HistoryOpen))
         deliver(line, ReplyKind::DataLogRecord, reply);
     return Outcome::Handled;
@@ -115,7 +114,6 @@ Outcome powerLogReset(UnitLine& line, const QString& reply) {
 }
 
 Outcome powerLogRecord(UnitLine& line, const QString& reply) {
-    line.recordRead(ReplyKind::PowerLogRecord);
     if (flag(line.forms, ReplyQuestion::PowerOpen))
         deliver(line, ReplyKind::PowerLogRecord, reply);
     return Outcome::Handled;
@@ -162,7 +160,6 @@ Outcome noAlarms(UnitLine& line, const QString& reply) {
 }
 
 Outcome alarmRecord(UnitLine& line, const QString& reply) {
-    line.recordRead(ReplyKind::AlarmRecord);
     if (flag(line.forms, ReplyQuestion::AlarmOpen))
         deliver(line, ReplyKind::AlarmRecord, reply);
     return Outcome::Handled;
@@ -199,17 +196,13 @@ Outcome frontPanel(UnitLine& line, const QString& reply) {
     return Outcome::Handled;
 }
 
-// The add-on's start and data mark its wait on the line whether or not the window that asked is
-// still open.
 Outcome evaporatorStart(UnitLine& line, const QString& reply) {
-    line.addonStarted();
     if (!flag(line.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough();
     deliver(line, ReplyKind::EvaporatorStart, reply);
     return Outcome::Handled;
 }
 
 Outcome evaporatorStatus(UnitLine& line, const QString& reply) {
-    line.addonDataRead();
     if (!flag(line.forms, ReplyQuestion::CoilmarkOpen)) return dropThrough();
     deliver(line, ReplyKind::EvaporatorStatus, reply);
     return Outcome::Handled;

@@ -10,6 +10,10 @@ namespace replies {
 // nobody took it; it goes all the same and the search starts again on what is left.
 enum class Outcome { Refused, Handled, Dropped };
 
+// The actions that read a reply of `kind` (kinds that share a reply share its action; the alarm
+// log's reset is answered by either of two).
+std::vector<Act> actsOf(ReplyKind kind);
+
 bool asked(const UnitLine& line, ReplyQuestion q);
 // A modem line is open (the selection window says so): its results are read.
 bool modemLineOpen(const UnitLine& line);

@@ -43,10 +43,6 @@ bool isNotice(const UnitLine& w, const char* word) {
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
-// The action of a reply the program asks for (not of a notice or a modem result).
-bool isReply(Outcome (*act)(UnitLine&, const QString&)) {
-    return std::any_of(kReplyKinds.begin(), kReplyKinds.end(), [act](const ReplyKindRow& r) { return r.act == act; });
-}
 }  // namespace
 
 const std::vector<int>& UnitLine::keywordPositions() {
@@ -161,6 +157,9 @@ public:
                 return Step::Acted;
             }
             start = lastKeywordEnd(QStringView(w.buffer_).left(at));
+            // Text in front of where its layout starts it is noise, or the rest of something else.
+            if (r->startOf)
+                if (const int s = r->startOf(QStringView(w.buffer_).left(at), start); s > start) start = s;
         } else if (at > 0 && at != length) {
             // Something came in front of the reply: its start is read back from its keyword (also
             // when what came first hid its length or told a longer one).
@@ -321,9 +320,10 @@ private:
             }
         } acting{*this, w.acting_};
         w.acting_ = true;
-        // The reply is read: the line is quiet again, whether or not a window takes it (one
-        // that closed while it came, say). A request its handler sends waits on its own.
-        if (isReply(act)) w.replyEnded();
+        // The reply is read: it closes the exchange it answers, whether or not a window takes it
+        // (one that closed while it came, say), before its handler opens the next one.
+        const UnitLine::Exchange before = w.ex_;
+        w.replyRead(act);
         Outcome o = Outcome::Refused;
         try {
             o = act(w, reply);
@@ -334,6 +334,8 @@ private:
         }
         if (gone()) return o;
         if (o == Outcome::Refused) {
+            // Not this kind's reply after all: the exchange still waits for its own.
+            if (!w.ex_.open) w.ex_ = before;
             w.buffer_ = reply + rest;
         } else {
             // Line ends after a reply belong to it.
@@ -376,15 +378,18 @@ private:
         touched();
     }
 
-    // Where the closing word of a reply of `r` stands: the first that ends a reply at least as
-    // long as its kind's shortest, counted from the last keyword before it, or the unit's word
-    // that it has nothing to send.
+    // Where the closing word of a reply of `r` stands: the first that ends a reply of the kind,
+    // or the unit's word that it has nothing to send. The reply starts after the last keyword in
+    // front of it; where its kind has a layout, that layout must end a reply there (a word in a
+    // late screen's line, with its own keyword still to come, ends no record); else it is at
+    // least as long as its kind's shortest.
     int closingWord(const ReplyKindRow& r) const {
         const QLatin1String word(r.keyword);
         for (int p = int(w.buffer_.indexOf(word)); p >= 0; p = int(w.buffer_.indexOf(word, p + 1))) {
             const QStringView before = QStringView(w.buffer_).left(p);
-            if (p - lastKeywordEnd(before) >= r.shortest || before.endsWith(QLatin1String(logrecords::kNoDataLog)))
-                return p;
+            if (before.endsWith(QLatin1String(logrecords::kNoDataLog))) return p;
+            const int from = lastKeywordEnd(before);
+            if (r.startOf ? r.startOf(before, from) >= 0 : p - from >= r.shortest) return p;
         }
         return -1;
     }

@@ -67,6 +67,9 @@ bool powerLogAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::PowerLo
 // stand, each ending at its keyword; no window waits on them by layout.
 bool nobodyWaits(const UnitLine&) { return false; }
 
+int dataRecordStart(QStringView text, int from) { return logrecords::recordStart(text, from, false); }
+int powerRecordStart(QStringView text, int from) { return logrecords::recordStart(text, from, true); }
+
 bool screenAwaited(const UnitLine& w) { return asked(w, ReplyQuestion::ScreenAwaited); }
 int screenLength(const UnitLine& w, QStringView) { return frontscreen::length(w.forms.link.version()); }
 
@@ -82,10 +85,10 @@ const ReplyKindRow replyKindRows[] = {
     {"donedown", "store \"e\"", "channels.Timer5", channelStoredAwaited, toKeyword, false, false, channelStored},
     {"dlres", "clear the data log \"Q\"", "frmhistory.Timer3", nobodyWaits, toKeyword, false, false, dataLogReset},
     {"histy", "data log \"S\"/\"U\", next record", "frmhistory.Timer3", dataLogAwaited, toKeyword, false, false,
-     dataLogRecord, logrecords::kDataRecordShortest},
+     dataLogRecord, logrecords::kDataRecordShortest, dataRecordStart},
     {"plres", "clear the power log \"q\"", "frmpower.Timer3", nobodyWaits, toKeyword, false, false, powerLogReset},
     {"power", "power log \"s\"/\"u\", next record", "frmpower.Timer3", powerLogAwaited, toKeyword, false, false,
-     powerLogRecord, logrecords::kPowerRecordShortest},
+     powerLogRecord, logrecords::kPowerRecordShortest, powerRecordStart},
     {"status", "temperature status \"F\"", "the status windows' poll cycle", nobodyWaits, toKeyword, false, false,
      temperatureStatus},
     {"presss", "plant status \"T\"", "the plant windows' poll cycle", nobodyWaits, toKeyword, false, false,
@@ -104,6 +107,23 @@ const ReplyKindRow replyKindRows[] = {
      evaporatorStatus},
 };
 
+// The reply kinds the windows take, by the action that reads their reply.
+const std::pair<ReplyKind, Act> kindActRows[] = {
+    {ReplyKind::SetPointEcho, paramEcho},          {ReplyKind::LoadShedEcho, paramEcho},
+    {ReplyKind::ChannelRecord, channelRecord},     {ReplyKind::ChannelEcho, channelEcho},
+    {ReplyKind::ChannelStored, channelStored},     {ReplyKind::DataLogReset, dataLogReset},
+    {ReplyKind::DataLogRecord, dataLogRecord},     {ReplyKind::PowerLogReset, powerLogReset},
+    {ReplyKind::PowerLogRecord, powerLogRecord},   {ReplyKind::TemperatureTable, temperatureStatus},
+    {ReplyKind::TemperatureGraphic, temperatureStatus}, {ReplyKind::TemperatureProbes, temperatureStatus},
+    {ReplyKind::PlantTable, plantStatus},          {ReplyKind::PlantGraphic, plantStatus},
+    {ReplyKind::CompressorAddon, compressorAddon}, {ReplyKind::AlarmsResetting, alarmsReset},
+    {ReplyKind::AlarmsResetting, noAlarms},        {ReplyKind::AlarmRecord, alarmRecord},
+    {ReplyKind::FrontScreen, frontPanel},          {ReplyKind::EvaporatorStart, evaporatorStart},
+    {ReplyKind::EvaporatorStatus, evaporatorStatus}, {ReplyKind::NoDialTone, noDialTone},
+    {ReplyKind::NumberBusy, busy},                 {ReplyKind::NoCarrier, noCarrier},
+    {ReplyKind::Connected, connected},             {ReplyKind::Identity, identity},
+};
+
 const char* const unitNoticeRows[] = {"alm-new", "AT&FE0", "nocomp"};
 const char* const modemResultRows[] = {"NO DIALTONE", "BUSY", "NO CARRIER", "CONNECT"};
 
@@ -113,5 +133,12 @@ const std::span<const Keyword> kKeywords(keywordRows);
 const std::span<const ReplyKindRow> kReplyKinds(replyKindRows);
 const std::span<const char* const> kUnitNotices(unitNoticeRows);
 const std::span<const char* const> kModemResults(modemResultRows);
+
+std::vector<Act> actsOf(ReplyKind kind) {
+    std::vector<Act> acts;
+    for (const auto& [k, act] : kindActRows)
+        if (k == kind) acts.push_back(act);
+    return acts;
+}
 
 }  // namespace replies

@@ -51,6 +51,10 @@ struct ReplyKindRow {
     // it. The word found nearer the reply's start is text of something else (an alarm's
     // description, say, of a late record still coming).
     int shortest = 0;
+    // Of such a reply whose fields have a layout of their own: where one that ends at the end of
+    // `text` starts, at `from` or after, or -1 when the text there is no reply of the kind. A
+    // closing word in front of which no such reply ends stands in something else's text.
+    int (*startOf)(QStringView text, int from) = nullptr;
 };
 
 // In the keyword table's order.

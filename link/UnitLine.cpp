@@ -1,5 +1,6 @@
 #include "link/UnitLine.h"
 
+#include "link/ReplyActions.h"
 #include "link/upload.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -7,12 +8,13 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNoticeLookMs = 250;
 // How often long work waiting for the line looks again (a reply's time-out, a box answered).
 constexpr int kWorkLookMs = 50;
-constexpr int kPollPendingMs = 8000;
 
 bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
 
@@ -20,15 +22,12 @@ bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 
 
 UnitLine::UnitLine(Forms& f) : forms(f) {
     port_ = new platform::SerialPort(forms.programFolder, this);
-    WaitUd = new platform::Timer(forms.clock, this, kPollPendingMs, false);
-    WaitUd->onTimer = [this] {
-        WaitUd->setEnabled(false);
-        poll_pending_ = false;
-    };
     notice_wait_ = new platform::Timer(forms.clock, this, kNoticeLookMs, false);
     notice_wait_->onTimer = [this] { lookAgain(); };
     work_wait_ = new platform::Timer(forms.clock, this, kWorkLookMs, false);
     work_wait_->onTimer = [this] { lookForWork(); };
+    press_wait_ = new platform::Timer(forms.clock, this, kWorkLookMs, false);
+    press_wait_->onTimer = [this] { lookForPresses(); };
     startReading();
 }
 
@@ -48,65 +47,66 @@ bool UnitLine::mayUse(const QObject* asker) const {
     return !workHolds() && forms.ui.openBoxes() == 0;
 }
 
-UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, int answerMs) {
+UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, const Expect& expect) {
     if (!mayUse(asker)) return Sent::LineBusy;
+    const bool opens = !expect.answers.empty();
+    if (opens && exchangeHolds() && !exchangeOf(asker)) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
-    if (answerMs > 0) reply_until_ = forms.clock.msecs() + answerMs;
+    if (!opens) return Sent::Yes;
+    ex_ = {};
+    ex_.asker = const_cast<QObject*>(asker);
+    ex_.open = true;
+    for (ReplyKind k : expect.answers)
+        for (replies::Act act : replies::actsOf(k)) ex_.answers.push_back(act);
+    if (expect.firstPart) {
+        const std::vector<replies::Act> first = replies::actsOf(*expect.firstPart);
+        ex_.firstPart = first.empty() ? nullptr : first.front();
+        ex_.partMs = expect.partMs;
+    }
+    ex_.lateMs = std::max(0, expect.lateMs);
+    ex_.deadline = forms.clock.msecs() + std::max(0, expect.answerMs);
+    ex_.lateUntil = ex_.deadline + ex_.lateMs;
     return Sent::Yes;
 }
 
-UnitLine::Sent UnitLine::sendForRecord(const QObject* asker, const QByteArray& bytes, ReplyKind kind, int waitMs) {
-    const Sent sent = send(asker, bytes);
-    if (sent == Sent::Yes) late_records_[kind] = forms.clock.msecs() + 2 * qint64(waitMs);
-    return sent;
-}
+UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes) { return send(asker, bytes, Expect{}); }
 
-void UnitLine::recordRead(ReplyKind kind) { late_records_.erase(kind); }
+bool UnitLine::exchangeHolds() const { return ex_.open && ex_.lateUntil > forms.clock.msecs(); }
 
-bool UnitLine::lateRecordDue() const {
-    for (const auto& [kind, until] : late_records_)
-        if (until > forms.clock.msecs()) return true;
+bool UnitLine::exchangeAwaits(ReplyKind kind) const {
+    if (!exchangeHolds()) return false;
+    for (replies::Act act : replies::actsOf(kind))
+        if (std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end()) return true;
     return false;
 }
+
+bool UnitLine::exchangeOf(const QObject* asker) const { return exchangeHolds() && ex_.asker == asker; }
+
+void UnitLine::replyRead(replies::Act act) {
+    if (ex_.open && std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end()) {
+        closeExchange();
+    } else if (ex_.open && act == ex_.firstPart && exchangeHolds()) {
+        // The first part renews the wait for the rest, whoever still waits for it.
+        ex_.deadline = forms.clock.msecs() + ex_.partMs;
+        ex_.lateUntil = ex_.deadline + ex_.lateMs;
+    }
+    // A notice held while this reply came may act once its handling has returned; so may long
+    // work that waits for the line, once the reader has gone through what came with it.
+    if (new_alarm_held) lookSoon();
+    if (waiting_.start) queueOnce(workLookQueued_, &UnitLine::lookForWork);
+}
+
+void UnitLine::closeExchange() { ex_ = {}; }
 
 UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes) {
     if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
     return port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
 }
 
-bool UnitLine::replyOnTheLine() const { return reply_until_ > forms.clock.msecs(); }
+bool UnitLine::replyAwaited() const { return exchangeHolds() || readerAwaits(); }
 
-bool UnitLine::replyAwaited() const { return replyOnTheLine() || readerAwaits() || lateRecordDue(); }
-
-bool UnitLine::replyComing() const { return (replyOnTheLine() && !buffer_.isEmpty()) || readerAwaits(); }
-
-void UnitLine::replyEnded() {
-    reply_until_ = -1;
-    // A notice held for this reply may act once the reply's own handling has returned.
-    if (new_alarm_held) lookSoon();
-    // So may long work that waits for it: once the reader has gone through what came with it.
-    if (waiting_.start) queueOnce(workLookQueued_, &UnitLine::lookForWork);
-}
-
-void UnitLine::addonAsked(int startMs, int dataMs) {
-    addon_until_ = forms.clock.msecs() + startMs;
-    addon_data_ms_ = dataMs;
-}
-
-void UnitLine::addonStarted() {
-    if (addon_data_ms_ > 0) addon_until_ = forms.clock.msecs() + addon_data_ms_;
-}
-
-void UnitLine::addonDataRead() {
-    addon_until_ = -1;
-    addon_data_ms_ = 0;
-}
-
-bool UnitLine::addonDataDue() const { return addon_until_ > forms.clock.msecs(); }
-
-void UnitLine::pollPending() {
-    WaitUd->restart(kPollPendingMs);
-    poll_pending_ = true;
+bool UnitLine::replyComing() const {
+    return (ex_.open && ex_.deadline > forms.clock.msecs() && !buffer_.isEmpty()) || readerAwaits();
 }
 
 // ---------------------------------------------------------------- long work starts on a free line
@@ -126,6 +126,9 @@ void UnitLine::startWork(QObject* owner, std::function<void()> start) {
     if (auto* f = qobject_cast<Form*>(owner)) {
         waiting_.ownerWasEnabled = f->formEnabled();
         f->setFormEnabled(false);
+        // Greyed, the window says why with the busy cursor: it waits for the line, at most for
+        // the open exchange's late window.
+        f->setCursor(Qt::BusyCursor);
     }
     waitHold_.take(forms, this);
     work_wait_->setEnabled(true);
@@ -152,10 +155,68 @@ void UnitLine::lookForWork() {
 
 void UnitLine::dropWaitingWork() {
     work_wait_->setEnabled(false);
-    if (auto* f = qobject_cast<Form*>(waiting_.owner.data()); f && forms.isLoaded(f))
+    if (auto* f = qobject_cast<Form*>(waiting_.owner.data()); f && forms.isLoaded(f)) {
         f->setFormEnabled(waiting_.ownerWasEnabled);
+        f->unsetCursor();
+    }
     waiting_ = {};
     waitHold_.release();
+}
+
+// ---------------------------------------------------------------- a press waits for the line
+
+namespace {
+void showWaiting(QObject* asker, bool on) {
+    auto* f = qobject_cast<Form*>(asker);
+    if (!f) return;
+    if (on)
+        f->setCursor(Qt::BusyCursor);
+    else
+        f->unsetCursor();
+}
+}  // namespace
+
+void UnitLine::whenFree(QObject* asker, std::function<void()> press) {
+    for (auto it = presses_.begin(); it != presses_.end(); ++it)
+        if (it->first == asker) {
+            presses_.erase(it);
+            break;
+        }
+    if (!exchangeHolds()) {
+        showWaiting(asker, false);
+        press();
+        return;
+    }
+    presses_.emplace_back(asker, std::move(press));
+    showWaiting(asker, true);
+    press_wait_->setEnabled(true);
+}
+
+bool UnitLine::pressWaits(const QObject* asker) const {
+    return std::any_of(presses_.begin(), presses_.end(), [asker](const auto& p) { return p.first == asker; });
+}
+
+void UnitLine::lookForPresses() {
+    if (presses_.empty()) {
+        press_wait_->setEnabled(false);
+        return;
+    }
+    if (exchangeHolds()) return;
+    // One press at a time: the first opens an exchange, the rest wait for it.
+    auto [asker, press] = std::move(presses_.front());
+    presses_.erase(presses_.begin());
+    if (!asker) return;
+    showWaiting(asker, false);
+    if (const auto* f = qobject_cast<const Form*>(asker.data()); f && !forms.isLoaded(f)) return;
+    if (!mayUse(asker)) return;
+    press();
+}
+
+void UnitLine::dropPresses() {
+    for (auto& [asker, press] : presses_)
+        if (asker) showWaiting(asker, false);
+    presses_.clear();
+    press_wait_->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- how long work ends
@@ -172,7 +233,9 @@ void UnitLine::closePort(LineGone why) {
 
 void UnitLine::endLongWork(LineGone why) {
     dropWaitingWork();
-    addonDataRead();
+    // Nothing asked before the line went is answered on the line that follows.
+    closeExchange();
+    dropPresses();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
     emit lineGone(why);

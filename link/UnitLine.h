@@ -1,24 +1,32 @@
 #pragma once
 // The one owner of the serial line to the unit: the port, the receive buffer and its reader, and
-// the rule for who may use the line.
+// the rules for who may use the line. Each rule is here because only the line knows every
+// request, every reply read and every close; a window that kept its own copy would guess.
 //
+// - One exchange at a time. A request that expects a reply (a poll, a key, a log or alarm record,
+//   a clear, the add-on) opens the line's exchange: the reply kinds that answer it, its deadline
+//   and its late window (send with an Expect). It closes when a reply of its own kind has been
+//   read whole (the reader says so, before that reply's handler runs and opens the next), or once
+//   its late window has passed in silence: until then its late reply may still come, and it is
+//   read off by its own kind. Meanwhile another window's request is not written (LineBusy: a poll
+//   skips its turn, a key beeps, a press waits). The protocol has no sequence numbers: order is
+//   all that tells a reply's request, so nothing may cross it.
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
-//   transfer, the verification, a data, power or alarm upload) holds the line, only that work
-//   sends; any other request is not written (LineBusy) and its caller does nothing more: a poll
-//   skips its turn, a button press is let go, and no box blames a unit that is answering. While
-//   a box or dialog of the program is open the same holds for every request but those of long
-//   work and the answer that closes a set point's exchange.
+//   transfer, the verification, a log or alarm upload or clear) holds the line, only that work
+//   sends. While a box or dialog of the program is open the same holds for every request but
+//   those of long work and the answer that closes a set point's exchange.
 // - Long work holds the line exactly while it holds the frame (common/FrameHold), and starts
-//   only on a free line (startWork): a press while another window's reply is on the line holds
-//   the frame at once and starts the work once that reply has been read or has timed out.
-// - Every close of the line ends long work first, before any word of a hang-up and before any
-//   box: a restart, "nocomp", a dropped call, a port error, a disconnect or hang-up, the closing
-//   of every window (endLongWork, lineClosing, closePort). The windows learn it, and why, from
-//   lineGone().
+//   only on a free line (startWork): a press while an exchange holds the line holds the frame at
+//   once, greys its window with the busy cursor, and starts the work once the exchange has closed
+//   (at most its late window later) and no box is open.
+// - Every close of the line ends long work first and closes the exchange, before any word of a
+//   hang-up and before any box: a restart, "nocomp", a dropped call, a port error, a disconnect or
+//   hang-up, the closing of every window (endLongWork, lineClosing, closePort). Nothing asked
+//   before a reconnect is anyone's after it. The windows learn it, and why, from lineGone().
 // - A new-alarm notice is acted on only while the line is free: no long work, no box or dialog
-//   of the program open (platform::Ui counts them, whoever shows them), no reply awaited or still
-//   on the line (polls included); otherwise it is held and acted on once, when the line is free
-//   again. The windows learn it from alarmLogWanted() and newAlarmsWanted().
+//   of the program open (platform::Ui counts them, whoever shows them), no exchange open; else it
+//   is held and acted on once, when the line is free again. The windows learn it from
+//   alarmLogWanted() and newAlarmsWanted().
 // Every reply is read here and handed, as its text, to the window that takes its kind
 // (common/ReplyRoutes); the selection window is one such user (connect, dial, the modem terminal).
 #include "common/Forms.h"
@@ -33,7 +41,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,8 +50,12 @@ class SerialPort;
 class Timer;
 enum class CommEvent;
 }  // namespace platform
+class UnitLine;
 namespace replies {
 struct ReplyKindRow;
+enum class Outcome;
+// A reply's action in the keyword table: what the reader runs on a reply of its kind.
+using Act = Outcome (*)(UnitLine&, const QString&);
 }
 
 // Why the line went (or may have): long work ends for each alike, before the event's one box.
@@ -84,9 +97,28 @@ public:
     std::function<void(const QString&)> traceDispatch;
 
     enum class Sent { Yes, PortClosed, LineBusy };
-    // A request of `asker` (its window, or the long work's owner). `answerMs` > 0: its reply may
-    // be on the line for that long (virtual ms) unless a reply ends before: notices wait for it.
-    Sent send(const QObject* asker, const QByteArray& bytes, int answerMs = 0);
+    // What a request waits for: the reply kinds that answer it, its deadline and its late window.
+    // A request that expects nothing (a write, whose echo the reader takes by its layout; an "X"
+    // or "V"; a long work's next step, which already holds the line) opens no exchange.
+    struct Expect {
+        Expect() = default;
+        Expect(std::vector<ReplyKind> kinds, int answer, int late)
+            : answers(std::move(kinds)), answerMs(answer), lateMs(late) {}
+        std::vector<ReplyKind> answers;
+        int answerMs = 0;  // the deadline, from sending (virtual ms)
+        // After the deadline its reply may still come this long: the line stays the exchange's
+        // until that late reply has been read whole (by its own kind) or the window has passed.
+        int lateMs = 0;
+        // A reply that comes first and moves the deadline to `partMs` from it (the add-on's
+        // "dxstart" before its data).
+        std::optional<ReplyKind> firstPart;
+        int partMs = 0;
+    };
+    // A request of `asker` (its window, or the long work's owner). One that expects a reply opens
+    // the line's one exchange; while another asker's exchange holds the line it is not written
+    // (LineBusy): its reply would be read as that exchange's, or that one's as its own.
+    Sent send(const QObject* asker, const QByteArray& bytes, const Expect& expect);
+    Sent send(const QObject* asker, const QByteArray& bytes);
     // `asker` may use the line now: no long work holds it and no box or dialog of the program
     // is open (nothing else is asked while the operator reads one), or `asker` is that work.
     bool mayUse(const QObject* asker) const;
@@ -95,36 +127,21 @@ public:
     // the line.
     Sent answer(const QObject* asker, const QByteArray& bytes);
     bool workHolds() const;
-    // An upload's request, whose record (of `kind`) it waits for `waitMs`: the record may still
-    // come after that wait has given up, as long again. Long work pressed meanwhile, and a notice,
-    // wait for it (replyAwaited), or it would be read as the first record of a new upload. Over
-    // once a record of its kind is read. Polls and keys do not wait: it is no answer of theirs.
-    Sent sendForRecord(const QObject* asker, const QByteArray& bytes, ReplyKind kind, int waitMs);
-    void recordRead(ReplyKind kind);
 
-    // A request's reply may still be on the line (a poll's included).
-    bool replyOnTheLine() const;
-    // A reply is awaited: one on the line, or a reply kind the reader waits on by its layout.
+    // An exchange holds the line: its reply is awaited, or its late window is open.
+    bool exchangeHolds() const;
+    // ... one of `kind`'s (the add-on asks whether its data may still come).
+    bool exchangeAwaits(ReplyKind kind) const;
+    // The line's exchange belongs to `asker`.
+    bool exchangeOf(const QObject* asker) const;
+    // Kept for the callers that ask whether a reply may still be on the line: an exchange holds it.
+    bool replyOnTheLine() const { return exchangeHolds(); }
+    // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
+    // layout is awaited.
     bool replyAwaited() const;
-    // A reply is coming in: a request's reply whose text has begun, or a reply kind the reader
+    // A reply is coming in: an exchange's reply whose text has begun, or a reply kind the reader
     // waits on. One asked for that has not begun to come is no reason for a poll to wait.
     bool replyComing() const;
-    // A reply has ended: the line is quiet again. The reader says so of every reply it reads,
-    // whether or not a window takes it.
-    void replyEnded();
-    // The evaporator add-on's data follows its "dxstart" by seconds and names no channel: while a
-    // request's data may still come, no new add-on request goes (its window may have closed and
-    // opened again meanwhile), or that record would be taken for the channel asked next. Due
-    // from the request until its start's time-out, then from the start (its window's or not)
-    // for the data's wait; over once the data is read or the line closes.
-    void addonAsked(int startMs, int dataMs);
-    void addonStarted();
-    void addonDataRead();
-    bool addonDataDue() const;
-    // A status poll went out: another poll waits 8 s for its reply (the poll cycle's rule).
-    void pollPending();
-    bool pollWaiting() const { return poll_pending_; }
-    platform::Timer* WaitUd;  // clears the poll's wait
 
     // Long work of `owner` (its window) starts on a free line: `start` runs now when no reply is
     // awaited, else once the reply on the line has been read or has timed out and no box is open.
@@ -132,6 +149,13 @@ public:
     // is not made twice, and a notice waits. Dropped if the line closes or the window goes first.
     void startWork(QObject* owner, std::function<void()> start);
     bool workWaiting() const { return bool(waiting_.start); }
+    // A press of `asker` that opens an exchange runs now if no exchange holds the line, else
+    // once it has closed (at most its late window later), its window showing the busy cursor
+    // meanwhile: the press is not lost, and not sent beside another's reply. A later press of the
+    // same asker takes its place. Let go if long work takes the line, a box opens, the line
+    // closes or the asker goes.
+    void whenFree(QObject* asker, std::function<void()> press);
+    bool pressWaits(const QObject* asker) const;
 
     // The line is gone (a restart, "nocomp", a dropped call, a port error): long work in progress
     // ends now, before its box: its timers would otherwise ask again on the closed port and stack
@@ -211,15 +235,20 @@ private:
 
     // ---- the line's state
     bool open_ = false;
-    bool poll_pending_ = false;  // a status poll went out less than 8 s ago
-    // Until when (virtual clock, ms) a request's reply may still be on the line; -1 once read.
-    qint64 reply_until_ = -1;
-    // Until when each upload's record may still come (sendForRecord).
-    std::map<ReplyKind, qint64> late_records_;
-    bool lateRecordDue() const;
-    // The add-on's data: until when it may still come (-1: none due), and its wait from the start.
-    qint64 addon_until_ = -1;
-    int addon_data_ms_ = 0;
+    // The one exchange on the line: who asked, the reply actions that answer it, until when its
+    // reply is awaited and until when it holds the line (its late window's end). Closed (empty)
+    // once its reply has been read, or the line closes: nothing from before is anyone's.
+    struct Exchange {
+        QPointer<QObject> asker;
+        bool open = false;
+        std::vector<replies::Act> answers;
+        replies::Act firstPart = nullptr;
+        int partMs = 0, lateMs = 0;
+        qint64 deadline = -1, lateUntil = -1;
+    } ex_;
+    // The reader has read a reply of `act`: it closes the exchange it answers.
+    void replyRead(replies::Act act);
+    void closeExchange();
 
     void lookForWork();
     void dropWaitingWork();
@@ -239,6 +268,10 @@ private:
         bool ownerWasEnabled = true;
     } waiting_;
     FrameHold waitHold_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> presses_;
+    platform::Timer* press_wait_;
+    void lookForPresses();
+    void dropPresses();
     bool workLookQueued_ = false;
     bool lookQueued_ = false;
     bool closing_ = false;  // work has ended; the box that says how is still to be answered

@@ -19,7 +19,6 @@ ccForm1::ccForm1(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("ccForm1"));
     // The port and the poll timer are the line's: they outlast this window.
     MSComm1 = &UnitLine::of(f).port();
-    WaitUd = UnitLine::of(f).WaitUd;
     dbase_error = new platform::Timer(clock(), this, 1000, false);
     dbase_error->onTimer = [this] { dbase_error_Timer(); };
     buildLayout();

@@ -143,7 +143,7 @@ public:
     QProgressBar* ProgressBar1;  // the redial countdown
     QStatusBar* sbrStatus;
     QLabel *sbrStatusPanel, *sbrSettingsPanel, *sbrTimePanel;
-    platform::Timer *WaitUd, *dbase_error;  // WaitUd: the line's poll_pending timer
+    platform::Timer* dbase_error;
     platform::Timer* Timer1;  // 50 s: the modem has not answered the dial
     platform::Timer* Timer2;  // 1 s: a step of the redial countdown
     platform::Timer* Timer3;  // 2 s: the status text goes back

@@ -48,6 +48,7 @@ const UploadProfile kProfiles[] = {
         false,
         true,
         ReplyKind::DataLogRecord,
+        ReplyKind::DataLogReset,
     },
     {
         "Power",
@@ -63,6 +64,7 @@ const UploadProfile kProfiles[] = {
         true,
         false,
         ReplyKind::PowerLogRecord,
+        ReplyKind::PowerLogReset,
     },
 };
 
@@ -99,17 +101,14 @@ void LogWindow::sendRequest(bool fresh) {
     UnitLine::of(forms).startWork(this, [this, fresh] {
         // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
         const int waitMs = link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs);
-        if (UnitLine::of(forms).sendForRecord(this, fresh ? profile().fresh : profile().all, profile().record, waitMs) !=
+        if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all, {{profile().record}, waitMs, waitMs}) !=
             UnitLine::Sent::Yes)
             return;
         ui().setHourglass(true);
         Timer3->restart(waitMs);
         upload_new = fresh;
         first_record = true;
-        // Reset's answer stops the watchdog, which must guard the whole upload; the rest would
-        // move or replace the table the records go into.
-        busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
-        busy.holdFrame(forms, this);
+        holdForWork();
         log_upload_running = true;
         uncounted = false;
     });
@@ -130,9 +129,28 @@ void LogWindow::Command3_Click() {
     if (!UnitLine::of(forms).mayUse(this)) return;
     UnitLine::of(forms).startWork(this, [this] {
         forgetCutUpload();
-        UnitLine::of(forms).send(this, profile().clear);
-        Timer3->restart(link().baud_factor * kAllBaseMs);
+        // Long work until its answer or its time-out: an upload pressed meanwhile would go out
+        // beside it, and the answer be taken for the upload's.
+        const int waitMs = link().baud_factor * kAllBaseMs;
+        if (UnitLine::of(forms).send(this, profile().clear, {{profile().reset}, waitMs, waitMs}) != UnitLine::Sent::Yes)
+            return;
+        holdForWork();
+        log_reset_running = true;
+        Timer3->restart(waitMs);
     });
+}
+
+void LogWindow::holdForWork() {
+    // The rest would move or replace the table the records go into.
+    busy.begin({uploadnew, upload, Command3, printgraph, Command1, Command2, savedb, Command4, Command5});
+    busy.holdFrame(forms, this);
+}
+
+void LogWindow::resetAnswered() {
+    // A late answer, its clear given up on, ends nothing: another exchange may be running.
+    if (!log_reset_running) return;
+    // Ended before the box that says so: the box left open would let the time-out report a failure.
+    endUpload();
 }
 
 void LogWindow::Timer3_Timer() {
@@ -146,6 +164,7 @@ void LogWindow::Timer3_Timer() {
 void LogWindow::endUpload() {
     Timer3->setEnabled(false);
     log_upload_running = false;
+    log_reset_running = false;
     first_record = false;
     busy.end();
     ui().setHourglass(false);
@@ -219,7 +238,7 @@ void LogWindow::receiveRecord(const QString& reply) {
             }
             box.repaint();
             const int waitMs = link().baud_factor * kAllBaseMs;
-            UnitLine::of(forms).sendForRecord(this, kNextRecord, profile().record, waitMs);
+            UnitLine::of(forms).send(this, kNextRecord, {{profile().record}, waitMs, waitMs});
             ui().setHourglass(false);
             // A unit that stops half-way must not leave the window waiting for good.
             Timer3->setInterval(waitMs);

@@ -72,7 +72,7 @@ LogWindow::LogWindow(Forms& f, const QString& name, const QString& table, int op
     // The line is dropped under the upload or a reset awaiting its answer: it ends now, before
     // the box that says why.
     connect(&UnitLine::of(forms), &UnitLine::lineGone, this, [this] {
-        if (forms.isLoaded(this) && (log_upload_running || Timer3->Enabled())) endUpload();
+        if (forms.isLoaded(this) && (log_upload_running || log_reset_running || Timer3->Enabled())) endUpload();
     });
     auto* top = new QVBoxLayout(this);
     Chart = new platform::Chart(this);
@@ -164,8 +164,7 @@ void LogWindow::takeReplies(ReplyKind record, const char* name, ReplyQuestion aw
                             const std::function<void(const QString& reply)>& take) {
     forms.replies.take(this, record, name, take);
     forms.replies.answer(this, awaited, [this] { return int(log_upload_running); });
-    // The watchdog stops before the reset's box: a box left open would let it report a failure.
-    forms.replies.take(this, reset, nullptr, [this](const QString&) { Timer3->setEnabled(false); });
+    forms.replies.take(this, reset, nullptr, [this](const QString&) { resetAnswered(); });
 }
 
 void LogWindow::applyTexts(std::span<const ControlText> texts) {

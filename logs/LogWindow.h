@@ -45,6 +45,7 @@ struct UploadProfile {
     bool checkPass;                // rows left with an empty column are removed at the end
     bool sortRemovesUndated;       // Sort Data removes undated rows (else tests the first row)
     ReplyKind record;              // the records' kind on the line
+    ReplyKind reset;               // the clear's answer
 };
 
 // Captions and tool tips of a window's controls, by object name.
@@ -83,6 +84,8 @@ public:
     double scroll_scale = 1;
     int scroll_width = 0;
     bool log_upload_running = false;
+    // The clear of the unit's log awaits its answer: long work until it comes or Timer3 gives up.
+    bool log_reset_running = false;
     // During an upload: the controls that would move or replace the table it writes into.
     BusyRule busy;
     bool reopen_current = false, quiet_back = false;
@@ -229,6 +232,8 @@ private:
     // Every ending of an upload: the window back to idle, the progress box closed.
     void endUpload();
     void failUpload();
+    void holdForWork();
+    void resetAnswered();
     void deleteFromCurrentRow(bool withBar);
     bool sortRows();
     // The scroll bar's range and steps from full_end; the bar's value and state are kept.

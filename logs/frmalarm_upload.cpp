@@ -36,7 +36,8 @@ const QLatin1String kNoDataLog(logrecords::kNoDataLog);
 void frmalarm::send(const QByteArray& bytes) { UnitLine::of(forms).send(this, bytes); }
 
 void frmalarm::askAlarm(const QByteArray& bytes) {
-    UnitLine::of(forms).sendForRecord(this, bytes, ReplyKind::AlarmRecord, link().baud_factor * kWatchdogMs);
+    const int ms = link().baud_factor * kWatchdogMs;
+    UnitLine::of(forms).send(this, bytes, {{ReplyKind::AlarmRecord}, ms, ms});
 }
 
 bool frmalarm::lineBusy() { return !UnitLine::of(forms).mayUse(this); }
@@ -177,7 +178,9 @@ void frmalarm::Command3_Click() {
             if (self) runHeldNotice();
             return;
         }
-        send(preamble.toLatin1() + "E" + kNextRecord);
+        // Its answer is awaited on the line as any other: nothing else goes out beside it.
+        const int ms = Timer2->Interval();
+        UnitLine::of(forms).send(this, preamble.toLatin1() + "E" + kNextRecord, {{ReplyKind::AlarmsResetting}, ms, ms});
         reset_waiting_ = true;
         Timer2->setEnabled(true);
     });

@@ -207,9 +207,8 @@ TEST(GraphicWindows, FirstPollWaitsOnlyWhileAnotherWindowsReplyComesIn) {
         SCOPED_TRACE(coming ? "reply coming in" : "reply read");
         Graphic run;
         LineProbe(run.forms()).setOpen(true);
-        LineProbe(run.forms()).setPollWaiting(true);
         if (coming) {
-            LineProbe(run.forms()).replyUntil() = run.program.clock.msecs() + 3000;
+            LineProbe(run.forms()).openExchange(3000);
             LineProbe(run.selection()).buffer() = QStringLiteral("08:00:00 05/01/2026");
         }
         frmstatusg& w = run.room();
@@ -217,7 +216,7 @@ TEST(GraphicWindows, FirstPollWaitsOnlyWhileAnotherWindowsReplyComesIn) {
         run.program.clock.advance(1000);
         EXPECT_EQ(w.Timer20->Enabled(), coming);
         LineProbe(run.selection()).buffer().clear();
-        LineProbe(run.forms()).replyUntil() = -1;
+        LineProbe(run.forms()).closeExchange();
         run.program.clock.advance(100);
         EXPECT_FALSE(w.Timer20->Enabled());
     }

@@ -124,8 +124,8 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     ASSERT_TRUE(window());
     QPointer<graphics::GraphicWindow> w(window());
     // Its first reply in: a notice waits while a status reply is on the line.
-    for (int i = 0; i < 100 && LineProbe(*program->forms).replyUntil() >= 0; ++i) run(100);
-    ASSERT_LT(LineProbe(*program->forms).replyUntil(), 0);
+    for (int i = 0; i < 100 && LineProbe(*program->forms).exchangeOpen(); ++i) run(100);
+    ASSERT_FALSE(LineProbe(*program->forms).exchangeOpen());
     QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
     ASSERT_TRUE(w->setupMode());
     if (c.colourPage) {

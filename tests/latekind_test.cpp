@@ -153,8 +153,9 @@ const std::vector<Kind>& LateKind::kinds() {
              pumpUntil([&] { return t.window<frmfront>() && !t.window<frmfront>()->key_pending; });
          },
          [](LateKind& t, int mark, bool silent) {
-             // The late one's line holds the power log's closing word.
-             t.unit->front.lines[1] = QString::fromLatin1(mark == 1 ? "CH %1 power %2" : "CH %1 ROOM %2").arg(mark).arg(mark * 11);
+             // The late one's third line holds the power log's closing word, further from its
+             // start than a whole power record is long.
+             t.unit->front.lines[2] = QString::fromLatin1(mark == 1 ? "CH %1 power %2" : "CH %1 ROOM %2").arg(mark).arg(mark * 11);
              t.unit->front.silentKeys = silent ? 1 : 0;
          },
          [](LateKind& t) { t.window<frmfront>()->Command1->click(); },

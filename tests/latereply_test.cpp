@@ -399,7 +399,8 @@ TEST_F(FirstPoll, AWindowOpenedWhileAnotherReplyComesInPollsOnceItIsRead) {
     EXPECT_TRUE(program->ui.boxes.empty()) << program->ui.titles().join(",").toStdString();
 }
 
-TEST_F(FirstPoll, PollNowWhileTheOpeningPollsReplyComesInIsAnsweredByIt) {
+// The reply coming in says nothing of the moment of the press: the press waits for it, then polls.
+TEST_F(FirstPoll, PollNowWhileTheOpeningPollsReplyComesInPollsOnceItIsIn) {
     for (const qint64 press : {300, 1000, 1900}) {
         SCOPED_TRACE(press);
         ASSERT_NO_FATAL_FAILURE(startPaced());
@@ -411,19 +412,20 @@ TEST_F(FirstPoll, PollNowWhileTheOpeningPollsReplyComesInIsAnsweredByIt) {
         ASSERT_TRUE(took("frmstatus.status_do").empty());
         w->nowstatus->click();
         EXPECT_FALSE(w->nowstatus->isEnabled());
-        ASSERT_TRUE(runUntil([&] { return !took("frmstatus.status_do").empty(); }, 4000, 50));
-        // The reply coming in answers the press: the values show within a round trip, and the
-        // unit is asked once.
+        EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+        ASSERT_TRUE(runUntil([&] { return took("frmstatus.status_do").size() == 2; }, 8000, 50));
+        EXPECT_EQ(asked("F").size(), 2u);
+        EXPECT_GE(asked("F")[1], took("frmstatus.status_do")[0]) << "the press's poll went out beside the reply";
         EXPECT_TRUE(w->nowstatus->isEnabled());
+        EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
         run(6000);
-        EXPECT_EQ(asked("F"), std::vector<qint64>{0});
-        EXPECT_EQ(took("frmstatus.status_do").size(), 1u);
+        EXPECT_EQ(asked("F").size(), 2u);
         EXPECT_TRUE(program->ui.boxes.empty()) << program->ui.titles().join(",").toStdString();
         // Once the line is quiet a press polls at once.
         w->nowstatus->click();
-        ASSERT_TRUE(runUntil([&] { return took("frmstatus.status_do").size() == 2; }, 4000, 50));
-        ASSERT_EQ(asked("F").size(), 2u);
-        EXPECT_LE(took("frmstatus.status_do")[1] - asked("F")[1], took("frmstatus.status_do")[0] + 100);
+        ASSERT_TRUE(runUntil([&] { return took("frmstatus.status_do").size() == 3; }, 4000, 50));
+        ASSERT_EQ(asked("F").size(), 3u);
+        EXPECT_LE(took("frmstatus.status_do")[2] - asked("F")[2], took("frmstatus.status_do")[0] + 100);
         stop();
         handled.clear();
     }

@@ -279,22 +279,11 @@ TEST(SelectionWindow, RefusedStoredSpeedStoresNineSixHundred) {
     EXPECT_EQ(run.program.settings.GetSetting("Frostrel", "Properties", "CommPort"), QStringLiteral("1"));
 }
 
-TEST(SelectionWindow, PollSpacingAndDatabaseErrorTimers) {
+TEST(SelectionWindow, DatabaseErrorTimer) {
     ProgramFolder folder;
     folder.addUnit("1", "Demo Unit");
     Started run(folder);
     ccForm1& s = *run.sel();
-    UnitLine& line = UnitLine::of(*run.program.forms);
-    ASSERT_EQ(s.WaitUd, line.WaitUd);
-    auto poll = [&] { line.pollPending(); };
-    poll();
-    run.program.clock.advance(5000);
-    poll();
-    run.program.clock.advance(7900);
-    EXPECT_TRUE(line.pollWaiting());  // 12.9 s after the first, 7.9 s after the second
-    run.program.clock.advance(200);
-    EXPECT_FALSE(line.pollWaiting());
-
     s.setFormEnabled(false);
     s.dbase_error->setEnabled(true);
     run.program.clock.advance(999);

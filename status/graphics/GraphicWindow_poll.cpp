@@ -14,6 +14,7 @@ PollProfile graphicProfile(GuardCaller guard, char request, bool resend) {
     PollProfile p;
     p.guard = guard;
     p.poll = QByteArray(1, request) + frame::EOT;
+    p.answer = request == 'T' ? ReplyKind::PlantGraphic : ReplyKind::TemperatureGraphic;
     p.replyTimeoutMs = 4000;
     p.resend = resend;
     // An unanswered refresh of the plant-room window just ends: Now can be pressed again.

@@ -60,8 +60,8 @@ void PollCycle::setConnected(bool connected) {
 
 void PollCycle::startFirstPoll() {
     if (!UnitLine::of(w_.forms).portOpen()) return;
-    // Another window's poll a moment ago delays it only while that poll's reply is on the line.
-    if (lineBusy() || replyComing()) {
+    // Another window's poll a moment ago delays it only while that poll's exchange holds the line.
+    if (lineBusy() || replyComing() || othersExchange()) {
         firstPoll->restart(kLineLookMs);
         return;
     }
@@ -74,6 +74,22 @@ bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
 
 bool PollCycle::replyComing() const { return UnitLine::of(w_.forms).replyComing(); }
 
+bool PollCycle::othersExchange() const {
+    const UnitLine& line = UnitLine::of(w_.forms);
+    return line.exchangeHolds() && !line.exchangeOf(&w_);
+}
+
+bool PollCycle::lineHeld() const { return replyComing() || othersExchange(); }
+
+void PollCycle::setWaiting(bool on) {
+    now_waits_ = on;
+    // The press is not lost, and the operator sees that it waits for the line.
+    if (on)
+        w_.setCursor(Qt::BusyCursor);
+    else
+        w_.unsetCursor();
+}
+
 void PollCycle::send_status_poll() {
     // While long work holds the line or a box is open the poll skips its turn: nothing is asked.
     if (lineBusy()) return;
@@ -85,15 +101,14 @@ void PollCycle::send_status_poll() {
     }
     UnitLine& line = UnitLine::of(w_.forms);
     if (!line.portOpen()) return;
-    if (line.send(&w_, profile_.poll, answerMs()) != UnitLine::Sent::Yes) return;
-    line.pollPending();
+    if (line.send(&w_, profile_.poll, {{profile_.answer}, answerMs(), answerMs()}) != UnitLine::Sent::Yes) return;
     markReply();
 }
 
 void PollCycle::quiet() {
     firstPoll->setEnabled(false);
     lineWait_->setEnabled(false);
-    now_waits_ = false;
+    setWaiting(false);
     timeout->setEnabled(false);
     watchdog->setEnabled(false);
     watchdogWaits_ = false;
@@ -107,13 +122,12 @@ void PollCycle::nowstatus_Click() {
     if (!self) return;
     // A press while long work holds the line does nothing: no poll, no time-out to report.
     if (lineBusy()) return;
-    // A reply on the line would answer a poll sent now only after itself: the poll waits for
-    // it, and a reply of this window's kind that comes meanwhile answers it.
-    const bool busy = replyComing();
+    // A poll sent now would be answered after what is on the line: it waits until that is in.
+    const bool busy = lineHeld();
     c_.now->setEnabled(false);
     single_poll_pending = true;
     if (busy) {
-        now_waits_ = true;
+        setWaiting(true);
         lineWait_->restart(kLineLookMs);
         return;
     }
@@ -132,16 +146,16 @@ void PollCycle::tickLineWait() {
     if (!now_waits_) return;
     // Long work took the line meanwhile: the press is let go, as it would have been then.
     if (lineBusy()) {
-        now_waits_ = false;
+        setWaiting(false);
         single_poll_pending = false;
         if (!polling()) c_.now->setEnabled(true);
         return;
     }
-    if (replyComing()) {
+    if (lineHeld()) {
         lineWait_->restart(kLineLookMs);
         return;
     }
-    now_waits_ = false;
+    setWaiting(false);
     pollNow();
 }
 
@@ -311,8 +325,8 @@ void PollCycle::tickHighlight() {
 
 void PollCycle::tickFirstPoll() {
     firstPoll->setEnabled(false);
-    // The first poll waits while long work holds the line or another reply is coming in.
-    if (lineBusy() || replyComing()) {
+    // The first poll waits while long work holds the line or another exchange does.
+    if (lineBusy() || replyComing() || othersExchange()) {
         firstPoll->restart(kLineLookMs);
         return;
     }
@@ -329,9 +343,8 @@ void PollCycle::tickFirstPoll() {
 
 void PollCycle::replyBegins() {
     timeout->setEnabled(false);
-    // A poll now that waited for the line has its answer.
-    now_waits_ = false;
-    lineWait_->setEnabled(false);
+    // A poll now waiting for the line is not answered by this reply: it still goes.
+    if (now_waits_) return;
     if (single_poll_pending) {
         single_poll_pending = false;
         if (!polling()) c_.now->setEnabled(true);
@@ -339,7 +352,6 @@ void PollCycle::replyBegins() {
 }
 
 void PollCycle::replyEnds(bool complete) {
-    UnitLine::of(w_.forms).replyEnded();
     if (complete) {
         c_.paintLastUpdate(colours::kGreen);
         highlight->restart(kHighlightMs);

@@ -26,6 +26,8 @@ class Recordset;
 struct PollProfile {
     GuardCaller guard;                 // the guard its three buttons run
     QByteArray poll;                   // the request
+    // Its reply (the kinds of one reply share its action: a table's kind stands for a graphic's).
+    ReplyKind answer = ReplyKind::TemperatureTable;
     int replyTimeoutMs = 4000;         // of a poll now, times the line-speed factor
     bool resend = true;                // an unanswered periodic poll goes again every resend_interval
     bool stopEndsWatchdog = true;      // stop also ends the watchdog and hides the banner
@@ -119,6 +121,12 @@ private:
     void tickHighlight();
     // Another reply is coming in (UnitLine::replyComing): a poll sent now would queue behind it.
     bool replyComing() const;
+    // Another window's exchange holds the line: a poll sent now would not be written.
+    bool othersExchange() const;
+    // A poll now would not be the next thing answered: a reply coming in (this window's own
+    // included: it says nothing of the moment of the press), or another window's exchange open.
+    bool lineHeld() const;
+    void setWaiting(bool on);
     // A poll now goes out: the request, its time-out, Now off.
     void pollNow();
     // A poll now waiting for the line looks again.

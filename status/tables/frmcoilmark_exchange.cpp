@@ -80,24 +80,31 @@ void frmcoilmark::Command1_Click(int Index) {
     // Long work holds the line: a press does nothing, a repeat waits for its next turn.
     if (!UnitLine::of(forms).mayUse(this)) return;
     // An earlier request's data still to come would be read as this channel's.
-    if (request_pending || UnitLine::of(forms).addonDataDue()) {
+    if (request_pending || UnitLine::of(forms).exchangeAwaits(ReplyKind::EvaporatorStatus)) {
         ui().MsgBox(QStringLiteral("Getting Data"),
                     {QStringLiteral("Trying to get data from Frostrel."), QStringLiteral("Wait for the timeout to finish")});
         return;
     }
-    request_pending = true;
-    request_channel = qint16(Index);
-    request_channel_text = QStringLiteral("%1").arg(Index, 3, 10, QLatin1Char('0'));
-    send_evap_addon_poll();
-    Timer2->restart(kStartTimeoutMs);
+    // Another window's exchange on the line is answered first: the press waits for it.
+    UnitLine::of(forms).whenFree(this, [this, Index] {
+        if (request_pending || !UnitLine::of(forms).mayUse(this)) return;
+        request_pending = true;
+        request_channel = qint16(Index);
+        request_channel_text = QStringLiteral("%1").arg(Index, 3, 10, QLatin1Char('0'));
+        send_evap_addon_poll();
+        Timer2->restart(kStartTimeoutMs);
+    });
 }
 
 void frmcoilmark::send_evap_addon_poll() {
     if (!UnitLine::of(forms).portOpen()) return;
     UnitLine& line = UnitLine::of(forms);
-    if (line.send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT,
-                  link().baud_factor * kStartTimeoutMs) == UnitLine::Sent::Yes)
-        line.addonAsked(kStartTimeoutMs, (seconds() - 1) * 1000);
+    // The start and its data are one exchange: the data names no channel, so nothing else is asked
+    // until it has come or its wait is over.
+    UnitLine::Expect e{{ReplyKind::EvaporatorStatus}, link().baud_factor * kStartTimeoutMs, kStartTimeoutMs};
+    e.firstPart = ReplyKind::EvaporatorStart;
+    e.partMs = (seconds() - 1) * 1000;
+    line.send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT, e);
 }
 
 int frmcoilmark::seconds() const {

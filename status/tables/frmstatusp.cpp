@@ -27,6 +27,7 @@ PollProfile plantProfile() {
     PollProfile p;
     p.guard = GuardCaller::Statusp;
     p.poll = QByteArray("T") + frame::EOT;
+    p.answer = ReplyKind::PlantTable;
     p.replyTimeoutMs = 3000;
     p.resend = false;
     p.stopEndsWatchdog = false;

@@ -279,8 +279,9 @@ void frmstatusp::send_addon_poll() {
     if (link().version() < 8 || !UnitLine::of(forms).portOpen()) return;
     // Long work holds the line: the alarms are asked again after the next status reply.
     UnitLine& line = UnitLine::of(forms);
-    if (line.send(this, Preamble + "t" + frame::EOT, cycle->answerMs()) != UnitLine::Sent::Yes) return;
-    line.pollPending();
+    const int ms = cycle->answerMs();
+    if (line.send(this, Preamble + "t" + frame::EOT, {{ReplyKind::CompressorAddon}, ms, ms}) != UnitLine::Sent::Yes)
+        return;
 }
 
 void frmstatusp::statuspa_do(const QString& reply) {

@@ -225,7 +225,7 @@ TEST_F(Coilmark, RequestIsTheChannelInThreeDigits) {
     EXPECT_EQ(unit->received(), QByteArray(85, 'Z') + "J007" + char(4));
     ASSERT_EQ(requests().size(), 1u);
     c->ComCancel->click();
-    run(1000);  // the first request's start no longer due
+    run(3000);  // the first request's start no longer due, nor late
     unit->clearLog();
     c->Command1[100]->click();
     run(1000);

@@ -25,6 +25,12 @@ struct LineProbe {
     void dispatch() const { line.dispatch(); }
     void onComm(platform::CommEvent e) const { line.onComm(e); }
     void setOpen(bool open) const { line.open_ = open; }
-    void setPollWaiting(bool waiting) const { line.poll_pending_ = waiting; }
-    qint64& replyUntil() const { return line.reply_until_; }
+    // An exchange of nobody's holds the line for `ms` (its reply awaited, no late window).
+    void openExchange(qint64 ms) const {
+        line.ex_ = {};
+        line.ex_.open = true;
+        line.ex_.deadline = line.ex_.lateUntil = line.forms.clock.msecs() + ms;
+    }
+    void closeExchange() const { line.closeExchange(); }
+    bool exchangeOpen() const { return line.exchangeHolds(); }
 };

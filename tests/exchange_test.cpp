@@ -1,0 +1,149 @@
+// One exchange on the line at a time, over the pty and through the controls: a request's reply
+// ends only its own exchange, a press waits (seen, bounded) while another holds the line, and the
+// line closing leaves nothing of before for the next request to wait out.
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "logs/frmupload.h"
+#include "status/graphics/frmstatusg.h"
+#include "tests/support/LinkedUnit.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using testing_support::click;
+using testing_support::LinkedUnit;
+using testing_support::pumpUntil;
+
+namespace {
+
+enum class Log { Data, Power };
+
+struct LogExchange : LinkedUnit, ::testing::TestWithParam<Log> {
+    LogWindow* w = nullptr;
+
+    void open() {
+        beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
+        ASSERT_NO_FATAL_FAILURE(start());
+        addRecords();
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+    }
+    void openWindow() {
+        if (GetParam() == Log::Data) {
+            frame->mnuhistoryon->trigger();
+            w = program->forms->find<frmhistory>();
+        } else {
+            frame->mnupoweron->trigger();
+            w = program->forms->find<frmpower>();
+        }
+        ASSERT_TRUE(w);
+        program->ui.boxes.clear();
+    }
+    void addRecords() {
+        for (int i = 0; i < 4; ++i) {
+            unitsim::LogEntry e;
+            e.time = QStringLiteral("10:%1").arg(10 + i).toLatin1();
+            e.values = {{1, QByteArray::number(50 + i)}};
+            e.watts = QByteArray::number(100 + i);
+            log().records.push_back(e);
+        }
+    }
+    unitsim::LogReply& log() { return GetParam() == Log::Data ? unit->dataLog : unit->powerLog; }
+    bool idle() const {
+        return !w->log_upload_running && !w->Timer3->Enabled() && w->uploadnew->isEnabled() && !program->forms->frameHeld();
+    }
+};
+
+// The clear of the unit's log is long work until its answer: "Upload New Data" pressed while
+// the answer is still to come does not go out beside it, and the answer, late as it is, ends no
+// upload's wait: an upload the unit then leaves unanswered gives up with its box.
+TEST_P(LogExchange, TheClearHoldsTheLineUntilItsAnswer) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    log().delayMs = 3000;
+    click(w->Command3);  // confirmed
+    ASSERT_TRUE(runUntil([&] { return log().clears == 1; }, 2000, 20));
+    run(100, 20);
+    EXPECT_TRUE(program->forms->frameHeld()) << "the clear holds the line while its answer is to come";
+    click(w->uploadnew);
+    run(100, 20);
+    EXPECT_EQ(log().requests, 0) << "an upload went out beside the clear";
+    ASSERT_TRUE(runUntil([&] { return program->ui.boxes.size() == 2; }, 10000, 50));
+    EXPECT_TRUE(program->ui.titles().contains(QStringLiteral("Data Log Reset")));
+    ASSERT_TRUE(runUntil([&] { return idle(); }, 1000, 20));
+    // Now asked, the upload's request is left unanswered: the upload gives up, and the window
+    // is free again.
+    addRecords();
+    log().silentAfter = 0;
+    program->ui.boxes.clear();
+    click(w->uploadnew);
+    ASSERT_TRUE(runUntil([&] { return log().requests == 1; }, 5000, 20));
+    EXPECT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 20000, 100))
+        << program->ui.titles().join(',').toStdString();
+    EXPECT_TRUE(runUntil([&] { return idle(); }, 1000, 20)) << "the upload hangs: its wait was ended by the clear's answer";
+}
+
+// After an upload gives up, its record may still come for as long again: a press meanwhile waits
+// for the line, and the window says so (the busy cursor) until its request goes out, within that
+// time. The line closing ends that wait: after a reconnect a press goes out at once.
+TEST_P(LogExchange, APressAfterAGiveUpWaitsSeenAndBounded) {
+    for (bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect ? "reconnected" : "the same line");
+        ASSERT_NO_FATAL_FAILURE(open());
+        log().silentAfter = 0;
+        click(w->uploadnew);
+        ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 20000, 100));
+        const qint64 gaveUp = program->clock.msecs();
+        const int waitMs = 8000;  // an upload of new records at 9600 baud
+        if (reconnect) {
+            // Every window closes with the link; connected again, the log is opened again.
+            testing_support::clickDisconnect(*frame);
+            ASSERT_FALSE(UnitLine::of(*program->forms).portOpen());
+            click(sel->Command3);
+            ASSERT_TRUE(pumpUntil([&] { return sel->Label1[2]->text() == "Connected To"; }));
+            ASSERT_NO_FATAL_FAILURE(openWindow());
+        }
+        log().silentAfter = -1;
+        click(w->uploadnew);
+        if (reconnect) {
+            ASSERT_TRUE(runUntil([&] { return log().requests == 2; }, 500, 20))
+                << "the press waited out a closed line's time";
+        } else {
+            run(200, 20);
+            EXPECT_EQ(log().requests, 1);
+            EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor) << "the press waits with nothing to say so";
+            ASSERT_TRUE(runUntil([&] { return log().requests == 2; }, waitMs + 1000, 50));
+            EXPECT_LE(program->clock.msecs() - gaveUp, waitMs + 100);
+            EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
+        }
+        EXPECT_TRUE(runUntil([&] { return idle(); }, 20000, 50));
+        stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, LogExchange, ::testing::Values(Log::Data, Log::Power),
+                         [](const auto& i) { return i.param == Log::Data ? "Data" : "Power"; });
+
+// "Get Current Status Now" pressed while the window's own poll's reply is still coming at 9600
+// baud is not lost: a poll goes once that reply is in.
+TEST(PollNow, PressedWhileItsOwnPollsReplyComesPollsAgain) {
+    LinkedUnit u;
+    u.beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("9600,n,8,1")); };
+    ASSERT_NO_FATAL_FAILURE(u.start());
+    u.unit->setLinePacing(9600);
+    const auto polls = [&] {
+        int n = 0;
+        for (const auto& f : u.unit->frames()) n += f.eot && f.body == "F";
+        return n;
+    };
+    u.frame->mnustatusgon->trigger();
+    auto* g = u.program->forms->find<frmstatusg>();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(u.runUntil([&] { return polls() == 1; }, 5000, 20));
+    const qint64 asked = u.program->clock.msecs();
+    ASSERT_TRUE(u.runUntil([&] { return g->nowstatus->isEnabled(); }, 3000, 20));
+    u.run(std::max<qint64>(0, asked + 2000 - u.program->clock.msecs()), 20);
+    ASSERT_GT(LineProbe(*u.program->forms).buffer().size(), 0) << "the first poll's reply is not coming in";
+    click(g->nowstatus);
+    EXPECT_TRUE(u.runUntil([&] { return polls() == 2; }, 10000, 50)) << "the press was lost";
+}
+
+}  // namespace
