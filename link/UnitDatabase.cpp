@@ -212,8 +212,8 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
 
 // ---- where each record of an upload goes among the rows ----
 
-UploadRows::UploadRows(const QStringList& keys, bool reload, int from)
-    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), reload_(reload) {
+UploadRows::UploadRows(const QStringList& keys, bool reload, int from, bool owed)
+    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), reload_(reload), owed_(owed) {
     reindex();
     if (reload) return;
     cursor_ = int(keys_.size());
@@ -260,6 +260,12 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
         return {Step::Hold};
     }
     holding_ = false;
+    if (found < 0 && owed_ && !started_ && !reload_) {
+        const int from = std::exchange(from_, 0);
+        const int before = find(key, holds);
+        from_ = from;
+        if (before >= 0 && before < from) return {Step::Drop, before};
+    }
     started_ = true;
     if (found < 0) {
         // A reload writes over the rows from the first on; new records go in between.
@@ -415,6 +421,14 @@ int logMark(platform::Database& db, const QString& logTable, const QStringList& 
         ++dated;
     }
     return dated;
+}
+
+bool logMarkKept(platform::Database& db, const QString& logTable) {
+    return db.hasTable(kCutUploads) &&
+           !db.select(QStringLiteral("SELECT log FROM ") + platform::Database::quote(kCutUploads) +
+                          QStringLiteral(" WHERE log = ?"),
+                      {logTable})
+                .isEmpty();
 }
 
 void keepLogMark(platform::Database& db, const QString& logTable, int mark) {

@@ -115,7 +115,9 @@ public:
     // blank row. A reload stores from the first row on and may find any row; an upload of new
     // records behind the rows (over a blank last row) and finds only rows from `from` on: those
     // before the unit's mark it never hands again, and one of the same fields is another record.
-    UploadRows(const QStringList& keys, bool reload, int from = 0);
+    // `owed`: the last upload was cut, and the unit may still owe it an answer, read first: a
+    // first new record that is a row before the mark is that answer, stored already.
+    UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false);
     // Where the record named `key` goes; `holds(row)` says whether a row of that name holds this
     // very record, every field. `mayHold`: false for a record held before, now placed.
     Place place(const QString& key, const std::function<bool(int row)>& holds, bool mayHold = true);
@@ -149,6 +151,7 @@ private:
     int from_ = 0;
     int last_ = -1;  // the row of the last record placed
     bool reload_ = false;
+    bool owed_ = false;
     bool started_ = false;  // a record of this upload has gone into a row
     bool holding_ = false;
 };
@@ -166,6 +169,8 @@ void shiftRows(platform::Recordset& rs, const UploadRows::Place& place);
 // UploadRows. A place an older program kept there (where its cut upload began) is read as the mark
 // it implies. Kept and forgotten inside the caller's transaction. Throw DbError.
 int logMark(platform::Database& db, const QString& logTable, const QStringList& keys);
+// Whether a mark is kept: an upload was cut since the last that completed.
+bool logMarkKept(platform::Database& db, const QString& logTable);
 void keepLogMark(platform::Database& db, const QString& logTable, int mark);
 void forgetLogMark(platform::Database& db, const QString& logTable);
 // The row the mark stands before: behind `mark` dated rows.

@@ -252,7 +252,7 @@ void LogWindow::firstRecord(const logrecords::Record&) {
         keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
     mark_ = logMark(*logDb_, table_, keys);
     markKept_ = false;
-    rows_.emplace(keys, !upload_new, markRow(keys, mark_));
+    rows_.emplace(keys, !upload_new, markRow(keys, mark_), logMarkKept(*logDb_, table_));
     held_.reset();
     if (record_count != 0)
         box.setMaximum(record_count);

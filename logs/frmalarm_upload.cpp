@@ -187,7 +187,7 @@ void frmalarm::beginRows(bool reload) {
     }
     mark_ = logMark(*rs->database(), rs->table(), keys);
     markKept_ = false;
-    rows_.emplace(keys, reload, markRow(keys, mark_));
+    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()));
 }
 
 bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
