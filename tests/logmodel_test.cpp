@@ -221,7 +221,7 @@ protected:
 
 std::pair<unsigned, unsigned> seeds() {
     const QByteArray range = qgetenv("LOGMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 3};
+    if (range.isEmpty()) return {1, 6};
     const QList<QByteArray> ends = range.split('-');
     return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
 }
