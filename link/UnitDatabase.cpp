@@ -210,64 +210,244 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
     }
 }
 
-// ---- where a cut upload began ----
+// ---- where each record of an upload goes among the rows ----
+
+UploadRows::UploadRows(const QStringList& keys, bool reload, int from, bool owed)
+    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), reload_(reload), owed_(owed) {
+    reindex();
+    if (reload) return;
+    cursor_ = int(keys_.size());
+    // A blank last row takes the first new record.
+    if (cursor_ > 0 && keys_.last().isEmpty()) --cursor_;
+}
+
+void UploadRows::reindex() {
+    index_.clear();
+    for (int i = 0; i < keys_.size(); ++i)
+        if (!keys_[i].isEmpty()) index_.insert(keys_[i], i);
+}
+
+int UploadRows::find(const QString& key, const std::function<bool(int)>& holds) const {
+    if (key.isEmpty()) return -1;
+    QList<int> rows = index_.values(key);
+    std::sort(rows.begin(), rows.end());
+    // The row at the cursor, else one no record of this upload went into (records of the same
+    // fields each have their own), else this upload's own.
+    int untouched = -1, touched = -1;
+    for (int row : rows) {
+        if (row < from_ || !holds(row)) continue;
+        if (row == cursor_) return row;
+        if (!touched_[row] && untouched < 0) untouched = row;
+        if (touched_[row]) touched = row;
+    }
+    return untouched >= 0 ? untouched : touched;
+}
+
+void UploadRows::addBlank() {
+    keys_ << QString();
+    touched_ << false;
+}
+
+UploadRows::Place UploadRows::place(const QString& key, const std::function<bool(int)>& holds, bool mayHold) {
+    const int found = find(key, holds);
+    const int n = int(keys_.size());
+    // A reload's first record that is not the first row's, with the first row holding a record:
+    // the unit's first record missing from the rows or behind others, or a record it owed an
+    // earlier request, read ahead of its turn.
+    if (reload_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
+        !touched_[cursor_]) {
+        holding_ = true;
+        return {Step::Hold};
+    }
+    holding_ = false;
+    if (found < 0 && owed_ && !started_ && !reload_) {
+        const int from = std::exchange(from_, 0);
+        const int before = find(key, holds);
+        from_ = from;
+        if (before >= 0 && before < from) return {Step::Drop, before};
+    }
+    started_ = true;
+    if (found < 0) {
+        // A reload writes over the rows from the first on; new records go in between.
+        if (cursor_ < n && !touched_[cursor_] && (reload_ || keys_[cursor_].isEmpty())) {
+            const QString was = keys_[cursor_];
+            keys_[cursor_] = key;
+            touched_[cursor_] = true;
+            if (!was.isEmpty()) index_.remove(was, cursor_);
+            if (!key.isEmpty()) index_.insert(key, cursor_);
+            last_ = cursor_;
+            return {Step::Over, cursor_++};
+        }
+        keys_.insert(cursor_, key);
+        touched_.insert(cursor_, true);
+        if (cursor_ == n) {
+            if (!key.isEmpty()) index_.insert(key, cursor_);
+        } else {
+            reindex();
+        }
+        last_ = cursor_;
+        return {Step::Insert, cursor_++};
+    }
+    if (found == cursor_) {
+        touched_[found] = true;
+        last_ = found;
+        return {Step::Over, cursor_++};
+    }
+    if (touched_[found]) {
+        // Stored by this upload already: again at once, or now in its turn after being read early.
+        if (found == cursor_ - 1) {
+            last_ = found;
+            return {Step::Drop, found};
+        }
+        const int to = found < cursor_ ? cursor_ - 1 : cursor_;
+        keys_.move(found, to);
+        touched_.move(found, to);
+        reindex();
+        cursor_ = to + 1;
+        last_ = to;
+        return {Step::Move, to, found};
+    }
+    // Stored by an earlier upload: the unit's order goes on from its row.
+    touched_[found] = true;
+    cursor_ = found + 1;
+    last_ = found;
+    return {Step::Over, found};
+}
+
+bool UploadRows::heldIsFirst(const QString& key, const std::function<bool(int)>& holds) {
+    if (!holding_) return false;
+    holding_ = false;
+    // The record after it is the first row's: the unit's reload began there, after the held one.
+    return find(key, holds) != cursor_;
+}
+
+QList<int> UploadRows::untouched() const {
+    QList<int> out;
+    for (int i = 0; i < touched_.size(); ++i)
+        if (!touched_[i]) out << i;
+    return out;
+}
+
+QList<int> UploadRows::spareBlanks() const {
+    QList<int> out;
+    for (int i = cursor_; i < keys_.size(); ++i)
+        if (!touched_[i] && keys_[i].isEmpty()) out << i;
+    return out;
+}
+
+int UploadRows::markAfterLast() const {
+    int mark = 0;
+    for (int i = 0; i <= last_ && i < keys_.size(); ++i)
+        if (!keys_[i].isEmpty() && (touched_[i] || !reload_)) ++mark;
+    return mark;
+}
+
+bool UploadRows::rowsAfterMark() const {
+    for (int i = last_ + 1; i < keys_.size(); ++i)
+        if (!keys_[i].isEmpty() && (touched_[i] || !reload_)) return true;
+    return false;
+}
+
+void shiftRows(platform::Recordset& rs, const UploadRows::Place& place) {
+    QList<int> all;
+    for (int c = 0; c < rs.FieldCount(); ++c) all << c;
+    const auto write = [&rs, &all](int row, const QVariantList& values) {
+        rs.setAbsolutePosition(row);
+        rs.Edit();
+        for (int c : all) rs.setField(c, values.value(c));
+        rs.Update();
+    };
+    if (place.step == UploadRows::Step::Insert) {
+        const int n = rs.RecordCount();
+        const QList<QVariantList> moved = rs.Rows(place.row, n - place.row, all);
+        rs.AddNew();
+        rs.Update();
+        for (int i = 0; i < moved.size(); ++i) write(place.row + 1 + i, moved[i]);
+        write(place.row, QVariantList(all.size()));
+    } else if (place.step == UploadRows::Step::Move) {
+        const int first = std::min(place.from, place.row), count = std::abs(place.from - place.row) + 1;
+        QList<QVariantList> moved = rs.Rows(first, count, all);
+        if (place.from < place.row)
+            moved.move(0, count - 1);
+        else
+            moved.move(count - 1, 0);
+        for (int i = 0; i < count; ++i) write(first + i, moved[i]);
+    }
+    if (place.row >= 0 && place.row < rs.RecordCount()) rs.setAbsolutePosition(place.row);
+}
 
 namespace {
 
 const QString kCutUploads = QStringLiteral("Cut Uploads");
 
-QString texts(const QStringList& record) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(record)).toJson(QJsonDocument::Compact));
+bool hasColumn(platform::Database& db, const char* name) {
+    return db.columns(kCutUploads).contains(QLatin1String(name));
 }
 
-bool sameTexts(const QVariantList& row, const QStringList& record) {
-    if (row.size() < record.size()) return false;
-    for (qsizetype i = 0; i < record.size(); ++i)
-        if ((row[i].isNull() ? QString() : row[i].toString()) != record[i]) return false;
-    return true;
+int datedRows(const QStringList& keys) {
+    return int(std::count_if(keys.begin(), keys.end(), [](const QString& k) { return !k.isEmpty(); }));
 }
-
-bool hasReloaded(platform::Database& db) { return db.columns(kCutUploads).contains(QStringLiteral("reloaded")); }
 
 }  // namespace
 
-CutUploadPlace cutUploadPlace(platform::Database& db, const QString& logTable) {
-    if (!db.hasTable(kCutUploads)) return {};
-    const QString reloaded = hasReloaded(db) ? QStringLiteral("reloaded") : QStringLiteral("0");
-    const auto found = db.select(QStringLiteral("SELECT first_record, earlier, ") + reloaded + QStringLiteral(" FROM ") +
-                                     platform::Database::quote(kCutUploads) + QStringLiteral(" WHERE log = ?"),
-                                 {logTable});
-    if (found.isEmpty()) return {};
-    CutUploadPlace place;
-    for (const QJsonValue& v : QJsonDocument::fromJson(found[0].value(0).toString().toUtf8()).array())
-        place.record << v.toString();
-    place.earlier = found[0].value(1).toInt();
-    place.reloaded = found[0].value(2).toInt();
-    return place;
+int markRow(const QStringList& keys, int mark) {
+    int row = 0;
+    for (int dated = 0; row < keys.size() && dated < mark; ++row)
+        if (!keys[row].isEmpty()) ++dated;
+    return row;
 }
 
-void keepCutUploadPlace(platform::Database& db, const QString& logTable, const CutUploadPlace& place) {
+int logMark(platform::Database& db, const QString& logTable, const QStringList& keys) {
+    if (!db.hasTable(kCutUploads)) return datedRows(keys);
+    const bool reloaded = hasColumn(db, "reloaded"), marked = hasColumn(db, "mark");
+    const QString sql = QStringLiteral("SELECT first_record, earlier, %1, %2 FROM ")
+                            .arg(reloaded ? QStringLiteral("reloaded") : QStringLiteral("0"),
+                                 marked ? QStringLiteral("mark") : QStringLiteral("NULL")) +
+                        platform::Database::quote(kCutUploads) + QStringLiteral(" WHERE log = ?");
+    const auto found = db.select(sql, {logTable});
+    if (found.isEmpty()) return datedRows(keys);
+    const QVariantList& kept = found[0];
+    if (!kept.value(3).isNull()) return std::clamp(kept.value(3).toInt(), 0, int(datedRows(keys)));
+    // An older program's place: after its cut reload the mark may lie anywhere among the rows;
+    // after its cut upload of new records it stands before the row that upload began at.
+    if (kept.value(2).toInt() > 0) return 0;
+    QStringList first;
+    for (const QJsonValue& v : QJsonDocument::fromJson(kept.value(0).toString().toUtf8()).array()) first << v.toString();
+    const QString key = first.join(QChar(0x1f));
+    int dated = 0, seen = 0;
+    for (const QString& k : keys) {
+        if (k.isEmpty()) continue;
+        if (k == key && seen++ == kept.value(1).toInt()) return dated;
+        ++dated;
+    }
+    return dated;
+}
+
+bool logMarkKept(platform::Database& db, const QString& logTable) {
+    return db.hasTable(kCutUploads) &&
+           !db.select(QStringLiteral("SELECT log FROM ") + platform::Database::quote(kCutUploads) +
+                          QStringLiteral(" WHERE log = ?"),
+                      {logTable})
+                .isEmpty();
+}
+
+void keepLogMark(platform::Database& db, const QString& logTable, int mark) {
     const QString table = platform::Database::quote(kCutUploads);
-    // One object added to the file: no key, so no index beside it.
+    // One object added to the file: no key, so no index beside it. The columns before `mark` are
+    // an older program's, kept for it.
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
             QStringLiteral(" (log TEXT NOT NULL, first_record TEXT NOT NULL, earlier INTEGER NOT NULL,"
-                           " reloaded INTEGER NOT NULL DEFAULT 0)"));
-    // Made before cut reloads were kept.
-    if (!hasReloaded(db))
+                           " reloaded INTEGER NOT NULL DEFAULT 0, mark INTEGER)"));
+    if (!hasColumn(db, "reloaded"))
         db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN reloaded INTEGER NOT NULL DEFAULT 0"));
+    if (!hasColumn(db, "mark")) db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN mark INTEGER"));
     db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE log = ?"), {logTable});
     db.exec(QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(" (log, first_record, earlier, reloaded) VALUES (?, ?, ?, ?)"),
-            {logTable, texts(place.record), place.earlier, place.reloaded});
+                QStringLiteral(" (log, first_record, earlier, reloaded, mark) VALUES (?, '[]', 0, 0, ?)"),
+            {logTable, mark});
 }
 
-void keepCutReload(platform::Database& db, const QString& logTable, int rows) {
-    CutUploadPlace place = cutUploadPlace(db, logTable);
-    place.reloaded = rows;
-    keepCutUploadPlace(db, logTable, place);
-}
-
-void forgetCutUploadPlace(platform::Database& db, const QString& logTable) {
+void forgetLogMark(platform::Database& db, const QString& logTable) {
     if (!db.hasTable(kCutUploads)) return;
     const QString table = platform::Database::quote(kCutUploads);
     db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE log = ?"), {logTable});
@@ -277,32 +457,4 @@ void forgetCutUploadPlace(platform::Database& db, const QString& logTable) {
 
 void dropCutUploadPlaces(platform::Database& copy) {
     copy.exec(QStringLiteral("DROP TABLE IF EXISTS ") + platform::Database::quote(kCutUploads));
-}
-
-CutUploadPlace cutUploadPlaceOf(const QStringList& record, const QList<QVariantList>& rowsBefore) {
-    CutUploadPlace place{record, 0};
-    for (const QVariantList& row : rowsBefore)
-        if (sameTexts(row, record)) ++place.earlier;
-    return place;
-}
-
-int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& rows) {
-    if (place.record.isEmpty()) return -1;
-    int last = -1, seen = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!sameTexts(rows[i], place.record)) continue;
-        if (seen++ == place.earlier) return i;
-        last = i;
-    }
-    return last;
-}
-
-int findResumeRow(const CutUploadPlace& place, const QStringList& first, const QList<QVariantList>& rows) {
-    if (place.reloaded > 0 && !first.isEmpty())
-        for (int i = std::min(place.reloaded, int(rows.size())) - 1; i >= 0; --i)
-            if (sameTexts(rows[i], first)) return i;
-    // The cut upload's last record went after all (late, given up): the unit hands what it logged
-    // since, which goes behind the rows, not over them.
-    if (!first.isEmpty() && !place.record.isEmpty() && first != place.record) return -1;
-    return findCutUploadPlace(place, rows);
 }

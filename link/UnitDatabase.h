@@ -3,6 +3,9 @@
 // selection window's unit ID, with its setpoints and info tables.
 #include "platform/Database.h"
 
+#include <QMultiHash>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -86,47 +89,91 @@ void showNoDataBase(platform::Ui& ui);
 // "There was an error in this Frostrels data base," / "Verify the data base to correct any errors."
 void showDataBaseInvalid(platform::Ui& ui);
 
-// ---- where a cut upload began ----
-// The unit moves its mark of new records only when the last record of an upload has gone, so
-// after an upload that ends any other way the next upload of new records is handed records that
-// are stored already. What finds them is kept in the unit's database, one row a log table, so
-// that it outlives the program:
-// - a cut upload of new records: where its first record went, by the texts that find the row
-//   again (the date for the data and power logs, every field for alarms) and how many rows before
-//   it hold the same texts;
-// - a cut reload: how many rows from the first hold the unit's records from its first, in order;
-//   the next upload's first record is one of them when the unit's mark lies among them.
-// The rows live in a table of their own, `Cut Uploads` (log table, the first record's texts as a
-// JSON array, rows before it with the same texts, `reloaded`), made by the first keep and dropped
-// when its last row is forgotten: an older file is read and uploaded into unchanged, and no other
-// table changes.
-struct CutUploadPlace {
-    QStringList record;  // empty: no cut upload of new records
-    int earlier = 0;
-    int reloaded = 0;    // rows a cut reload stored
+// ---- where each record of an upload goes among the rows ----
+// A log table's rows are the unit's records in its order, each once. A record is known by its own
+// fields: one a row holds already is never stored a second time, wherever it comes in an upload.
+// The unit moves its mark of new records when the last record of an upload has gone, whether or
+// not the program read it, and an upload cut by the unit's silence leaves the rows it stored: the
+// next upload of new records is handed records from the mark, stored or not, and over a silence
+// longer than the line waits for a late record, an answer still owed to an earlier request may be
+// read first. So the rows themselves say what is stored: nothing else is kept between uploads.
+class UploadRows {
+public:
+    enum class Step {
+        Over,    // written over `row` (the record's own, a blank row, or a reload's next row)
+        Insert,  // a row made at `row`, the rows from it on moved down one
+        Move,    // the record's own row moved from `from` to `row`, the rows between closing up
+        Drop,    // stored already, where it belongs: nothing written
+        Hold,    // kept back until the next record says whether it is the reload's first
+    };
+    struct Place {
+        Step step = Step::Drop;
+        int row = -1;
+        int from = -1;
+    };
+    // `keys` names each row (the date of a data or power record, an alarm's texts), empty for a
+    // blank row. A reload stores from the first row on and may find any row; an upload of new
+    // records behind the rows (over a blank last row) and finds only rows from `from` on: those
+    // before the unit's mark it never hands again, and one of the same fields is another record.
+    // `owed`: the last upload was cut, and the unit may still owe it an answer, read first: a
+    // first new record that is a row before the mark is that answer, stored already.
+    UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false);
+    // Where the record named `key` goes; `holds(row)` says whether a row of that name holds this
+    // very record, every field. `mayHold`: false for a record held before, now placed.
+    Place place(const QString& key, const std::function<bool(int row)>& holds, bool mayHold = true);
+    // After a Hold, the next record: whether the held one is the reload's first after all, to be
+    // placed (by place) before this one; otherwise it was an answer owed to an earlier request, and
+    // comes again in its turn. With no next record in the record's wait, the held one is the
+    // reload's own too.
+    bool heldIsFirst(const QString& key, const std::function<bool(int row)>& holds);
+    bool holding() const { return holding_; }
+    // A blank row added behind the rows.
+    void addBlank();
+    // The row the next record is stored from.
+    int cursor() const { return cursor_; }
+    int rows() const { return int(keys_.size()); }
+    // The rows no record of this upload went into, first to last: a completed reload's excess.
+    QList<int> untouched() const;
+    // The blank rows from the cursor on that no record went into: a completed upload's spare rows.
+    QList<int> spareBlanks() const;
+    // Once the upload has completed and its excess (a reload) or spare rows are gone: the dated
+    // rows before the unit's mark (up to its last record), and whether dated rows follow it.
+    int markAfterLast() const;
+    bool rowsAfterMark() const;
+
+private:
+    int find(const QString& key, const std::function<bool(int)>& holds) const;
+    void reindex();
+    QStringList keys_;
+    QList<bool> touched_;
+    QMultiHash<QString, int> index_;
+    int cursor_ = 0;
+    int from_ = 0;
+    int last_ = -1;  // the row of the last record placed
+    bool reload_ = false;
+    bool owed_ = false;
+    bool started_ = false;  // a record of this upload has gone into a row
+    bool holding_ = false;
 };
 
-// Kept and forgotten inside the caller's transaction on `db`, with the record written or the log
-// emptied. Only keeping makes the table and forgetting the last place removes it, so a file from
-// before it opens and uploads as it did, and is as it was after uploads that complete.
-// Throw DbError.
-CutUploadPlace cutUploadPlace(platform::Database& db, const QString& logTable);
-void keepCutUploadPlace(platform::Database& db, const QString& logTable, const CutUploadPlace& place);
-void forgetCutUploadPlace(platform::Database& db, const QString& logTable);
-// A reload has stored `rows` rows from the first; a cut upload of new records kept before stays.
-void keepCutReload(platform::Database& db, const QString& logTable, int rows);
+// What an upload step does to the rows of `rs` (every column moves with its row); the recordset is
+// left on `place.row`. Throw DbError. Over and Drop change nothing here.
+void shiftRows(platform::Recordset& rs, const UploadRows::Place& place);
+
+// ---- the unit's mark of new records among the rows ----
+// Kept in the unit's database, one row a log table in a table of its own ("Cut Uploads"), as the
+// number of dated rows before the mark (blank rows are not counted: a sort removes them), while it
+// is not behind every dated row: an upload cut before its last record leaves the mark where it
+// was, behind fewer rows than the table holds. Not kept, it stands behind every dated row, as after
+// uploads that complete, so a file from before opens and uploads unchanged. `keys` as for
+// UploadRows. A place an older program kept there (where its cut upload began) is read as the mark
+// it implies. Kept and forgotten inside the caller's transaction. Throw DbError.
+int logMark(platform::Database& db, const QString& logTable, const QStringList& keys);
+// Whether a mark is kept: an upload was cut since the last that completed.
+bool logMarkKept(platform::Database& db, const QString& logTable);
+void keepLogMark(platform::Database& db, const QString& logTable, int mark);
+void forgetLogMark(platform::Database& db, const QString& logTable);
+// The row the mark stands before: behind `mark` dated rows.
+int markRow(const QStringList& keys, int mark);
 // A saved copy of the unit's database: its log is not the unit's to take up again.
 void dropCutUploadPlaces(platform::Database& copy);
-
-// The place of a first record with these texts that goes in behind `rowsBefore` (the rows
-// before its own, their columns in the record's order).
-CutUploadPlace cutUploadPlaceOf(const QStringList& record, const QList<QVariantList>& rowsBefore);
-// The row of `rows` the place names, or -1: the one with that many equal rows before it, else
-// the last equal one.
-int findCutUploadPlace(const CutUploadPlace& place, const QList<QVariantList>& rows);
-// The row an upload of new records whose first record has the texts `first` is stored from, or
-// -1 (behind the rows): among the rows a cut reload stored, the last equal one (were the mark's
-// record not found there, more records would be stored twice, never fewer); else the place of a
-// cut upload of new records when `first` is its first record again (another first record: the
-// unit moved its mark, the cut upload's last record having gone late).
-int findResumeRow(const CutUploadPlace& place, const QStringList& first, const QList<QVariantList>& rows);

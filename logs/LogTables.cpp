@@ -54,7 +54,7 @@ void LogWindow::Command1_Click() {
         logRs_->AddNew();
         logRs_->Update();
         // The rows a cut upload of new records wrote are gone with the rest.
-        forgetCutUploadPlace(*logDb_, table_);
+        forgetLogMark(*logDb_, table_);
         t.commit();
     } catch (...) {
         logRs_->Requery();

@@ -4,12 +4,10 @@
 // one transaction, the row after it made ready; a record that fails to decode writes nothing and
 // ends the upload. A record while no upload runs is dropped. Every ending (last record, "no data
 // log", watchdog, silence, an unreadable record, a closed line) goes through endUpload.
-// The unit moves its mark of new records only when an upload's last record has gone, so where an
-// upload of new records began is kept in the unit's database (link/UnitDatabase: CutUploadPlace)
-// in the transaction that stores its first record, and removed in the one that stores its last;
-// "no data log", the request of the unit's reset of the log and Clear Data Base remove it too.
-// A reload keeps how many rows it has stored (keepCutReload). The next upload of new records,
-// from any window or program run, stores from findResumeRow's row, else behind the rows.
+// Where each record goes among the rows is UploadRows' to say (link/UnitDatabase): a record is
+// known by its own fields, so none is stored twice whatever came before (cut reloads, cut uploads
+// of new records, an answer owed to an earlier request read first). The unit's mark is kept as
+// the dated rows before it (logMark), forgotten on "no data log", the clear and Clear Data Base.
 #include "link/UnitDatabase.h"
 #include "common/CommandFrame.h"
 #include "link/UnitLine.h"
@@ -128,7 +126,7 @@ void LogWindow::Command3_Click() {
     }
     if (!UnitLine::of(forms).mayUse(this)) return;
     UnitLine::of(forms).startWork(this, [this] {
-        forgetCutUpload();
+        forgetMark();
         // Long work until its answer or its time-out: an upload pressed meanwhile would go out
         // beside it, and the answer be taken for the upload's.
         const int waitMs = link().baud_factor * kAllBaseMs;
@@ -154,6 +152,18 @@ void LogWindow::resetAnswered() {
 }
 
 void LogWindow::Timer3_Timer() {
+    // A reload's last record kept back, and nothing after it: it was the reload's own.
+    if (log_upload_running && rows_ && held_ && held_->last) {
+        Timer3->setEnabled(false);
+        const logrecords::Record held = *std::exchange(held_, std::nullopt);
+        try {
+            placeRecord(held, rows_->place(keyOf(held), [&](int row) { return rowHolds(row, held); }, false));
+            lastRecord();
+        } catch (const std::exception&) {
+            failUpload();
+        }
+        return;
+    }
     // Back to idle first: a record that comes while the box is up is not asked for.
     endUpload();
     ui().MsgBox(QStringLiteral("Communications Fail"),
@@ -189,9 +199,9 @@ void LogWindow::receiveRecord(const QString& reply) {
     Timer3->setEnabled(false);
     if (reply.startsWith(kNoDataLog)) {
         try {
-            forgetCutUpload();
+            forgetMark();
         } catch (const std::exception&) {
-            // Kept: the next upload of new records is stored from there, as before.
+            // An older file's place stays; the rows say where the next records go all the same.
         }
         endUpload();
         for (QPushButton* b : {printgraph, Command1}) b->setEnabled(true);
@@ -206,16 +216,24 @@ void LogWindow::receiveRecord(const QString& reply) {
         const logrecords::Record r = decode(reply, first_record);
         // A record read only in part changes no row: what the unit sent is not stored at all.
         if (r.failed || (first_record && !r.count)) {
+            // The part read may still say whether a reload's first record kept back is its own.
+            if (held_ && !first_record) storeRecord(r, false);
             failUpload();
             return;
         }
-        const bool first = first_record;
         if (first_record) {
             first_record = false;
             record_count = *r.count;
             firstRecord(r);
         }
-        storeRecord(r, first);
+        storeRecord(r, true);
+        if (held_ && held_->last) {
+            // Kept back and the unit's last: its reload's own records may still follow, or none.
+            const int waitMs = link().baud_factor * kAllBaseMs;
+            Timer3->setInterval(waitMs);
+            Timer3->setEnabled(true);
+            return;
+        }
         if (!r.last) {
             frmupload& box = progressBox(forms);
             const qint64 k = records_done + 1;
@@ -251,35 +269,18 @@ void LogWindow::receiveRecord(const QString& reply) {
     }
 }
 
-void LogWindow::firstRecord(const logrecords::Record& r) {
+void LogWindow::firstRecord(const logrecords::Record&) {
     frmupload& box = progressBox(forms);
     box.setCaption(QStringLiteral("Upload"));
     box.Label1->setVisible(true);
     box.progresslabel->setText(upload_new ? profile().stageNew : profile().stageAll);
-    const bool empty = logRs_->BOF() && logRs_->EOF_();
-    if (upload_new) {
-        // After a cut upload the unit hands records that are stored already: they are stored over
-        // themselves, found by their date, which a sort does not move as it moves rows.
-        const int from = empty ? -1
-                               : findResumeRow(cutUploadPlace(*logDb_, table_), dateOf(r),
-                                               dateRows(logRs_->RecordCount()));
-        if (from >= 0) {
-            logRs_->setAbsolutePosition(from);
-        } else {
-            if (!empty) logRs_->MoveLast();
-            if (empty || !isBlank(logRs_->Fields(0))) {
-                logRs_->AddNew();
-                logRs_->Update();
-                logRs_->MoveLast();
-            }
-        }
-    } else {
-        if (empty) {
-            logRs_->AddNew();
-            logRs_->Update();
-        }
-        logRs_->MoveFirst();
-    }
+    QStringList keys;
+    for (const QVariantList& row : logRs_->Rows(0, logRs_->RecordCount(), {0}))
+        keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
+    mark_ = logMark(*logDb_, table_, keys);
+    markKept_ = false;
+    rows_.emplace(keys, !upload_new, markRow(keys, mark_), logMarkKept(*logDb_, table_));
+    held_.reset();
     if (record_count != 0)
         box.setMaximum(record_count);
     else if (!profile().zeroCountKeepsMaximum)
@@ -289,53 +290,86 @@ void LogWindow::firstRecord(const logrecords::Record& r) {
     box.Label1->setText(QStringLiteral("0 of %1 Done").arg(record_count));
 }
 
-void LogWindow::storeRecord(const logrecords::Record& r, bool first) {
-    // Where an upload of new records began is kept with its first record, and how far a reload
-    // has stored with each of its records; both go with the last record: they stand exactly while
-    // the unit would hand part of what is stored again.
-    CutUploadPlace keep;
-    if (first && upload_new && !dateOf(r).isEmpty())
-        keep = cutUploadPlaceOf(dateOf(r), dateRows(logRs_->AbsolutePosition()));
+QString LogWindow::keyOf(const logrecords::Record& r) {
+    if (r.columns.empty() || r.columns.front().first != 0) return {};
+    return r.columns.front().second.toString();
+}
+
+bool LogWindow::rowHolds(int row, const logrecords::Record& r) const {
+    QList<int> ordinals;
+    for (const auto& [column, value] : r.columns) ordinals << column;
+    const QList<QVariantList> stored = logRs_->Rows(row, 1, ordinals);
+    if (stored.isEmpty()) return false;
+    for (qsizetype i = 0; i < ordinals.size(); ++i) {
+        const QVariant& mine = r.columns[size_t(i)].second;
+        const QVariant& theirs = stored[0].value(i);
+        if (mine.isNull() != theirs.isNull() || mine.toString() != theirs.toString()) return false;
+    }
+    return true;
+}
+
+void LogWindow::storeRecord(const logrecords::Record& r, bool whole) {
+    const auto holds = [this](const logrecords::Record& rec) {
+        return [this, &rec](int row) { return rowHolds(row, rec); };
+    };
+    // A reload's first record kept back: the unit's first after all, or an answer it owed an
+    // earlier request, which comes again in its turn.
+    if (held_) {
+        const logrecords::Record held = *std::exchange(held_, std::nullopt);
+        if (rows_->heldIsFirst(keyOf(r), holds(r))) placeRecord(held, rows_->place(keyOf(held), holds(held), false));
+    }
+    if (whole) placeRecord(r, rows_->place(keyOf(r), holds(r)));
+}
+
+void LogWindow::placeRecord(const logrecords::Record& r, const UploadRows::Place& place) {
+    if (place.step == UploadRows::Step::Hold) {
+        held_ = r;
+        return;
+    }
     // The record's columns go in together; the row after them is made ready in the same
     // transaction.
     platform::Transaction t(logDb_);
-    if (r.last)
-        forgetCutUploadPlace(*logDb_, table_);
-    else if (!upload_new)
-        keepCutReload(*logDb_, table_, logRs_->AbsolutePosition() + 1);
-    else if (!keep.record.isEmpty())
-        keepCutUploadPlace(*logDb_, table_, keep);
-    if (!r.columns.empty()) {
+    // The unit's mark stays where it is until the upload completes.
+    if (!markKept_) keepLogMark(*logDb_, table_, mark_);
+    shiftRows(*logRs_, place);
+    if (place.step != UploadRows::Step::Drop && !r.columns.empty()) {
+        logRs_->setAbsolutePosition(place.row);
         logRs_->Edit();
         for (const auto& [column, value] : r.columns) logRs_->setField(column, value);
         logRs_->Update();
     }
-    logRs_->MoveNext();
-    if (logRs_->EOF_()) {
+    if (rows_->cursor() >= logRs_->RecordCount()) {
         logRs_->AddNew();
         logRs_->Update();
-        logRs_->MoveLast();
+        rows_->addBlank();
     }
+    logRs_->setAbsolutePosition(rows_->cursor());
     t.commit();
+    markKept_ = true;
 }
 
-QStringList LogWindow::dateOf(const logrecords::Record& r) {
-    if (r.columns.empty() || r.columns.front().first != 0) return {};
-    return {r.columns.front().second.toString()};
-}
-
-QList<QVariantList> LogWindow::dateRows(int count) const { return logRs_->Rows(0, count, {0}); }
-
-void LogWindow::forgetCutUpload() {
+void LogWindow::forgetMark() {
     if (!logDb_) return;
     platform::Transaction t(logDb_);
-    forgetCutUploadPlace(*logDb_, table_);
+    forgetLogMark(*logDb_, table_);
     t.commit();
 }
 
 void LogWindow::lastRecord() {
     const QPointer<LogWindow> self(this);
-    deleteFromCurrentRow(!upload_new);
+    // A reload leaves the unit's records alone: the rows none went into are excess; an upload of
+    // new records gives back the spare blank rows it made.
+    deleteRows(upload_new ? rows_->spareBlanks() : rows_->untouched(), !upload_new);
+    {
+        // The unit's mark now stands behind this upload's last record.
+        platform::Transaction t(logDb_);
+        if (rows_->rowsAfterMark())
+            keepLogMark(*logDb_, table_, rows_->markAfterLast());
+        else
+            forgetLogMark(*logDb_, table_);
+        t.commit();
+    }
+    rows_.reset();
     if (profile().checkPass) {
         const QStringList columns = logDb_->columns(table_);
         QStringList empty;
@@ -365,9 +399,7 @@ void LogWindow::lastRecord() {
     endUpload();
 }
 
-void LogWindow::deleteFromCurrentRow(bool withBar) {
-    if (logRs_->EOF_() || logRs_->BOF()) return;
-    const int rows = logRs_->RecordCount() - logRs_->AbsolutePosition();
+void LogWindow::deleteRows(const QList<int>& rows, bool withBar) {
     frmupload* box = nullptr;
     if (withBar) {
         box = &progressBox(forms);
@@ -375,14 +407,24 @@ void LogWindow::deleteFromCurrentRow(bool withBar) {
         box->progresslabel->setText(QStringLiteral("Deleting unused records"));
         records_done = 0;
         box->setValue(0);
-        box->setMaximum(rows);
+        box->setMaximum(rows.size());
         box->Label1->setVisible(false);
     }
     {
         platform::Transaction t(logDb_);
-        logRs_->DeleteFromCurrent();
+        const int n = logRs_->RecordCount();
+        // The usual case, the rows behind the last record, in one go.
+        if (!rows.isEmpty() && rows.first() == n - int(rows.size()) && rows.last() == n - 1) {
+            logRs_->setAbsolutePosition(rows.first());
+            logRs_->DeleteFromCurrent();
+        } else {
+            for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+                logRs_->setAbsolutePosition(*it);
+                logRs_->Delete();
+            }
+        }
         t.commit();
     }
-    if (box) box->setValue(rows);
-    if (withBar) logRs_->MoveFirst();
+    if (box) box->setValue(rows.size());
+    if (withBar && logRs_->RecordCount() > 0) logRs_->MoveFirst();
 }

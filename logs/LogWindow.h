@@ -10,6 +10,7 @@
 #include "common/ReplyRoutes.h"
 #include "logs/ChartZoom.h"
 #include "logs/LogCells.h"
+#include "link/UnitDatabase.h"
 #include "logs/LogRecords.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
@@ -221,20 +222,29 @@ private:
     void Reload();
     void sendRequest(bool fresh);
     void firstRecord(const logrecords::Record& r);
-    void storeRecord(const logrecords::Record& r, bool first);
-    // The record's date as the rows hold it (none when it has no date).
-    static QStringList dateOf(const logrecords::Record& r);
+    // `whole`: the record is stored; otherwise it only settles a record kept back before it.
+    void storeRecord(const logrecords::Record& r, bool whole);
+    void placeRecord(const logrecords::Record& r, const UploadRows::Place& place);
+    // The record's date as the rows hold it, by which its row is looked for (none without a date).
+    static QString keyOf(const logrecords::Record& r);
+    // Whether `row` holds the record, every column it writes.
+    bool rowHolds(int row, const logrecords::Record& r) const;
     void lastRecord();
-    // The date of the first `count` rows, to keep or find where a cut upload of new records began.
-    QList<QVariantList> dateRows(int count) const;
-    // The place of a cut upload of new records forgotten in a transaction of its own.
-    void forgetCutUpload();
+    // The unit's mark forgotten (it stands behind every row) in a transaction of its own.
+    void forgetMark();
+    // Where this upload's records go among the rows, and a reload's first record kept back; the
+    // unit's mark as the upload found it, and whether it is kept in the file yet.
+    std::optional<UploadRows> rows_;
+    std::optional<logrecords::Record> held_;
+    int mark_ = 0;
+    bool markKept_ = false;
     // Every ending of an upload: the window back to idle, the progress box closed.
     void endUpload();
     void failUpload();
     void holdForWork();
     void resetAnswered();
-    void deleteFromCurrentRow(bool withBar);
+    // Deletes the rows at these positions (first to last), with the "Deleting" bar for a reload.
+    void deleteRows(const QList<int>& rows, bool withBar);
     bool sortRows();
     // The scroll bar's range and steps from full_end; the bar's value and state are kept.
     void scroll_range();

@@ -219,7 +219,7 @@ void frmalarm::Command1_Click() {
                 rs->DeleteFromCurrent();
             }
             // The rows a cut upload of new alarms wrote are gone with the rest.
-            forgetCutUploadPlace(*rs->database(), rs->table());
+            forgetLogMark(*rs->database(), rs->table());
             t.commit();
         }
         // After each deletion the bar shows the rows deleted before it, up to its maximum.

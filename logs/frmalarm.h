@@ -85,25 +85,34 @@ private:
     void askAlarm(const QByteArray& bytes);
     // Other long work holds the line: a press that would send does nothing.
     bool lineBusy();
-    void storeAlarm(const alarmrecords::Alarm& a);
-    // The texts of the first `count` rows, to keep or find where a cut upload of new alarms began.
+    // Stores the alarm where the rows say it goes; false when it is kept back for the next one.
+    bool storeAlarm(const alarmrecords::Alarm& a);
+    void placeAlarm(const alarmrecords::Alarm& a, const UploadRows::Place& place);
+    // After the last alarm: a reload's excess rows or an upload's spare blank row deleted, the
+    // unit's mark kept, the grid back on its first row. Throws DbError.
+    void finishUpload();
+    // Where this upload's alarms go among the rows, from the rows as they are now.
+    void beginRows(bool reload);
+    // The texts of the first `count` rows, in the order of texts().
     QList<QVariantList> alarmRows(int count) const;
-    // The place of a cut upload of new alarms forgotten in a transaction of its own.
-    void forgetCutUpload();
+    // The unit's mark forgotten (it stands behind every row) in a transaction of its own.
+    void forgetMark();
     // A confirmation box of the window; a notice that comes while it is open is held.
     platform::Answer confirm(const QString& title, const QStringList& lines);
     bool confirming_ = false;
     bool reset_waiting_ = false;
-    // An upload of new alarms after a cut upload: where that one stood (the rows a cut reload
-    // stored, the first alarm of a cut upload of new ones); and the blank row the press added
-    // behind the rows, if any.
-    CutUploadPlace place_;
-    bool addedRow_ = false;
-    // The first alarm of such an upload goes where findResumeRow says: over its own row, or
-    // behind the rows when the cut upload's last alarm went late and the unit moved its mark.
-    void resumeAtFirstAlarm(const alarmrecords::Alarm& a);
-    // The last row, or a blank one added behind it when the last holds an alarm (addedRow_).
+    // Where this upload's alarms go, and a reload's first alarm kept back; the first alarm of
+    // the upload is still to come.
+    std::optional<UploadRows> rows_;
+    std::optional<alarmrecords::Alarm> held_;
+    bool firstAlarm_ = false;
+    // The unit's mark as the upload found it, and whether it is kept in the file yet.
+    int mark_ = 0;
+    bool markKept_ = false;
+    // The last row, or a blank one added behind it when the last holds an alarm.
     void goBehindRows();
-    // An alarm's texts in the order the rows are read (alarmRows).
+    // An alarm's texts in the order the rows are read (alarmRows), and the name its row is
+    // looked for by (empty for a blank row).
     static QStringList texts(const alarmrecords::Alarm& a);
+    static QString keyOf(const QStringList& texts);
 };

@@ -112,6 +112,11 @@ void frmalarm::upload_Click() {
         Data1->MoveFirst();
         const Recordset* rs = Data1->recordset();
         start_row = rs ? rs->AbsolutePosition() : 0;
+        try {
+            beginRows(true);
+        } catch (const DbError&) {
+            // The unit is asked all the same; its first alarm finds the table as it can.
+        }
         Timer2->restart(link().baud_factor * kWatchdogMs);
         forms.Load<frmupload>().Label1->setVisible(true);
         upload_new = false;
@@ -131,21 +136,11 @@ void frmalarm::uploadnew_Click() {
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     UnitLine::of(forms).startWork(this, [this] {
         setBusy();
-        place_ = {};
-        addedRow_ = false;
         try {
+            goBehindRows();
             Recordset* rs = Data1->recordset();
-            // A cut upload of new alarms is handed again from its first alarm: stored over it. After
-            // a cut reload the first alarm may be one it stored: looked for when it comes.
-            if (rs) place_ = cutUploadPlace(*rs->database(), rs->table());
-            const int resume = rs ? findCutUploadPlace(place_, alarmRows(rs->RecordCount())) : -1;
-            if (resume >= 0) {
-                rs->setAbsolutePosition(resume);
-                Data1->showCurrent();
-            } else {
-                goBehindRows();
-            }
             start_row = rs ? rs->AbsolutePosition() : 0;
+            beginRows(false);
         } catch (const DbError&) {
             // The unit is asked all the same; the record finds whatever row is current.
         }
@@ -171,9 +166,9 @@ void frmalarm::Command3_Click() {
     UnitLine::of(forms).startWork(this, [this] {
         const Held<frmalarm> self(*this);
         try {
-            forgetCutUpload();
+            forgetMark();
         } catch (const DbError& e) {
-            // Kept, it would have the alarms after the reset stored over those the cut upload wrote.
+            // A file that cannot be written now would not take the alarms after the reset either.
             ui().MsgBox(QString(), QStringLiteral("Unexpected Error: ") + e.text());
             if (self) runHeldNotice();
             return;
@@ -188,55 +183,63 @@ void frmalarm::Command3_Click() {
 
 // ---- replies ----
 
-void frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
+void frmalarm::beginRows(bool reload) {
+    rows_.reset();
+    held_.reset();
+    firstAlarm_ = true;
     Recordset* rs = Data1->recordset();
-    if (!rs || rs->AbsolutePosition() < 0) throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
-    Data1->UpdateRecord();
-    // Where an upload of new alarms began is kept with its first alarm and removed with its
-    // last: it stands exactly while the unit would hand part of what is stored again.
-    const int at = rs->AbsolutePosition();
-    CutUploadPlace keep;
-    if (upload_new && at == start_row && a.more)
-        keep = cutUploadPlaceOf(texts(a), alarmRows(at));
-    platform::Transaction t(rs->database());
-    rs->Edit();
-    const std::pair<const char*, const QString*> fields[] = {
-        {"time", &a.time}, {"channelnumber", &a.channelnumber}, {"channeldiscription", &a.channeldiscription},
-        {"value", &a.value}, {"type", &a.type},
-    };
-    for (const auto& [name, text] : fields) rs->setField(QString::fromLatin1(name), *text);
-    rs->Update();
-    // How far a reload has stored is kept with each of its alarms, until the last.
-    if (!a.more)
-        forgetCutUploadPlace(*rs->database(), rs->table());
-    else if (!upload_new)
-        keepCutReload(*rs->database(), rs->table(), at + 1);
-    else if (!keep.record.isEmpty())
-        keepCutUploadPlace(*rs->database(), rs->table(), keep);
-    t.commit();
+    if (!rs) return;
+    QStringList keys;
+    for (const QVariantList& row : alarmRows(rs->RecordCount())) {
+        QStringList t;
+        for (const QVariant& v : row) t << (v.isNull() ? QString() : v.toString());
+        keys << keyOf(t);
+    }
+    mark_ = logMark(*rs->database(), rs->table(), keys);
+    markKept_ = false;
+    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()));
 }
 
-void frmalarm::resumeAtFirstAlarm(const alarmrecords::Alarm& a) {
+bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     Recordset* rs = Data1->recordset();
-    const CutUploadPlace place = std::exchange(place_, {});
-    if (!rs || (place.reloaded <= 0 && place.record.isEmpty()) || rs->AbsolutePosition() != start_row) return;
-    const int row = findResumeRow(place, texts(a), alarmRows(rs->RecordCount()));
-    if (row == start_row) return;
-    if (row >= 0) {
-        if (addedRow_) {
-            // The blank row the press added behind the rows is not needed.
-            platform::Transaction t(rs->database());
-            rs->Delete();
-            t.commit();
-            addedRow_ = false;
-        }
-        rs->setAbsolutePosition(row);
-        Data1->showCurrent();
-    } else {
-        if (addedRow_) return;
-        goBehindRows();
+    if (!rs || !rows_ || rs->AbsolutePosition() < 0)
+        throw DbError(DbError::NoCurrentRecord, QStringLiteral("No current record."));
+    Data1->UpdateRecord();
+    // Every field names the alarm: a row of its name holds it.
+    const auto holds = [](int) { return true; };
+    // A reload's first alarm kept back: the unit's first after all, or an answer it owed an
+    // earlier request, which comes again in its turn.
+    if (held_) {
+        const alarmrecords::Alarm held = *std::exchange(held_, std::nullopt);
+        if (rows_->heldIsFirst(keyOf(texts(a)), holds)) placeAlarm(held, rows_->place(keyOf(texts(held)), holds, false));
     }
-    start_row = rs->AbsolutePosition();
+    const UploadRows::Place place = rows_->place(keyOf(texts(a)), holds);
+    if (place.step == UploadRows::Step::Hold) {
+        held_ = a;
+        return false;
+    }
+    placeAlarm(a, place);
+    return true;
+}
+
+void frmalarm::placeAlarm(const alarmrecords::Alarm& a, const UploadRows::Place& place) {
+    Recordset* rs = Data1->recordset();
+    platform::Transaction t(rs->database());
+    // The unit's mark stays where it is until the upload completes.
+    if (!markKept_) keepLogMark(*rs->database(), rs->table(), mark_);
+    shiftRows(*rs, place);
+    if (place.step != UploadRows::Step::Drop) {
+        rs->setAbsolutePosition(place.row);
+        rs->Edit();
+        const std::pair<const char*, const QString*> fields[] = {
+            {"time", &a.time}, {"channelnumber", &a.channelnumber}, {"channeldiscription", &a.channeldiscription},
+            {"value", &a.value}, {"type", &a.type},
+        };
+        for (const auto& [name, text] : fields) rs->setField(QString::fromLatin1(name), *text);
+        rs->Update();
+    }
+    t.commit();
+    markKept_ = true;
 }
 
 void frmalarm::goBehindRows() {
@@ -247,12 +250,17 @@ void frmalarm::goBehindRows() {
         rs->Update();
         rs->MoveLast();
         Data1->showCurrent();
-        addedRow_ = true;
     }
 }
 
 QStringList frmalarm::texts(const alarmrecords::Alarm& a) {
     return {a.time, a.channelnumber, a.channeldiscription, a.type, a.value};
+}
+
+QString frmalarm::keyOf(const QStringList& texts) {
+    for (const QString& t : texts)
+        if (!t.isEmpty()) return texts.join(QChar(0x1f));
+    return {};
 }
 
 QList<QVariantList> frmalarm::alarmRows(int count) const {
@@ -264,12 +272,50 @@ QList<QVariantList> frmalarm::alarmRows(int count) const {
     return rs->Rows(0, count, ordinals);
 }
 
-void frmalarm::forgetCutUpload() {
+void frmalarm::forgetMark() {
     Recordset* rs = Data1->recordset();
     if (!rs) return;
     platform::Transaction t(rs->database());
-    forgetCutUploadPlace(*rs->database(), rs->table());
+    forgetLogMark(*rs->database(), rs->table());
     t.commit();
+}
+
+void frmalarm::finishUpload() {
+    Recordset* rs = Data1->recordset();
+    // The last alarm: for all alarms, the rows none went into are left over from before; an
+    // upload of new alarms gives back the blank row its press added, when none went into it.
+    const QList<int> excess = upload_new ? rows_->spareBlanks() : rows_->untouched();
+    const std::optional<int> mark = rows_->rowsAfterMark() ? std::optional<int>(rows_->markAfterLast()) : std::nullopt;
+    rows_.reset();
+    if (!upload_new) {
+        frmupload& box = progressBox(forms);
+        box.progresslabel->setText(QStringLiteral("Deleting Unused Records"));
+        // The bar counts the last alarm's row with them, as the deletion from it did.
+        const int rows = int(excess.size()) + 1;
+        box.setMaximum(rows);
+        box.setValue(0);
+        box.Label1->setVisible(false);
+        box.repaint();
+    }
+    {
+        platform::Transaction t(rs->database());
+        for (auto it = excess.crbegin(); it != excess.crend(); ++it) {
+            rs->setAbsolutePosition(*it);
+            rs->Delete();
+        }
+        // The unit's mark now stands behind this upload's last alarm.
+        if (mark)
+            keepLogMark(*rs->database(), rs->table(), *mark);
+        else
+            forgetLogMark(*rs->database(), rs->table());
+        t.commit();
+    }
+    if (!excess.isEmpty()) {
+        // After each deletion the bar shows the rows deleted before it, up to its maximum.
+        if (!upload_new) progressBox(forms).setValue(qint64(excess.size()) - 1);
+    }
+    Data1->Refresh();
+    Data1->MoveFirst();
 }
 
 void frmalarm::alarm_do() {
@@ -281,9 +327,9 @@ void frmalarm::alarm_do() {
     const Held<frmalarm> self(*this);
     if (reply.startsWith(kNoDataLog)) {
         try {
-            forgetCutUpload();
+            forgetMark();
         } catch (const DbError&) {
-            // Kept: the next upload of new alarms is stored from there, as before.
+            // An older file's place stays; the rows say where the next alarms go all the same.
         }
         endUpload();
         ui().MsgBox(QStringLiteral("No Alarms Logged"),
@@ -299,24 +345,28 @@ void frmalarm::alarm_do() {
         return;
     }
     try {
-        if (upload_new) resumeAtFirstAlarm(*a);
         storeAlarm(*a);
         num_alarms->setText(QString::number(a->count));
         Recordset* rs = Data1->recordset();
-        if (rs->AbsolutePosition() == start_row) {
+        if (std::exchange(firstAlarm_, false)) {
             frmupload& box = progressBox(forms);
             box.setCaption(QStringLiteral("Upload"));
             box.progresslabel->setText(QStringLiteral("Uploading Alarms Logged"));
             box.setMaximum(a->count + 1);
             box.setValue(0);
         }
+        if (held_ && !held_->more) {
+            // Kept back and the unit's last: its reload's own alarms may still follow, or none.
+            Timer2->restart(kWatchdogMs);
+            return;
+        }
         if (a->more) {
-            rs->MoveNext();
-            if (rs->EOF_()) {
+            if (rows_->cursor() >= rs->RecordCount()) {
                 rs->AddNew();
                 rs->Update();
-                rs->MoveLast();
+                rows_->addBlank();
             }
+            rs->setAbsolutePosition(rows_->cursor());
             Data1->showCurrent();
             askAlarm(kNextRecord);
             Timer2->restart(kWatchdogMs);
@@ -325,27 +375,7 @@ void frmalarm::alarm_do() {
             box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(box.progressbar->value()).arg(a->count));
             return;
         }
-        // The last alarm: for all alarms, the rows behind it are left over from before.
-        const int last = rs->AbsolutePosition();
-        if (!upload_new) {
-            frmupload& box = progressBox(forms);
-            box.progresslabel->setText(QStringLiteral("Deleting Unused Records"));
-            const int rows = rs->RecordCount() - last;
-            box.setMaximum(rows);
-            box.setValue(0);
-            box.Label1->setVisible(false);
-            box.repaint();
-            if (rows > 1) {
-                platform::Transaction t(rs->database());
-                rs->setAbsolutePosition(last + 1);
-                rs->DeleteFromCurrent();
-                t.commit();
-                // After each deletion the bar shows the rows deleted before it, up to its maximum.
-                box.setValue(rows - 2);
-            }
-        }
-        Data1->Refresh();
-        Data1->MoveFirst();
+        finishUpload();
     } catch (const DbError&) {
         communicationsFail();
         return;
@@ -370,4 +400,21 @@ void frmalarm::communicationsFail() {
     if (self) runHeldNotice();
 }
 
-void frmalarm::Timer2_Timer() { communicationsFail(); }
+void frmalarm::Timer2_Timer() {
+    // A reload's last alarm kept back, and nothing after it: it was the reload's own.
+    if (alarm_upload_running && rows_ && held_ && !held_->more) {
+        Timer2->setEnabled(false);
+        const alarmrecords::Alarm held = *std::exchange(held_, std::nullopt);
+        try {
+            placeAlarm(held, rows_->place(keyOf(texts(held)), [](int) { return true; }, false));
+            finishUpload();
+        } catch (const DbError&) {
+            communicationsFail();
+            return;
+        }
+        endUpload();
+        runHeldNotice();
+        return;
+    }
+    communicationsFail();
+}

@@ -62,6 +62,8 @@ public:
     // The first record the last upload request was answered from (0 for all, the new mark for
     // the new ones).
     size_t uploadFrom() const { return from_; }
+    // Records the upload under way has sent.
+    size_t sent() const { return sent_; }
 
 private:
     void sendNext(SimUnit& unit);

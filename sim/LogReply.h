@@ -57,6 +57,7 @@ public:
     bool answer(SimUnit& unit, const Frame& frame);
     // Another log's request: this upload no longer waits for its EOT.
     void abandon() { active_ = false; }
+    bool active() const { return active_; }
     // The request left unanswered by silentAfter is answered now, and the upload goes on.
     void answerLate(SimUnit& unit) {
         silentAfter = -1;
@@ -65,6 +66,8 @@ public:
     // The first record the last upload request was answered from (0 for all, the new mark for
     // the new ones).
     size_t uploadFrom() const { return from_; }
+    // Records the upload under way has sent.
+    size_t sent() const { return sent_; }
 
 private:
     void sendNext(SimUnit& unit);

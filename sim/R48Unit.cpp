@@ -28,6 +28,15 @@ void R48Unit::answerHeld() {
 }
 
 void R48Unit::onFrame(const Frame& frame) {
+    const bool nextRecord = frame.preamble == 0 && frame.eot && frame.body.isEmpty();
+    if (nextRecord && stallAfterRecords >= 0) {
+        const size_t after = size_t(stallAfterRecords);
+        if ((dataLog.active() && dataLog.sent() >= after) || (powerLog.active() && powerLog.sent() >= after) ||
+            (alarmLog.active() && alarmLog.sent() >= after)) {
+            stallAfterRecords = -1;
+            stalled_ = true;
+        }
+    }
     if (stalled_) {
         held_.push_back(frame);
         return;

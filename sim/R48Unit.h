@@ -96,6 +96,9 @@ public:
     // While stalled the unit takes requests in and answers none of them; answerHeld() answers
     // every request it holds, back to back, in the order they came. Notices still go out.
     void stall() { stalled_ = true; }
+    // The unit stalls at the request for the next record of a log upload once this many records
+    // of it have gone (then the setting is spent).
+    int stallAfterRecords = -1;
     void answerHeld();
     bool stalled() const { return stalled_; }
     size_t heldRequests() const { return held_.size(); }

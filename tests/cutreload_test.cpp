@@ -2,23 +2,15 @@
 // new records or the unit's "alm-new" loads new alarms, and whether the program was ended and
 // started again in between, each of the unit's records is stored once, in the data, power and
 // alarm logs. Over the pty, replies split by the simulated unit, through the controls.
-#include "logs/LogWindow.h"
-#include "logs/frmalarm.h"
-#include "logs/frmhistory.h"
-#include "logs/frmpower.h"
-#include "platform/Ui.h"
-#include "link/UnitLine.h"
-#include "tests/support/LinkedUnit.h"
+#include "tests/support/LogUnit.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
 
-using platform::Database;
-using testing_support::LinkedUnit;
+using testing_support::Log;
+using testing_support::LogUnit;
 
 namespace {
 
-enum class Log { Data, Power, Alarm };
 enum class Then { Button, Notice };
 
 struct CutReloadCase {
@@ -33,86 +25,10 @@ void PrintTo(const CutReloadCase& c, std::ostream* os) { *os << c.name; }
 constexpr int kStored = 12;  // the unit's records already uploaded: its mark of new records
 constexpr int kRecords = 16;
 
-class CutReload : public ::testing::TestWithParam<CutReloadCase>, protected LinkedUnit {
+class CutReload : public ::testing::TestWithParam<CutReloadCase>, protected LogUnit {
 protected:
-    Log log() const { return GetParam().log; }
-    QString table() const {
-        switch (log()) {
-        case Log::Data: return QStringLiteral("History");
-        case Log::Power: return QStringLiteral("Power");
-        case Log::Alarm: return QStringLiteral("Alarm Log");
-        }
-        return {};
-    }
-    // Every field of every row, in stored order.
-    QList<QVariantList> rows() {
-        auto db = Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-        return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table()));
-    }
-    int nonBlankRows() {
-        int n = 0;
-        for (const QVariantList& r : rows()) n += !r.value(0).toString().isEmpty();
-        return n;
-    }
-
-    // Records told apart in every field.
-    void logRecords(int from, int to) {
-        for (int i = from; i < to; ++i) {
-            if (log() == Log::Alarm) {
-                unitsim::AlarmEntry e;
-                e.channel = 200 + i;
-                e.description = "Rm" + QByteArray::number(i).rightJustified(4, '0');
-                e.value = 250 + 3 * i;
-                e.hour = 8 + i / 60;
-                e.minute = i % 60;
-                unit->alarmLog.records.push_back(e);
-                continue;
-            }
-            unitsim::LogEntry e;
-            e.time = QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-            e.values = {{1, QByteArray::number(100 + i)}, {3, QByteArray::number(-20 - i)}, {205, QByteArray::number(300 + 7 * i)}};
-            e.period = QByteArray::number(900 + i);
-            e.watts = QByteArray::number(1500 + 11 * i);
-            (log() == Log::Data ? unit->dataLog : unit->powerLog).records.push_back(e);
-        }
-    }
-    void setSilence(int after) {
-        unit->dataLog.silentAfter = unit->powerLog.silentAfter = unit->alarmLog.silentAfter = after;
-    }
-    size_t unitMark() const {
-        switch (log()) {
-        case Log::Data: return unit->dataLog.newMark;
-        case Log::Power: return unit->powerLog.newMark;
-        case Log::Alarm: return unit->alarmLog.newMark;
-        }
-        return 0;
-    }
-
-    void open() {
-        (log() == Log::Data ? frame->mnuhistoryon : log() == Log::Power ? frame->mnupoweron : frame->mnualarmon)->trigger();
-        find();
-    }
-    void find() {
-        logWindow = log() == Log::Data    ? static_cast<LogWindow*>(program->forms->find<frmhistory>())
-                    : log() == Log::Power ? static_cast<LogWindow*>(program->forms->find<frmpower>())
-                                          : nullptr;
-        alarmWindow = program->forms->find<frmalarm>();
-    }
-    bool opened() const { return log() == Log::Alarm ? bool(alarmWindow) : bool(logWindow); }
-    QPushButton* reloadButton() const { return log() == Log::Alarm ? alarmWindow->upload : logWindow->upload; }
-    QPushButton* newButton() const { return log() == Log::Alarm ? alarmWindow->uploadnew : logWindow->uploadnew; }
-    // Running, or pressed and waiting for the line.
-    bool running() const {
-        if (UnitLine::of(sel->forms).workWaiting()) return true;
-        return log() == Log::Alarm ? alarmWindow && alarmWindow->alarm_upload_running
-                                   : logWindow && logWindow->log_upload_running;
-    }
-    // Presses the button (a reload's confirmation answered OK) and waits for the upload to end.
-    bool upload(QPushButton* button) {
-        program->ui.answers = {platform::Answer::OK};
-        button->click();
-        return runUntil([&] { return !running(); }, 60000, 50);
-    }
+    void SetUp() override { kind = GetParam().log; }
+    Log log() const { return kind; }
 
     // The program started, its log window open, and the unit's first records uploaded.
     void storeFirstRecords() {
@@ -123,9 +39,6 @@ protected:
         ASSERT_TRUE(opened());
         ASSERT_TRUE(upload(newButton()));
     }
-
-    QPointer<LogWindow> logWindow;
-    QPointer<frmalarm> alarmWindow;
 };
 
 TEST_P(CutReload, ThenNewRecordsAreEachStoredOnce) {
@@ -149,7 +62,9 @@ TEST_P(CutReload, ThenNewRecordsAreEachStoredOnce) {
 
     if (c.restart) {
         ASSERT_NO_FATAL_FAILURE(restartProgram());
-        if (c.then == Then::Button) ASSERT_NO_FATAL_FAILURE(open());
+        if (c.then == Then::Button) {
+            ASSERT_NO_FATAL_FAILURE(open());
+        }
     }
     if (c.then == Then::Button) {
         find();
@@ -289,6 +204,81 @@ TEST_P(LateLastRecord, ALateRecordIsNotTheNextUploadsFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,
+                         ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
+                                           CutReloadCase{"Power", Log::Power, 0, Then::Button, false},
+                                           CutReloadCase{"Alarm", Log::Alarm, 0, Then::Button, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Each record once, in the unit's order: the rows against the unit's records by their fields.
+::testing::AssertionResult eachOnceInOrder(LogUnit& t, int records) {
+    QList<int> seen;
+    for (const QVariantList& r : t.rows())
+        if (!r.value(0).toString().isEmpty()) seen << t.recordOf(r);
+    QList<int> all;
+    for (int i = 0; i < records; ++i) all << i;
+    if (seen == all) return ::testing::AssertionSuccess();
+    QStringList s;
+    for (int i : seen) s << QString::number(i);
+    return ::testing::AssertionFailure() << "rows hold records " << s.join(',').toStdString();
+}
+
+class ReportedSequence : public CutReload {};
+
+// Two reloads cut by the unit's silence, the second earlier than the first, then the new records:
+// the rows behind the second cut still hold the first's records, the unit's mark among them.
+TEST_P(ReportedSequence, TwoCutReloadsTheSecondEarlierThenNewRecords) {
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
+    logRecords(kStored, kRecords);
+    for (const int cut : {kStored + 2, 5}) {
+        program->ui.boxes.clear();
+        setSilence(cut);
+        program->ui.answers = {platform::Answer::OK};
+        reloadButton()->click();
+        ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50)) << cut;
+        ASSERT_FALSE(running());
+        setSilence(-1);
+    }
+    program->ui.boxes.clear();
+    ASSERT_TRUE(upload(newButton()));
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(unitMark(), size_t(kRecords));
+    EXPECT_TRUE(eachOnceInOrder(*this, kRecords));
+    // Every field as a reload that completes stores it.
+    const QList<QVariantList> after = rows();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_EQ(rows(), after);
+}
+
+// An upload of new records cut by the unit's silence while its request for the next record is
+// unanswered; the unit stays silent past the time a late record is waited for, the operator asks
+// for the new records again, and the unit then answers both requests in order: the record owed to
+// the cut upload is read first, as the new upload's.
+TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
+    logRecords(kStored, kRecords);
+    program->ui.boxes.clear();
+    unit->stallAfterRecords = 2;
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_TRUE(unit->stalled());
+    ASSERT_EQ(nonBlankRows(), kStored + 2);
+    program->ui.boxes.clear();
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    const size_t held = unit->heldRequests();
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
+    run(1000, 50);
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(unitMark(), size_t(kRecords));
+    EXPECT_TRUE(eachOnceInOrder(*this, kRecords));
+    const QList<QVariantList> after = rows();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_EQ(rows(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ReportedSequence,
                          ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
                                            CutReloadCase{"Power", Log::Power, 0, Then::Button, false},
                                            CutReloadCase{"Alarm", Log::Alarm, 0, Then::Button, false}),

@@ -1,0 +1,246 @@
+// The unit's data, power and alarm logs as a model, against the program over the pty: seeded
+// sequences of what the operator and the unit do (reloads and uploads of new records, each
+// completing or cut by the unit's silence, shorter or longer than the line waits for a late
+// record; the unit logging more; Exit and a start on the same folder; Clear Data Base). After
+// every step the rows hold each record at most once, in the unit's order, and what a completed
+// upload handed over; after a last upload of new records and a reload, exactly the unit's records,
+// every field. LOGMODEL_SEEDS ("first-last") and LOGMODEL_STEPS run other sequences (the soak).
+#include "tests/support/LogUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using testing_support::Log;
+using testing_support::LogUnit;
+
+namespace {
+
+// What the unit holds and hands over: its records, its mark of new records and the rule that
+// moves it (behind every record, once the last record of an upload has gone, read or not); the
+// requests a silent unit holds, answered in order when it speaks again.
+struct UnitModel {
+    int records = 0;
+    int mark = 0;
+    int from = 0, sent = 0;  // the upload under way: its first record and how many have gone
+    bool active = false;
+    std::vector<char> held;  // 'r' reload, 'n' new records, 'e' next record, 'v' abandon
+
+    // The unit answers a request; a record handed over moves the mark when it is the last.
+    void answer(char request) {
+        if (request == 'v') {
+            active = false;
+            return;
+        }
+        if (request == 'e' && !active) return;
+        if (request != 'e') {
+            from = request == 'r' ? 0 : mark;
+            sent = 0;
+            active = from < records;
+            if (!active) return;
+        }
+        ++sent;
+        if (from + sent >= records) {
+            active = false;
+            mark = records;
+        }
+    }
+};
+
+enum class Step { Add, NewRecords, Reload, Restart, ClearDataBase };
+enum class End { Completes, ShortSilence, LongSilence };
+
+class LogModel : public ::testing::TestWithParam<Log>, protected LogUnit {
+protected:
+    void SetUp() override { kind = GetParam(); }
+
+    // Each record at most once, in the unit's order; `exactly` from..to all there.
+    ::testing::AssertionResult rowsAllowed(int from = -1, int to = -1, bool exact = false) {
+        QList<int> seen;
+        for (const QVariantList& r : rows())
+            if (!r.value(0).toString().isEmpty()) seen << recordOf(r);
+        QStringList text;
+        for (int i : seen) text << QString::number(i);
+        const auto fail = [&](const char* why) {
+            return ::testing::AssertionFailure() << why << "; rows hold records " << text.join(',').toStdString();
+        };
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            if (seen[i] < 0 || seen[i] >= model.records) return fail("a row that is none of the unit's records");
+            if (i > 0 && seen[i] <= seen[i - 1]) return fail("a record twice or out of order");
+        }
+        for (int i = std::max(from, 0); i < to; ++i)
+            if (!seen.contains(i)) return fail(QStringLiteral("record %1 handed over is missing").arg(i).toUtf8().constData());
+        if (exact && seen.size() != to - std::max(from, 0)) return fail("more rows than the unit's records");
+        return ::testing::AssertionSuccess();
+    }
+
+    bool noticeBox() const {
+        return program->ui.titles().contains(QStringLiteral("No Data Logged")) ||
+               program->ui.titles().contains(QStringLiteral("No Alarms Logged"));
+    }
+
+    void addRecords(int n) {
+        logRecords(model.records, model.records + n);
+        model.records += n;
+    }
+
+    // The unit speaks again: what it held is answered in order.
+    void resume() {
+        for (char r : std::exchange(model.held, {})) model.answer(r);
+        unit->answerHeld();
+        ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited() && !running(); }, 60000, 50));
+        run(500, 50);
+    }
+
+    // One upload from its button to its end; `long silence` before it: the unit still holds the
+    // cut upload's request and answers it first, once the press has gone out.
+    void uploadStep(bool reload, End end) {
+        program->ui.boxes.clear();
+        const bool owed = unit->stalled();
+        if (owed) {
+            ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+        }
+        const int remaining = model.records - (reload ? 0 : model.mark);
+        int cutAfter = -1;
+        if (!owed && end != End::Completes && remaining >= 2) {
+            cutAfter = 1 + int(rng() % unsigned(remaining - 1));
+            unit->stallAfterRecords = cutAfter;
+        }
+        const size_t heldBefore = unit->heldRequests();
+        program->ui.answers = {platform::Answer::OK};
+        (reload ? reloadButton() : newButton())->click();
+        program->ui.boxes.clear();  // the reload's confirmation, answered
+        if (owed) {
+            ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > heldBefore; }, 20000, 50)) << "the press went out";
+            model.held.push_back(reload ? 'r' : 'n');
+            for (char r : std::exchange(model.held, {})) model.answer(r);
+            unit->answerHeld();
+        } else {
+            model.answer(reload ? 'r' : 'n');
+        }
+        const int from = model.from;
+        if (cutAfter < 0) {
+            ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
+            // The records of the unit's upload from `from` have all gone: the mark is behind them.
+            for (int i = model.sent; i < model.records - from; ++i) model.answer('e');
+            run(300, 50);
+            const QStringList boxes = program->ui.titles();
+            if (from >= model.records && !owed) {
+                EXPECT_TRUE(noticeBox()) << boxes.join(',').toStdString();
+            } else {
+                EXPECT_TRUE(boxes.isEmpty() || (owed && noticeBox())) << boxes.join(',').toStdString();
+                if (boxes.isEmpty()) {
+                    EXPECT_TRUE(rowsAllowed(from, model.records, reload)) << (reload ? "reload" : "new records");
+                }
+            }
+            return;
+        }
+        ASSERT_TRUE(runUntil([&] { return failed(); }, 60000, 50));
+        ASSERT_TRUE(unit->stalled());
+        for (int i = 1; i < cutAfter; ++i) model.answer('e');
+        model.held.push_back('e');
+        if (kind == Log::Alarm) model.held.push_back('v');
+        program->ui.boxes.clear();
+        if (end == End::ShortSilence) {
+            ASSERT_NO_FATAL_FAILURE(resume());
+        }
+    }
+
+    void step(Step s, End end) {
+        // A silence longer than the line waits ends with the next upload's request; before anything
+        // else the unit speaks again.
+        if (unit->stalled() && s != Step::NewRecords && s != Step::Reload) {
+            ASSERT_NO_FATAL_FAILURE(resume());
+        }
+        switch (s) {
+        case Step::Add: addRecords(1 + int(rng() % 3)); break;
+        case Step::NewRecords: ASSERT_NO_FATAL_FAILURE(uploadStep(false, end)); break;
+        case Step::Reload: ASSERT_NO_FATAL_FAILURE(uploadStep(true, end)); break;
+        case Step::Restart:
+            ASSERT_NO_FATAL_FAILURE(restartProgram());
+            ASSERT_NO_FATAL_FAILURE(open());
+            ASSERT_TRUE(opened());
+            break;
+        case Step::ClearDataBase:
+            program->ui.boxes.clear();
+            program->ui.answers = {platform::Answer::OK};
+            clearButton()->click();
+            run(500, 50);
+            EXPECT_EQ(nonBlankRows(), 0);
+            program->ui.boxes.clear();
+            break;
+        }
+        EXPECT_EQ(unitMark(), size_t(model.mark)) << "the unit's mark as the model moves it";
+        EXPECT_TRUE(rowsAllowed());
+    }
+
+    void runSequence(unsigned seed, int steps) {
+        rng.seed(seed);
+        model = {};
+        ASSERT_NO_FATAL_FAILURE(start());
+        unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+        addRecords(3 + int(rng() % 6));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(opened());
+        QStringList done;
+        for (int i = 0; i < steps; ++i) {
+            const unsigned pick = rng() % 100;
+            const Step s = pick < 25   ? Step::Add
+                           : pick < 58 ? Step::NewRecords
+                           : pick < 84 ? Step::Reload
+                           : pick < 94 ? Step::Restart
+                                       : Step::ClearDataBase;
+            const unsigned e = rng() % 3;
+            const End end = e == 0 ? End::Completes : e == 1 ? End::ShortSilence : End::LongSilence;
+            static const char* const stepNames[] = {"add", "new", "reload", "restart", "clear"};
+            static const char* const endNames[] = {"", " whole", " cut short", " cut long"};
+            const bool upload = s == Step::NewRecords || s == Step::Reload;
+            done << QString::fromLatin1(stepNames[int(s)]) + QLatin1String(upload ? endNames[int(end) + 1] : "");
+            SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString());
+            ASSERT_NO_FATAL_FAILURE(step(s, end));
+            if (HasFailure()) return;
+        }
+        // The last records, then a reload: exactly the unit's records, every field as a reload
+        // into an empty table stores them.
+        SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString() + ", new whole, reload whole");
+        if (unit->stalled()) {
+            ASSERT_NO_FATAL_FAILURE(resume());
+        }
+        ASSERT_NO_FATAL_FAILURE(uploadStep(false, End::Completes));
+        ASSERT_NO_FATAL_FAILURE(uploadStep(true, End::Completes));
+        ASSERT_TRUE(rowsAllowed(0, model.records, true));
+        const QList<QVariantList> stored = rows();
+        ASSERT_NO_FATAL_FAILURE(step(Step::ClearDataBase, End::Completes));
+        ASSERT_NO_FATAL_FAILURE(uploadStep(true, End::Completes));
+        EXPECT_EQ(rows(), stored);
+    }
+
+    UnitModel model;
+    std::mt19937 rng;
+};
+
+std::pair<unsigned, unsigned> seeds() {
+    const QByteArray range = qgetenv("LOGMODEL_SEEDS");
+    if (range.isEmpty()) return {1, 6};
+    const QList<QByteArray> ends = range.split('-');
+    return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
+}
+
+TEST_P(LogModel, EveryRecordOnceInTheUnitsOrder) {
+    const auto [first, last] = seeds();
+    const int steps = qEnvironmentVariableIsSet("LOGMODEL_STEPS") ? qEnvironmentVariableIntValue("LOGMODEL_STEPS") : 10;
+    for (unsigned seed = first; seed <= last; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_NO_FATAL_FAILURE(runSequence(seed, steps));
+        if (HasFailure()) {
+            ADD_FAILURE() << "failing seed " << seed << " (" << testing_support::logName(kind) << " log)";
+            return;
+        }
+        stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, LogModel, ::testing::Values(Log::Data, Log::Power, Log::Alarm),
+                         [](const auto& i) { return std::string(testing_support::logName(i.param)); });
+
+}  // namespace
