@@ -168,7 +168,7 @@ Outcome alarmRecord(UnitLine& line, const QString& reply) {
     return Outcome::Handled;
 }
 
-Outcome newAlarm(UnitLine& line, const QString& reply) {
+Outcome newAlarm(UnitLine& line, const QString& /*reply*/) {
     line.newAlarm();
     return Outcome::Handled;
 }

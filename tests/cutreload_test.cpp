@@ -149,7 +149,9 @@ TEST_P(CutReload, ThenNewRecordsAreEachStoredOnce) {
 
     if (c.restart) {
         ASSERT_NO_FATAL_FAILURE(restartProgram());
-        if (c.then == Then::Button) ASSERT_NO_FATAL_FAILURE(open());
+        if (c.then == Then::Button) {
+            ASSERT_NO_FATAL_FAILURE(open());
+        }
     }
     if (c.then == Then::Button) {
         find();

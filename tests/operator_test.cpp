@@ -78,8 +78,9 @@ void walk(const SeedRun& run, int defaultSteps) {
         const auto it = op.completed().find(kind);
         const int n = it == op.completed().end() ? 0 : it->second;
         std::cout << " " << kind << " " << n << ";";
-        if (ok && full && !op.cappedOut())
+        if (ok && full && !op.cappedOut()) {
             EXPECT_GT(n, 0) << "seed " << run.seed << " completed no " << kind;
+        }
     }
     std::cout << "\n" << std::flush;
 }
