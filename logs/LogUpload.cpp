@@ -88,7 +88,7 @@ void LogWindow::sendRequest(bool fresh) {
     }
     UnitLine::of(forms).startWork(this, [this, fresh] {
         // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
-        const int waitMs = link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs);
+        const int waitMs = link().replyMs(fresh ? kNewBaseMs : kAllBaseMs);
         if (UnitLine::of(forms).sendForRecord(this, fresh ? profile().fresh : profile().all, profile().record, waitMs) !=
             UnitLine::Sent::Yes)
             return;
@@ -121,7 +121,7 @@ void LogWindow::Command3_Click() {
     UnitLine::of(forms).startWork(this, [this] {
         forgetCutUpload();
         UnitLine::of(forms).send(this, profile().clear);
-        Timer3->restart(link().baud_factor * kAllBaseMs);
+        link().armReplyTimer(Timer3, kAllBaseMs);
     });
 }
 
@@ -208,7 +208,7 @@ void LogWindow::receiveRecord(const QString& reply) {
                 box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(k));
             }
             box.repaint();
-            const int waitMs = link().baud_factor * kAllBaseMs;
+            const int waitMs = link().replyMs(kAllBaseMs);
             UnitLine::of(forms).sendForRecord(this, kNextRecord, profile().record, waitMs);
             ui().setHourglass(false);
             // A unit that stops half-way must not leave the window waiting for good.

@@ -29,7 +29,7 @@ const QLatin1String kNoDataLog(logrecords::kNoDataLog);
 void frmalarm::send(const QByteArray& bytes) { UnitLine::of(forms).send(this, bytes); }
 
 void frmalarm::askAlarm(const QByteArray& bytes) {
-    UnitLine::of(forms).sendForRecord(this, bytes, ReplyKind::AlarmRecord, link().baud_factor * kWatchdogMs);
+    UnitLine::of(forms).sendForRecord(this, bytes, ReplyKind::AlarmRecord, link().replyMs(kWatchdogMs));
 }
 
 bool frmalarm::lineBusy() { return !UnitLine::of(forms).mayUse(this); }
@@ -104,7 +104,7 @@ void frmalarm::upload_Click() {
         Data1->MoveFirst();
         const Recordset* rs = Data1->recordset();
         start_row = rs ? rs->AbsolutePosition() : 0;
-        Timer2->restart(link().baud_factor * kWatchdogMs);
+        link().armReplyTimer(Timer2, kWatchdogMs);
         forms.Load<frmupload>().Label1->setVisible(true);
         upload_new = false;
         askAlarm(preamble.toLatin1() + "D" + kNextRecord);

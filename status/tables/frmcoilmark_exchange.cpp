@@ -96,7 +96,7 @@ void frmcoilmark::send_evap_addon_poll() {
     if (!UnitLine::of(forms).portOpen()) return;
     UnitLine& line = UnitLine::of(forms);
     if (line.send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT,
-                  link().baud_factor * kStartTimeoutMs) == UnitLine::Sent::Yes)
+                  link().replyMs(kStartTimeoutMs)) == UnitLine::Sent::Yes)
         line.addonAsked(kStartTimeoutMs, (seconds() - 1) * 1000);
 }
 
