@@ -44,7 +44,7 @@ enum class ReplyKind {
     NoCarrier,
     Connected,
     Identity,            // "Frostrel": the unit's identity record
-    HangUp,              // a restart ("AT&FE0"): the line in use is dropped, before the box
+    UnitRestarted,       // "AT&FE0", the unit restarted: the line in use is dropped, before the box
     NoComputerComms,     // "nocomp": the box, then the line is dropped
     // Taken by the frame.
     LineLostBoxClosed,   // the box of a restart, or of a call dropped during long work, is answered

@@ -87,7 +87,7 @@ Outcome unitRestarted(UnitLine& line, const QString& reply) {
     // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
     line.endLongWork(LineGone::Restart);
     // The selection window drops the line in use.
-    deliver(line, ReplyKind::HangUp, reply);
+    deliver(line, ReplyKind::UnitRestarted, reply);
     line.forms.ui.MsgBox(QStringLiteral("No Response"), {QStringLiteral("The Frostrel did not respond or was reset."),
                                                          QStringLiteral("The program will hang up on this Frostrel")});
     deliver(line, ReplyKind::LineLostBoxClosed, reply);
@@ -165,7 +165,7 @@ Outcome alarmRecord(UnitLine& line, const QString& reply) {
     return Outcome::Handled;
 }
 
-Outcome newAlarm(UnitLine& line, const QString& reply) {
+Outcome newAlarm(UnitLine& line, const QString& /*reply*/) {
     line.newAlarm();
     return Outcome::Handled;
 }

@@ -89,7 +89,7 @@ void ccForm1::takeReplies() {
     });
     r.take(this, K::Identity, nullptr, [this](const QString& reply) { IdentityCheck(reply); });
     // Only the line in use is dropped: a direct disconnect would close the port under the modem.
-    r.take(this, K::HangUp, nullptr, [this](const QString&) {
+    r.take(this, K::UnitRestarted, nullptr, [this](const QString&) {
         if (modemLineOpen())
             cancel_dial_Click();
         else

@@ -94,10 +94,12 @@ public:
     void Command5_Click();
     void Command8_Click();
     void CompactDatabases();
+
+    // Verification of the kept database against its value descriptors (ccForm1_verify.cpp)
     void verify_Click();
     void verifyNow();  // the walk itself, once the line is free
 
-    // The selected unit's kept database and its info table.
+    // The selected unit's kept database and its info table (ccForm1.cpp).
     platform::DatabasePtr unit_database;
     std::unique_ptr<platform::Recordset> unit_info;
     QVariant infoCell(int row, int column) const;

@@ -12,10 +12,10 @@ constexpr double kMissing = -1000;
 }  // namespace
 
 std::optional<QString> dateText(QStringView reply) {
-    const auto year = reply::whole(reply, 7, 6);
-    if (!year || reply.size() < 17) return std::nullopt;
-    return reply.mid(0, 6).toString() + QString::number(*year) + QLatin1Char(' ') + reply.mid(12, 5).toString() +
-           QStringLiteral(":00");
+    const auto year = reply::whole(reply, kYearAt, kFieldWidth);
+    if (!year || reply.size() < kDateEnd) return std::nullopt;
+    return reply.mid(kDayMonthAt - 1, kDayMonthWidth).toString() + QString::number(*year) + QLatin1Char(' ') +
+           reply.mid(kTimeAt - 1, kTimeWidth).toString() + QStringLiteral(":00");
 }
 
 double storedReading(int channel, double v) {
@@ -29,7 +29,7 @@ double storedReading(int channel, double v) {
 Record dataLog(QStringView reply, bool readCount) {
     Record r;
     if (readCount) {
-        r.count = reply::whole(reply, 18, 6);
+        r.count = reply::whole(reply, kCountAt, kFieldWidth);
         if (!r.count) {
             r.failed = true;
             return r;
@@ -73,7 +73,7 @@ Record dataLog(QStringView reply, bool readCount) {
 Record powerLog(QStringView reply, bool readCount) {
     Record r;
     if (readCount) {
-        r.count = reply::whole(reply, 18, 6);
+        r.count = reply::whole(reply, kCountAt, kFieldWidth);
         if (!r.count) {
             r.failed = true;
             return r;
@@ -86,7 +86,7 @@ Record powerLog(QStringView reply, bool readCount) {
         return r;
     }
     if (const auto period = reply::whole(reply, kPowerPeriodAt, kFieldWidth)) r.columns.emplace_back(2, *period);
-    if (const auto watts = reply::number(reply, kPowerWattsAt, 9, true)) r.columns.emplace_back(3, *watts);
+    if (const auto watts = reply::number(reply, kPowerWattsAt, kPowerWattsWidth, true)) r.columns.emplace_back(3, *watts);
     const auto more = reply::digit(reply, kPowerMoreAt);
     r.last = !more || *more != 0;
     return r;

@@ -98,7 +98,7 @@ void LogWindow::sendRequest(bool fresh) {
     }
     UnitLine::of(forms).startWork(this, [this, fresh] {
         // Not sent (the line went under the confirmation, whose event had its own box): nothing waits.
-        const int waitMs = link().baud_factor * (fresh ? kNewBaseMs : kAllBaseMs);
+        const int waitMs = link().replyMs(fresh ? kNewBaseMs : kAllBaseMs);
         if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all, {{profile().record}, waitMs, waitMs}) !=
             UnitLine::Sent::Yes)
             return;
@@ -129,7 +129,7 @@ void LogWindow::Command3_Click() {
         forgetMark();
         // Long work until its answer or its time-out: an upload pressed meanwhile would go out
         // beside it, and the answer be taken for the upload's.
-        const int waitMs = link().baud_factor * kAllBaseMs;
+        const int waitMs = link().replyMs(kAllBaseMs);
         if (UnitLine::of(forms).send(this, profile().clear, {{profile().reset}, waitMs, waitMs}) != UnitLine::Sent::Yes)
             return;
         holdForWork();
@@ -229,7 +229,7 @@ void LogWindow::receiveRecord(const QString& reply) {
         storeRecord(r, true);
         if (held_ && held_->last) {
             // Kept back and the unit's last: its reload's own records may still follow, or none.
-            const int waitMs = link().baud_factor * kAllBaseMs;
+            const int waitMs = link().replyMs(kAllBaseMs);
             Timer3->setInterval(waitMs);
             Timer3->setEnabled(true);
             return;
@@ -255,7 +255,7 @@ void LogWindow::receiveRecord(const QString& reply) {
                 box.Label1->setText(QStringLiteral("Adding new uncounted data %1 Done").arg(k));
             }
             box.repaint();
-            const int waitMs = link().baud_factor * kAllBaseMs;
+            const int waitMs = link().replyMs(kAllBaseMs);
             UnitLine::of(forms).send(this, kNextRecord, {{profile().record}, waitMs, waitMs});
             ui().setHourglass(false);
             // A unit that stops half-way must not leave the window waiting for good.

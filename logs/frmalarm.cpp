@@ -4,6 +4,7 @@
 #include "link/UnitDatabase.h"
 #include "link/Selection.h"
 #include "logs/frmupload.h"
+#include "common/CommandFrame.h"
 #include "common/FrameFace.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
@@ -53,8 +54,6 @@ const ButtonText kButtons[] = {
     {&frmalarm::Command1, "Command1", "Clear &Data Base", "Clears the Alarm data base for this Frostrel."},
     {&frmalarm::printgraph, "printgraph", "&Print Alarms", "Print all Alarms."},
 };
-
-constexpr int kPreambleLength = 85;
 
 }  // namespace
 
@@ -160,7 +159,7 @@ void frmalarm::Form_Load() {
     Text10[0]->setText(id);
     Text10[1]->setText(selection::unitName(forms));
     if (!openDatabase(id)) return;
-    preamble = QString(kPreambleLength, QLatin1Char('Z'));
+    preamble = QString::fromLatin1(frame::Preamble(frame::kAlarmAddOn));
     for (QPushButton* b : {upload, uploadnew, Command3}) b->setEnabled(UnitLine::of(forms).portOpen());
     for (QPushButton* b : {Command1, printgraph}) b->setEnabled(true);
     // From here on a failing step leaves the grid with what could be opened.

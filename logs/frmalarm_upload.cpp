@@ -36,7 +36,7 @@ const QLatin1String kNoDataLog(logrecords::kNoDataLog);
 void frmalarm::send(const QByteArray& bytes) { UnitLine::of(forms).send(this, bytes); }
 
 void frmalarm::askAlarm(const QByteArray& bytes) {
-    const int ms = link().baud_factor * kWatchdogMs;
+    const int ms = link().replyMs(kWatchdogMs);
     UnitLine::of(forms).send(this, bytes, {{ReplyKind::AlarmRecord}, ms, ms});
 }
 
@@ -117,7 +117,7 @@ void frmalarm::upload_Click() {
         } catch (const DbError&) {
             // The unit is asked all the same; its first alarm finds the table as it can.
         }
-        Timer2->restart(link().baud_factor * kWatchdogMs);
+        link().armReplyTimer(Timer2, kWatchdogMs);
         forms.Load<frmupload>().Label1->setVisible(true);
         upload_new = false;
         askAlarm(preamble.toLatin1() + "D" + kNextRecord);

@@ -82,6 +82,7 @@ void fillChannels(ChannelStore& store) {
         set(i, 8, 1);  // logged every 15 minutes
         fields(i, 13, 16, r.setPoint + margin);
         fields(i, 18, 21, r.setPoint - margin);
+        set(i, 34, 1);  // controlled for cooling (0: heating), freezers too
         set(i, 36, 1);  // control on
         set(i, 38, 1);  // automatic defrosts
         set(i, 40, 2);  // pump down time, min

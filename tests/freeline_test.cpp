@@ -356,7 +356,9 @@ TEST_P(WorkStartsOnAFreeLine, TheReplyOnTheLineIsReadFirst) {
     ASSERT_GE(LineProbe(sel).buffer().size(), want);
     ASSERT_LT(unit->bytesWritten(), replyEndBytes) << "the reply was all out before the press";
     const int taken = int(trace.count(handler));
-    if (!channelsWork()) ASSERT_NO_FATAL_FAILURE(openWorkWindow());
+    if (!channelsWork()) {
+        ASSERT_NO_FATAL_FAILURE(openWorkWindow());
+    }
     press();
     EXPECT_TRUE(program->forms->frameHeld()) << "the press does not hold the frame at once";
     runToDone();
@@ -365,7 +367,9 @@ TEST_P(WorkStartsOnAFreeLine, TheReplyOnTheLineIsReadFirst) {
     EXPECT_TRUE(crossings.isEmpty()) << "the table's request crossed the work: " << crossings.join(", ").toStdString();
     EXPECT_GE(replyEndAt, 0);
     EXPECT_LE(firstRequestAt - replyEndAt, 500) << "the work waited past the reply";
-    if (channelsWork()) EXPECT_EQ(trace.count(handler), taken + 1) << "the table did not get its reply once";
+    if (channelsWork()) {
+        EXPECT_EQ(trace.count(handler), taken + 1) << "the table did not get its reply once";
+    }
     QStringList boxes = program->ui.titles();
     for (const QString& t : ownBoxes()) boxes.removeOne(t);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();
@@ -561,12 +565,16 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     EXPECT_EQ(gone.front(), c.close == Close::DatabaseFails ? LineGone::WindowsClosing : LineGone::PortError);
     EXPECT_FALSE(running());
     EXPECT_FALSE(program->forms->frameHeld());
-    if (unit) EXPECT_EQ(requests, requestsAtClose) << "the unit read a request of the work after the line closed";
+    if (unit) {
+        EXPECT_EQ(requests, requestsAtClose) << "the unit read a request of the work after the line closed";
+    }
     if (c.close != Close::PortErrorOk) {
         EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
         EXPECT_FALSE(sel->MSComm1->PortOpen());
     }
-    if (reset() && c.close != Close::DatabaseFails) ASSERT_NO_FATAL_FAILURE(resetAgain(c.close == Close::PortErrorOk));
+    if (reset() && c.close != Close::DatabaseFails) {
+        ASSERT_NO_FATAL_FAILURE(resetAgain(c.close == Close::PortErrorOk));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, LineClosesUnderWork, ::testing::ValuesIn(closeCases()),

@@ -566,7 +566,9 @@ TEST_P(AlarmConfirm, TheNoticeWaitsForTheBox) {
         run(200, 10);
         pumpUntil([&] { return false; }, 50);
         requestsUnder = unit->alarmLog.requests;
-        if (loads) EXPECT_TRUE(untilConnectRetryIn(10));
+        if (loads) {
+            EXPECT_TRUE(untilConnectRetryIn(10));
+        }
     };
     program->ui.answers = {c.answer};
     QTest::mouseClick(w->*c.button, Qt::LeftButton);

@@ -730,9 +730,12 @@ TEST_P(QuietUnderABox, NothingIsAskedUntilItCloses) {
         EXPECT_TRUE(runUntil([&] { return unit->front.keys.size() > keysAfter; }, 3000)) << "the updates go on";
         EXPECT_TRUE(fp && fp->Timer3->Enabled() && fp->CmdAutoStop->isEnabled());
     }
-    if (asker == Asker::ConnectRequest)
+    if (asker == Asker::ConnectRequest) {
         EXPECT_TRUE(runUntil([&] { return sel->Label1[2]->text() == "Connected To"; }, 10000)) << "it connects";
-    if (p) EXPECT_EQ(program->ui.titles().value(1), QStringLiteral("Current Status Active"));
+    }
+    if (p) {
+        EXPECT_EQ(program->ui.titles().value(1), QStringLiteral("Current Status Active"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Askers, QuietUnderABox,

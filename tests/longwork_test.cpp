@@ -81,7 +81,9 @@ protected:
         late = connectsLate && !transfer() && !modemLine;
         ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("14"), !late));
         if (late) connectLate();
-        if (transfer()) ASSERT_NO_FATAL_FAILURE(pollThePlant());
+        if (transfer()) {
+            ASSERT_NO_FATAL_FAILURE(pollThePlant());
+        }
         switch (work) {
         case Work::DataLog:
         case Work::PowerLog: {
@@ -124,7 +126,9 @@ protected:
             break;
         }
         ASSERT_TRUE(w);
-        if (transfer()) ASSERT_TRUE(program->forms->isLoaded(plant)) << "the plant table stays open beside the channel window";
+        if (transfer()) {
+            ASSERT_TRUE(program->forms->isLoaded(plant)) << "the plant table stays open beside the channel window";
+        }
         program->ui.boxes.clear();
     }
     // The plant pressure table polls every second, its first poll answered.

@@ -447,6 +447,8 @@ TEST(DemoPlant, GivesDriftingReadingsAlarmsAndAWeekOfQuarterHourLogs)
         EXPECT_EQ(unit.channels.field(i, 1), unit.status.reading[size_t(i)] == -1000 ? "0" : "1") << i;
     EXPECT_EQ(unit.channels.field(4, 7), QStringLiteral("Frzr 1"));
     EXPECT_NEAR(unit.channels.field(4, 41).toInt(), unit.status.reading[4], 10);
+    // A 2 C room and a freezer are controlled for cooling: field 34, 0 for heating.
+    for (int i : {0, 4}) EXPECT_EQ(unit.channels.field(i, 34).toStdString(), "1") << i;
     EXPECT_GT(unit.status.reading[6], unit.channels.field(6, 13).toInt());
     for (const unitsim::AlarmEntry& a : unit.alarmLog.records)
         EXPECT_EQ(QString::fromLatin1(a.description), unit.channels.field(a.channel - 1, 7)) << a.channel;

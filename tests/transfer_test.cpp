@@ -341,6 +341,11 @@ TEST_F(ChannelTransfer, DemoUnitUploadsAtTheFirstTryAndDownloadsBack) {
     }
     EXPECT_EQ(rows[4][chanrec::col::channel_description].toString(), "Frzr 1");
     EXPECT_EQ(number(rows[4][chanrec::col::temp_setpoint_1]), -200);
+    // Every room is kept as controlled for cooling, freezers too (0 would be heating).
+    for (int i = 0; i < 100; ++i) {
+        if (number(rows[i][chanrec::col::connected]) != 1) continue;
+        EXPECT_EQ(number(rows[i][chanrec::col::heating_cooling]), 1) << i;
+    }
 
     unit->channels = ChannelStore();
     unit->clearLog();

@@ -336,8 +336,6 @@ private:
     bool entryEvent(QObject* watched, QEvent* e);
     // Makes a control an entry field of the given kind: its events reach entryEvent.
     void markEntry(QWidget* c, FieldKind kind, int index);
-    // A focus event of an entry control as a visit: 1 it took the focus, -1 it left, 0 neither
-    // (the focus coming back from, or going to, a box or popup).
     // The toggles (channels_check.cpp), display boxes (channels_text2.cpp) and spins
     // (channels_spin.cpp): their wiring and events.
     void wireToggles();

@@ -1,9 +1,7 @@
 #include "channels/entry/ParamWrite.h"
 
 #include "common/CommandFrame.h"
-#include "common/LinkState.h"
 #include "link/UnitLine.h"
-#include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/SerialPort.h"
@@ -71,10 +69,6 @@ bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, i
     if (!send(forms, asker, orderCommand(preamble, function, values))) return false;
     expected->setText(orderEcho(function, values));
     return true;
-}
-
-void arm(platform::Timer* t, const LinkState& link, int baseMs) {
-    t->restart(link.baud_factor * baseMs);
 }
 
 bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* expected) {

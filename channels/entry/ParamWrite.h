@@ -8,9 +8,7 @@
 class Forms;
 class QLineEdit;
 class QObject;
-struct LinkState;
 namespace platform {
-class Timer;
 class Recordset;
 }  // namespace platform
 
@@ -52,9 +50,6 @@ QStringList orderValues(const platform::Recordset& rs, int column, int rows);
 // Sends the order write when the port is open and then expects its echo; false when offline.
 bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, int function, const QStringList& values,
                QLineEdit* expected);
-
-// A reply timer started afresh: stopped, baud_factor x base, started.
-void arm(platform::Timer* t, const LinkState& link, int baseMs);
 
 // The unit's reply, whole: copied into `received`, then compared exactly with the expected echo
 // (echoMatches).

@@ -62,7 +62,7 @@ bool SetpointWriter::send_order(int function, const QStringList& values) {
     // awaited for the window's reply time and the time its characters take on the line
     // (about 1.1 ms each at 9600 baud).
     const qint64 chars = sent_to_frostrel->text().size();
-    order_echo_until_ = form_.forms.clock.msecs() + form_.forms.link.baud_factor * (base_ms_ + chars * 11 / 10);
+    order_echo_until_ = form_.forms.clock.msecs() + form_.forms.link.replyMs(base_ms_ + chars * 11 / 10);
     return true;
 }
 
@@ -71,7 +71,7 @@ int SetpointWriter::echo_awaited_chars() const {
     return write_pending || order ? int(sent_to_frostrel->text().size()) : -1;
 }
 
-void SetpointWriter::arm_reply(platform::Timer* t) { paramwrite::arm(t, form_.forms.link, base_ms_); }
+void SetpointWriter::arm_reply(platform::Timer* t) { form_.forms.link.armReplyTimer(t, base_ms_); }
 
 bool SetpointWriter::entry_guard() {
     QString stopped;

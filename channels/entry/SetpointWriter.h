@@ -57,7 +57,7 @@ public:
     // Characters of the echo the reply reader is to wait for, or -1: a value write's while it is
     // pending, an order write's while its echo can still be on its way.
     int echo_awaited_chars() const;
-    // A reply timer started afresh at baud_factor x the window's base.
+    // A reply timer started afresh for the window's base wait at the line's speed.
     void arm_reply(platform::Timer* t);
     // The status guard of the window; false when a status window was stopped (its box shown).
     bool entry_guard();

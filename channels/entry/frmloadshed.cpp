@@ -4,10 +4,10 @@
 #include "link/UnitLine.h"
 
 #include "common/CaptionMode.h"
+#include "common/CommandFrame.h"
 #include "common/PollingGuard.h"
 #include "common/SetpointColumns.h"
 #include "link/UnitDatabase.h"
-#include "link/Selection.h"
 #include "link/Selection.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
@@ -268,7 +268,7 @@ void frmloadshed::Form_Load() {
     }
     // Writes go out with the window's preamble; a write still pending shows green.
     window_loading = true;
-    Preamble = QByteArray(105, 'Z');
+    Preamble = frame::Preamble(frame::kLoadShed);
     normal_colour = platform::kWindowBackground;
     pending_colour = UnitLine::of(forms).portOpen() ? kGreen : normal_colour;
     try {

@@ -11,9 +11,6 @@
 #include <QVariant>
 
 class Forms;
-namespace platform {
-class Timer;
-}
 
 namespace transfer {
 
@@ -29,7 +26,6 @@ inline constexpr int kMismatchResends = 3, kMismatchRetryMs = 200;
 inline constexpr int kDownloadTimeouts = 5;
 inline constexpr int kLastIndex = chanrec::kChannelCount - 1;
 
-void arm(channels& w, platform::Timer* t, int baseMs);
 // The frame too: a toolbar button or a menu item would close the window half-way through.
 void lockWindows(channels& w);
 // The selection window comes back only when no function window is open: behind an open

@@ -88,7 +88,7 @@ void channels::downloadchan_Click() {
             databaseFailed(*this);
             return;
         }
-        arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+        link().armReplyTimer(Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
     });
 }
 
@@ -109,7 +109,7 @@ void channels::downloadall_Click() {
         // another transfer send set points.
         download_all_active = true;
         if (!sendDownloadOrFail(*this)) return;
-        arm(*this, Timer5, kDownloadAllStartMs);
+        link().armReplyTimer(Timer5, kDownloadAllStartMs);
         Timer6->setEnabled(false);
     });
 }
@@ -139,11 +139,11 @@ void channels::down_check(const QString& reply) {
     }
     ++download_mismatch_count;
     if (download_mismatch_count > kMismatchResends) {
-        arm(*this, Timer5, kMismatchRetryMs);
+        link().armReplyTimer(Timer5, kMismatchRetryMs);
         return;
     }
     if (!sendDownloadOrFail(*this)) return;
-    arm(*this, Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+    link().armReplyTimer(Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
 }
 
 void channels::done_down() {
@@ -174,5 +174,5 @@ void channels::done_down() {
     }
     if (!sendDownloadOrFail(*this)) return;
     showProgress(*this, download_index, download_index + 1);
-    arm(*this, Timer5, kDownloadNextMs);
+    link().armReplyTimer(Timer5, kDownloadNextMs);
 }

@@ -50,10 +50,6 @@ const ProgressTexts kProgressTexts[] = {
 
 namespace transfer {
 
-void arm(channels& w, platform::Timer* t, int baseMs) {
-    t->restart(w.link().baud_factor * baseMs);
-}
-
 void lockWindows(channels& w) {
     selection::setEnabled(w.forms, false);
     w.setFormEnabled(false);

@@ -27,7 +27,7 @@ void channels::Timer5_Timer() {
     if (download_all_active && transfer_state == Transfer::DownloadAll) {
         ++download_timeout_count;
         if (download_timeout_count <= kDownloadTimeouts) {
-            arm(*this, Timer5, kDownloadResendMs);
+            link().armReplyTimer(Timer5, kDownloadResendMs);
             try {
                 if (!sendDownloadRecord(*this)) transferFailed(*this);
             } catch (const DbError&) {

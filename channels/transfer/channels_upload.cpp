@@ -145,7 +145,7 @@ void channels::uploadchan_Click() {
             return;
         }
         setTransferButtons(*this, false);
-        arm(*this, Timer5, index == 0 ? kAskFirstChannelMs : kAskChannelMs);
+        link().armReplyTimer(Timer5, index == 0 ? kAskFirstChannelMs : kAskChannelMs);
     });
 }
 
@@ -163,8 +163,8 @@ void channels::uploadall_Click() {
         }
         setTransferButtons(*this, false);
         showProgress(*this, 0, 0);
-        arm(*this, Timer5, kUploadAllStartMs);
-        arm(*this, Timer6, kUploadAllSilenceStartMs);
+        link().armReplyTimer(Timer5, kUploadAllStartMs);
+        link().armReplyTimer(Timer6, kUploadAllSilenceStartMs);
     });
 }
 
@@ -178,8 +178,8 @@ void channels::Timer6_Timer() {
         transferFailed(*this);
         return;
     }
-    arm(*this, Timer6, kNextRecordSilenceMs);
-    arm(*this, Timer5, kReRequestMs);
+    link().armReplyTimer(Timer6, kNextRecordSilenceMs);
+    link().armReplyTimer(Timer5, kReRequestMs);
 }
 
 void channels::check_setpoint_value(QVariant& value, int& column, int& error_flag) {
@@ -313,8 +313,8 @@ void channels::sin_chan_up_load(const QString& reply) {
             return;
         }
         if (transfer_state == Transfer::UploadAll && index < kLastIndex) {
-            arm(*this, Timer5, kNextRecordMs);
-            arm(*this, Timer6, kNextRecordSilenceMs);
+            link().armReplyTimer(Timer5, kNextRecordMs);
+            link().armReplyTimer(Timer6, kNextRecordSilenceMs);
             upload_resend_count = 0;
             restorePosition(*this, saved_position);
             if (!send(*this, channelNext(*this))) {

@@ -137,7 +137,7 @@ void PollCycle::nowstatus_Click() {
 void PollCycle::pollNow() {
     send_status_poll();
     c_.now->setEnabled(false);
-    timeout->restart(w_.link().baud_factor * profile_.replyTimeoutMs);
+    w_.link().armReplyTimer(timeout, profile_.replyTimeoutMs);
     single_poll_pending = true;
 }
 
@@ -236,7 +236,7 @@ void PollCycle::markReply() {
 }
 
 int PollCycle::answerMs() const {
-    return std::max(w_.link().baud_factor * profile_.replyTimeoutMs, replyLineMs() + kArrivingStepMs);
+    return std::max(w_.link().replyMs(profile_.replyTimeoutMs), replyLineMs() + kArrivingStepMs);
 }
 
 int PollCycle::replyLineMs() const {

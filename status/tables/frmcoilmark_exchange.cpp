@@ -101,7 +101,7 @@ void frmcoilmark::send_evap_addon_poll() {
     UnitLine& line = UnitLine::of(forms);
     // The start and its data are one exchange: the data names no channel, so nothing else is asked
     // until it has come or its wait is over.
-    UnitLine::Expect e{{ReplyKind::EvaporatorStatus}, link().baud_factor * kStartTimeoutMs, kStartTimeoutMs};
+    UnitLine::Expect e{{ReplyKind::EvaporatorStatus}, link().replyMs(kStartTimeoutMs), kStartTimeoutMs};
     e.firstPart = ReplyKind::EvaporatorStart;
     e.partMs = (seconds() - 1) * 1000;
     line.send(this, Preamble + 'J' + request_channel_text.toLatin1() + frame::EOT, e);

@@ -169,7 +169,7 @@ void frmstatusp::Form_Load() {
         info->MoveFirst();
     } catch (const std::exception&) {
     }
-    Preamble = QByteArray(85, 'Z');
+    Preamble = frame::Preamble(frame::kAlarmAddOn);
     for (auto [i, b] : CompSelect) setButtonColour(b, i == 0 ? green : button_face);
     selected_addon = 0;
     for (int i = 0; i <= 35; ++i) Text3[i]->setBackColor(light_yellow);
