@@ -309,6 +309,8 @@ bool LogWindow::rowHolds(int row, const logrecords::Record& r) const {
 }
 
 void LogWindow::storeRecord(const logrecords::Record& r, bool whole) {
+    // No upload placing records (its last record came, or its first never did): nowhere to go.
+    if (!rows_) throw platform::DbError(platform::DbError::NoCurrentRecord, QStringLiteral("No current record."));
     const auto holds = [this](const logrecords::Record& rec) {
         return [this, &rec](int row) { return rowHolds(row, rec); };
     };

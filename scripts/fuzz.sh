@@ -26,6 +26,8 @@ printf '\x00\x04\x04Frostrel power status\xffpresss almlog      \xff            
 # echo holding "almlog" behind "alm-new", in pieces, while the download waits for it.
 printf '\x01\x00\x01   215101   100   200   300   400almlog0   100   200   300   400schan\xffuploadalm-' > "$corpus/record"
 printf '\x01\x00\x02alm-new0,1,0,0,0,\xff0,0,almlog,0,0,0,0,0,downcheckdonedown' > "$corpus/echo"
+# A power record that says more follow, where no upload places records any more.
+printf '\x08\x00 05/01/  202608:00   672   900    235961power' > "$corpus/power-unplaced"
 # On the open line: "alm-new" on its own, with the alarm log open, and under the data log's
 # confirmation of a reload (the empty chunk presses it) with a restart behind it.
 printf '\x00\x00\x80alm-new' > "$corpus/notice"
