@@ -115,7 +115,11 @@ QList<QAction*> RandomOperator::closingControls() const {
 // The frame is held exactly while long work runs, its closing controls disabled.
 bool RandomOperator::frameFollowsWork() {
     Forms& f = forms();
-    const bool work = workRunning();
+    // A data or power log's clear is long work too, until its answer or its time-out.
+    bool clearing = false;
+    for (Form* w : f.loaded())
+        if (auto* l = qobject_cast<LogWindow*>(w); l && l->log_reset_running) clearing = true;
+    const bool work = workRunning() || clearing;
     const bool held = f.frameHeld();
     if (work && !held) return fail("long work runs (" + worksRunning() + ") and the frame is not held");
     // A press of long work while another reply is on the line holds the frame until it starts.
