@@ -299,6 +299,12 @@ void SimUnit::sendGathered(const QByteArray& before)
     send(before + std::exchange(m_gathered, {}));
 }
 
+QByteArray SimUnit::takeGathered()
+{
+    m_gathering = false;
+    return std::exchange(m_gathered, {});
+}
+
 void SimUnit::send(const QByteArray& data, qint64 delayMs)
 {
     if (data.isEmpty())

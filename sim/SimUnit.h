@@ -86,6 +86,9 @@ public:
     void gather() { m_gathering = true; }
     const QByteArray& gathered() const { return m_gathered; }
     void sendGathered(const QByteArray& before = {});
+    // Ends gathering and hands over what was kept back, unsent: a test that decides how and when
+    // the unit's reply goes out.
+    QByteArray takeGathered();
 
     // Line pacing at `baud` (10 bits a character; 0 = off): every send goes out in pieces as a
     // line hands it over, each when its last byte would have arrived, on the scheduler's clock.

@@ -5,6 +5,7 @@
 #include "link/ccForm1.h"
 #include "platform/SerialPort.h"
 
+#include <optional>
 #include <utility>
 
 struct LineProbe {
@@ -33,4 +34,15 @@ struct LineProbe {
     }
     void closeExchange() const { line.closeExchange(); }
     bool exchangeOpen() const { return line.exchangeHolds(); }
+    // The exchange last opened, as its window stated it: who asked, its deadline and its late
+    // window (virtual ms); none once it has closed.
+    struct Stated {
+        const QObject* asker = nullptr;
+        qint64 deadline = -1;
+        int lateMs = 0;
+    };
+    std::optional<Stated> stated() const {
+        if (!line.ex_.open) return std::nullopt;
+        return Stated{line.ex_.asker.data(), line.ex_.deadline, line.ex_.lateMs};
+    }
 };

@@ -74,7 +74,7 @@ struct LinkedUnit {
             modem = m.get();
             unit = std::move(m);
         } else {
-            unit = std::make_unique<unitsim::R48Unit>(now);
+            unit = makeUnit ? makeUnit(now) : std::make_unique<unitsim::R48Unit>(now);
         }
         QString error;
         ASSERT_TRUE(unit->open(&error)) << error.toStdString();
@@ -419,6 +419,8 @@ struct LinkedUnit {
 
     // Runs after the folder is made and before the program starts (registry, databases).
     std::function<void(ProgramFolder&)> beforeLoad;
+    // Makes the unit on the direct line (a unit of the test's own, derived from R48Unit).
+    std::function<std::unique_ptr<unitsim::R48Unit>(std::function<qint64()> now)> makeUnit;
 
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<Program> program;

@@ -1,0 +1,589 @@
+// The line as a model: seeded sequences of what an operator does in every window that asks the
+// unit (the status tables and graphic polling, the plant table's add-on, front panel keys, the
+// data, power and alarm logs' uploads and clears, the new-alarm notice's request), through menus
+// and buttons, over the pty. The unit decides each reply's fate as it reads the request: at once,
+// split anywhere, late inside or after the late window, cut, garbled or never; it sends its
+// notice at any moment between replies, and places the keywords of every other kind at any
+// offset of its free texts (front panel lines, alarm descriptions).
+// The oracle, judged on the unit's side: no request reaches the unit while an earlier exchange
+// is open (its reply not yet whole on the line, its late window not passed). On the program's
+// side: each exchange whose reply did not come whole by its deadline gets its window's one
+// time-out box and none more; the front panel shows the screen the unit sent; no window waits
+// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records.
+// LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
+#include "frontpanel/frmfront.h"
+#include "link/ReplyTable.h"
+#include "logs/frmalarm.h"
+#include "logs/frmhistory.h"
+#include "logs/frmpower.h"
+#include "platform/Database.h"
+#include "tests/support/LinkedUnit.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <sstream>
+
+using testing_support::click;
+using testing_support::LinkedUnit;
+
+namespace {
+
+enum class Fate { Whole, Split, LateIn, LateAfter, Cut, Garbled, Never };
+const char* const kFateNames[] = {"whole", "split", "late", "after its window", "cut", "garbled", "never"};
+
+// One request as the unit read it, and what became of its reply.
+struct Asked {
+    QByteArray request;
+    qint64 at = 0;
+    bool exchange = false;  // its window opened an exchange for it (stated below)
+    qint64 deadline = -1, lateUntil = -1;
+    QPointer<QObject> asker;
+    QByteArray reply;
+    Fate fate = Fate::Whole;
+    qint64 doneAt = -1;   // the reply's last byte went out (whole or garbled), virtual ms
+    bool boxing = false;  // its window shows a time-out box of its own
+    qint64 goneAt = -1;   // its window closed
+};
+
+// The simulated unit, its replies handed to the model before they go out.
+class ModelUnit : public unitsim::R48Unit {
+public:
+    using R48Unit::R48Unit;
+    std::function<void(const unitsim::Frame&, const QByteArray&)> onRequest;
+
+protected:
+    void onFrame(const unitsim::Frame& f) override {
+        if (!onRequest) {
+            R48Unit::onFrame(f);
+            return;
+        }
+        gather();
+        R48Unit::onFrame(f);
+        onRequest(f, takeGathered());
+    }
+};
+
+// The windows the operator opens: menu item on and off, and the class.
+struct Win {
+    const char* name;
+    QAction* MDIForm1::* on;
+    QAction* MDIForm1::* off;
+    const char* cls;
+};
+const Win kWindows[] = {
+    {"temperature table", &MDIForm1::mnustatuson, &MDIForm1::mnustatusoff, "frmstatus"},
+    {"plant table", &MDIForm1::mnustatuspon, &MDIForm1::mnustatuspoff, "frmstatusp"},
+    {"room graphic", &MDIForm1::mnustatusgon, &MDIForm1::mnustatusgoff, "frmstatusg"},
+    {"multi-probe", &MDIForm1::mnumultiprobeson, &MDIForm1::mnumultiprobesoff, "frmmultiprobes"},
+    {"front panel", &MDIForm1::mnufronton, &MDIForm1::mnufrontoff, "frmfront"},
+    {"data log", &MDIForm1::mnuhistoryon, &MDIForm1::mnuhistoryoff, "frmhistory"},
+    {"power log", &MDIForm1::mnupoweron, &MDIForm1::mnupoweroff, "frmpower"},
+    {"alarm log", &MDIForm1::mnualarmon, &MDIForm1::mnualarmoff, "frmalarm"},
+};
+
+// The words that end or start a reply of each kind, but the unit's notices and the modem's
+// results (which act wherever they stand once no reply is awaited).
+std::vector<QByteArray> replyWords() {
+    std::vector<QByteArray> out;
+    for (const auto& k : replies::kKeywords) {
+        const QByteArray w(k.word);
+        bool event = false;
+        for (const char* n : replies::kUnitNotices) event |= w == n;
+        for (const char* n : replies::kModemResults) event |= w == n;
+        if (!event) out.push_back(w);
+    }
+    return out;
+}
+
+// The boxes that end a window's work when its exchange failed: its time-out, a record unread.
+const QStringList kTimeOutTitles = {QStringLiteral("Communications Fail"), QStringLiteral("Data Logged Upload Fail")};
+
+class LineModel : public ::testing::Test, protected LinkedUnit {
+protected:
+    std::mt19937 rng;
+    int pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(int percent) { return pick(100) < percent; }
+    qint64 now() const { return program->clock.msecs(); }
+    ModelUnit* mu() const { return static_cast<ModelUnit*>(unit.get()); }
+
+    std::vector<Asked> asked;
+    std::vector<std::string> failures;
+    std::deque<std::string> lastSteps;
+    bool quiet = false;  // every reply whole and at once (the closing stretch)
+    int fateWeights[7] = {50, 12, 8, 6, 8, 6, 10};
+    qint64 lastDeadlineSeen = -1;
+    int boxesForgiven = 0;
+    size_t boxesSeen = 0;
+    std::map<const QObject*, qint64> busySince;
+    qint64 longestBound = 0;
+    QByteArray lastScreen;  // the last screen the unit sent whole in time (empty: none, or unknown)
+    int logMinute = 0, alarmNumber = 0;
+    std::vector<QByteArray> words = replyWords();
+    const bool trace = qEnvironmentVariableIsSet("LINEMODEL_TRACE");
+
+    // ---------------------------------------------------------------- the unit's output, in order
+    struct Out {
+        qint64 at;
+        QByteArray bytes;
+        int askedIndex;  // >= 0: the last piece of that request's reply
+        int owner = -1;  // the request whose reply it is a piece of
+    };
+    std::deque<Out> out;
+    qint64 outTail = 0;
+    std::unique_ptr<QObject> outTimers;
+
+    void queueOut(qint64 at, const QByteArray& bytes, int index, int owner = -1) {
+        at = std::max({at, outTail, now()});
+        outTail = at;
+        out.push_back({at, bytes, index, index >= 0 ? index : owner});
+        if (out.size() == 1) armOut();
+    }
+    void armOut() {
+        if (out.empty()) return;
+        const qint64 delay = out.front().at - now();
+        if (delay <= 0) {
+            flushOut();
+            return;
+        }
+        auto* t = new platform::Timer(program->clock, outTimers.get(), int(delay), false);
+        t->onTimer = [this, t] {
+            t->setEnabled(false);
+            ++lineEvents;
+            t->deleteLater();
+            flushOut();
+        };
+        t->setEnabled(true);
+    }
+    void flushOut() {
+        while (!out.empty() && out.front().at <= now()) {
+            const Out o = out.front();
+            out.pop_front();
+            mu()->send(o.bytes);
+            if (trace) std::cout << now() << " sent \"" << unitsim::printable(o.bytes.left(80)).toStdString() << "\"\n";
+            if (o.askedIndex >= 0) asked[size_t(o.askedIndex)].doneAt = now();
+        }
+        armOut();
+    }
+
+    // ---------------------------------------------------------------- the unit reads a request
+    void onRequest(const unitsim::Frame& f, const QByteArray& reply) {
+        Asked a;
+        a.request = f.body;
+        a.at = now();
+        a.reply = reply;
+        if (const auto s = LineProbe(*program->forms).stated(); s && s->deadline != lastDeadlineSeen && s->deadline >= now()) {
+            lastDeadlineSeen = s->deadline;
+            a.exchange = true;
+            a.deadline = s->deadline;
+            a.lateUntil = s->deadline + s->lateMs;
+            a.asker = const_cast<QObject*>(s->asker);
+            const auto* w = qobject_cast<const Form*>(a.asker.data());
+            a.boxing = w && boxes(w);
+            if (a.asker) {
+                const size_t index = asked.size();
+                QObject::connect(a.asker, &QObject::destroyed, outTimers.get(), [this, index] {
+                    if (index < asked.size()) asked[index].goneAt = now();
+                });
+            }
+            longestBound = std::max(longestBound, a.lateUntil - a.at);
+        }
+        // What the unit does not answer (a log's abandon "V") crosses no reply: not judged.
+        if (!reply.isEmpty()) judgeRequest(a, f);
+        const int index = int(asked.size());
+        // A reply held past its late window goes before the next one, unless this request asks
+        // for the same kind again: the unit answers the newer request only (a reply of the same
+        // kind cannot tell whose it is).
+        if (!reply.isEmpty())
+            for (auto it = out.begin(); it != out.end();) {
+                if (it->owner >= 0 && asked[size_t(it->owner)].fate == Fate::LateAfter &&
+                    closingWord(asked[size_t(it->owner)].reply) == closingWord(reply)) {
+                    asked[size_t(it->owner)].fate = Fate::Never;
+                    it = out.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
+        asked.push_back(a);
+        if (trace)
+            std::cout << a.at << " read " << f.preamble << " \"" << unitsim::printable(f.body).toStdString() << "\""
+                      << (a.exchange ? " exchange to " + std::to_string(a.deadline) + "/" + std::to_string(a.lateUntil) + " of " +
+                                           (a.asker ? a.asker->metaObject()->className() : "?")
+                                     : std::string())
+                      << " reply " << reply.size() << " " << kFateNames[int(a.fate)] << "\n";
+        if (reply.isEmpty()) return;
+        const qsizetype n = reply.size();
+        const qint64 t0 = now();
+        const int cutAt = n > 1 ? 1 + pick(int(n - 1)) : 0;
+        switch (a.fate) {
+        case Fate::Whole: queueOut(t0, reply, index); break;
+        case Fate::Split:
+            queueOut(t0, reply.left(cutAt), -1, index);
+            queueOut(t0 + pick(int(std::max<qint64>(1, (a.deadline - t0) / 2))), reply.mid(cutAt), index);
+            break;
+        case Fate::LateIn: {
+            const qint64 room = a.lateUntil - a.deadline;
+            if (room < 400) {
+                queueOut(t0, reply, index);
+                break;
+            }
+            // Some of it may come before the deadline; its end comes inside the late window.
+            if (chance(50)) queueOut(t0, reply.left(cutAt), -1, index);
+            queueOut(a.deadline + 100 + pick(int(room - 300)), chance(50) ? reply : reply.mid(cutAt), index);
+            break;
+        }
+        case Fate::LateAfter: queueOut(a.lateUntil + 100 + pick(3000), reply, index); break;
+        case Fate::Cut: queueOut(t0, reply.left(cutAt), -1, index); break;
+        case Fate::Garbled: {
+            // A field's character changed; the closing word stays.
+            QByteArray g = reply;
+            const int span = int(n) - replies::kLongestKeyword - 1;
+            if (span <= 0) {
+                queueOut(t0, reply.left(cutAt), -1, index);
+                asked.back().fate = Fate::Cut;
+                break;
+            }
+            const int at = pick(span);
+            g[at] = g[at] == '#' ? '~' : '#';
+            queueOut(t0, g, index);
+            break;
+        }
+        case Fate::Never: break;
+        }
+        if (FrontPanelKey(f)) lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
+    }
+    // The reply's kind, by the keyword it ends with.
+    static QByteArray closingWord(const QByteArray& reply) {
+        for (const auto& k : replies::kKeywords)
+            if (reply.endsWith(k.word)) return k.word;
+        return reply.right(replies::kLongestKeyword);
+    }
+    static bool FrontPanelKey(const unitsim::Frame& f) { return unitsim::FrontPanel::decode(f).has_value(); }
+
+    Fate chooseFate() {
+        int total = 0;
+        for (int w : fateWeights) total += w;
+        int roll = pick(total);
+        for (int i = 0; i < 7; ++i) {
+            roll -= fateWeights[i];
+            if (roll < 0) return Fate(i);
+        }
+        return Fate::Whole;
+    }
+
+    // No request reaches the unit while an earlier exchange holds the line: its reply not yet
+    // whole on the line and its late window not passed. Judged on the unit's side.
+    void judgeRequest(const Asked& a, const unitsim::Frame& f) {
+        for (const Asked& b : asked) {
+            if (b.reply.isEmpty()) continue;
+            const bool answered = b.doneAt >= 0 && b.doneAt <= a.at && b.fate != Fate::LateAfter;
+            const bool passed = b.exchange ? a.at >= b.lateUntil : b.doneAt >= 0;
+            if (answered || passed) continue;
+            std::ostringstream s;
+            s << "the unit read \"" << unitsim::printable(f.body).toStdString() << "\" (preamble " << f.preamble
+              << ") at " << a.at << " ms while the exchange of \"" << unitsim::printable(b.request).toStdString()
+              << "\" (asked at " << b.at << ", deadline " << b.deadline << ", late window to " << b.lateUntil
+              << ", its reply " << kFateNames[int(b.fate)] << ") held the line";
+            failures.push_back(s.str());
+            return;
+        }
+    }
+
+    // ---------------------------------------------------------------- the program's side
+    void checkProgram() {
+        const qint64 t = now();
+        // Each exchange past its deadline with no whole reply by then owes its window's one box,
+        // unless the window closed before it.
+        int settled = 0, due = 0;
+        for (Asked& a : asked) {
+            if (const auto* w = qobject_cast<const Form*>(a.asker.data()); w && a.goneAt < 0 && !program->forms->isLoaded(w))
+                a.goneAt = t;
+
+            // A garbled reply may be taken (its field read as it came) or fail its window's work.
+            const bool garbled = a.fate == Fate::Garbled && a.doneAt >= 0 && a.doneAt <= a.deadline;
+            const qint64 failsAt = garbled ? a.doneAt : a.deadline;
+            if (!a.exchange || !a.boxing || t < failsAt) continue;
+            const bool inTime = a.doneAt >= 0 && a.doneAt <= a.deadline && !garbled;
+            if (inTime || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
+            ++due;
+            settled += !garbled && t >= a.deadline + 300;
+        }
+        int seen = 0;
+        for (const auto& b : program->ui.boxes) seen += kTimeOutTitles.contains(b.title);
+        if (seen - boxesForgiven < settled || seen - boxesForgiven > due) {
+            std::ostringstream s;
+            s << "time-out boxes: " << seen - boxesForgiven << ", exchanges with no whole reply by their deadline: " << settled
+              << " to " << due << " at " << t << " ms";
+            failures.push_back(s.str());
+            boxesForgiven = seen - settled;  // reported once
+        }
+        // A press waits for the line seen and bounded.
+        for (const Form* w : program->forms->loaded()) {
+            if (w->cursor().shape() != Qt::BusyCursor) {
+                busySince.erase(w);
+                continue;
+            }
+            const qint64 since = busySince.emplace(w, t).first->second;
+            if (t - since > longestBound + 1000)
+                failures.push_back(std::string(w->metaObject()->className()) + " waits with the busy cursor since " +
+                                   std::to_string(since) + " ms, past the longest exchange's bound");
+        }
+    }
+    // Windows whose exchanges' time-out shows a box of its own.
+    static bool boxes(const Form* w) { return w->inherits("frmfront") || w->inherits("LogWindow") || w->inherits("frmalarm"); }
+
+    // The front panel shows the screen the unit sent last, once nothing more is on its way.
+    void checkScreen() {
+        auto* fp = program->forms->find<frmfront>();
+        if (!fp || fp->key_pending || lastScreen.isEmpty()) return;
+        for (const Asked& a : asked)
+            if (a.doneAt < 0 && a.fate != Fate::Never && a.fate != Fate::Cut && !a.reply.isEmpty()) return;
+        const QString shown = fp->TxtLcd[0]->text() + fp->TxtLcd[1]->text() + fp->TxtLcd[2]->text() + fp->TxtLcd[3]->text();
+        const QString sent = QString::fromLatin1(lastScreen.left(80));
+        if (shown.trimmed().simplified() != sent.trimmed().simplified())
+            failures.push_back("the front panel shows \"" + shown.toStdString() + "\", the unit sent \"" + sent.toStdString() + "\"");
+        lastScreen.clear();
+    }
+
+    // ---------------------------------------------------------------- the operator and the unit
+    void note(const std::string& s) {
+        if (trace) std::cout << now() << " -- " << s << "\n";
+        lastSteps.push_back(std::to_string(now()) + " " + s);
+        if (lastSteps.size() > 12) lastSteps.pop_front();
+    }
+    Form* window(const char* cls) const {
+        for (Form* w : program->forms->loaded())
+            if (w->inherits(cls)) return w;
+        return nullptr;
+    }
+    QAbstractButton* button(const char* cls, const char* name) const {
+        Form* w = window(cls);
+        auto* b = w ? w->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
+        return b && b->isVisible() && b->isEnabled() ? b : nullptr;
+    }
+    bool press(const char* cls, const char* name, bool confirm = false) {
+        QAbstractButton* b = button(cls, name);
+        if (!b) return false;
+        note(std::string(cls) + "." + name);
+        if (confirm) program->ui.answers = {platform::Answer::OK};
+        click(b);
+        program->ui.answers.clear();
+        return true;
+    }
+
+    // A free text of the unit: `width` characters holding a reply's word (cut at the end, if it
+    // is longer than the room) at any offset, or plain.
+    QByteArray freeText(int width, const QByteArray& plain) {
+        if (chance(30)) return plain.leftJustified(width, ' ', true);
+        const QByteArray& w = words[size_t(pick(int(words.size())))];
+        QByteArray t = plain.leftJustified(width, ' ', true);
+        const int at = pick(width);
+        t.replace(at, std::min<int>(int(w.size()), width - at), w.left(width - at));
+        return t.left(width);
+    }
+
+    void unitTexts() {
+        auto& lines = mu()->front.lines;
+        for (int i = 0; i < 3; ++i) lines[size_t(i)] = QString::fromLatin1(freeText(20, "LINE " + QByteArray::number(i)));
+        note("the unit's texts changed");
+    }
+    void unitLogs() {
+        for (int k = 0, n = 1 + pick(3); k < n; ++k) {
+            unitsim::LogEntry e;
+            ++logMinute;
+            e.dayMonth = QByteArray::number(1 + logMinute / 1440 % 28).rightJustified(2, '0') + "/01/";
+            e.time = QByteArray::number(logMinute / 60 % 24).rightJustified(2, '0') + ":" +
+                     QByteArray::number(logMinute % 60).rightJustified(2, '0');
+            e.values = {{1, QByteArray::number(100 + logMinute % 50)}};
+            e.watts = QByteArray::number(1000 + logMinute);
+            mu()->dataLog.records.push_back(e);
+            mu()->powerLog.records.push_back(e);
+            unitsim::AlarmEntry a;
+            ++alarmNumber;
+            a.channel = 1 + alarmNumber % 40;
+            a.description = freeText(6, "Rm" + QByteArray::number(alarmNumber));
+            a.day = 1 + alarmNumber % 28;
+            a.hour = alarmNumber / 60 % 24;
+            a.minute = alarmNumber % 60;
+            a.value = -100 - alarmNumber;
+            mu()->alarmLog.records.push_back(a);
+        }
+        note("the unit logged more");
+    }
+    void notice() {
+        note("alm-new");
+        queueOut(now() + pick(500), "alm-new", -1);
+    }
+
+    void act() {
+        const int roll = pick(100);
+        if (roll < 14) {
+            const Win& w = kWindows[pick(int(std::size(kWindows)))];
+            note(std::string("open ") + w.name);
+            (frame->*(w.on))->trigger();
+            return;
+        }
+        if (roll < 18) {
+            const Win& w = kWindows[pick(int(std::size(kWindows)))];
+            if (!window(w.cls)) return;
+            note(std::string("close ") + w.name);
+            (frame->*(w.off))->trigger();
+            return;
+        }
+        if (roll < 30) {
+            static const char* const polled[] = {"frmstatus", "frmstatusp", "frmstatusg", "frmmultiprobes"};
+            static const char* const buttons[] = {"nowstatus", "nowstatus", "startstatus", "stopstatus"};
+            press(polled[pick(4)], buttons[pick(4)]);
+            return;
+        }
+        if (roll < 46) {
+            auto* fp = program->forms->find<frmfront>();
+            if (!fp) return;
+            QAbstractButton* b = chance(20) ? fp->Command1 : chance(50) ? fp->LeftKey[pick(10)] : fp->RightKey[pick(10)];
+            if (!b->isVisible() || !b->isEnabled()) return;
+            note("front panel key " + b->text().toStdString());
+            click(b);
+            return;
+        }
+        if (roll < 62) {
+            static const char* const logs[] = {"frmhistory", "frmpower", "frmalarm"};
+            const char* l = logs[pick(3)];
+            const int b = pick(10);
+            if (b < 6) press(l, "uploadnew");
+            else if (b < 9) press(l, "upload", true);
+            else press(l, "Command3", true);
+            return;
+        }
+        if (roll < 68) return notice();
+        if (roll < 76) return unitTexts();
+        if (roll < 84) return unitLogs();
+        note("time passes");
+        run(200 + pick(5000), 50);
+    }
+
+    void stepAndCheck() {
+        run(50 + pick(1500), 50);
+        checkProgram();
+        checkScreen();
+    }
+
+    // ---------------------------------------------------------------- a sequence
+    void runSequence(unsigned seed, int steps) {
+        rng.seed(seed);
+        makeUnit = [](std::function<qint64()> now) { return std::make_unique<ModelUnit>(now); };
+        ASSERT_NO_FATAL_FAILURE(start());
+        outTimers = std::make_unique<QObject>();
+        mu()->dataLog.delayMs = mu()->powerLog.delayMs = mu()->alarmLog.delayMs = 0;
+        // The line's pieces follow the sequence's seed: a seed replays its sequence.
+        if (testing_support::splitting()) {
+            unitsim::SimUnit::Split split;
+            split.seed = seed;
+            mu()->setSplit(split);
+        }
+        unitLogs();
+        mu()->onRequest = [this](const unitsim::Frame& f, const QByteArray& r) { onRequest(f, r); };
+        if (trace)
+            program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) {
+                std::cout << now() << " box \"" << b.title.toStdString() << "\"\n";
+            };
+        for (int i = 0; i < steps && failures.empty(); ++i) {
+            act();
+            stepAndCheck();
+        }
+        // The closing stretch: every reply whole and at once, until nothing holds the line; then
+        // the screen and a reload of each open log.
+        quiet = true;
+        note("quiet");
+        runUntil([&] { return out.empty() && !LineProbe(*program->forms).exchangeOpen() && !program->forms->frameHeld(); }, 60000, 50);
+        run(3000, 50);
+        checkProgram();
+        checkScreen();
+        if (failures.empty()) reloadLogs();
+    }
+
+    // A reload of each open log at the end stores exactly the unit's records.
+    void reloadLogs() {
+        struct L {
+            const char* cls;
+            const char* table;
+            size_t records;
+        };
+        const L logs[] = {{"frmhistory", "History", mu()->dataLog.records.size()},
+                          {"frmpower", "Power", mu()->powerLog.records.size()},
+                          {"frmalarm", "Alarm Log", mu()->alarmLog.records.size()}};
+        for (const L& l : logs) {
+            if (!press(l.cls, "upload", true)) continue;
+            runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
+            run(500, 50);
+            auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
+            size_t dated = 0;
+            QStringList text;
+            for (const QVariantList& r : db->select(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(l.table)))) {
+                dated += !r.value(0).toString().isEmpty();
+                QStringList cells;
+                for (const QVariant& v : r) cells << v.toString();
+                text << cells.join(QLatin1Char('|'));
+            }
+            if (dated != l.records)
+                failures.push_back(std::string(l.cls) + ": a reload stored " + std::to_string(dated) + " records of the unit's " +
+                                   std::to_string(l.records) + ": " + text.join(QStringLiteral("; ")).toStdString());
+        }
+    }
+
+    std::string report(unsigned seed, int steps) const {
+        std::ostringstream s;
+        s << "failing seed " << seed << ": " << failures.front() << "\n  last steps:";
+        for (const std::string& l : lastSteps) s << "\n    " << l;
+        s << "\n  replay: LINEMODEL_SEEDS=" << seed << "-" << seed << " LINEMODEL_STEPS=" << steps
+          << " LINEMODEL_TRACE=1 build/tests/linemodel_test";
+        return s.str();
+    }
+
+    void reset() {
+        asked.clear();
+        failures.clear();
+        lastSteps.clear();
+        quiet = false;
+        lastDeadlineSeen = -1;
+        boxesForgiven = 0;
+        busySince.clear();
+        longestBound = 0;
+        lastScreen.clear();
+        out.clear();
+        outTail = 0;
+        logMinute = alarmNumber = 0;
+    }
+};
+
+std::pair<unsigned, unsigned> seeds() {
+    const QByteArray range = qgetenv("LINEMODEL_SEEDS");
+    if (range.isEmpty()) return {1, 8};
+    const QList<QByteArray> ends = range.split('-');
+    return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
+}
+
+TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
+    const auto [first, last] = seeds();
+    const int steps = qEnvironmentVariableIsSet("LINEMODEL_STEPS") ? qEnvironmentVariableIntValue("LINEMODEL_STEPS") : 30;
+    int failed = 0;
+    for (unsigned seed = first; seed <= last; ++seed) {
+        reset();
+        const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        runSequence(seed, steps);
+        const bool asserted = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != partsBefore;
+        if (!failures.empty() || asserted) {
+            ++failed;
+            if (failures.empty()) failures.push_back("see above");
+            ADD_FAILURE() << report(seed, steps);
+            if (!qEnvironmentVariableIsSet("LINEMODEL_ALL")) return;
+        }
+        outTimers.reset();
+        stop();
+    }
+    std::cout << "line model: " << (last - first + 1) << " sequences of " << steps << " steps, " << failed << " failed\n";
+}
+
+}  // namespace
