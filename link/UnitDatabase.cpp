@@ -212,8 +212,9 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
 
 // ---- where each record of an upload goes among the rows ----
 
-UploadRows::UploadRows(const QStringList& keys, bool reload, int from, bool owed)
-    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), reload_(reload), owed_(owed) {
+UploadRows::UploadRows(const QStringList& keys, bool reload, int from, bool owed, int owedAt)
+    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), owedAt_(reload ? -1 : owedAt),
+      reload_(reload), owed_(owed) {
     reindex();
     if (reload) return;
     cursor_ = int(keys_.size());
@@ -260,6 +261,26 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
         return {Step::Hold};
     }
     holding_ = false;
+    if (owedAt_ >= 0 && !started_) {
+        // The answer the unit owed the cut upload, read first: the record after that upload's
+        // last. Stored already, it stays where it is; else it goes after that last record, among
+        // the rows that followed it then, not behind every row.
+        started_ = true;
+        const int from = std::exchange(from_, 0);
+        const int stored = find(key, holds);
+        from_ = from;
+        const int at = std::min(owedAt_, cursor_);
+        if (stored < 0) {
+            keys_.insert(at, key);
+            touched_.insert(at, true);
+            reindex();
+            ++cursor_;
+        }
+        // Sent as its upload's last, it moved the unit's mark behind every record: so it stands
+        // until this upload's own records come.
+        last_ = int(keys_.size()) - 1;
+        return stored < 0 ? Place{Step::Insert, at} : Place{Step::Drop, stored};
+    }
     if (found < 0 && owed_ && !started_ && !reload_) {
         const int from = std::exchange(from_, 0);
         const int before = find(key, holds);
@@ -340,6 +361,13 @@ int UploadRows::markAfterLast() const {
     for (int i = 0; i <= last_ && i < keys_.size(); ++i)
         if (!keys_[i].isEmpty() && (touched_[i] || !reload_)) ++mark;
     return mark;
+}
+
+int UploadRows::lastReadPlace() const {
+    int dated = 0;
+    for (int i = 0; i <= last_ && i < keys_.size(); ++i)
+        if (!keys_[i].isEmpty()) ++dated;
+    return dated;
 }
 
 bool UploadRows::rowsAfterMark() const {
@@ -431,20 +459,31 @@ bool logMarkKept(platform::Database& db, const QString& logTable) {
                 .isEmpty();
 }
 
-void keepLogMark(platform::Database& db, const QString& logTable, int mark) {
+void keepLogMark(platform::Database& db, const QString& logTable, int mark, int lastRead) {
     const QString table = platform::Database::quote(kCutUploads);
     // One object added to the file: no key, so no index beside it. The columns before `mark` are
     // an older program's, kept for it.
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
             QStringLiteral(" (log TEXT NOT NULL, first_record TEXT NOT NULL, earlier INTEGER NOT NULL,"
-                           " reloaded INTEGER NOT NULL DEFAULT 0, mark INTEGER)"));
+                           " reloaded INTEGER NOT NULL DEFAULT 0, mark INTEGER, last_read INTEGER)"));
     if (!hasColumn(db, "reloaded"))
         db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN reloaded INTEGER NOT NULL DEFAULT 0"));
     if (!hasColumn(db, "mark")) db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN mark INTEGER"));
+    if (!hasColumn(db, "last_read"))
+        db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN last_read INTEGER"));
     db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE log = ?"), {logTable});
     db.exec(QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(" (log, first_record, earlier, reloaded, mark) VALUES (?, '[]', 0, 0, ?)"),
-            {logTable, mark});
+                QStringLiteral(" (log, first_record, earlier, reloaded, mark, last_read) VALUES (?, '[]', 0, 0, ?, ?)"),
+            {logTable, mark, lastRead < 0 ? QVariant() : QVariant(lastRead)});
+}
+
+int logLastRead(platform::Database& db, const QString& logTable) {
+    if (!db.hasTable(kCutUploads) || !hasColumn(db, "last_read")) return -1;
+    const auto found = db.select(QStringLiteral("SELECT last_read FROM ") + platform::Database::quote(kCutUploads) +
+                                     QStringLiteral(" WHERE log = ?"),
+                                 {logTable});
+    if (found.isEmpty() || found[0].value(0).isNull()) return -1;
+    return found[0].value(0).toInt();
 }
 
 void forgetLogMark(platform::Database& db, const QString& logTable) {

@@ -117,7 +117,9 @@ public:
     // before the unit's mark it never hands again, and one of the same fields is another record.
     // `owed`: the last upload was cut, and the unit may still owe it an answer, read first: a
     // first new record that is a row before the mark is that answer, stored already.
-    UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false);
+    // `owedAt`: the unit does owe it (the line says so), and that answer is the record after the
+    // cut upload's last one, so it belongs at this row (after that record's) when no row holds it.
+    UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false, int owedAt = -1);
     // Where the record named `key` goes; `holds(row)` says whether a row of that name holds this
     // very record, every field. `mayHold`: false for a record held before, now placed.
     Place place(const QString& key, const std::function<bool(int row)>& holds, bool mayHold = true);
@@ -140,6 +142,9 @@ public:
     // rows before the unit's mark (up to its last record), and whether dated rows follow it.
     int markAfterLast() const;
     bool rowsAfterMark() const;
+    // The dated rows up to and including the last record this upload read (0: none read): where
+    // an answer the unit still owes this upload, if it is cut now, belongs.
+    int lastReadPlace() const;
 
 private:
     int find(const QString& key, const std::function<bool(int)>& holds) const;
@@ -150,6 +155,7 @@ private:
     int cursor_ = 0;
     int from_ = 0;
     int last_ = -1;  // the row of the last record placed
+    int owedAt_ = -1;
     bool reload_ = false;
     bool owed_ = false;
     bool started_ = false;  // a record of this upload has gone into a row
@@ -168,10 +174,13 @@ void shiftRows(platform::Recordset& rs, const UploadRows::Place& place);
 // uploads that complete, so a file from before opens and uploads unchanged. `keys` as for
 // UploadRows. A place an older program kept there (where its cut upload began) is read as the mark
 // it implies. Kept and forgotten inside the caller's transaction. Throw DbError.
+// Beside the mark, while an upload is under way or cut, the place of its last record read
+// (UploadRows::lastReadPlace; -1 when none was, or an older file kept none).
 int logMark(platform::Database& db, const QString& logTable, const QStringList& keys);
 // Whether a mark is kept: an upload was cut since the last that completed.
 bool logMarkKept(platform::Database& db, const QString& logTable);
-void keepLogMark(platform::Database& db, const QString& logTable, int mark);
+void keepLogMark(platform::Database& db, const QString& logTable, int mark, int lastRead = -1);
+int logLastRead(platform::Database& db, const QString& logTable);
 void forgetLogMark(platform::Database& db, const QString& logTable);
 // The row the mark stands before: behind `mark` dated rows.
 int markRow(const QStringList& keys, int mark);

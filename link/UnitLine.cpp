@@ -53,6 +53,8 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     if (opens && exchangeHolds() && !exchangeOf(asker)) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
+    // An exchange left open past its late window was never answered: the unit still owes it.
+    if (ex_.open && !exchangeHolds()) unanswered_ = ex_.answers;
     ex_ = {};
     ex_.asker = const_cast<QObject*>(asker);
     ex_.open = true;
@@ -82,7 +84,15 @@ bool UnitLine::exchangeAwaits(ReplyKind kind) const {
 
 bool UnitLine::exchangeOf(const QObject* asker) const { return exchangeHolds() && ex_.asker == asker; }
 
+bool UnitLine::answerOwed(ReplyKind kind) const {
+    for (replies::Act act : replies::actsOf(kind))
+        if (std::find(unanswered_.begin(), unanswered_.end(), act) != unanswered_.end()) return true;
+    return false;
+}
+
 void UnitLine::replyRead(replies::Act act) {
+    // The unit spoke: whatever it owed came before this, read or not.
+    if (act != &replies::newAlarm) unanswered_.clear();
     if (ex_.open && std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end()) {
         closeExchange();
     } else if (ex_.open && act == ex_.firstPart && exchangeHolds()) {
@@ -235,6 +245,7 @@ void UnitLine::endLongWork(LineGone why) {
     dropWaitingWork();
     // Nothing asked before the line went is answered on the line that follows.
     closeExchange();
+    unanswered_.clear();
     dropPresses();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);
@@ -308,6 +319,11 @@ void UnitLine::newAlarm() {
     // in the same pass takes the notice with the line, instead of a request going out to be cut.
     new_alarm_held = true;
     lookSoon();
+}
+
+void UnitLine::alarmsAsked() {
+    new_alarm_held = false;
+    notice_wait_->setEnabled(false);
 }
 
 void UnitLine::waitForLine() {

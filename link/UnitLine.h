@@ -134,6 +134,10 @@ public:
     bool exchangeAwaits(ReplyKind kind) const;
     // The line's exchange belongs to `asker`.
     bool exchangeOf(const QObject* asker) const;
+    // The exchange before the one just opened went unanswered (its late window passed in silence)
+    // and the unit has said nothing since but notices: it answers that request first. Asked right
+    // after a send, for the kinds that answered it.
+    bool answerOwed(ReplyKind kind) const;
     // Kept for the callers that ask whether a reply may still be on the line: an exchange holds it.
     bool replyOnTheLine() const { return exchangeHolds(); }
     // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
@@ -172,6 +176,8 @@ public:
 
     // "alm-new" from the unit.
     void newAlarm();
+    // The alarm log has asked for its alarms: a notice held till now is answered by that request.
+    void alarmsAsked();
     bool new_alarm_held = false;
     // Nothing holds the line: a notice may act.
     bool lineFree() const;
@@ -246,6 +252,8 @@ private:
         int partMs = 0, lateMs = 0;
         qint64 deadline = -1, lateUntil = -1;
     } ex_;
+    // The answers of an exchange whose late window passed in silence, until the unit next speaks.
+    std::vector<replies::Act> unanswered_;
     // The reader has read a reply of `act`: it closes the exchange it answers.
     void replyRead(replies::Act act);
     void closeExchange();

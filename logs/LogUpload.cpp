@@ -102,6 +102,7 @@ void LogWindow::sendRequest(bool fresh) {
         if (UnitLine::of(forms).send(this, fresh ? profile().fresh : profile().all, {{profile().record}, waitMs, waitMs}) !=
             UnitLine::Sent::Yes)
             return;
+        answerOwed_ = UnitLine::of(forms).answerOwed(profile().record);
         ui().setHourglass(true);
         Timer3->restart(waitMs);
         upload_new = fresh;
@@ -278,8 +279,9 @@ void LogWindow::firstRecord(const logrecords::Record&) {
     for (const QVariantList& row : logRs_->Rows(0, logRs_->RecordCount(), {0}))
         keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
     mark_ = logMark(*logDb_, table_, keys);
-    markKept_ = false;
-    rows_.emplace(keys, !upload_new, markRow(keys, mark_), logMarkKept(*logDb_, table_));
+    const int lastRead = answerOwed_ ? logLastRead(*logDb_, table_) : -1;
+    rows_.emplace(keys, !upload_new, markRow(keys, mark_), logMarkKept(*logDb_, table_),
+                  lastRead > 0 ? markRow(keys, lastRead) : -1);
     held_.reset();
     if (record_count != 0)
         box.setMaximum(record_count);
@@ -331,8 +333,6 @@ void LogWindow::placeRecord(const logrecords::Record& r, const UploadRows::Place
     // The record's columns go in together; the row after them is made ready in the same
     // transaction.
     platform::Transaction t(logDb_);
-    // The unit's mark stays where it is until the upload completes.
-    if (!markKept_) keepLogMark(*logDb_, table_, mark_);
     shiftRows(*logRs_, place);
     if (place.step != UploadRows::Step::Drop && !r.columns.empty()) {
         logRs_->setAbsolutePosition(place.row);
@@ -346,8 +346,10 @@ void LogWindow::placeRecord(const logrecords::Record& r, const UploadRows::Place
         rows_->addBlank();
     }
     logRs_->setAbsolutePosition(rows_->cursor());
+    // The unit's mark stays where it is until the upload completes; an answer it may owe, if the
+    // upload is cut now, goes after the last record read.
+    keepLogMark(*logDb_, table_, mark_, rows_->lastReadPlace());
     t.commit();
-    markKept_ = true;
 }
 
 void LogWindow::forgetMark() {

@@ -237,7 +237,8 @@ private:
     std::optional<UploadRows> rows_;
     std::optional<logrecords::Record> held_;
     int mark_ = 0;
-    bool markKept_ = false;
+    // The unit still owed the last request an answer when this upload's went out (the line says).
+    bool answerOwed_ = false;
     // Every ending of an upload: the window back to idle, the progress box closed.
     void endUpload();
     void failUpload();

@@ -83,6 +83,8 @@ private:
     void send(const QByteArray& bytes);
     // An upload's request: its alarm may still come after the watchdog gave up.
     void askAlarm(const QByteArray& bytes);
+    // The request of all ("D") or new ("b") alarms: a notice heard before it is answered by it.
+    void askAlarms(const char* command);
     // Other long work holds the line: a press that would send does nothing.
     bool lineBusy();
     // Stores the alarm where the rows say it goes; false when it is kept back for the next one.
@@ -91,6 +93,9 @@ private:
     // After the last alarm: a reload's excess rows or an upload's spare blank row deleted, the
     // unit's mark kept, the grid back on its first row. Throws DbError.
     void finishUpload();
+    // The last alarm is in: finishUpload, then the window idle and a notice held meanwhile acted
+    // on; a database failure ends it as the watchdog does.
+    void completeUpload();
     // Where this upload's alarms go among the rows, from the rows as they are now.
     void beginRows(bool reload);
     // The texts of the first `count` rows, in the order of texts().
@@ -108,7 +113,8 @@ private:
     bool firstAlarm_ = false;
     // The unit's mark as the upload found it, and whether it is kept in the file yet.
     int mark_ = 0;
-    bool markKept_ = false;
+    // The unit still owed the last request an answer when this upload's went out (the line says).
+    bool answerOwed_ = false;
     // The last row, or a blank one added behind it when the last holds an alarm.
     void goBehindRows();
     // An alarm's texts in the order the rows are read (alarmRows), and the name its row is

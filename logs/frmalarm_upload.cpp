@@ -40,6 +40,15 @@ void frmalarm::askAlarm(const QByteArray& bytes) {
     UnitLine::of(forms).send(this, bytes, {{ReplyKind::AlarmRecord}, ms, ms});
 }
 
+void frmalarm::askAlarms(const char* command) {
+    askAlarm(preamble.toLatin1() + command + kNextRecord);
+    UnitLine& line = UnitLine::of(forms);
+    answerOwed_ = line.answerOwed(ReplyKind::AlarmRecord);
+    // Every alarm the unit announced before this request is among those it answers with.
+    new_alarm_waiting = false;
+    line.alarmsAsked();
+}
+
 bool frmalarm::lineBusy() { return !UnitLine::of(forms).mayUse(this); }
 
 void frmalarm::setBusy() {
@@ -112,15 +121,15 @@ void frmalarm::upload_Click() {
         Data1->MoveFirst();
         const Recordset* rs = Data1->recordset();
         start_row = rs ? rs->AbsolutePosition() : 0;
+        link().armReplyTimer(Timer2, kWatchdogMs);
+        forms.Load<frmupload>().Label1->setVisible(true);
+        upload_new = false;
+        askAlarms("D");
         try {
             beginRows(true);
         } catch (const DbError&) {
             // The unit is asked all the same; its first alarm finds the table as it can.
         }
-        link().armReplyTimer(Timer2, kWatchdogMs);
-        forms.Load<frmupload>().Label1->setVisible(true);
-        upload_new = false;
-        askAlarm(preamble.toLatin1() + "D" + kNextRecord);
     });
 }
 
@@ -136,6 +145,10 @@ void frmalarm::uploadnew_Click() {
     if (!stop_status_polling(forms, GuardCaller::AlarmLog) || !self) return;
     UnitLine::of(forms).startWork(this, [this] {
         setBusy();
+        Timer2->setEnabled(true);
+        upload_new = true;
+        // Asked first: the line says then whether the unit still owes an earlier request.
+        askAlarms("b");
         try {
             goBehindRows();
             Recordset* rs = Data1->recordset();
@@ -144,9 +157,6 @@ void frmalarm::uploadnew_Click() {
         } catch (const DbError&) {
             // The unit is asked all the same; the record finds whatever row is current.
         }
-        Timer2->setEnabled(true);
-        upload_new = true;
-        askAlarm(preamble.toLatin1() + "b" + kNextRecord);
     });
 }
 
@@ -196,8 +206,9 @@ void frmalarm::beginRows(bool reload) {
         keys << keyOf(t);
     }
     mark_ = logMark(*rs->database(), rs->table(), keys);
-    markKept_ = false;
-    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()));
+    const int lastRead = answerOwed_ ? logLastRead(*rs->database(), rs->table()) : -1;
+    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()),
+                  lastRead > 0 ? markRow(keys, lastRead) : -1);
 }
 
 bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
@@ -225,8 +236,6 @@ bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
 void frmalarm::placeAlarm(const alarmrecords::Alarm& a, const UploadRows::Place& place) {
     Recordset* rs = Data1->recordset();
     platform::Transaction t(rs->database());
-    // The unit's mark stays where it is until the upload completes.
-    if (!markKept_) keepLogMark(*rs->database(), rs->table(), mark_);
     shiftRows(*rs, place);
     if (place.step != UploadRows::Step::Drop) {
         rs->setAbsolutePosition(place.row);
@@ -238,8 +247,10 @@ void frmalarm::placeAlarm(const alarmrecords::Alarm& a, const UploadRows::Place&
         for (const auto& [name, text] : fields) rs->setField(QString::fromLatin1(name), *text);
         rs->Update();
     }
+    // The unit's mark stays where it is until the upload completes; an answer it may owe, if the
+    // upload is cut now, goes after the last alarm read.
+    keepLogMark(*rs->database(), rs->table(), mark_, rows_->lastReadPlace());
     t.commit();
-    markKept_ = true;
 }
 
 void frmalarm::goBehindRows() {
@@ -375,6 +386,15 @@ void frmalarm::alarm_do() {
             box.Label1->setText(QStringLiteral("%1 of %2 Done").arg(box.progressbar->value()).arg(a->count));
             return;
         }
+    } catch (const DbError&) {
+        communicationsFail();
+        return;
+    }
+    completeUpload();
+}
+
+void frmalarm::completeUpload() {
+    try {
         finishUpload();
     } catch (const DbError&) {
         communicationsFail();
@@ -407,13 +427,11 @@ void frmalarm::Timer2_Timer() {
         const alarmrecords::Alarm held = *std::exchange(held_, std::nullopt);
         try {
             placeAlarm(held, rows_->place(keyOf(texts(held)), [](int) { return true; }, false));
-            finishUpload();
         } catch (const DbError&) {
             communicationsFail();
             return;
         }
-        endUpload();
-        runHeldNotice();
+        completeUpload();
         return;
     }
     communicationsFail();

@@ -550,6 +550,40 @@ TEST_F(AlarmLog, NewAlarmDuringAnUploadWaitsForItsEnd) {
     EXPECT_TRUE(idle());
 }
 
+// A notice read while a pressed upload of new alarms waits for the line (the late window of a
+// given-up upload) is answered by that press: its request goes out after the notice, so no second
+// upload follows with a "No Alarms Logged" box.
+TEST_F(AlarmLog, NoticeWhileAPressWaitsIsAnsweredByThePress) {
+    ASSERT_NO_FATAL_FAILURE(startAt());
+    for (int i = 0; i < 3; ++i) alarms().records.push_back(alarm(200 + i, 250, i));
+    alarms().delayMs = 10;
+    alarms().silentAfter = 1;
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->uploadnew->click();
+    ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
+    alarms().silentAfter = -1;
+    program->ui.boxes.clear();
+    const int asked = alarms().requests;
+    UnitLine& line = UnitLine::of(sel->forms);
+    w->uploadnew->click();
+    ASSERT_TRUE(line.workWaiting());
+    // The unit logs one more alarm and says so while the press waits.
+    alarms().records.push_back(alarm(203, 250, 3));
+    unit->newAlarmNotice();
+    ASSERT_TRUE(waitFor([&] { return line.new_alarm_held; }));
+    ASSERT_TRUE(line.workWaiting()) << "the notice came after the press had gone";
+    ASSERT_TRUE(waitFor([&] { return alarms().requests == asked + 1 && !line.workWaiting() && !w->alarm_upload_running; }, 1000));
+    run(5000, 50);
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
+    EXPECT_EQ(alarms().requests, asked + 1);
+    EXPECT_FALSE(line.new_alarm_held);
+    std::vector<QString> channels;
+    for (const QStringList& r : rows())
+        if (!r[1].isEmpty()) channels.push_back(r[1]);
+    EXPECT_EQ(channels, (std::vector<QString>{"Ch 200", "Ch 201", "Ch 202", "Ch 203"}));
+    EXPECT_TRUE(idle());
+}
+
 // ---- the table ----
 
 TEST_F(AlarmLog, ClearDataBaseOfManyRows) {
