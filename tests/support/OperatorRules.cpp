@@ -395,13 +395,14 @@ void RandomOperator::clearConfirmed(const platform::RecordingUi::Box& b) {
     if (qobject_cast<frmalarm*>(w)) table = QStringLiteral("Alarm Log");
     if (table.isEmpty()) return;
     if (b.title == QLatin1String("Clear Data Base")) {
+        unitClears_.erase(table);
         ++tally_["Clear Data Base confirmed"];
         const QPointer<Form> held(w);
         QMetaObject::invokeMethod(
             &UnitLine::of(forms()), [this, table, held] { clearLeavesOneBlankRow(table, held); }, Qt::QueuedConnection);
         return;
     }
-    unitClears_[table] = select(unitFile(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    unitClears_[table] = datedRows(unitFile(), table);
 }
 
 bool RandomOperator::clearLeavesOneBlankRow(const QString& table, const QPointer<Form>& w) {
@@ -428,8 +429,15 @@ bool RandomOperator::unitClearLeavesTable(const platform::RecordingUi::Box& b) {
     const QList<QVariantList> before = it->second;
     unitClears_.erase(it);
     ++tally_["unit log clears answered"];
-    const QList<QVariantList> rows = select(unitFile(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-    if (rows == before) return true;
+    // A sort in between re-times the rows (their second column) and drops the blank ones.
+    QList<QVariantList> rows = datedRows(unitFile(), table);
+    const auto retimed = [&](QList<QVariantList> in) {
+        if (table != QLatin1String("Alarm Log"))
+            for (QVariantList& r : in)
+                if (r.size() > 1) r[1] = QVariant();
+        return in;
+    };
+    if (retimed(rows) == retimed(before)) return true;
     laterFail("the clear of the unit's log changed " + table.toStdString() + ": " + std::to_string(before.size()) +
               " rows became " + std::to_string(rows.size()) + " by \"" + b.title.toStdString() + "\"");
     return false;

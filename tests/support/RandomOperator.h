@@ -5,7 +5,9 @@
 // window's registry buttons too), keys (Ctrl+F4, Escape, Enter, Tab), tab pages, choice lists,
 // grid cells and typing into boxes; it answers boxes (letting time and the line run under some
 // of them), starts long work and has the unit send its notices, log new records, fall silent or
-// answer again at random moments. After every action it checks what must always hold.
+// answer again at random moments: late records after a give-up (under its box, or after it
+// with a press or a notice first), reloads of the alarm log cut and followed by notices, set
+// point and download echoes garbled. After every action it checks what must always hold.
 //
 // A run is a fixed number of actions, so every machine walks the same way: the line is let come
 // to rest after each action and before each timer fires (the clock's pump), so what the program
