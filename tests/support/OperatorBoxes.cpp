@@ -50,7 +50,7 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
         if (endsWork && UnitLine::of(forms()).new_alarm_held)
             ++tally_["time under a box of long work, a notice held by the line"];
         ++depth_;
-        if (!quiet_ && !armed_ && chance(20)) unitEvent();
+        if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20)) unitEvent();
         advance(50 + pick(2500));
         --depth_;
     }

@@ -411,7 +411,12 @@ bool RandomOperator::clearLeavesOneBlankRow(const QString& table, const QPointer
     const QList<QVariantList> rows = select(unitFile(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     bool blank = rows.size() == 1;
     for (const QVariant& v : rows.value(0)) blank = blank && (v.isNull() || v.toString().isEmpty());
-    if (blank) return true;
+    if (blank) {
+        ++done_[table == QLatin1String("History") ? "data log table cleared"
+                : table == QLatin1String("Power") ? "power log table cleared"
+                                                  : "alarm log table cleared"];
+        return true;
+    }
     laterFail("\"Clear Data Base\" confirmed left " + table.toStdString() + " with " + std::to_string(rows.size()) +
               " rows, the first " + (rows.isEmpty() ? std::string("none") : rows[0].value(0).toString().toStdString()) +
               ": one blank row is what it leaves");

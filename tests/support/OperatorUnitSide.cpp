@@ -176,6 +176,7 @@ void RandomOperator::unitEvent() {
         note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
         unit.newAlarmNotice();
         if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+        if (heard && workRunning() && chance(50)) noticeWatch_ = 25;
         break;
     }
     case Restart:
@@ -243,6 +244,7 @@ void RandomOperator::noticeThenCut() {
     note(std::string("unit: alm-new (an alarm logged), then silent after 1 more") + (heard ? "" : " (not heard)"));
     unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    if (heard) noticeWatch_ = 25;
     trouble();
     silent_ = true;
     transferCountdown_ = 1;

@@ -53,6 +53,9 @@ bool RandomOperator::drainNotices() {
     }
     if (u_->unit->stalled()) answerHeld();
     if (silent_) answerAgain(false);
+    // The panel's screens too: unanswered keys of automatic updates would keep the line.
+    u_->unit->front.silentKeys = 0;
+    u_->unit->front.delayMs = 0;
     for (int i = 0; i < 60; ++i) {
         if (!check()) return false;
         const bool waiting = std::any_of(notices_.begin(), notices_.end(), [](const Notice& n) { return !n.droppable; });
@@ -118,6 +121,7 @@ void RandomOperator::forgetProgram() {
     cutAt_ = 0;
     secondCut_ = false;
     late_ = Late::None;
+    noticeWatch_ = 0;
 }
 
 bool RandomOperator::begin() {
@@ -244,6 +248,13 @@ void RandomOperator::act() {
     }
     // Late records held past their give-up box: a press or a notice first, then the records.
     if (late_ != Late::None && u_->program->ui.openBoxes() == 0) return pressBeforeLateRecords();
+    // A notice heard in long work: nothing but time and windows beside the work until it is acted
+    // on, so that no event of the walk excuses it.
+    if (noticeWatch_ > 0) {
+        const bool waiting = std::any_of(notices_.begin(), notices_.end(), [](const Notice& n) { return !n.droppable; });
+        if (waiting && --noticeWatch_ > 0) return towardsGiveUp();
+        noticeWatch_ = 0;
+    }
     // Off the line most of the time after a restart or a hang-up: the operator connects again.
     if (!UnitLine::of(forms()).portOpen() && (quiet_ || chance(40))) return connect();
     // In a quiet stretch a call the far end dropped is dialled again.
@@ -388,7 +399,8 @@ void RandomOperator::targetWork() {
     static const char* kKinds[] = {"Upload all",       "Download all",      "one channel uploaded",
                                    "one channel downloaded", "data log upload", "power log upload",
                                    "alarm log upload", "data log reload",  "power log reload",
-                                   "alarm log reload", "one channel downloaded, its neighbours differ"};
+                                   "alarm log reload", "one channel downloaded, its neighbours differ",
+                                   "data log table cleared", "power log table cleared", "alarm log table cleared"};
     // Once each kind is done, the whole-unit transfers (the longest work) come up less.
     const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
     // Kept until its button is pressed: opening another window may close this one.
@@ -397,9 +409,10 @@ void RandomOperator::targetWork() {
         for (int i = 1; i < int(std::size(kKinds)); ++i)
             if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
     }
-    // A reload is a log's upload too; the neighbours' download one channel's.
-    const int least = target_ == 10 ? 3 : target_ >= 7 ? target_ - 3 : target_;
+    // A reload or a clear is the log window's too; the neighbours' download one channel's.
+    const int least = target_ == 10 ? 3 : target_ >= 11 ? target_ - 7 : target_ >= 7 ? target_ - 3 : target_;
     const bool reload = target_ >= 7 && target_ <= 9;
+    const bool clear = target_ >= 11;
     MDIForm1* m = frame();
     QAbstractButton* b = nullptr;
     QWidget* owner = nullptr;
@@ -417,18 +430,21 @@ void RandomOperator::targetWork() {
         for (Form* f : forms().loaded())
             if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
         if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
-        b = !reload && chance(60) ? l->uploadnew : l->upload;
+        b = clear ? l->Command1 : !reload && chance(60) ? l->uploadnew : l->upload;
         owner = l;
     } else {
         auto* a = forms().find<frmalarm>();
         if (!a || !a->isVisible()) return trigger("view", {m->mnualarmon});
-        b = !reload && chance(60) ? a->uploadnew : a->upload;
+        b = clear ? a->Command1 : !reload && chance(60) ? a->uploadnew : a->upload;
         owner = a;
     }
     if (b->isEnabled()) target_ = -1;
-    note(std::string("long work (quiet) ") + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
-         (b->isEnabled() ? "" : " (disabled)"));
+    note(std::string(clear ? "clear (quiet) " : "long work (quiet) ") + name(owner) + "." + name(b) + " \"" +
+         b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
+    clearMeant_ = clear;
+    if (clear) touched_ = static_cast<Form*>(owner);
     press(b, owner);
+    clearMeant_ = false;
 }
 
 // An eventful stretch may begin with a log upload that the busy unit holds out until it

@@ -367,6 +367,7 @@ private:
     qint64 freeSince_ = -1;  // the line free since (virtual time), -1 while busy
     QPointer<Form> touched_;  // the window the operator last clicked or keyed in
     bool clearMeant_ = false;  // the operator pressed a clear meaning to confirm it
+    int noticeWatch_ = 0;      // steps left of waiting quietly for a notice heard in long work
     // A log's table as a clear of the unit's log was confirmed: the program leaves it as it is.
     std::map<QString, QList<QVariantList>> unitClears_;
     // Set point and download echoes the unit garbles: the writes and downloads they answer.
