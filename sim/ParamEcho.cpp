@@ -2,6 +2,8 @@
 
 #include "sim/SimUnit.h"
 
+#include <cctype>
+
 namespace unitsim {
 
 namespace {
@@ -26,7 +28,6 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
     const QByteArray function = w.fields.value(0);
     w.order = function == "65" || function == "90" || function == "100";
     if (w.order) w.values = w.fields.mid(1);
-    writes.push_back(w);
     state = State::Awaiting;
 
     Echo how = standing;
@@ -34,9 +35,23 @@ bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
         how = next.front();
         next.pop_front();
     }
-    if (how.silent) return true;
     QByteArray echo = echoOf(frame.body);
-    if (how.changeAt >= 0 && how.changeAt < echo.size()) echo[how.changeAt] = echo[how.changeAt] == '9' ? '8' : '9';
+    if (how.changeValue >= 0) {
+        // The field's first digit, found by counting the commas before it.
+        qsizetype at = 0;
+        for (int i = 0; i < how.changeValue && at >= 0; ++i) {
+            const qsizetype comma = echo.indexOf(',', at);
+            at = comma < 0 ? -1 : comma + 1;
+        }
+        while (at >= 0 && at < echo.size() && !std::isdigit(static_cast<unsigned char>(echo[at])) && echo[at] != ',') ++at;
+        if (at >= 0 && at < echo.size() && std::isdigit(static_cast<unsigned char>(echo[at]))) how.changeAt = int(at);
+    }
+    if (how.changeAt >= 0 && how.changeAt < echo.size()) {
+        echo[how.changeAt] = echo[how.changeAt] == '9' ? '8' : '9';
+        w.echoWrong = !how.silent;
+    }
+    writes.push_back(w);
+    if (how.silent) return true;
     echo = how.before + echo + how.after;
     if (how.chunk <= 0) {
         unit.send(echo, how.delayMs);

@@ -22,6 +22,7 @@ public:
         int chunk = 0;         // bytes per write; 0: whole
         qint64 chunkGapMs = 1; // between chunks
         int changeAt = -1;     // index of one character sent changed; -1: none
+        int changeValue = -1;  // the first digit of this field changed (4: a write's value); -1: none
         QByteArray before;     // stray bytes ahead of the echo
         QByteArray after;      // bytes after "sret" (a line end, say)
         bool silent = false;   // no echo at all
@@ -40,6 +41,7 @@ public:
         // carries only its function and the list's values.
         bool order = false;
         QList<QByteArray> values;
+        bool echoWrong = false;  // its echo went out differing from it
     };
     enum class State { None, Awaiting, Accepted, Abandoned };
 

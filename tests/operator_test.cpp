@@ -55,16 +55,19 @@ double capSeconds() {
 const SeedRun kSeeds[] = {{101, Line::Direct}, {106, Line::Direct}, {129, Line::Direct},
                           {111, Line::Direct}, {202, Line::Modem},  {303, Line::Direct, true}};
 
-const char* const kCompleted[] = {"Upload all",      "Download all",     "one channel uploaded", "one channel downloaded",
-                                  "data log upload", "power log upload", "alarm log upload"};
+const char* const kCompleted[] = {"Upload all",       "Download all",     "one channel uploaded", "one channel downloaded",
+                                  "data log upload",  "power log upload", "alarm log upload",     "data log reload",
+                                  "power log reload", "alarm log reload", "one channel downloaded, its neighbours differ",
+                                  "data log table cleared", "power log table cleared", "alarm log table cleared"};
 
 void walk(const SeedRun& run, int defaultSteps) {
     testing_support::RandomOperator op(run.seed, run.line);
     op.watchingFrontPanel = run.watchFront;
-    // A default walk ends with a quiet stretch that lets every kind of work complete once.
+    // A default walk ends with a quiet stretch that lets every kind of work complete once, then
+    // leaves the line free until every notice heard is acted on.
     const bool full = !run.watchFront && !std::getenv("R48_OPERATOR_STEPS");
     const bool ok = op.run(steps(defaultSteps), capSeconds()) &&
-                    (!full || op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 120));
+                    (!full || op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 160)) && op.drainNotices();
     EXPECT_TRUE(ok) << op.failure();
     std::cout << "[ OPERATOR ] seed " << run.seed << (run.line == Line::Modem ? " (modem line)" : "")
               << (run.watchFront ? " (the front panel updating)" : "") << ": "

@@ -465,3 +465,27 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// A garbled set point echo: the first digit of the value field changed, nothing else, and the
+// write marked as answered wrongly; the next echo is right again.
+TEST(SimUnit, SetpointEchoGarblesItsValueOnly)
+{
+    unitsim::R48Unit sim;
+    ASSERT_TRUE(sim.open());
+    unitsim::ParamEcho::Echo garbled;
+    garbled.changeValue = 4;
+    sim.setpointWrites.next.push_back(garbled);
+    Line line(sim.slavePath());
+    const auto echoOf = [&](const QByteArray& write) {
+        QByteArray got;
+        line.write(zs(61) + write + EOT);
+        pumpUntil([&] { got += line.readAll(); return got.endsWith("sret"); });
+        return got;
+    };
+    EXPECT_EQ(echoOf("P12,5,0,1,250,1,"), QByteArray("12,5,0,1,950,1,sret"));
+    ASSERT_EQ(sim.setpointWrites.writes.size(), 1u);
+    EXPECT_TRUE(sim.setpointWrites.writes.back().echoWrong);
+    EXPECT_EQ(echoOf("P12,5,0,1,250,1,"), QByteArray("12,5,0,1,250,1,sret"));
+    ASSERT_EQ(sim.setpointWrites.writes.size(), 2u);
+    EXPECT_FALSE(sim.setpointWrites.writes.back().echoWrong);
+}

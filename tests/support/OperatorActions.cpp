@@ -114,6 +114,7 @@ void RandomOperator::clickButton() {
     QAbstractButton* b = buttons[pick(int(buttons.size()))];
     note("click " + name(w) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
     pressed(w, b);
+    touched_ = w;
     const QPointer<QAbstractButton> held(b);
     if (chance(70))
         QTest::mouseClick(held, Qt::LeftButton, {}, held->rect().center());
@@ -196,6 +197,7 @@ void RandomOperator::pressKey() {
                                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
     const Key& k = kKeys[pick(int(std::size(kKeys)))];
     note(std::string("key ") + k.name + " at " + name(w) + "." + name(target));
+    touched_ = w;
     if (qobject_cast<ccForm1*>(w)) lineAction("selection window key");
     QTest::keyClick(target, k.key, k.mods);
     settle();
@@ -388,6 +390,27 @@ void RandomOperator::dial(ccForm1* sel, MDIForm1* f) {
         settle();
         advance(1500);
     }
+}
+
+// A clear: a log window's table ("Clear Data Base") or the unit's log, mostly confirmed.
+void RandomOperator::clearLog() {
+    std::vector<std::pair<Form*, QAbstractButton*>> buttons;
+    for (Form* w : visibleWindows()) {
+        if (auto* l = qobject_cast<LogWindow*>(w))
+            for (QAbstractButton* b : {l->Command1, l->Command1, l->Command3})
+                if (usable(b, w)) buttons.push_back({w, b});
+        if (auto* a = qobject_cast<frmalarm*>(w))
+            for (QAbstractButton* b : {a->Command1, a->Command1, a->Command3})
+                if (usable(b, w)) buttons.push_back({w, b});
+    }
+    if (buttons.empty()) return trigger("view", {frame()->mnuhistoryon, frame()->mnupoweron, frame()->mnualarmon});
+    const auto [w, b] = buttons[size_t(pick(int(buttons.size())))];
+    clearMeant_ = chance(80);
+    note("click " + name(w) + "." + name(b) + " \"" + b->text().toStdString() + "\"" + (clearMeant_ ? " (to confirm)" : ""));
+    touched_ = w;
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    clearMeant_ = false;
+    settle();
 }
 
 }  // namespace testing_support

@@ -21,7 +21,13 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     openMarks_.push_back({"the box \"" + title + "\"", programWrote(), runningWorks()});
     // The log upload the busy unit outlasted has given up: the unit answers what it held now,
     // under the box, so its record for that upload comes late.
-    if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2) {
+    // Or after the box has closed, with a press or a notice before them (pressBeforeLateRecords).
+    if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None &&
+        chance(50)) {
+        remark("  unit: holds what it was asked past the box");
+        late_ = Late::Press;
+    }
+    if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None) {
         ++depth_;
         remark("  unit: answers the " + std::to_string(u_->unit->heldRequests()) +
                " requests it held, the upload given up");
@@ -44,7 +50,7 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
         if (endsWork && UnitLine::of(forms()).new_alarm_held)
             ++tally_["time under a box of long work, a notice held by the line"];
         ++depth_;
-        if (!quiet_ && !armed_ && chance(20)) unitEvent();
+        if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20)) unitEvent();
         advance(50 + pick(2500));
         --depth_;
     }
@@ -65,12 +71,19 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     Answer a = choices[pick(int(choices.size()))];
     // In a quiet stretch the operator confirms the work asked for, and so when starting a log
     // upload for the busy unit to hold out.
-    if ((quiet_ || armed_) && confirmTitles().contains(b.title)) a = choices.front();
+    if ((quiet_ || armed_ || cutAlarms_ == 2 || late_ != Late::None) && confirmTitles().contains(b.title)) a = choices.front();
+    if (clearMeant_ && (b.title == QLatin1String("Clear Data Base") || b.title == QLatin1String("Reset Data Logged logged") ||
+                        b.title == QLatin1String("Reset Alarms")))
+        a = choices.front();
     // The unit under test is never deleted.
     if (b.title == QLatin1String("Delete Frostrel")) {
         ccForm1* sel = forms().find<ccForm1>();
         if (!sel || sel->Text1[0]->text() == QLatin1String("1")) a = Answer::No;
     }
+    if ((a == Answer::OK || a == Answer::Yes) &&
+        (b.title == QLatin1String("Clear Data Base") || b.title == QLatin1String("Reset Data Logged logged") ||
+         b.title == QLatin1String("Reset Alarms")))
+        clearConfirmed(b);
     u_->program->ui.answers.clear();
     u_->program->ui.answers.push_back(a);
 }

@@ -124,6 +124,8 @@ bool RandomOperator::checkRuns() {
 bool RandomOperator::checkCompleted(Work k, const RunState& r) {
     ++tally_[std::string(workName(k)) + " ended with no box"];
     ++done_[k == Work::OneChannel ? (r.download ? "one channel downloaded" : "one channel uploaded") : workName(k)];
+    if (!r.fresh && (k == Work::History || k == Work::Power || k == Work::Alarms))
+        ++done_[k == Work::History ? "data log reload" : k == Work::Power ? "power log reload" : "alarm log reload"];
     switch (k) {
     case Work::History:
     case Work::Power: return logUploadWhole(k, r);
@@ -182,6 +184,8 @@ bool RandomOperator::oneChannelMatchesUnit(const RunState& r) {
     }
     // Every other channel's row is as it was: the record went into its own row only.
     const std::set<int> own(took.begin() + from, took.end());
+    if (r.download && own.size() == 1 && neighboursDiffer(*own.begin(), r.rowsBefore))
+        ++done_["one channel downloaded, its neighbours differ"];
     for (int i = 0; i < std::max(rows.size(), r.rowsBefore.size()); ++i) {
         if (own.count(i)) continue;
         const QVariantList before = r.rowsBefore.value(i), after = rows.value(i);
@@ -396,6 +400,23 @@ bool RandomOperator::frontScreenAsSent(const frmfront& fp, const unitsim::FrontP
     if (wrong.empty()) return true;
     laterFail("the front panel shows what the unit did not send:" + wrong);
     return false;
+}
+
+// The channel's row and each neighbour's differ in more than their channel number: a record
+// taken from the wrong row would show.
+bool RandomOperator::neighboursDiffer(int index, const QList<QVariantList>& rows) {
+    if (index < 0 || index >= rows.size()) return false;
+    for (const int n : {index - 1, index + 1}) {
+        if (n < 0 || n >= rows.size()) continue;
+        int differ = 0;
+        for (qsizetype c = 0; c < std::min(rows[n].size(), rows[index].size()); ++c) differ += rows[n][c] != rows[index][c];
+        if (differ < 2) return false;
+    }
+    return true;
+}
+
+bool RandomOperator::neighboursDiffer(int index) const {
+    return neighboursDiffer(index, unitchannels::tableRows(unitFile(), QStringLiteral("setpoints")));
 }
 
 }  // namespace testing_support

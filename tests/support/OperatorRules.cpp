@@ -58,7 +58,7 @@ bool RandomOperator::check() {
     workAtLastCheck_ = work;
     afterWork(work, held);
     if (const std::string changed = gaveUpLogChanged(); !changed.empty()) return fail(changed);
-    if (!noticeNeverLost(work || held)) return false;
+    if (!noticeNeverLost()) return false;
     // Mid-upload a reload writes over the rows from the first one and drops the rest at its
     // end: the tables are whole only between uploads.
     if (held || work) return true;
@@ -159,16 +159,34 @@ bool RandomOperator::oneBoxWhenCallDrops() {
     return true;
 }
 
-// Every notice the program heard is acted on once the line is free (`busy`: long work holds
-// it); none is acted on twice (noticeActedOnOnce).
-bool RandomOperator::noticeNeverLost(bool busy) {
+// The line as the operator sees it free: the unit heard, no long work, press waiting or reply
+// awaited, no box or dialog open.
+bool RandomOperator::lineLooksFree() const {
+    if (!programHears() || workRunning() || forms().frameHeld() || u_->program->ui.openBoxes() > 0 || !openMarks_.empty())
+        return false;
+    const UnitLine& line = UnitLine::of(forms());
+    return !line.exchangeHolds() && !line.workWaiting();
+}
+
+// Before every timer fires and after every action: since when the line has been free.
+void RandomOperator::sampleLine() {
+    if (!lineLooksFree())
+        freeSince_ = -1;
+    else if (freeSince_ < 0)
+        freeSince_ = now();
+}
+
+// Every notice the program heard is acted on by the program itself as the line comes free (the
+// operator's own press for new alarms acts on none); none is acted on twice (noticeActedOnOnce).
+bool RandomOperator::noticeNeverLost() {
+    sampleLine();
+    if (freeSince_ < 0) return true;
     const qint64 t = now();
-    if (busy || !programHears() || u_->program->ui.openBoxes() > 0) lineBusyAt_ = t;
     // The first notice not acted on yet that the line's going did not excuse.
     for (const Notice& n : notices_) {
         if (n.droppable) continue;
-        const qint64 waited = t - std::max(n.at, lineBusyAt_);
-        if (waited > kNoticeGraceMs)
+        const qint64 waited = t - std::max(n.at, freeSince_);
+        if (waited > kNoticeBoundMs)
             return fail("a notice (\"alm-new\") came " + std::to_string(t - n.at) +
                         " ms ago and was never acted on; the line has been free for " + std::to_string(waited) + " ms");
         break;
@@ -201,6 +219,7 @@ void RandomOperator::judgeBox(const platform::RecordingUi::Box& b) {
         oneBoxPerEnding(b);
     }
     noFailureWhileAnswering(b);
+    unitClearLeavesTable(b);
     // A notice acted on by its box.
     if (b.title == QLatin1String("Alarm Active")) newAlarmsActedOn("the \"Alarm Active\" box", u_->programReadAt(), boxes_);
     if (b.title == QLatin1String("Current Status Active") && !notices_.empty() && operatorAsks_ == 0)
@@ -345,6 +364,87 @@ bool RandomOperator::quietUnderBoxes(const unitsim::Frame& f, const std::string&
         return true;
     laterFail("the unit was sent " + request + " while " + openMarks_.front().what + " was open (" +
               std::to_string(u_->unit->bytesRead() - openMarks_.front().written) + " bytes after it opened)");
+    return false;
+}
+
+// A set point write's echo or a download's echo that differs from what was sent is never
+// taken: no "X" after a wrong set point echo, no "e" (store) after a wrong download echo.
+bool RandomOperator::noAcceptAfterWrongEcho(const unitsim::Frame& f) {
+    const auto& writes = u_->unit->setpointWrites.writes;
+    if (f.preamble == 0 && !f.eot && f.body == "X" && !writes.empty() && writes.back().echoWrong) {
+        laterFail("\"X\" after the wrong echo of the set point write \"" + writes.back().body.toStdString() + "\"");
+        return false;
+    }
+    if (f.preamble == 0 && !f.eot && f.body == "e" && echoWrong_) {
+        echoWrong_ = false;
+        laterFail("\"e\" (store) after the wrong echo of a download record");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- at a confirmed clear or reset
+
+// A clear the operator confirmed: "Clear Data Base" empties its window's table to one blank
+// row, looked at as soon as the clear has run (before anything queued after it); a clear of the
+// unit's log leaves the table as it is (unitClearLeavesTable, at its answer).
+void RandomOperator::clearConfirmed(const platform::RecordingUi::Box& b) {
+    Form* w = touched_;
+    QString table;
+    if (auto* l = qobject_cast<LogWindow*>(w)) table = isPower(l) ? QStringLiteral("Power") : QStringLiteral("History");
+    if (qobject_cast<frmalarm*>(w)) table = QStringLiteral("Alarm Log");
+    if (table.isEmpty()) return;
+    if (b.title == QLatin1String("Clear Data Base")) {
+        unitClears_.erase(table);
+        ++tally_["Clear Data Base confirmed"];
+        const QPointer<Form> held(w);
+        QMetaObject::invokeMethod(
+            &UnitLine::of(forms()), [this, table, held] { clearLeavesOneBlankRow(table, held); }, Qt::QueuedConnection);
+        return;
+    }
+    unitClears_[table] = datedRows(unitFile(), table);
+}
+
+bool RandomOperator::clearLeavesOneBlankRow(const QString& table, const QPointer<Form>& w) {
+    if (!w || !u_ || !u_->program || !forms().isLoaded(w)) return true;
+    gaveUp_.clear();
+    const QList<QVariantList> rows = select(unitFile(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    bool blank = rows.size() == 1;
+    for (const QVariant& v : rows.value(0)) blank = blank && (v.isNull() || v.toString().isEmpty());
+    if (blank) {
+        ++done_[table == QLatin1String("History") ? "data log table cleared"
+                : table == QLatin1String("Power") ? "power log table cleared"
+                                                  : "alarm log table cleared"];
+        return true;
+    }
+    laterFail("\"Clear Data Base\" confirmed left " + table.toStdString() + " with " + std::to_string(rows.size()) +
+              " rows, the first " + (rows.isEmpty() ? std::string("none") : rows[0].value(0).toString().toStdString()) +
+              ": one blank row is what it leaves");
+    return false;
+}
+
+// The answer to a clear of the unit's log leaves the program's table as it was.
+bool RandomOperator::unitClearLeavesTable(const platform::RecordingUi::Box& b) {
+    QString table;
+    if (b.title == QLatin1String("Data Log Reset"))
+        table = b.lines.value(0).contains(QLatin1String("Power")) ? QStringLiteral("Power") : QStringLiteral("History");
+    if (b.title == QLatin1String("Alarm Log Reset") || b.title == QLatin1String("No Alarms")) table = QStringLiteral("Alarm Log");
+    const auto it = unitClears_.find(table);
+    if (table.isEmpty() || it == unitClears_.end()) return true;
+    const QList<QVariantList> before = it->second;
+    unitClears_.erase(it);
+    ++tally_["unit log clears answered"];
+    // A sort in between re-times the rows (their second column) and drops the blank ones.
+    QList<QVariantList> rows = datedRows(unitFile(), table);
+    const auto retimed = [&](QList<QVariantList> in) {
+        if (table != QLatin1String("Alarm Log"))
+            for (QVariantList& r : in)
+                if (r.size() > 1) r[1] = QVariant();
+        return in;
+    };
+    if (retimed(rows) == retimed(before)) return true;
+    laterFail("the clear of the unit's log changed " + table.toStdString() + ": " + std::to_string(before.size()) +
+              " rows became " + std::to_string(rows.size()) + " by \"" + b.title.toStdString() + "\"");
     return false;
 }
 

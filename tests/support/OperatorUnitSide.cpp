@@ -2,6 +2,9 @@
 // its keypad, its notices, restarts, silences and busy spells, and each request as it reads it.
 #include "tests/support/RandomOperator.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <cmath>
 #include <iostream>
 
@@ -135,15 +138,15 @@ bool RandomOperator::programHears() const {
 
 void RandomOperator::unitEvent() {
     unitsim::R48Unit& unit = *u_->unit;
-    enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, Busy, Keypad, kEvents };
+    enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, Busy, Keypad, Garble, kEvents };
     // Notices and cuts mostly while long work runs; new records mostly while none does.
-    static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2, 2, 2};
-    static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2, 3, 0};
+    static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2, 2, 2, 6};
+    static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2, 3, 0, 0};
     // While a transfer runs, the line's end (a restart, "nocomp", a lost call) more often:
     // each must end the transfer with its one box.
-    static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0};
+    static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0, 2};
     // A notice heard while long work runs, then the work cut: the notice waits under its box.
-    static const int kNoticeWaits[kEvents] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0};
+    static const int kNoticeWaits[kEvents] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0, 0};
     const bool noticeWaits = workRunning() && !notices_.empty();
     const int* weights = noticeWaits ? kNoticeWaits : transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
     int total = 0;
@@ -162,6 +165,9 @@ void RandomOperator::unitEvent() {
     case Keypad:
         unitChanges();
         break;
+    case Garble:
+        garbleEcho();
+        break;
     case Notice: {
         // A new alarm logged, mostly; sometimes the notice alone.
         const bool logged = !alarmUploadRunning() && chance(70);
@@ -170,6 +176,7 @@ void RandomOperator::unitEvent() {
         note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
         unit.newAlarmNotice();
         if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+        if (heard && workRunning() && chance(50)) noticeWatch_ = 25;
         break;
     }
     case Restart:
@@ -237,6 +244,7 @@ void RandomOperator::noticeThenCut() {
     note(std::string("unit: alm-new (an alarm logged), then silent after 1 more") + (heard ? "" : " (not heard)"));
     unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    if (heard) noticeWatch_ = 25;
     trouble();
     silent_ = true;
     transferCountdown_ = 1;
@@ -296,7 +304,7 @@ void RandomOperator::frontPanelTrouble() {
 void RandomOperator::afterWork(bool work, bool held) {
     if (silent_ && !work && !held) answerAgain(false);
     if (armed_ && !running(armed_->work) && !held) armed_.reset();
-    if (outlast_ && !running(*outlast_) && u_->program->ui.openBoxes() == 0) answerHeld();
+    if (outlast_ && !running(*outlast_) && u_->program->ui.openBoxes() == 0 && late_ == Late::None) answerHeld();
 }
 
 // Each request as the unit reads it: a request for new alarms is the operator's or a
@@ -313,9 +321,11 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
         } else if (operatorAsks_ > 0) {
             --operatorAsks_;
         } else if (deferredAsk_) {
-            // The put-off press and any notice heard meanwhile are one flag: one request.
+            // The put-off press goes as the program's own act on its held flag: the notices it had
+            // read by then go with it, those still on their way do not.
             deferredAsk_ = false;
-            notices_.clear();
+            const bool read = !notices_.empty() && (notices_.front().droppable || notices_.front().end <= lastAct_.readAt);
+            if (read) newAlarmsActedOn("a request for new alarms with a put-off press", lastAct_.readAt, lastAct_.boxes);
         } else
             newAlarmsActedOn("a request for new alarms", lastAct_.readAt, lastAct_.boxes);
     }
@@ -339,6 +349,9 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     // The log asked again (or cleared): a record of it from now on may be stored.
     if (logRequest || (f.preamble == 0 && f.eot && (f.body == "Q" || f.body == "q")))
         gaveUp_.erase(f.body == "s" || f.body == "u" || f.body == "q" ? Work::Power : Work::History);
+    // An upload writes the table: a clear of the unit's log still unanswered is judged no more.
+    if (logRequest) unitClears_.erase(f.body == "s" || f.body == "u" ? QStringLiteral("Power") : QStringLiteral("History"));
+    if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) unitClears_.erase(QStringLiteral("Alarm Log"));
     if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
     const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
     if (!transferRunning()) transferHeard_ = false;
@@ -360,8 +373,133 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
                                 (f.eot ? " (EOT)" : "");
     frameHeldAtEachRequest(request, kinds);
     quietUnderBoxes(f, request, kinds);
+    if (f.preamble == 61 && f.eot && f.body.startsWith('d')) {
+        echoWrong_ = u_->unit->corruptEchoes > 0 && !u_->unit->stalled();
+        if (echoWrong_) {
+            ++tally_["download echoes garbled"];
+            trouble();
+        }
+    }
+    if (unitsim::ParamEcho::isWrite(f) && !u_->unit->setpointWrites.next.empty() &&
+        u_->unit->setpointWrites.next.front().changeValue >= 0) {
+        ++tally_["set point echoes garbled"];
+        trouble();
+    }
+    if (!u_->unit->stalled() && u_->unit->heldRequests() == 0) noAcceptAfterWrongEcho(f);
     if (transfer && transferCountdown_ > 0 && --transferCountdown_ == 0)
         u_->unit->silentTransfers = u_->unit->transferRequests() + 1000;
+}
+
+// The unit garbles the value in its next echo: of a download record while a transfer runs,
+// else of the next set point write, which the operator then makes in the channel window.
+void RandomOperator::garbleEcho() {
+    if (transferRunning()) {
+        u_->unit->corruptEchoes = 1;
+        return note("unit: the next download echo garbled");
+    }
+    unitsim::ParamEcho& echoes = u_->unit->setpointWrites;
+    if (echoes.next.empty()) {
+        unitsim::ParamEcho::Echo e = echoes.standing;
+        e.changeValue = 4;
+        echoes.next.push_back(e);
+    }
+    note("unit: the next set point echo's value garbled");
+    auto* c = forms().find<channels>();
+    if (forms().frameHeld()) return;
+    if (!c || !c->isVisible()) trigger("view", {frame()->mnuchannelson});
+    c = forms().find<channels>();
+    if (!c || !c->isVisible()) return;
+    QList<QLineEdit*> boxes;
+    for (const auto* array : {&c->Text1, &c->Text2})
+        for (const auto& [i, e] : *array)
+            if (usable(e, c) && !e->isReadOnly()) boxes << e;
+    if (boxes.isEmpty()) return;
+    QLineEdit* box = boxes[pick(int(boxes.size()))];
+    const QString text = QString::number(1 + pick(9));
+    note("type into a value box of channels \"" + text.toStdString() + "\" and Enter");
+    const QPointer<QLineEdit> held(box);
+    box->setFocus(Qt::MouseFocusReason);
+    if (held) held->selectAll();
+    if (held) QTest::keyClicks(held, text);
+    if (held) QTest::keyClick(held, Qt::Key_Return);
+    settle();
+}
+
+// An eventful stretch may begin with a reload of the alarm log the unit cuts by its silence
+// after a few alarms; once it has ended the unit logs new alarms and sends its notice (or cuts
+// a second reload earlier first), and the program's upload of the new alarms takes them.
+void RandomOperator::cutAlarmReload() {
+    auto* a = forms().find<frmalarm>();
+    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
+    unitsim::AlarmReply& log = u_->unit->alarmLog;
+    while (log.records.size() < 4) log.records.push_back(nextAlarm());
+    const int before = cutAt_ > 0 ? cutAt_ : int(log.records.size()) - 1;
+    cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
+    log.silentAfter = cutAt_;
+    silent_ = true;
+    trouble();
+    cutAlarms_ = 2;
+    ++tally_["alarm reloads cut"];
+    note("long work frmalarm.upload \"" + a->upload->text().toStdString() + "\" (the unit silent after " +
+         std::to_string(cutAt_) + " alarms)");
+    press(a->upload, a);
+}
+
+void RandomOperator::afterCutAlarmReload() {
+    if (silent_) answerAgain(false);
+    if (cutAt_ > 1 && chance(40) && !secondCut_) {
+        secondCut_ = true;
+        cutAlarms_ = 1;
+        return cutAlarmReload();
+    }
+    cutAlarms_ = 0;
+    cutAt_ = 0;
+    secondCut_ = false;
+    unitsim::R48Unit& unit = *u_->unit;
+    const int n = 1 + pick(2);
+    for (int i = 0; i < n; ++i) unit.alarmLog.records.push_back(nextAlarm());
+    const bool heard = programHears();
+    note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (heard ? "" : " (not heard)"));
+    ++tally_["notices after a cut alarm reload"];
+    unit.newAlarmNotice();
+    if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    settle();
+}
+
+// The give-up box has closed with the unit still holding the upload's requests: a press (the
+// same log again, the other log) or a notice goes first, then the unit answers what it held,
+// the late records first.
+void RandomOperator::pressBeforeLateRecords() {
+    if (late_ == Late::Press) {
+        late_ = Late::Released;
+        lateWrote_ = programWrote();
+        const int roll = pick(100);
+        LogWindow* l = nullptr;
+        for (Form* f : forms().loaded())
+            if (auto* w = qobject_cast<LogWindow*>(f); w && w->isVisible() && (roll < 60) == (outlast_ && isPower(w) == (*outlast_ == Work::Power))) l = w;
+        if (roll >= 85 || !l) {
+            unitsim::R48Unit& unit = *u_->unit;
+            if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
+            const bool heard = programHears();
+            note(std::string("unit: alm-new before the late records") + (heard ? "" : " (not heard)"));
+            unit.newAlarmNotice();
+            if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+            settle();
+            return;
+        }
+        QAbstractButton* b = chance(70) ? l->uploadnew : l->upload;
+        note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() + "\" before the late records");
+        press(b, l);
+        return;
+    }
+    // The press waits for the line at most the late window: the records come once it went.
+    for (int i = 0; i < 30 && u_->unit->bytesRead() <= lateWrote_ && programHears(); ++i) advance(500);
+    late_ = Late::None;
+    remark("  unit: answers the " + std::to_string(u_->unit->heldRequests()) + " requests it held, after the give-up box");
+    ++tally_["late log records after the give-up box and a press"];
+    note("unit: answers what it held");
+    answerHeld();
+    advance(1000);
 }
 
 }  // namespace testing_support

@@ -2,10 +2,13 @@
 // weights, quiet and eventful stretches, the closing stretch, and long work started.
 #include "tests/support/RandomOperator.h"
 
+#include "channels/transfer/TransferSteps.h"
+
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QTest>
 
+#include <algorithm>
 #include <iostream>
 
 namespace testing_support {
@@ -34,6 +37,35 @@ bool RandomOperator::completeEvery(const std::vector<std::string>& kinds, int st
     for (const int end = steps_ + steps; steps_ < end && !allDone() && !cappedOut_; ++steps_)
         if (!step()) return false;
     return check();
+}
+
+bool RandomOperator::drainNotices() {
+    if (cappedOut_ || !u_ || !u_->program) return true;
+    closing_ = true;
+    quiet_ = true;
+    lateLog_.reset();
+    armed_.reset();
+    cutAlarms_ = 0;
+    remark("(the walk's end: the unit answers, the line is left free until every notice heard is acted on)");
+    if (late_ != Late::None) {
+        late_ = Late::None;
+        answerHeld();
+    }
+    if (u_->unit->stalled()) answerHeld();
+    if (silent_) answerAgain(false);
+    // The panel's screens too: unanswered keys of automatic updates would keep the line.
+    u_->unit->front.silentKeys = 0;
+    u_->unit->front.delayMs = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (!check()) return false;
+        const bool waiting = std::any_of(notices_.begin(), notices_.end(), [](const Notice& n) { return !n.droppable; });
+        if (!waiting) return true;
+        note("time 1000 ms (the walk's end, a notice waiting)");
+        advance(1000);
+        if (u_->program->ui.ended()) return check() && startAgain("the program ended");
+    }
+    const auto n = std::find_if(notices_.begin(), notices_.end(), [](const Notice& n) { return !n.droppable; });
+    return fail("a notice (\"alm-new\") heard " + std::to_string(now() - n->at) + " ms ago was never acted on by the walk's end");
 }
 
 std::string RandomOperator::tally() const {
@@ -82,6 +114,14 @@ void RandomOperator::forgetProgram() {
     outlast_.reset();
     armed_.reset();
     lateLog_.reset();
+    freeSince_ = -1;
+    unitClears_.clear();
+    echoWrong_ = false;
+    cutAlarms_ = 0;
+    cutAt_ = 0;
+    secondCut_ = false;
+    late_ = Late::None;
+    noticeWatch_ = 0;
 }
 
 bool RandomOperator::begin() {
@@ -126,7 +166,9 @@ bool RandomOperator::begin() {
 // The operator's hands on a program: the clock's pump, its boxes and dialogs.
 void RandomOperator::hook() {
     u_->program->clock.pump = [this] {
-        if (u_ && u_->program) u_->restIfMoved();
+        if (!u_ || !u_->program) return;
+        u_->restIfMoved();
+        sampleLine();
     };
     u_->program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) { underBox(b); };
     u_->program->ui.whileDialog = [this](const QString& kind) { underDialog(kind); };
@@ -159,7 +201,6 @@ bool RandomOperator::startAgain(const std::string& why) {
     // The new program's clock starts again at 0.
     trouble();
     nocompAt_ = -kTroubleMs - 1;
-    lineBusyAt_ = 0;
     hook();
     return true;
 }
@@ -205,6 +246,15 @@ void RandomOperator::act() {
     if (closing_ ? !quiet_ : --phaseLeft_ <= 0) {
         if (!outlasting()) nextPhase();
     }
+    // Late records held past their give-up box: a press or a notice first, then the records.
+    if (late_ != Late::None && u_->program->ui.openBoxes() == 0) return pressBeforeLateRecords();
+    // A notice heard in long work: nothing but time and windows beside the work until it is acted
+    // on, so that no event of the walk excuses it.
+    if (noticeWatch_ > 0) {
+        const bool waiting = std::any_of(notices_.begin(), notices_.end(), [](const Notice& n) { return !n.droppable; });
+        if (waiting && --noticeWatch_ > 0) return towardsGiveUp();
+        noticeWatch_ = 0;
+    }
     // Off the line most of the time after a restart or a hang-up: the operator connects again.
     if (!UnitLine::of(forms()).portOpen() && (quiet_ || chance(40))) return connect();
     // In a quiet stretch a call the far end dropped is dialled again.
@@ -213,18 +263,28 @@ void RandomOperator::act() {
         return connect();
     // A spell of watching the front panel update: the operator does only what leaves it open.
     const bool updating = updatingFront_ && forms().isLoaded(updatingFront_);
-    if (updating && (frontWatch_ > 0 || watchingFrontPanel)) {
+    // The front panel's walk turns to the logs now and then: what it starts runs as in any walk.
+    const bool logTurn = watchingFrontPanel && (cutAlarms_ > 0 || chance(updating ? 8 : 30));
+    if (updating && (frontWatch_ > 0 || (watchingFrontPanel && !logTurn))) {
         --frontWatch_;
         return watchFront();
     }
     frontWatch_ = 0;
-    if (watchingFrontPanel && !forms().frameHeld()) {
+    if (watchingFrontPanel && !forms().frameHeld() && !logTurn) {
         acted_ = false;
         frontPanel();
         if (!acted_) passTime();
         return;
     }
     const bool working = workRunning();
+    if (cutAlarms_ == 1 && !working && !forms().frameHeld() && programHears()) return cutAlarmReload();
+    if (cutAlarms_ == 2 && !alarmUploadRunning() && !forms().frameHeld() && u_->program->ui.openBoxes() == 0)
+        return afterCutAlarmReload();
+    if (watchingFrontPanel && quiet_ && !working) {
+        acted_ = false;
+        longWork();
+        if (acted_) return;
+    }
     if (quiet_) return quietAct(working);
     if (noticeThenCut_) {
         noticeThenCut_ = false;
@@ -262,7 +322,7 @@ void RandomOperator::act() {
         {40, 160, 200, &RandomOperator::unitEvent},    {20, 25, 25, &RandomOperator::closeWindow},
         {10, 5, 5, &RandomOperator::connect},          {120, 200, 200, &RandomOperator::passTime},
         {0, 15, 60, &RandomOperator::statusNowBeside},  {0, 4, 4, &RandomOperator::switchedOff},
-        {15, 5, 5, &RandomOperator::frontPanel},
+        {15, 5, 5, &RandomOperator::frontPanel},      {22, 2, 0, &RandomOperator::clearLog},
         // A busy unit holding requests: the operator goes on starting other work.
         {0, 0, 0, &RandomOperator::busyUnitWork},
     };
@@ -293,12 +353,16 @@ void RandomOperator::nextPhase() {
     if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
     // Every walk holds one out early on, from a stretch that begins with no work running.
     const bool heldOut = tally_.count("unit busy until a log upload gives up") > 0;
-    if (!quiet_ && !noticeThenCut_ && (!heldOut || chance(50))) lateLog_ = chance(50) ? Work::Power : Work::History;
+    if (!quiet_ && !noticeThenCut_ && heldOut && cutAlarms_ == 0 && chance(55))
+        cutAlarms_ = 1;
+    else if (!quiet_ && !noticeThenCut_ && (!heldOut || chance(50)))
+        lateLog_ = chance(50) ? Work::Power : Work::History;
     if (!quiet_) return;
     lateLog_.reset();
     armed_.reset();
+    if (late_ != Late::None) return;
     if (u_->unit->stalled()) answerHeld();
-    if (silent_) answerAgain(false);
+    if (silent_ && cutAlarms_ != 2) answerAgain(false);
 }
 
 void RandomOperator::quietAct(bool working) {
@@ -318,8 +382,10 @@ void RandomOperator::quietAct(bool working) {
         frontPanel();
     } else if (roll < 80) {
         passTime();
-    } else if (roll < 90) {
+    } else if (roll < 86) {
         unitChanges();
+    } else if (roll < 90) {
+        clearLog();
     } else {
         static void (RandomOperator::*const kLight[])() = {&RandomOperator::windowMenu, &RandomOperator::tabPage,
                                                            &RandomOperator::viewItem, &RandomOperator::clickCell};
@@ -330,8 +396,11 @@ void RandomOperator::quietAct(bool working) {
 
 // In a quiet stretch, the work completed least often so far: its window opened first.
 void RandomOperator::targetWork() {
-    static const char* kKinds[] = {"Upload all", "Download all", "one channel uploaded", "one channel downloaded",
-                                   "data log upload", "power log upload", "alarm log upload"};
+    static const char* kKinds[] = {"Upload all",       "Download all",      "one channel uploaded",
+                                   "one channel downloaded", "data log upload", "power log upload",
+                                   "alarm log upload", "data log reload",  "power log reload",
+                                   "alarm log reload", "one channel downloaded, its neighbours differ",
+                                   "data log table cleared", "power log table cleared", "alarm log table cleared"};
     // Once each kind is done, the whole-unit transfers (the longest work) come up less.
     const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
     // Kept until its button is pressed: opening another window may close this one.
@@ -340,7 +409,10 @@ void RandomOperator::targetWork() {
         for (int i = 1; i < int(std::size(kKinds)); ++i)
             if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
     }
-    const int least = target_;
+    // A reload or a clear is the log window's too; the neighbours' download one channel's.
+    const int least = target_ == 10 ? 3 : target_ >= 11 ? target_ - 7 : target_ >= 7 ? target_ - 3 : target_;
+    const bool reload = target_ >= 7 && target_ <= 9;
+    const bool clear = target_ >= 11;
     MDIForm1* m = frame();
     QAbstractButton* b = nullptr;
     QWidget* owner = nullptr;
@@ -350,24 +422,29 @@ void RandomOperator::targetWork() {
         if ((!c || !c->isVisible()) && !m->statusp_open && chance(40)) return trigger("view", {m->mnustatuspon});
         if (!c || !c->isVisible()) return trigger("view", {m->mnuchannelson});
         b = least == 0 ? c->uploadall : least == 1 ? c->downloadall : least == 2 ? c->uploadchan : c->downloadchan;
+        // Neighbours that hold what the channel holds come from no Upload all yet: one first.
+        if (target_ == 10 && !neighboursDiffer(transfer::shownChannelIndex(*c))) b = c->uploadall;
         owner = c;
     } else if (least <= 5) {
         LogWindow* l = nullptr;
         for (Form* f : forms().loaded())
             if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
         if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
-        b = chance(60) ? l->uploadnew : l->upload;
+        b = clear ? l->Command1 : !reload && chance(60) ? l->uploadnew : l->upload;
         owner = l;
     } else {
         auto* a = forms().find<frmalarm>();
         if (!a || !a->isVisible()) return trigger("view", {m->mnualarmon});
-        b = chance(60) ? a->uploadnew : a->upload;
+        b = clear ? a->Command1 : !reload && chance(60) ? a->uploadnew : a->upload;
         owner = a;
     }
     if (b->isEnabled()) target_ = -1;
-    note(std::string("long work (quiet) ") + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"" +
-         (b->isEnabled() ? "" : " (disabled)"));
+    note(std::string(clear ? "clear (quiet) " : "long work (quiet) ") + name(owner) + "." + name(b) + " \"" +
+         b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
+    clearMeant_ = clear;
+    if (clear) touched_ = static_cast<Form*>(owner);
     press(b, owner);
+    clearMeant_ = false;
 }
 
 // An eventful stretch may begin with a log upload that the busy unit holds out until it
@@ -492,7 +569,7 @@ void RandomOperator::redoLongWork() {
 }
 
 bool RandomOperator::outlasting() const {
-    return armed_ || (outlast_ && running(*outlast_));
+    return armed_ || (outlast_ && running(*outlast_)) || late_ != Late::None || cutAlarms_ == 2;
 }
 
 bool RandomOperator::logUploadRunning() const {

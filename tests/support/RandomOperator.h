@@ -5,7 +5,9 @@
 // window's registry buttons too), keys (Ctrl+F4, Escape, Enter, Tab), tab pages, choice lists,
 // grid cells and typing into boxes; it answers boxes (letting time and the line run under some
 // of them), starts long work and has the unit send its notices, log new records, fall silent or
-// answer again at random moments. After every action it checks what must always hold.
+// answer again at random moments: late records after a give-up (under its box, or after it
+// with a press or a notice first), reloads of the alarm log cut and followed by notices, set
+// point and download echoes garbled. After every action it checks what must always hold.
 //
 // A run is a fixed number of actions, so every machine walks the same way: the line is let come
 // to rest after each action and before each timer fires (the clock's pump), so what the program
@@ -79,6 +81,9 @@ public:
     // every kind of work in `kinds` has completed with no box at least once. Whether a walk's own
     // quiet stretches got that far depends on the machine's pace; this does not.
     bool completeEvery(const std::vector<std::string>& kinds, int steps);
+    // The walk's end: the unit answers and the line is left free until every notice heard is
+    // acted on (or excused by the line's going); false when one is not.
+    bool drainNotices();
 
     const std::string& failure() const { return failure_; }
     // What the run went through: windows opened, boxes shown, long work completed.
@@ -120,8 +125,9 @@ private:
 
     // Virtual time after a unit failure or a line action in which a box may still blame the unit.
     static constexpr qint64 kTroubleMs = 30000;
-    // Virtual time a notice may wait, the line free, before it counts as lost.
-    static constexpr qint64 kNoticeGraceMs = 20000;
+    // Virtual time a notice may wait with the line free (no work, press, exchange, box or
+    // dialog) before it counts as lost: the program acts on it as the line comes free.
+    static constexpr qint64 kNoticeBoundMs = 3000;
 
     // ---------------------------------------------------------------- the walk (OperatorWalk.cpp)
     bool step();
@@ -169,6 +175,8 @@ private:
     void longWork();
     void press(QAbstractButton* b, QWidget* owner);
     void redoLongWork();
+    bool neighboursDiffer(int index) const;
+    static bool neighboursDiffer(int index, const QList<QVariantList>& rows);
     // What runs.
     bool outlasting() const;
     bool logUploadRunning() const;
@@ -208,6 +216,7 @@ private:
     void clickCell();
     void closeWindow();
     void statusNowBeside();
+    void clearLog();
     void connect();
     void dial(ccForm1* sel, MDIForm1* f);
 
@@ -246,6 +255,10 @@ private:
     void frontPanelTrouble();
     void afterWork(bool work, bool held);
     void onUnitFrame(const unitsim::Frame& f);
+    void garbleEcho();
+    void cutAlarmReload();
+    void afterCutAlarmReload();
+    void pressBeforeLateRecords();
 
     // ---------------------------------------------------------------- the rules (OperatorRules.cpp)
     // A rule is a function of its own name: true while it holds; when broken it calls fail() (after
@@ -268,7 +281,9 @@ private:
     bool frameFollowsWork();
     bool callFollowsModem();
     bool oneBoxWhenCallDrops();
-    bool noticeNeverLost(bool busy);
+    bool lineLooksFree() const;
+    void sampleLine();
+    bool noticeNeverLost();
     // At a box, as it opens.
     bool lineEndsWorkBeforeItsBox(const platform::RecordingUi::Box& b);
     bool oneBoxPerEnding(const platform::RecordingUi::Box& b);
@@ -280,6 +295,11 @@ private:
     bool transfersAloneOnTheLine(const unitsim::Frame& f, bool transfer);
     bool frameHeldAtEachRequest(const std::string& request, unsigned kinds);
     bool quietUnderBoxes(const unitsim::Frame& f, const std::string& request, unsigned kinds);
+    bool noAcceptAfterWrongEcho(const unitsim::Frame& f);
+    // At a confirmed clear or reset.
+    void clearConfirmed(const platform::RecordingUi::Box& b);
+    bool clearLeavesOneBlankRow(const QString& table, const QPointer<Form>& w);
+    bool unitClearLeavesTable(const platform::RecordingUi::Box& b);
 
     // ---------------------------------------------------------------- the oracles (OperatorOracles.cpp)
     QString unitFile() const;
@@ -344,7 +364,23 @@ private:
         std::vector<OpenBox> boxes;
     } lastAct_;
     qint64 oldProgramWrote_ = -1;  // where what the last program wrote ends, as the unit reads
-    qint64 lineBusyAt_ = 0;
+    qint64 freeSince_ = -1;  // the line free since (virtual time), -1 while busy
+    QPointer<Form> touched_;  // the window the operator last clicked or keyed in
+    bool clearMeant_ = false;  // the operator pressed a clear meaning to confirm it
+    int noticeWatch_ = 0;      // steps left of waiting quietly for a notice heard in long work
+    // A log's table as a clear of the unit's log was confirmed: the program leaves it as it is.
+    std::map<QString, QList<QVariantList>> unitClears_;
+    // Set point and download echoes the unit garbles: the writes and downloads they answer.
+    bool echoWrong_ = false;      // the last download's echo was garbled
+    size_t garbledWrites_ = 0;    // set point writes whose echo went out garbled so far
+    // A cut reload of the alarm log: the notice that follows once it has ended.
+    int cutAlarms_ = 0;  // 1: to start, 2: running or ended, the notice still to come
+    bool alarmNoticeDue_ = false;
+    // Late records held past the give-up box: a press or a notice first, then the records.
+    enum class Late { None, Press, Released } late_ = Late::None;
+    qint64 lateWrote_ = 0;  // the program's writes as the press went
+    int cutAt_ = 0;         // alarms the last cut reload stored
+    bool secondCut_ = false;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
     int transferCountdown_ = 0;  // transfer requests still answered before the unit falls silent
