@@ -6,7 +6,7 @@
 // release; the time runs until the window has painted for the last time and the event loop has
 // nothing left to do. Goal for each: under one 60 Hz frame (16.7 ms). Prints the median, the
 // spread, the longest, the processor time of the program's thread, and where the time went (the
-// handler, painting, the rest of the loop).
+// handler, painting, the rest of the loop), and how many clicks took longer than a frame.
 // Arguments: the runs of each action (default 200). With QT_QPA_PLATFORM=xcb the frame opens on
 // that display instead (e.g. under xvfb-run -s "-screen 0 1280x1024x24"): the copy of each
 // repaint to the X server is timed too.
@@ -110,6 +110,10 @@ Run click(QWidget* target, QPoint at, TimedApp& watch) {
     return {double(lastPassEnd) / 1e6, handlerMs, cpuEnd - cpuStart, watch.paints};
 }
 
+// The page switch's click on its own, for a profiler to collect (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*switchClick*', on a copy without the debug sections).
+Q_NEVER_INLINE Run switchClick(QWidget* target, QPoint at, TimedApp& watch) { return click(target, at, watch); }
+
 void report(const char* what, const std::vector<Run>& runs, const std::map<QByteArray, qint64>& spent) {
     std::vector<double> total, handler, cpu;
     int paints = 0;
@@ -122,11 +126,12 @@ void report(const char* what, const std::vector<Run>& runs, const std::map<QByte
     std::vector<double> sorted = total;
     std::sort(sorted.begin(), sorted.end());
     const double med = bench::median(total);
-    std::printf("%-38s median %6.2f ms (%.2f of a 60 Hz frame), 10%%-90%% %.2f-%.2f ms, longest %.2f ms; "
-                "processor %.2f ms; click handled in %.2f ms; %.0f paint events%s\n",
+    const auto over = std::count_if(total.begin(), total.end(), [](double ms) { return ms > kFrameMs; });
+    std::printf("%-38s median %6.2f ms (%.2f of a 60 Hz frame), 10%%-90%% %.2f-%.2f ms, longest %.2f ms, "
+                "%d of %d over a frame; processor %.2f ms; click handled in %.2f ms; %.0f paint events%s\n",
                 what, med, med / kFrameMs, sorted[sorted.size() / 10], sorted[sorted.size() * 9 / 10], sorted.back(),
-                bench::median(cpu), bench::median(handler), double(paints) / double(runs.size()),
-                med < kFrameMs ? "" : "  OVER GOAL");
+                int(over), int(total.size()), bench::median(cpu), bench::median(handler),
+                double(paints) / double(runs.size()), med < kFrameMs ? "" : "  OVER GOAL");
     // Where the time went, per click: the largest shares.
     std::vector<std::pair<qint64, QByteArray>> shares;
     for (const auto& [name, ns] : spent) shares.push_back({ns, name});
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
     int missed = 0;
     for (int i = 0; i < n; ++i) {
         const int to = 1 - w->SSTab1->currentIndex();
-        switches.push_back(click(bar, bar->tabRect(to).center(), app));
+        switches.push_back(switchClick(bar, bar->tabRect(to).center(), app));
         // A click QTest times as the second of a double click leaves the page: not counted.
         if (w->SSTab1->currentIndex() != to) {
             switches.pop_back();

@@ -203,6 +203,9 @@ void MDIForm1::Form_Load() {
 
 void MDIForm1::addChild(Form* child) {
     QMdiSubWindow* sub = mdiArea->addSubWindow(child);
+    // The window fills its own background: a repaint inside it then stops at it, instead of
+    // going down to the title bar and frame (drawn whole at every repaint of a control).
+    child->setAutoFillBackground(true);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(child->windowTitle());
     sub->setWindowIcon(windowIcon());

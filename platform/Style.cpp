@@ -71,6 +71,11 @@ public:
         return *this;
     }
     PictureKey& operator<<(const QSize& s) { return *this << s.width() << s.height(); }
+    PictureKey& operator<<(const QString& s) {
+        *this << s.size();
+        bytes_.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        return *this;
+    }
     // A rectangle from the element's top left corner.
     PictureKey& at(const QRect& r, const QPoint& origin) { return *this << (r.x() - origin.x()) << (r.y() - origin.y()) << r.size(); }
     QString text() const {
@@ -213,6 +218,17 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
             b->icon.isNull() && keepable(option, painter)) {
             PictureKey key = optionKey(option, painter);
             key << 3 << control << b->arrowType << b->toolButtonStyle << qint64(b->features) << b->iconSize;
+            drawKept(painter, option->rect, key.text(),
+                     [&](QPainter* p) { QProxyStyle::drawComplexControl(control, option, p, widget); });
+            return;
+        }
+    // A window's title bar is a gradient, its caption and its buttons: the toolkit paints it
+    // again at every focus change inside the window. Kept for each caption and state.
+    if (control == CC_TitleBar)
+        if (const auto* t = qstyleoption_cast<const QStyleOptionTitleBar*>(option); t && keepable(option, painter)) {
+            PictureKey key = optionKey(option, painter);
+            key << 4 << control << t->text << t->icon.cacheKey() << qint64(t->titleBarState) << qint64(t->titleBarFlags)
+                << painter->font().key();
             drawKept(painter, option->rect, key.text(),
                      [&](QPainter* p) { QProxyStyle::drawComplexControl(control, option, p, widget); });
             return;

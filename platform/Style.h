@@ -3,10 +3,10 @@
 // other threads and a button coloured again and again reuses the pictures the style keeps.
 // Why: Qt's raster engine hands a fill of many spans (a stretched picture, a gradient) to its
 // thread pool and waits for it, which under load was most of a status window's repaint. So a
-// group box's frame, a tab page's frame, a box's panel and a scroll bar are drawn once for their
-// size and state into a kept picture (QPixmapCache, keyed by a hash of the style option, the
-// palette and the pixel ratio) and copied, in bands of kBandPixels (clipping one picture to a
-// band draws a thin line). Palettes are interned by content: a window that colours a control
+// group box's frame, a tab page's frame, a box's panel, a scroll bar and a window's title bar
+// are drawn once for their size and state into a kept picture (QPixmapCache, keyed by a hash of
+// the style option, the palette and the pixel ratio) and copied, in bands of kBandPixels
+// (clipping one picture to a band draws a thin line). Palettes are interned by content: a window that colours a control
 // again at each reply would otherwise add a picture per reply. The cache holds 64 MB: Qt's 10 MB
 // held about one page of the channel window (channels_repaint_bench).
 #include <QHash>

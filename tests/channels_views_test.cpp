@@ -12,7 +12,9 @@
 #include "tests/support/Harness.h"
 #include "tests/support/Paints.h"
 
+#include <QMdiSubWindow>
 #include <QTabBar>
+#include <functional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -718,6 +720,36 @@ TEST_F(ChannelViews, AMainPageIsPaintedOnceAtItsTabsClick) {
         EXPECT_EQ(paints.of(groups[page]), 1);
         EXPECT_EQ(paints.of(groups[1 - page]), 0);
         EXPECT_EQ(paints.of(w->SSTab1), 1);
+        EXPECT_TRUE(testing_support::onScreen(frame) == testing_support::paintedAfresh(frame));
+    }
+}
+
+// A page switch or a channel choice repaints what changed inside the window, not the window's
+// title bar and frame around it (the frame painted its title bar whole under every repaint inside).
+TEST_F(ChannelViews, ARepaintInsideTheWindowLeavesItsTitleBarUnpainted) {
+    open();
+    choose(1);
+    auto* frame = program->forms->find<MDIForm1>();
+    clickTab(w->SSTab1, 0);
+    testing_support::settle();
+    QWidget* sub = w->subWindow();
+    ASSERT_TRUE(sub);
+    const struct {
+        const char* what;
+        std::function<void()> click;
+    } cases[] = {
+        {"tab of the second page", [&] { clickTab(w->SSTab1, 1); }},
+        {"tab of the first page", [&] { clickTab(w->SSTab1, 0); }},
+        {"another channel", [&] { choose(2); }},
+    };
+    testing_support::PaintCounter paints;
+    paints.watch(sub);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        paints.reset();
+        c.click();
+        testing_support::settle();
+        EXPECT_EQ(paints.of(sub), 0);
         EXPECT_TRUE(testing_support::onScreen(frame) == testing_support::paintedAfresh(frame));
     }
 }

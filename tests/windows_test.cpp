@@ -21,10 +21,14 @@
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Harness.h"
+#include "tests/support/Paints.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::Program;
@@ -325,4 +329,47 @@ TEST(ChannelPicker, DatabaseThatCannotBeOpenedEndsTheProgram) {
     EXPECT_TRUE(run.program.ui.boxes[0].text().startsWith(QStringLiteral("Unexpected Error: ")));
     EXPECT_TRUE(run.program.ui.ended());
     EXPECT_FALSE(run.sel().dbase_error->Enabled());
+}
+
+// Every window with pages of channel buttons paints a page once when its tab is clicked, and
+// the screen shows what a fresh paint of the window draws (the channel window's strips needed
+// platform::TabStrip for that; these windows' layouts send no second paint).
+TEST(TabbedWindows, EachPaintsANewPageOnceAtItsTabsClick) {
+    struct Case {
+        const char* name;
+        Form& (*load)(Forms&);
+    };
+    const Case cases[] = {
+        {"load shedding", [](Forms& f) -> Form& { return f.Load<frmloadshed>(); }},
+        {"temperature status", [](Forms& f) -> Form& { return f.Load<frmstatus>(); }},
+        {"multi-probe status", [](Forms& f) -> Form& { return f.Load<frmmultiprobes>(); }},
+        {"evaporator add-on", [](Forms& f) -> Form& { return f.Load<frmcoilmark>(); }},
+        {"channel picker", [](Forms& f) -> Form& { return f.Load<selectchannels>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started run;
+        run.frame().show();
+        Form& w = c.load(run.forms());
+        w.showMaximized_();
+        auto* strip = w.findChild<QTabWidget*>();
+        ASSERT_TRUE(strip);
+        ASSERT_GE(strip->count(), 2);
+        QWidget* top = w.window();
+        testing_support::settle();
+        testing_support::PaintCounter paints;
+        paints.watch(strip);
+        for (int page = 0; page < strip->count(); ++page) paints.watch(strip->widget(page));
+        for (int page : {1, 0, 1}) {
+            SCOPED_TRACE(page);
+            paints.reset();
+            QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(page).center());
+            testing_support::settle();
+            ASSERT_EQ(strip->currentIndex(), page);
+            EXPECT_EQ(paints.of(strip->widget(page)), 1);
+            EXPECT_EQ(paints.of(strip->widget(1 - page)), 0);
+            EXPECT_EQ(paints.of(strip), 1);
+            EXPECT_TRUE(testing_support::onScreen(top) == testing_support::paintedAfresh(top));
+        }
+    }
 }
