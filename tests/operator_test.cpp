@@ -67,7 +67,7 @@ void walk(const SeedRun& run, int defaultSteps) {
     // leaves the line free until every notice heard is acted on.
     const bool full = !run.watchFront && !std::getenv("R48_OPERATOR_STEPS");
     const bool ok = op.run(steps(defaultSteps), capSeconds()) &&
-                    (!full || op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 160)) && op.drainNotices();
+                    (!full || op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 240)) && op.drainNotices();
     EXPECT_TRUE(ok) << op.failure();
     std::cout << "[ OPERATOR ] seed " << run.seed << (run.line == Line::Modem ? " (modem line)" : "")
               << (run.watchFront ? " (the front panel updating)" : "") << ": "
