@@ -572,7 +572,7 @@ TEST_F(AlarmLog, NoticeWhileAPressWaitsIsAnsweredByThePress) {
     unit->newAlarmNotice();
     ASSERT_TRUE(waitFor([&] { return line.new_alarm_held; }));
     ASSERT_TRUE(line.workWaiting()) << "the notice came after the press had gone";
-    ASSERT_TRUE(waitFor([&] { return alarms().requests == asked + 1 && !line.workWaiting() && !w->alarm_upload_running; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return alarms().requests > asked && !line.workWaiting() && !w->alarm_upload_running; }, 1000));
     run(5000, 50);
     EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
     EXPECT_EQ(alarms().requests, asked + 1);

@@ -278,6 +278,51 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     EXPECT_EQ(rows(), after);
 }
 
+// A record whose answer came only after its upload gave up leaves a gap among the rows (record
+// 5, the last of its upload); later records are stored behind it. A reload cut after record 4 by
+// a silence longer than the late window then owes record 5, read first by the next upload of new
+// records: it goes between records 4 and 6, not behind the rows.
+TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 6);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    unit->stallAfterRecords = 5;
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_EQ(unitMark(), 6u);
+    ASSERT_EQ(nonBlankRows(), 5);
+    logRecords(6, 8);
+    program->ui.boxes.clear();
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_EQ(nonBlankRows(), 7);
+    unit->stallAfterRecords = 5;
+    program->ui.answers = {platform::Answer::OK};
+    reloadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_TRUE(unit->stalled());
+    program->ui.boxes.clear();
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    const size_t held = unit->heldRequests();
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
+    run(1000, 50);
+    EXPECT_TRUE(eachOnceInOrder(*this, 8));
+    // Every field as a reload that completes stores it, once an upload has completed.
+    logRecords(8, 9);
+    program->ui.boxes.clear();
+    ASSERT_TRUE(upload(newButton()));
+    EXPECT_TRUE(eachOnceInOrder(*this, 9));
+    const QList<QVariantList> after = rows();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_EQ(rows(), after);
+}
+
 INSTANTIATE_TEST_SUITE_P(Logs, ReportedSequence,
                          ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
                                            CutReloadCase{"Power", Log::Power, 0, Then::Button, false},

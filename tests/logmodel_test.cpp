@@ -1,7 +1,9 @@
 // The unit's data, power and alarm logs as a model, against the program over the pty: seeded
 // sequences of what the operator and the unit do (reloads and uploads of new records, each
 // completing or cut by the unit's silence, shorter or longer than the line waits for a late
-// record; the unit logging more; Exit and a start on the same folder; Clear Data Base). After
+// record, or by the unit's restart or "nocomp" read at a record, the cut at the first, the last or
+// any record between; the unit logging more; Exit, or the program killed, and a start on the same
+// folder; Clear Data Base). After
 // every step the rows hold each record at most once, in the unit's order, and what a completed
 // upload handed over; after a last upload of new records and a reload, exactly the unit's records,
 // every field. LOGMODEL_SEEDS ("first-last") and LOGMODEL_STEPS run other sequences (the soak).
@@ -47,8 +49,8 @@ struct UnitModel {
     }
 };
 
-enum class Step { Add, NewRecords, Reload, Restart, ClearDataBase };
-enum class End { Completes, ShortSilence, LongSilence };
+enum class Step { Add, NewRecords, Reload, Restart, ClearDataBase, Kill };
+enum class End { Completes, ShortSilence, LongSilence, UnitRestarts, NoComp };
 
 class LogModel : public ::testing::TestWithParam<Log>, protected LogUnit {
 protected:
@@ -103,7 +105,9 @@ protected:
         const int remaining = model.records - (reload ? 0 : model.mark);
         int cutAfter = -1;
         if (!owed && end != End::Completes && remaining >= 2) {
-            cutAfter = 1 + int(rng() % unsigned(remaining - 1));
+            // The first record, the last, or one between.
+            const unsigned where = rng() % 3;
+            cutAfter = where == 0 ? 1 : where == 1 ? remaining - 1 : 1 + int(rng() % unsigned(remaining - 1));
             unit->stallAfterRecords = cutAfter;
         }
         const size_t heldBefore = unit->heldRequests();
@@ -126,7 +130,7 @@ protected:
             run(300, 50);
             const QStringList boxes = program->ui.titles();
             if (from >= model.records && !owed) {
-                EXPECT_TRUE(noticeBox()) << boxes.join(',').toStdString();
+                EXPECT_TRUE(noticeBox()) << boxes.join(',').toStdString() << " requests " << requests();
             } else {
                 EXPECT_TRUE(boxes.isEmpty() || (owed && noticeBox())) << boxes.join(',').toStdString();
                 if (boxes.isEmpty()) {
@@ -135,15 +139,37 @@ protected:
             }
             return;
         }
+        for (int i = 1; i < cutAfter; ++i) model.answer('e');
+        if (end == End::UnitRestarts || end == End::NoComp) {
+            // Read while the unit holds the request for the next record: the line goes, the unit
+            // answers what it holds into it, and the operator connects and opens the log again.
+            ASSERT_TRUE(runUntil([&] { return unit->stalled(); }, 60000, 50));
+            unit->send(end == End::NoComp ? QByteArray("nocomp") : QByteArray("AT&FE0"));
+            ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).portOpen() && !running(); }, 20000, 50));
+            model.held.push_back('e');
+            ASSERT_NO_FATAL_FAILURE(resume());
+            program->ui.boxes.clear();
+            ASSERT_NO_FATAL_FAILURE(reconnect());
+            return;
+        }
         ASSERT_TRUE(runUntil([&] { return failed(); }, 60000, 50));
         ASSERT_TRUE(unit->stalled());
-        for (int i = 1; i < cutAfter; ++i) model.answer('e');
         model.held.push_back('e');
         if (kind == Log::Alarm) model.held.push_back('v');
         program->ui.boxes.clear();
         if (end == End::ShortSilence) {
             ASSERT_NO_FATAL_FAILURE(resume());
         }
+    }
+
+    void reconnect() {
+        testing_support::clickDisconnect(*frame);
+        testing_support::click(sel->Command3);
+        ASSERT_TRUE(runUntil([&] { return UnitLine::of(sel->forms).portOpen() && connectedToUnit(); }, 20000, 50))
+            << program->ui.titles().join(',').toStdString() << " / " << sel->Label1[2]->text().toStdString();
+        program->ui.boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(opened());
     }
 
     void step(Step s, End end) {
@@ -158,6 +184,12 @@ protected:
         case Step::Reload: ASSERT_NO_FATAL_FAILURE(uploadStep(true, end)); break;
         case Step::Restart:
             ASSERT_NO_FATAL_FAILURE(restartProgram());
+            ASSERT_NO_FATAL_FAILURE(open());
+            ASSERT_TRUE(opened());
+            break;
+        case Step::Kill:
+            // Cut off without its Exit (kill -9, the machine switched off), started again.
+            ASSERT_NO_FATAL_FAILURE(startAgain());
             ASSERT_NO_FATAL_FAILURE(open());
             ASSERT_TRUE(opened());
             break;
@@ -188,12 +220,15 @@ protected:
             const Step s = pick < 25   ? Step::Add
                            : pick < 58 ? Step::NewRecords
                            : pick < 84 ? Step::Reload
-                           : pick < 94 ? Step::Restart
+                           : pick < 90 ? Step::Restart
+                           : pick < 94 ? Step::Kill
                                        : Step::ClearDataBase;
-            const unsigned e = rng() % 3;
-            const End end = e == 0 ? End::Completes : e == 1 ? End::ShortSilence : End::LongSilence;
-            static const char* const stepNames[] = {"add", "new", "reload", "restart", "clear"};
-            static const char* const endNames[] = {"", " whole", " cut short", " cut long"};
+            const unsigned e = rng() % 8;
+            const End end = e < 2 ? End::Completes : e < 4 ? End::ShortSilence : e < 6 ? End::LongSilence
+                            : e == 6                 ? End::UnitRestarts
+                                                     : End::NoComp;
+            static const char* const stepNames[] = {"add", "new", "reload", "restart", "clear", "kill"};
+            static const char* const endNames[] = {"", " whole", " cut short", " cut long", " cut by a restart", " cut by nocomp"};
             const bool upload = s == Step::NewRecords || s == Step::Reload;
             done << QString::fromLatin1(stepNames[int(s)]) + QLatin1String(upload ? endNames[int(end) + 1] : "");
             SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString());
@@ -219,17 +254,18 @@ protected:
     std::mt19937 rng;
 };
 
-std::pair<unsigned, unsigned> seeds() {
+std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LOGMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 6};
+    if (range.isEmpty()) return {1, 2, 3, 4, 5, 6};
     const QList<QByteArray> ends = range.split('-');
-    return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
+    std::vector<unsigned> out;
+    for (unsigned s = ends.value(0).toUInt(); s <= ends.value(ends.size() - 1).toUInt(); ++s) out.push_back(s);
+    return out;
 }
 
 TEST_P(LogModel, EveryRecordOnceInTheUnitsOrder) {
-    const auto [first, last] = seeds();
     const int steps = qEnvironmentVariableIsSet("LOGMODEL_STEPS") ? qEnvironmentVariableIntValue("LOGMODEL_STEPS") : 10;
-    for (unsigned seed = first; seed <= last; ++seed) {
+    for (unsigned seed : seeds()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ASSERT_NO_FATAL_FAILURE(runSequence(seed, steps));
         if (HasFailure()) {
