@@ -565,7 +565,7 @@ protected:
 
 std::pair<unsigned, unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 8};
+    if (range.isEmpty()) return {1, 12};
     const QList<QByteArray> ends = range.split('-');
     return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
 }
