@@ -50,9 +50,7 @@ bool UnitLine::mayUse(const QObject* asker) const {
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, const Expect& expect) {
     if (!mayUse(asker)) return Sent::LineBusy;
     const bool opens = !expect.answers.empty();
-    // The asker's own exchange too: the reply to its last request may still come, and would be
-    // read as this one's.
-    if (opens && exchangeHolds()) return Sent::LineBusy;
+    if (opens && exchangeHolds() && !exchangeOf(asker)) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
     ex_ = {};

@@ -115,8 +115,8 @@ public:
         int partMs = 0;
     };
     // A request of `asker` (its window, or the long work's owner). One that expects a reply opens
-    // the line's one exchange; while an exchange holds the line, the asker's own included, it is
-    // not written (LineBusy): its reply would be read as that exchange's, or that one's as its own.
+    // the line's one exchange; while another asker's exchange holds the line it is not written
+    // (LineBusy): its reply would be read as that exchange's, or that one's as its own.
     Sent send(const QObject* asker, const QByteArray& bytes, const Expect& expect);
     Sent send(const QObject* asker, const QByteArray& bytes);
     // `asker` may use the line now: no long work holds it and no box or dialog of the program
