@@ -2,7 +2,7 @@
 # Runs the line model (tests/linemodel_test.cpp) over many more seeded sequences than the suite:
 # seeds FIRST..LAST (default 1..10000), STEPS steps each (default 30), in JOBS processes side by
 # side (default 4, at nice 5), from the plain build (build/). Every failing seed is printed with
-# its last steps and the command that replays it.
+# its last steps and the command that replays it. LINEMODEL_BIN runs another build of the test.
 # Usage: scripts/soak-line.sh [FIRST LAST [STEPS [JOBS]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ first=${1:-1}
 last=${2:-10000}
 steps=${3:-30}
 jobs=${4:-4}
-test=build/tests/linemodel_test
+test=${LINEMODEL_BIN:-build/tests/linemodel_test}
 [ -x "$test" ] || cmake --build build -j3 --target linemodel_test
 out=$(mktemp -d /tmp/soak-line.XXXXXX)
 count=$((last - first + 1))

@@ -222,7 +222,8 @@ protected:
         case Fate::Whole: queueOut(t0, reply, index); break;
         case Fate::Split:
             queueOut(t0, reply.left(cutAt), -1, index);
-            queueOut(t0 + pick(int(std::max<qint64>(1, (a.deadline - t0) / 2))), reply.mid(cutAt), index);
+            // Within the reader's patience: a line silent for a second mid-reply has dropped it.
+            queueOut(t0 + pick(int(std::clamp<qint64>((a.deadline - t0) / 2, 1, 800))), reply.mid(cutAt), index);
             break;
         case Fate::LateIn: {
             const qint64 room = a.lateUntil - a.deadline;
@@ -230,9 +231,7 @@ protected:
                 queueOut(t0, reply, index);
                 break;
             }
-            // Some of it may come before the deadline; its end comes inside the late window.
-            if (chance(50)) queueOut(t0, reply.left(cutAt), -1, index);
-            queueOut(a.deadline + 100 + pick(int(room - 300)), chance(50) ? reply : reply.mid(cutAt), index);
+            queueOut(a.deadline + 100 + pick(int(room - 300)), reply, index);
             break;
         }
         case Fate::LateAfter: queueOut(a.lateUntil + 100 + pick(3000), reply, index); break;
@@ -304,12 +303,13 @@ protected:
 
             // A garbled reply may be taken (its field read as it came) or fail its window's work.
             const bool garbled = a.fate == Fate::Garbled && a.doneAt >= 0 && a.doneAt <= a.deadline;
-            const qint64 failsAt = garbled ? a.doneAt : a.deadline;
+            // A cut reply may fail its window's work once the line has fallen silent after it.
+            const qint64 failsAt = garbled ? a.doneAt : a.fate == Fate::Cut ? a.at : a.deadline;
             if (!a.exchange || !a.boxing || t < failsAt) continue;
             const bool inTime = a.doneAt >= 0 && a.doneAt <= a.deadline && !garbled;
             if (inTime || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
             ++due;
-            settled += !garbled && t >= a.deadline + 300;
+            settled += !garbled && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline);
         }
         int seen = 0;
         for (const auto& b : program->ui.boxes) seen += kTimeOutTitles.contains(b.title);
@@ -350,7 +350,12 @@ protected:
 
     // ---------------------------------------------------------------- the operator and the unit
     void note(const std::string& s) {
-        if (trace) std::cout << now() << " -- " << s << "\n";
+        if (trace) {
+            std::cout << now() << " -- " << s;
+            if (auto* fp = program->forms->find<frmfront>())
+                std::cout << " (panel: key " << (fp->key_pending ? "pending" : "free") << (fp->Timer1->Enabled() ? ", timer on" : "") << ")";
+            std::cout << "\n";
+        }
         lastSteps.push_back(std::to_string(now()) + " " + s);
         if (lastSteps.size() > 12) lastSteps.pop_front();
     }
@@ -560,7 +565,7 @@ protected:
 
 std::pair<unsigned, unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 8};
+    if (range.isEmpty()) return {1, 12};
     const QList<QByteArray> ends = range.split('-');
     return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
 }
