@@ -467,8 +467,9 @@ INSTANTIATE_TEST_SUITE_P(Events, NoticeAheadOfALineEvent,
 
 class NoticeUnderABoxOfWork : public ::testing::Test, protected LineOwner {};
 
-// "alm-new" under the alarm log's own "Load all Alarms" confirmation: held through the confirmed
-// upload, then the new alarms are asked for once; nothing crosses the upload.
+// "alm-new" under the alarm log's own "Load all Alarms" confirmation: held until the confirmed
+// upload asks for every alarm, which answers it; nothing crosses the upload and nothing more is
+// asked after it (a second request would only find no new alarm).
 TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     ASSERT_NO_FATAL_FAILURE(start());
     frmalarm* a = openAlarmLog(6);
@@ -496,17 +497,18 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     ASSERT_TRUE(a);
     runUntil([&] { return !a->alarm_upload_running; }, 5000, 50);
     ASSERT_FALSE(a->alarm_upload_running);
-    // The upload stored every alarm once, then the new ones are asked for, once.
+    // The upload stored every alarm once, and it answered the notice.
     QStringList channels;
     for (const QVariantList& r : rows(QStringLiteral("Alarm Log")))
         if (!r.value(1).toString().isEmpty()) channels << r.value(1).toString();
     QStringList expected;
     for (int i = 0; i < 6; ++i) expected << QStringLiteral("Ch %1").arg(200 + i);
     EXPECT_EQ(channels, expected);
-    runUntil([&] { return unit->alarmLog.requests > requests + 1; }, 5000, 50);
     run(3000, 50);
-    EXPECT_EQ(unit->alarmLog.requests, requests + 2);
+    EXPECT_EQ(unit->alarmLog.requests, requests + 1);
     EXPECT_EQ(program->ui.titles().value(0), QStringLiteral("Load all Alarms"));
+    EXPECT_FALSE(program->ui.titles().contains(QStringLiteral("No Alarms Logged")))
+        << program->ui.titles().join(", ").toStdString();
     EXPECT_FALSE(line().new_alarm_held);
 }
 

@@ -198,7 +198,10 @@ TEST_F(EveryButton, ShowsItsBoxesAndDialogsWithANoticeWaitingUnderThem) {
     for (const Probe& p : probes) {
         EXPECT_FALSE(p.actedUnder) << p.where.toStdString() << ": the notice was acted on under the box";
         EXPECT_FALSE(p.windowGone) << p.where.toStdString() << ": the window closed under the box";
-        EXPECT_EQ(p.actedAfter, 1) << p.where.toStdString() << ": acted on after the box";
+        // Confirmed, the alarm log's "Load all Alarms" asks for every alarm: that answers the
+        // notice, and nothing more is asked.
+        const int once = p.where == QStringLiteral("frmalarm.upload: Load all Alarms") ? 0 : 1;
+        EXPECT_EQ(p.actedAfter, once) << p.where.toStdString() << ": acted on after the box";
     }
 }
 
