@@ -79,7 +79,7 @@ bool PollCycle::othersExchange() const {
     return line.exchangeHolds() && !line.exchangeOf(&w_);
 }
 
-bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms).exchangeHolds(); }
+bool PollCycle::lineHeld() const { return replyComing() || othersExchange(); }
 
 void PollCycle::setWaiting(bool on) {
     now_waits_ = on;

@@ -124,8 +124,7 @@ private:
     // Another window's exchange holds the line: a poll sent now would not be written.
     bool othersExchange() const;
     // A poll now would not be the next thing answered: a reply coming in (this window's own
-    // included: it says nothing of the moment of the press), or an exchange open, this window's
-    // own too (its reply may still come in its late window).
+    // included: it says nothing of the moment of the press), or another window's exchange open.
     bool lineHeld() const;
     void setWaiting(bool on);
     // A poll now goes out: the request, its time-out, Now off.
