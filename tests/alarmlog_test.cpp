@@ -142,7 +142,7 @@ protected:
         watched->progressbar->reset();
         button->click();
         // After a cut upload the press waits out the time its late record may still come in.
-        for (int i = 0; i < 100 && UnitLine::of(sel->forms).workWaiting(); ++i) run(100, 10);
+        for (int i = 0; i < 100 && LineProbe(sel->forms).workWaiting(); ++i) run(100, 10);
         for (int i = 0; i < 400 && w->alarm_upload_running; ++i) {
             const int asked = alarms().nextRecords;
             const size_t seen = unit->frames().size();
@@ -393,7 +393,7 @@ TEST_F(AlarmLog, UnreadableRecordEndsTheUpload) {
     w->upload->click();
     ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
     ASSERT_TRUE(pumpUntil([&] { return sent().back() == "V"; }));
 
     alarms().records[1].overwriteAt = 0;

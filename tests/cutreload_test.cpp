@@ -263,7 +263,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     ASSERT_TRUE(unit->stalled());
     ASSERT_EQ(nonBlankRows(), kStored + 2);
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
