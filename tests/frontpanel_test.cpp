@@ -556,14 +556,14 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     frame->power_open = true;
     QStringList seen;
     UnitLine::of(sel->forms).traceDispatch = [&](const QString& h) { seen << h; };
-    unit->send("12/01/26 10:15  012 power  HIGH   -12.5almlog");
-    ASSERT_TRUE(runUntil([&] { return !seen.isEmpty(); }, 3000, 20));
+    LineProbe(sel).buffer() = "12/01/26 10:15  012 power  HIGH   -12.5almlog";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(seen, QStringList{"frmalarm.alarm_do"});
     EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
     // Replies that do not end with the keyword are read in the order they came.
     seen.clear();
-    unit->send("almlog 001power");
-    ASSERT_TRUE(runUntil([&] { return seen.size() == 2; }, 3000, 20));
+    LineProbe(sel).buffer() = "almlog 001power";
+    LineProbe(sel).dispatch();
     EXPECT_EQ(seen, QStringList({"frmalarm.alarm_do", "frmpower.power_do"}));
 }
 
