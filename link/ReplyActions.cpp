@@ -35,8 +35,7 @@ Outcome busy(UnitLine& line, const QString& reply) { return modemResult(line, Re
 Outcome noCarrier(UnitLine& line, const QString& reply) {
     if (!modemLineOpen(line)) return Outcome::Refused;
     // A dropped call during long work ends it as a restart does.
-    const bool working = line.workHolds() || asked(line, ReplyQuestion::ChannelTransferRunning) ||
-                         asked(line, ReplyQuestion::LogUploadRunning) || asked(line, ReplyQuestion::AlarmRecordAwaited);
+    const bool working = line.workHolds();
     // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
     if (working) line.endLongWork(LineGone::CallDropped);
     // The selection window hangs up.

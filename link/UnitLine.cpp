@@ -22,6 +22,9 @@ bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 
 
 UnitLine::UnitLine(Forms& f) : forms(f) {
     port_ = new platform::SerialPort(forms.programFolder, this);
+    // A modem in its usual setting hangs up, or ignores commands, while DTR is off.
+    port_->setDTREnable(true);
+    port_->watchLines(forms.clock);
     notice_wait_ = new platform::Timer(forms.clock, this, kNoticeLookMs, false);
     notice_wait_->onTimer = [this] { lookAgain(); };
     work_wait_ = new platform::Timer(forms.clock, this, kWorkLookMs, false);
@@ -202,10 +205,6 @@ void UnitLine::whenFree(QObject* asker, std::function<void()> press) {
     press_wait_->setEnabled(true);
 }
 
-bool UnitLine::pressWaits(const QObject* asker) const {
-    return std::any_of(presses_.begin(), presses_.end(), [asker](const auto& p) { return p.first == asker; });
-}
-
 void UnitLine::lookForPresses() {
     if (presses_.empty()) {
         press_wait_->setEnabled(false);
@@ -298,11 +297,7 @@ bool UnitLine::lineFree() const {
     // Under any box or dialog the alarm log that opens would close the window that asks, or the
     // request would run beside what the box confirms.
     if (forms.ui.openBoxes() > 0) return false;
-    if (workHolds() || closing_ || replyAwaited()) return false;
-    for (ReplyQuestion q : {ReplyQuestion::ChannelTransferRunning, ReplyQuestion::LogUploadRunning,
-                            ReplyQuestion::AlarmRecordAwaited})
-        if (asked(forms, q)) return false;
-    return true;
+    return !workHolds() && !closing_ && !replyAwaited();
 }
 
 void UnitLine::newAlarm() {

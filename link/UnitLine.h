@@ -27,6 +27,11 @@
 //   of the program open (platform::Ui counts them, whoever shows them), no exchange open; else it
 //   is held and acted on once, when the line is free again. The windows learn it from
 //   alarmLogWanted() and newAlarmsWanted().
+// - The port is the line's alone: the selection window sets it up, connects, dials, hangs up and
+//   talks to the modem through the operations below, so no window writes beside an exchange,
+//   every close of the port closes the line first, and "is the line open" has one answer
+//   (portOpen). The reader ends each reply when its handler returns; nothing else reads the
+//   buffer, and what is dropped unread is dropped here (giveUp, a dial, the terminal's end).
 // Every reply is read here and handed, as its text, to the window that takes its kind
 // (common/ReplyRoutes); the selection window is one such user (connect, dial, the modem terminal).
 #include "common/Forms.h"
@@ -77,26 +82,53 @@ public:
     static UnitLine& of(Forms& forms);
 
     Forms& forms;
-    platform::SerialPort& port() const { return *port_; }
+    enum class Sent { Yes, PortClosed, LineBusy };
 
-    // The line is open: the port opened for a connection, a dial or the modem terminal, and not
-    // closed since. The one answer every window asks.
+    // ---- the port (UnitLine_port.cpp). Only the line writes to it or reads it: the selection
+    // window sets it up, connects, dials and hangs up through these, so that every close of
+    // the port closes the line first and nothing of a call outlives it.
+    // The line is open: the port opened for a connection, a dial or the modem terminal, and the
+    // line not closed since. The one answer every window asks; the port boxes only show it.
     bool portOpen() const { return open_; }
     // Opens the port (if it is not open yet) and the line with it; the port's refusal in `error`.
     bool openPort(QString* error = nullptr);
+    // The port's number (refused while it is open) and its settings, "9600,n,8,1".
+    int commPort() const;
+    bool setCommPort(int n, QString* error = nullptr);
+    QString settings() const;
+    bool setSettings(const QString& text, QString* error = nullptr);
+    int handshaking() const;
+    // The direct connection's request: the port opens and "CONNECTK" opens the identity's
+    // exchange, answered by the identity within `answerMs`. `error`: the port's refusal.
+    Sent connectUnit(const QObject* asker, int answerMs, QString* error);
+    // The direct connection ends: long work first, then the unit hears the disconnect (unless
+    // `tellUnit` is false: it said it takes no computer communications), then the port closes.
+    void disconnectUnit(bool tellUnit);
+    // A dial: what came before the call is nobody's; `command` goes to the modem.
+    bool dial(const QByteArray& command);
+    // The modem side hangs up: long work first, then the modem hears it (a call in progress is
+    // escaped with "+++" after the modem's guard time), DTR drops and comes back, the port closes.
+    enum class Call { None, Dialled, Connected };
+    void hangUp(Call call);
+    // The modem terminal writes its command to the modem; what comes is appended unread, for the
+    // terminal's window only.
+    bool modemCommand(const QByteArray& command);
+    // The terminal's window closes: what it read is nobody's, and the port closes.
+    void endTerminal();
 
-    // Characters come in and not read yet (a reply still arriving).
-    qsizetype unreadChars() const { return buffer_.size(); }
-    // A handler is done with its reply: only that reply goes, what came after it is read on.
-    // Called elsewhere (a timer giving up, a new exchange) it drops what is unread but a
-    // notice, or the start of one, at its end; the port's unread input stays.
+    // A reply handler's reply ends when the handler returns (the reader drops it then). Called
+    // elsewhere (a transfer giving up) it drops what is unread but a notice, or the start of one,
+    // at its end; the port's unread input stays. Public only for the channel transfers, which
+    // still wait for their replies by layout and not by exchange.
     void clearReply();
+    // `asker` gives up on its exchange at its own deadline (a timer of long work): what came of
+    // its reply is dropped, a notice's start kept. Nothing if another's exchange holds the line.
+    void giveUp(const QObject* asker);
     // The selection window goes: nothing unread is anyone's any more.
     void forget();
-    // Tests learn which reply handler the reader chose ("frmstatus.status_do", ...).
-    std::function<void(const QString&)> traceDispatch;
+    // Characters come in and not read yet (a reply still arriving).
+    qsizetype unreadChars() const { return buffer_.size(); }
 
-    enum class Sent { Yes, PortClosed, LineBusy };
     // What a request waits for: the reply kinds that answer it, its deadline and its late window.
     // A request that expects nothing (a write, whose echo the reader takes by its layout; an "X"
     // or "V"; a long work's next step, which already holds the line) opens no exchange.
@@ -126,6 +158,8 @@ public:
     // goes under a box as well, or the unit would time the exchange out; long work still keeps
     // the line.
     Sent answer(const QObject* asker, const QByteArray& bytes);
+    // Long work holds the line: the one answer (it holds exactly while it holds the frame), asked
+    // by the notice and by a dropped call alike.
     bool workHolds() const;
 
     // An exchange holds the line: its reply is awaited, or its late window is open.
@@ -138,11 +172,6 @@ public:
     // and the unit has said nothing since but notices: it answers that request first. Asked right
     // after a send, for the kinds that answered it.
     bool answerOwed(ReplyKind kind) const;
-    // Kept for the callers that ask whether a reply may still be on the line: an exchange holds it.
-    bool replyOnTheLine() const { return exchangeHolds(); }
-    // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
-    // layout is awaited.
-    bool replyAwaited() const;
     // A reply is coming in: an exchange's reply whose text has begun, or a reply kind the reader
     // waits on. One asked for that has not begun to come is no reason for a poll to wait.
     bool replyComing() const;
@@ -152,14 +181,12 @@ public:
     // Meanwhile the frame is held and the owner's window greyed: nothing else is asked, the press
     // is not made twice, and a notice waits. Dropped if the line closes or the window goes first.
     void startWork(QObject* owner, std::function<void()> start);
-    bool workWaiting() const { return bool(waiting_.start); }
     // A press of `asker` that opens an exchange runs now if no exchange holds the line, else
     // once it has closed (at most its late window later), its window showing the busy cursor
     // meanwhile: the press is not lost, and not sent beside another's reply. A later press of the
     // same asker takes its place. Let go if long work takes the line, a box opens, the line
     // closes or the asker goes.
     void whenFree(QObject* asker, std::function<void()> press);
-    bool pressWaits(const QObject* asker) const;
 
     // The line is gone (a restart, "nocomp", a dropped call, a port error): long work in progress
     // ends now, before its box: its timers would otherwise ask again on the closed port and stack
@@ -178,9 +205,14 @@ public:
     void newAlarm();
     // The alarm log has asked for its alarms: a notice held till now is answered by that request.
     void alarmsAsked();
-    bool new_alarm_held = false;
-    // Nothing holds the line: a notice may act.
-    bool lineFree() const;
+
+    // ---- hooks of a harness (tests, benchmarks): they watch the line and never steer it.
+    // Which reply handler the reader chose ("frmstatus.status_do", ...).
+    std::function<void(const QString&)> traceDispatch;
+    // Runs around each of the port's events, given the bytes the port holds then; it calls
+    // `handle` for the line to take the event (a harness counts or times what the line reads).
+    using PortTap = std::function<void(platform::CommEvent, int waiting, const std::function<void()>& handle)>;
+    void tapPort(PortTap tap);
 
 signals:
     // A port event other than received text (a line change, an error): the selection window
@@ -198,7 +230,16 @@ signals:
 
 private:
     friend class ReplyReader;
-    friend struct LineProbe;  // tests
+    friend struct LineProbe;  // tests: what neither the port nor the windows show
+    // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
+    // layout is awaited.
+    bool replyAwaited() const;
+    bool workWaiting() const { return bool(waiting_.start); }
+    // A notice came while the line was not free: it acts once it is.
+    bool new_alarm_held = false;
+    // Nothing holds the line: a notice may act.
+    bool lineFree() const;
+    PortTap tap_;
     // ---- the receive path (UnitLine_receive.cpp, ReplyReader.cpp)
     void startReading();
     void onComm(platform::CommEvent event);

@@ -21,13 +21,12 @@ constexpr int kBufferDrop = 4096;
 void UnitLine::startReading() {
     reply_wait_ = new platform::Timer(forms.clock, this, 1000, false);
     reply_wait_->onTimer = [this] { replySilence(); };
-    port_->OnComm = [this](CommEvent e) { onComm(e); };
-}
-
-bool UnitLine::openPort(QString* error) {
-    if (!port_->PortOpen() && !port_->setPortOpen(true, error)) return false;
-    open_ = true;
-    return true;
+    port_->OnComm = [this](CommEvent e) {
+        if (tap_)
+            tap_(e, port_->InBufferCount(), [this, e] { onComm(e); });
+        else
+            onComm(e);
+    };
 }
 
 void UnitLine::onComm(CommEvent event) {

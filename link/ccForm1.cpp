@@ -17,8 +17,6 @@ using namespace unitprefs;
 
 ccForm1::ccForm1(Forms& f) : Form(f) {
     setObjectName(QStringLiteral("ccForm1"));
-    // The port and the poll timer are the line's: they outlast this window.
-    MSComm1 = &UnitLine::of(f).port();
     dbase_error = new platform::Timer(clock(), this, 1000, false);
     dbase_error->onTimer = [this] { dbase_error_Timer(); };
     buildLayout();
@@ -46,9 +44,6 @@ void ccForm1::connectHandlers() {
     UnitLine& line = UnitLine::of(forms);
     connect(&line, &UnitLine::portEvent, this, [this](platform::CommEvent e) { MSComm1_OnComm(e); });
     connect(&line, &UnitLine::received, this, &ccForm1::textReceived);
-    // A modem in its usual setting hangs up, or ignores commands, while DTR is off.
-    MSComm1->setDTREnable(true);
-    MSComm1->watchLines(clock());
     DBCombo1->installEventFilter(this);
 }
 

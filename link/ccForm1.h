@@ -14,7 +14,7 @@
 #include "platform/ControlArray.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
-#include "platform/SerialPort.h"
+#include "platform/SerialPort.h"  // its events, as the line passes them on
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -108,7 +108,6 @@ public:
     // ---- controls ----
     // Each under its own name, with what the operator sees of it (its caption, or the label or
     // frame beside it); the What's This topics (ccForm1_topics.cpp) say what each does.
-    platform::SerialPort* MSComm1;  // the line's port (UnitLine)
     platform::DataControl* Data1;   // the registry's record navigator (first, previous, next, last)
     platform::ControlArray<QLineEdit> Text1;  // 0 ID, 1 Name, 3 Address, 4 Town - State, 7 Frostrel phone, 8 phone
     platform::ControlArray<QLineEdit> Text3;  // 1 connected to, 2 direct port state, 3 modem port state, 4 number

@@ -1,12 +1,16 @@
 // Direct connection and the identity check.
 #include "link/ccForm1.h"
 
-#include "common/CommandFrame.h"
 #include "link/UnitLine.h"
 #include "link/layouts/Identity.h"
 #include "platform/Ui.h"
 
 using platform::Icon;
+
+namespace {
+// The direct connect request goes again this often, up to five times.
+constexpr int kConnectRetryMs = 3000;
+}  // namespace
 
 // ---------------------------------------------------------------- direct connection
 
@@ -15,8 +19,8 @@ void ccForm1::Command3_Click() {
     if (modem_command_mode) Timer6_Timer();
     direct_connecting = true;
     QString error;
-    const bool ok = UnitLine::of(forms).openPort(&error) && MSComm1->Output(frame::build(frame::kConnect, "CONNECTK"));
-    if (!ok) {
+    // Refused while another's exchange holds the line, the request goes at the next attempt.
+    if (UnitLine::of(forms).connectUnit(this, kConnectRetryMs, &error) == UnitLine::Sent::PortClosed) {
         QStringList lines{QStringLiteral("This is an invalid port number,"), QStringLiteral("Select a port that this computer uses.")};
         // The port's own refusal (missing, busy, not allowed) tells the operator what to do.
         if (!error.isEmpty()) lines << error;
@@ -31,7 +35,7 @@ void ccForm1::Command3_Click() {
     Frame1->setEnabled(false);
     Command6->setEnabled(true);
     Command3->setEnabled(false);
-    Timer8->setInterval(3000);
+    Timer8->setInterval(kConnectRetryMs);
     Timer8->setEnabled(true);
 }
 
@@ -39,7 +43,7 @@ void ccForm1::Timer8_Timer() {
     // Long work started before the unit answered holds the line, or a box is open: the connect
     // request waits for the line and does not count as an attempt.
     if (!UnitLine::of(forms).mayUse(this)) {
-        Timer8->restart(3000);
+        Timer8->restart(kConnectRetryMs);
         return;
     }
     ++direct_attempts;
@@ -55,14 +59,10 @@ void ccForm1::Timer8_Timer() {
 }
 
 void ccForm1::Command6_Click() {
-    // Long work ends first: the disconnect is the line's last word, not one in the middle of a run.
-    UnitLine& line = UnitLine::of(forms);
-    line.lineClosing(LineGone::Disconnected);
+    UnitLine::of(forms).disconnectUnit(!no_comp_reported);
     setPortBox(2, false);
     direct_connecting = false;
     sbrTimePanel->setVisible(false);
-    if (MSComm1->PortOpen() && !no_comp_reported) MSComm1->Output(frame::build(frame::kDisconnect, "ATH", false));
-    line.closePort(LineGone::Disconnected);
     no_comp_reported = false;
     Command6->setEnabled(false);
     Command3->setEnabled(true);
@@ -131,7 +131,6 @@ void ccForm1::IdentityCheck(const QString& reply) {
         version->setText(record.versionText);
         resets->setText(record.resets);
         time->setText(record.time);
-        UnitLine::of(forms).clearReply();
         if (modemLine) {
             showConnectTime();
         } else {
@@ -150,5 +149,4 @@ void ccForm1::IdentityCheck(const QString& reply) {
     } else {
         Command6_Click();
     }
-    UnitLine::of(forms).clearReply();
 }

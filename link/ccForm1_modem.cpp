@@ -17,9 +17,10 @@ namespace {
 const QLatin1String kPortOpen("Port Open");
 
 constexpr int kNoAnswerMs = 50000;
-// A modem takes "+++" as its escape only after this long with nothing sent to it.
-constexpr int kEscapeGuardMs = 1000;
 constexpr int kTerminalWindowMs = 3000;
+// The identity question goes 2 s after CONNECT; its answer is given up 40 s after CONNECT.
+constexpr int kIdentityAskMs = 2000;
+constexpr int kIdentityWaitMs = 40000;
 
 QByteArray ansi(const QString& text) { return text.toLatin1(); }
 
@@ -49,12 +50,11 @@ void ccForm1::dial_num_Click() {
     Text3[4]->setText(dialled_number);
     cancel_dial->setEnabled(true);
     setPortBox(3, true);
-    UnitLine::of(forms).clearReply();
 
     const QString command =
         (DialTone[0]->isChecked() ? QStringLiteral("ATX4") : QStringLiteral("ATX0")) + modem->text() +
         QStringLiteral("DT") + dialled_number + QStringLiteral("\r\n");
-    if (!MSComm1->Output(ansi(command))) return;
+    if (!UnitLine::of(forms).dial(ansi(command))) return;
     Timer1->setInterval(kNoAnswerMs);
 
     dial_num->setEnabled(false);
@@ -65,7 +65,7 @@ void ccForm1::dial_num_Click() {
     ProgressBar1->setValue(ProgressBar1->minimum());
     cancel_redial->setEnabled(false);
     cmdOK->setEnabled(false);
-    sbrSettingsPanel->setText(QStringLiteral("Settings: ") + MSComm1->Settings());
+    sbrSettingsPanel->setText(QStringLiteral("Settings: ") + UnitLine::of(forms).settings());
     modem_dialled = true;
     Label1[13]->setText(QStringLiteral("Dialing"));
     Label1[13]->setVisible(true);
@@ -91,13 +91,14 @@ void ccForm1::Timer9_Timer() {
     // Long work started as the call connected holds the line, or a box is open: the question
     // waits for the line, and so does the time-out on its answer.
     UnitLine& line = UnitLine::of(forms);
-    if (!line.mayUse(this)) {
-        Timer9->restart(2000);
-        if (Timer4->Enabled()) Timer4->restart(40000);
+    const UnitLine::Sent sent =
+        line.send(this, "K", UnitLine::Expect({ReplyKind::Identity}, kIdentityWaitMs - kIdentityAskMs, 0));
+    if (sent == UnitLine::Sent::LineBusy) {
+        Timer9->restart(kIdentityAskMs);
+        if (Timer4->Enabled()) Timer4->restart(kIdentityWaitMs);
         return;
     }
     Timer9->setEnabled(false);
-    line.send(this, "K");
 }
 
 void ccForm1::Timer4_Timer() {
@@ -135,37 +136,15 @@ void ccForm1::cancel_redial_Click() {
 // ---------------------------------------------------------------- hang-up
 
 void ccForm1::cancel_dial_Click() {
-    // Long work ends first: the hang-up is the line's last word, not one in the middle of a run.
-    UnitLine::of(forms).lineClosing(LineGone::Disconnected);
     ui().setHourglass(true);
+    using Call = UnitLine::Call;
+    UnitLine::of(forms).hangUp(!modem_dialled ? Call::None : link().modem_connected ? Call::Connected : Call::Dialled);
+    if (modem_dialled && !link().modem_connected) no_comp_reported = false;
     dial_num->setEnabled(true);
     cancel_dial->setEnabled(false);
     setPortBox(3, false);
     Text3[4]->setText(QString());
     sbrTimePanel->setVisible(false);
-
-    // Every step from here on goes ahead whatever the one before did; the pauses block.
-    if (modem_dialled) {
-        if (link().modem_connected) {
-            // Sent on the heels of a request, "+++" is data to the unit: the modem stays on the
-            // call, and the ATH0 and the terminal's next query after it go to the unit too.
-            const qint64 quiet = MSComm1->quietMs();
-            if (quiet < kEscapeGuardMs) clock().Sleep(int(kEscapeGuardMs - quiet));
-            MSComm1->Output("+++");
-            clock().Sleep(2000);
-            MSComm1->Output("ATH0\r\n");
-            clock().Sleep(500);
-        } else {
-            MSComm1->Output("ATH0\r\n");
-            no_comp_reported = false;
-            clock().Sleep(200);
-        }
-    }
-    const bool dtr = MSComm1->DTREnable();
-    MSComm1->setDTREnable(true);
-    MSComm1->setDTREnable(false);
-    MSComm1->setDTREnable(dtr);
-    UnitLine::of(forms).closePort(LineGone::Disconnected);
     modemIdle();
     ui().setHourglass(false);
 }
@@ -227,7 +206,7 @@ void ccForm1::ModemGet_Click() {
     modem_command_mode = true;
     saved_modem_text = modem->text();
     if (!openForTerminal(*this)) return;
-    MSComm1->Output("AT+MS?\r\n");
+    UnitLine::of(forms).modemCommand("AT+MS?\r\n");
     Timer6->setInterval(kTerminalWindowMs);
     Timer6->setEnabled(true);
 }
@@ -236,7 +215,6 @@ void ccForm1::ModemTest_Click() {
     if (refuseWhileLinked(*this)) return;
     if (Timer6->Enabled()) {
         Timer6->setEnabled(false);
-        UnitLine::of(forms).clearReply();
         modem->setText(saved_modem_text);
     } else {
         terminal_transcript.clear();
@@ -244,7 +222,7 @@ void ccForm1::ModemTest_Click() {
     modem_command_mode = true;
     saved_modem_text = modem->text();
     if (!openForTerminal(*this)) return;
-    MSComm1->Output(ansi(QStringLiteral("AT") + modem->text() + QStringLiteral("\r\n")));
+    UnitLine::of(forms).modemCommand(ansi(QStringLiteral("AT") + modem->text() + QStringLiteral("\r\n")));
     modem->setText(QString());
     Timer6->setInterval(kTerminalWindowMs);
     Timer6->setEnabled(true);
@@ -253,10 +231,9 @@ void ccForm1::ModemTest_Click() {
 void ccForm1::Timer6_Timer() {
     Timer6->setEnabled(false);
     modem_command_mode = false;
-    UnitLine::of(forms).clearReply();
     modem->setText(saved_modem_text);
     terminal_transcript.clear();
-    if (MSComm1->PortOpen()) UnitLine::of(forms).closePort(LineGone::Disconnected);
+    UnitLine::of(forms).endTerminal();
 }
 
 void ccForm1::ModemSave_Click() {

@@ -90,11 +90,12 @@ void ccForm1::LoadPropertySettings() {
 
     if (isEmptyCell(infoCell(kSerialPort, kPrefColumn))) setInfoCell(kSerialPort, kPrefColumn, 1);
     const int port = int(platform::ToNumber(infoCell(kSerialPort, kPrefColumn)));
+    UnitLine& line = UnitLine::of(forms);
     QString error;
-    if (MSComm1->setCommPort(port, &error))
+    if (line.setCommPort(port, &error))
         cboPort->setCurrentIndex(port - 1);
     else
-        cboPort->setCurrentIndex(MSComm1->CommPort() - 1);
+        cboPort->setCurrentIndex(line.commPort() - 1);
 
     const QVariant type = infoCell(kConnectionType, kPrefColumn);
     if (!isEmptyCell(type)) {
@@ -127,32 +128,33 @@ void ccForm1::LoadPropertySettings() {
 }
 
 void ccForm1::cmdOK_Click() {
-    const int oldPort = MSComm1->CommPort();
+    UnitLine& line = UnitLine::of(forms);
+    const int oldPort = line.commPort();
     const int newPort = cboPort->currentIndex() + 1;
     QString error;
     if (oldPort != newPort) {
-        UnitLine::of(forms).closePort(LineGone::Disconnected);
-        if (!MSComm1->setCommPort(newPort, &error)) {
+        line.closePort(LineGone::Disconnected);
+        if (!line.setCommPort(newPort, &error)) {
             ui().MsgBox(platform::kProgramTitle, error, Icon::Exclamation);
-            MSComm1->setCommPort(oldPort);
+            line.setCommPort(oldPort);
             return;
         }
     }
     const QString settings = cboSpeed->currentText().trimmed() + QLatin1Char(',') + cboParity->currentText().left(1) +
                              QLatin1Char(',') + cboDataBits->currentText().trimmed() + QLatin1Char(',') +
                              cboStopBits->currentText().trimmed();
-    if (!MSComm1->setSettings(settings, &error)) {
+    if (!line.setSettings(settings, &error)) {
         ui().MsgBox(platform::kProgramTitle, error, Icon::Exclamation);
         return;
     }
     const QString app = platform::kProgramTitle, section = QStringLiteral("Properties");
-    forms.settings.SaveSetting(app, section, QStringLiteral("Settings"), MSComm1->Settings());
-    forms.settings.SaveSetting(app, section, QStringLiteral("CommPort"), QString::number(MSComm1->CommPort()));
-    forms.settings.SaveSetting(app, section, QStringLiteral("Handshaking"), QString::number(MSComm1->Handshaking()));
+    forms.settings.SaveSetting(app, section, QStringLiteral("Settings"), line.settings());
+    forms.settings.SaveSetting(app, section, QStringLiteral("CommPort"), QString::number(line.commPort()));
+    forms.settings.SaveSetting(app, section, QStringLiteral("Handshaking"), QString::number(line.handshaking()));
     forms.settings.SaveSetting(app, section, QStringLiteral("Echo"), QString());
     try {
-        setInfoCell(kSerialSettings, kPrefColumn, MSComm1->Settings());
-        setInfoCell(kSerialPort, kPrefColumn, MSComm1->CommPort());
+        setInfoCell(kSerialSettings, kPrefColumn, line.settings());
+        setInfoCell(kSerialPort, kPrefColumn, line.commPort());
         setInfoCell(kConnectionType, kPrefColumn, Option2[0]->isChecked() ? 0 : 1);
         setInfoCell(kDialToneDetect, kPrefColumn, DialTone[0]->isChecked() ? 0 : 1);
         int flow = 0;

@@ -415,8 +415,8 @@ void frmalarm::communicationsFail() {
     ui().MsgBox(QStringLiteral("Communications Fail"),
                 {QStringLiteral("The last command was not completed,"), QStringLiteral("Re do the last command.")},
                 Icon::Exclamation);
-    // A record that comes late is lost with the rest of the buffer.
-    UnitLine::of(forms).clearReply();
+    // A record that comes late is lost with what came of it so far.
+    UnitLine::of(forms).giveUp(this);
     if (self) runHeldNotice();
 }
 

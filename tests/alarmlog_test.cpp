@@ -142,7 +142,7 @@ protected:
         watched->progressbar->reset();
         button->click();
         // After a cut upload the press waits out the time its late record may still come in.
-        for (int i = 0; i < 100 && UnitLine::of(sel->forms).workWaiting(); ++i) run(100, 10);
+        for (int i = 0; i < 100 && LineProbe(sel->forms).workWaiting(); ++i) run(100, 10);
         for (int i = 0; i < 400 && w->alarm_upload_running; ++i) {
             const int asked = alarms().nextRecords;
             const size_t seen = unit->frames().size();
@@ -393,7 +393,7 @@ TEST_F(AlarmLog, UnreadableRecordEndsTheUpload) {
     w->upload->click();
     ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
     ASSERT_TRUE(pumpUntil([&] { return sent().back() == "V"; }));
 
     alarms().records[1].overwriteAt = 0;
@@ -566,17 +566,17 @@ TEST_F(AlarmLog, NoticeWhileAPressWaitsIsAnsweredByThePress) {
     const int asked = alarms().requests;
     UnitLine& line = UnitLine::of(sel->forms);
     w->uploadnew->click();
-    ASSERT_TRUE(line.workWaiting());
+    ASSERT_TRUE(LineProbe(*program->forms).workWaiting());
     // The unit logs one more alarm and says so while the press waits.
     alarms().records.push_back(alarm(203, 250, 3));
     unit->newAlarmNotice();
-    ASSERT_TRUE(waitFor([&] { return line.new_alarm_held; }));
-    ASSERT_TRUE(line.workWaiting()) << "the notice came after the press had gone";
-    ASSERT_TRUE(waitFor([&] { return alarms().requests > asked && !line.workWaiting() && !w->alarm_upload_running; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return LineProbe(*program->forms).noticeHeld(); }));
+    ASSERT_TRUE(LineProbe(*program->forms).workWaiting()) << "the notice came after the press had gone";
+    ASSERT_TRUE(waitFor([&] { return alarms().requests > asked && !LineProbe(*program->forms).workWaiting() && !w->alarm_upload_running; }, 1000));
     run(5000, 50);
     EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
     EXPECT_EQ(alarms().requests, asked + 1);
-    EXPECT_FALSE(line.new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
     std::vector<QString> channels;
     for (const QStringList& r : rows())
         if (!r[1].isEmpty()) channels.push_back(r[1]);

@@ -241,7 +241,7 @@ TEST_F(ChannelWindow, LoadFixesThePortDependentControls) {
         EXPECT_EQ(w->SSTab2->currentIndex(), 0);
         // Disconnecting later changes none of it.
         if (connected) {
-            sel->MSComm1->setPortOpen(false);
+            LineProbe(sel).portFails();
             LineProbe(*program->forms).setOpen(false);
             EXPECT_TRUE(w->uploadall->isEnabled());
             EXPECT_EQ(w->pending_colour, kGreen);

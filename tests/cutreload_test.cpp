@@ -263,7 +263,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     ASSERT_TRUE(unit->stalled());
     ASSERT_EQ(nonBlankRows(), kStored + 2);
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
@@ -292,7 +292,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
     ASSERT_EQ(unitMark(), 6u);
     ASSERT_EQ(nonBlankRows(), 5);
     logRecords(6, 8);
@@ -305,7 +305,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     ASSERT_TRUE(unit->stalled());
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";

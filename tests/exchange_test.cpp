@@ -141,9 +141,42 @@ TEST(PollNow, PressedWhileItsOwnPollsReplyComesPollsAgain) {
     const qint64 asked = u.program->clock.msecs();
     ASSERT_TRUE(u.runUntil([&] { return g->nowstatus->isEnabled(); }, 3000, 20));
     u.run(std::max<qint64>(0, asked + 2000 - u.program->clock.msecs()), 20);
-    ASSERT_GT(LineProbe(*u.program->forms).buffer().size(), 0) << "the first poll's reply is not coming in";
+    ASSERT_GT(UnitLine::of(*u.program->forms).unreadChars(), 0) << "the first poll's reply is not coming in";
     click(g->nowstatus);
     EXPECT_TRUE(u.runUntil([&] { return polls() == 2; }, 10000, 50)) << "the press was lost";
+}
+
+// The connect request is an exchange like any other: a new-alarm notice that comes while its
+// identity is still to come (the unit missed the first request) waits for it, then acts.
+TEST(ConnectExchange, ANoticeWaitsForTheIdentity) {
+    LinkedUnit u;
+    ASSERT_NO_FATAL_FAILURE(u.start(QStringLiteral("14"), false));
+    u.unit->ignoreFirst = 1;
+    click(u.sel->Command3);
+    ASSERT_TRUE(u.runUntil([&] { return u.unit->requestsSeen() == 1; }, 1000, 20));
+    u.unit->newAlarmNotice();
+    u.run(1500, 20);
+    EXPECT_EQ(u.unit->alarmLog.requests, 0) << "the notice asked beside the connect request";
+    ASSERT_TRUE(u.runUntil([&] { return u.sel->Label1[2]->text() == "Connected To"; }, 5000, 20));
+    EXPECT_TRUE(u.runUntil([&] { return u.unit->alarmLog.requests == 1; }, 3000, 20)) << "the notice was lost";
+}
+
+// So is the identity question after the modem's CONNECT: a notice that comes before its
+// answer waits for it.
+TEST(ConnectExchange, ANoticeWaitsForTheDialledUnitsIdentity) {
+    LinkedUnit u;
+    u.modemLine = true;
+    ASSERT_NO_FATAL_FAILURE(u.start(QStringLiteral("14"), false));
+    // The unit answers the question only when the test says.
+    u.unit->answer = unitsim::R48Unit::Answer::Silent;
+    click(u.sel->dial_num);
+    ASSERT_TRUE(u.runUntil([&] { return u.unit->requestsSeen() == 1; }, u.modem->answerAfterMs + 5000, 20));
+    u.unit->newAlarmNotice();
+    u.run(1500, 20);
+    EXPECT_EQ(u.unit->alarmLog.requests, 0) << "the notice asked beside the identity question";
+    u.unit->send(u.unit->identityRecord());
+    ASSERT_TRUE(u.runUntil([&] { return u.dialled(); }, 5000, 20));
+    EXPECT_TRUE(u.runUntil([&] { return u.unit->alarmLog.requests == 1; }, 3000, 20)) << "the notice was lost";
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
         return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     }
     UnitLine& line() { return UnitLine::of(*program->forms); }
-    bool lineAtRest() { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited() && !unit->inFlight(); }
+    bool lineAtRest() { return !LineProbe(sel->forms).replyAwaited() && !unit->inFlight(); }
     bool channelsWork() const { return work <= Work::DownloadAll; }
     bool dataWork() const { return work == Work::DataNew || work == Work::DataReload || work == Work::DataReset; }
     bool powerWork() const { return work == Work::PowerNew || work == Work::PowerReset; }
@@ -349,11 +349,11 @@ TEST_P(WorkStartsOnAFreeLine, TheReplyOnTheLineIsReadFirst) {
     const int length = int(replyEndBytes - unit->bytesWritten());
     // The moment of the press: the reply not begun, half in, all but its last pieces in.
     const int want = c.moment == Moment::Start ? 0 : c.moment == Moment::Middle ? length / 2 : length - 100;
-    for (int i = 0; i < 2000 && LineProbe(sel).buffer().size() < want; ++i) {
+    for (int i = 0; i < 2000 && UnitLine::of(sel->forms).unreadChars() < want; ++i) {
         program->clock.advance(10);
         pumpUntil([&] { return !unit->inFlight(); });
     }
-    ASSERT_GE(LineProbe(sel).buffer().size(), want);
+    ASSERT_GE(UnitLine::of(sel->forms).unreadChars(), want);
     ASSERT_LT(unit->bytesWritten(), replyEndBytes) << "the reply was all out before the press";
     const int taken = int(trace.count(handler));
     if (!channelsWork()) {
@@ -535,11 +535,11 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
         // A reset's answer read under the box is told in a box of its own, answered first.
         program->ui.answers = {platform::Answer::Cancel};
         if (reset()) program->ui.answers.push_front(platform::Answer::OK);
-        sel->MSComm1->OnComm(platform::CommEvent::TxFull);
+        LineProbe(sel).onComm(platform::CommEvent::TxFull);
         break;
     case Close::PortErrorOk:
         program->ui.answers = {platform::Answer::OK};
-        sel->MSComm1->OnComm(platform::CommEvent::TxFull);
+        LineProbe(sel).onComm(platform::CommEvent::TxFull);
         break;
     case Close::DeviceLost:
         // The far end of the line goes: the port reports the device lost itself.
@@ -570,7 +570,7 @@ TEST_P(LineClosesUnderWork, TheWorkEndsBeforeTheOneBox) {
     }
     if (c.close != Close::PortErrorOk) {
         EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
-        EXPECT_FALSE(sel->MSComm1->PortOpen());
+        EXPECT_FALSE(UnitLine::of(sel->forms).portOpen());
     }
     if (reset() && c.close != Close::DatabaseFails) {
         ASSERT_NO_FATAL_FAILURE(resetAgain(c.close == Close::PortErrorOk));

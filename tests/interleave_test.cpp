@@ -144,9 +144,9 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
         switch (c.closer) {
         case Closer::CloseMenu: (c.plant ? frame->mnustatuspgoff : frame->mnustatusgoff)->trigger(); break;
         case Closer::NewAlarm:
-            // The notice as the receive path hands it over.
-            LineProbe(sel).buffer() = QStringLiteral("alm-new");
-            LineProbe(sel).dispatch();
+            // The notice as the unit sends it, read by the program.
+            unit->newAlarmNotice();
+            EXPECT_TRUE(rest());
             QCoreApplication::processEvents();
             EXPECT_FALSE(program->forms->find<frmalarm>()) << "acted on under a dialog";
             break;

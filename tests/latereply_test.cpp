@@ -223,7 +223,7 @@ void LateReply::comesLate(const Kind& k, const char* word) {
     link.run(2500, 50);  // the line's silence changes nothing
     EXPECT_TRUE(linkUp());
     EXPECT_EQ(titles(), QStringList{QString::fromLatin1(k.timeoutTitle)}) << titles().join(",").toStdString();
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << LineProbe(sel).buffer().toStdString();
     ASSERT_NO_FATAL_FAILURE(nextIsAnswered(k));
 }
 
@@ -249,7 +249,7 @@ void LateReply::endIsLost(const Kind& k, const char* word) {
     link.run(2500, 50);
     EXPECT_TRUE(linkUp());
     EXPECT_EQ(titles(), QStringList{QString::fromLatin1(k.timeoutTitle)}) << titles().join(",").toStdString();
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << LineProbe(sel).buffer().toStdString();
     ASSERT_NO_FATAL_FAILURE(nextIsAnswered(k));
 }
 
@@ -263,7 +263,7 @@ void LateReply::nextIsAnswered(const Kind& k) {
     EXPECT_TRUE(runUntil([&] { return k.answered(*this); }, 3000));
     link.run(1500, 50);
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << LineProbe(sel).buffer().toStdString();
 }
 
 // ---------------------------------------------------------------- a timer's clear

@@ -51,7 +51,7 @@ protected:
         frame->mnualarmon->trigger();
         frmalarm* a = program->forms->find<frmalarm>();
         if (!a) return nullptr;
-        runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000);
+        runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000);
         program->ui.boxes.clear();
         return a;
     }
@@ -366,7 +366,7 @@ TEST_P(PollsAtTheLinesEnd, TheUnitHearsNothingMore) {
     const int pollsAtStart = unit->plant.polls;
     ASSERT_TRUE(runUntil([&] { return unit->plant.polls >= pollsAtStart + 3; }, 20000));
     // The event comes once the line is quiet, between two polls.
-    runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000, 10);
+    runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000, 10);
     program->ui.boxes.clear();
     size_t heardAtBox = 0;
     std::optional<size_t> heardUnderBox;
@@ -384,7 +384,7 @@ TEST_P(PollsAtTheLinesEnd, TheUnitHearsNothingMore) {
     EXPECT_EQ(program->ui.titles(), QStringList{QString::fromLatin1(e.box)});
     EXPECT_EQ(heardUnderBox, std::optional<size_t>(0));
     EXPECT_EQ(unit->frames().size(), heardAtBox) << "the unit heard a request after the line's end";
-    EXPECT_FALSE(sel->MSComm1->PortOpen());
+    EXPECT_FALSE(UnitLine::of(sel->forms).portOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, PollsAtTheLinesEnd,
@@ -427,7 +427,7 @@ TEST_P(NoticeBehindALineEvent, GoesWithTheLine) {
     ASSERT_TRUE(a = program->forms->find<frmalarm>());
     EXPECT_FALSE(a->alarm_upload_running);
     EXPECT_FALSE(program->forms->frameHeld());
-    EXPECT_FALSE(line().new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, NoticeBehindALineEvent,
@@ -442,7 +442,7 @@ class NoticeAheadOfALineEvent : public ::testing::TestWithParam<NoticeBehindCase
 TEST_P(NoticeAheadOfALineEvent, GoesWithTheLine) {
     const NoticeBehindCase& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
-    runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000);
+    runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000);
     program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { run(3000, 50); };
@@ -455,7 +455,7 @@ TEST_P(NoticeAheadOfALineEvent, GoesWithTheLine) {
     EXPECT_EQ(program->ui.titles().join(", ").toStdString(), e.box);
     EXPECT_EQ(unit->alarmLog.requests, requests);
     EXPECT_FALSE(program->forms->find<frmalarm>());
-    EXPECT_FALSE(line().new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, NoticeAheadOfALineEvent,
@@ -509,7 +509,7 @@ TEST_F(NoticeUnderABoxOfWork, TheAlarmLogsConfirmation) {
     EXPECT_EQ(program->ui.titles().value(0), QStringLiteral("Load all Alarms"));
     EXPECT_FALSE(program->ui.titles().contains(QStringLiteral("No Alarms Logged")))
         << program->ui.titles().join(", ").toStdString();
-    EXPECT_FALSE(line().new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
 }
 
 // "alm-new" under the box that ends a cut data log upload: the alarm log does not open under
@@ -562,14 +562,14 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
     frame->mnuhistoryon->trigger();
     const QPointer<frmhistory> h = program->forms->find<frmhistory>();
     ASSERT_TRUE(h);
-    runUntil([&] { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited(); }, 5000);
+    runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000);
     program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     bool openedUnderBox = false;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Load all Data Logged")) return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return line().new_alarm_held || frame->alarm_open; }, 2000);
+        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || frame->alarm_open; }, 2000);
         run(1000, 50);
         openedUnderBox = frame->alarm_open || unit->alarmLog.requests > requests;
     };
@@ -600,7 +600,7 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
     run(3000, 50);
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(unit->alarmLog.requests, requests + 1);
-    EXPECT_FALSE(line().new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
 }
 
 }  // namespace
@@ -697,7 +697,7 @@ TEST_P(QuietUnderABox, NothingIsAskedUntilItCloses) {
         if (asker == Asker::PlantAfterReply)
             ASSERT_TRUE(runUntil([&] { return p->cycle->highlight->Enabled(); }, 10000, 10));
         else
-            ASSERT_TRUE(runUntil([&] { return !p->cycle->highlight->Enabled() && !line().replyAwaited(); }, 10000, 10));
+            ASSERT_TRUE(runUntil([&] { return !p->cycle->highlight->Enabled() && !LineProbe(*program->forms).replyAwaited(); }, 10000, 10));
     }
     bool shown = false;
     qint64 wroteBefore = 0, readUnder = 0;

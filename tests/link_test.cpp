@@ -238,14 +238,14 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
         LineProbe(s.sel).buffer() = "alm-new" + record.left(cut);
         LineProbe(s.sel).dispatch();
         EXPECT_TRUE(taken.empty()) << cut;
-        EXPECT_TRUE(UnitLine::of(forms).new_alarm_held) << cut;
+        EXPECT_TRUE(LineProbe(forms).noticeHeld()) << cut;
         EXPECT_EQ(LineProbe(s.sel).buffer(), record.left(cut)) << cut;
         LineProbe(s.sel).buffer() += record.mid(cut);
         LineProbe(s.sel).dispatch();
         ASSERT_FALSE(taken.empty()) << cut;
         EXPECT_EQ(taken.front(), "record") << cut;
         EXPECT_EQ(texts.front(), record) << cut;
-        EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty()) << cut;
+        EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0) << cut;
         pumpUntil([&] { return taken.size() == 3; }, 2000);
         EXPECT_EQ(taken, (QStringList{"record", "alarm log", "new alarms"})) << cut;
     }
@@ -322,7 +322,7 @@ TEST(Dispatcher, HandsAKindToTheLoadedWindowThatTakesIt) {
     LineProbe(s.sel).buffer() = "0101histy";
     LineProbe(s.sel).dispatch();
     EXPECT_TRUE(got.isEmpty());
-    EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0);
     EXPECT_EQ(forms.replies.ask(ReplyQuestion::AlarmRecordAwaited), -1);
 }
 
@@ -331,7 +331,7 @@ TEST(Dispatcher, TransferRepliesNeverCreateTheChannelWindow) {
     LineProbe(s.sel).buffer() = "001,schanupload";
     LineProbe(s.sel).dispatch();
     EXPECT_EQ(s.program->forms->find<channels>(), nullptr);
-    EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0);
 }
 
 TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
@@ -346,7 +346,7 @@ TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
     // Acted on once the reader has gone through the buffer.
     QCoreApplication::processEvents();
     EXPECT_EQ(s.titles(), QStringList{"Alarm Active"});
-    EXPECT_TRUE(LineProbe(s.sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0);
 }
 
 // ---------------------------------------------------------------- direct connection
@@ -414,7 +414,6 @@ TEST_F(DirectLine, SilentUnitGetsFiveRequestsThenNoFrostrel) {
     }
     EXPECT_EQ(frames[5].second, kDisconnect);
     EXPECT_NEAR(frames[5].first, 15000, 100);
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
     EXPECT_FALSE(UnitLine::of(*s->program->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_TRUE(s->sel->Command3->isEnabled());
@@ -437,7 +436,7 @@ TEST_F(DirectLine, GoodIdentityConnects) {
     EXPECT_FALSE(s->sel->Timer8->Enabled());
     EXPECT_FALSE(s->sel->direct_connecting);
     EXPECT_TRUE(s->sel->Command6->isEnabled());
-    EXPECT_TRUE(LineProbe(s->sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(s->sel->forms).unreadChars() == 0);
     run(20000);  // nothing more is sent once connected
     EXPECT_EQ(unit->frames().size(), 1u);
 
@@ -483,7 +482,7 @@ TEST_F(DirectLine, NoCompSkipsOneDisconnectRequest) {
     testing_support::click(s->sel->Command3);
     ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
     EXPECT_EQ(s->titles(), QStringList{"Frostrel Invaild"});
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(UnitLine::of(s->sel->forms).portOpen());
     run(500);
     EXPECT_EQ(unit->frames().size(), 1u);  // no disconnect request after "nocomp"
 
@@ -501,7 +500,7 @@ TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
     unit->restartNotice();
     run(500);
     EXPECT_TRUE(s->titles().isEmpty());
-    EXPECT_TRUE(s->sel->MSComm1->PortOpen());
+    EXPECT_TRUE(UnitLine::of(s->sel->forms).portOpen());
 
     LineProbe(s->sel).buffer().clear();
     unit->send(unit->identityRecord());
@@ -509,7 +508,7 @@ TEST_F(DirectLine, RestartNoticeIgnoredWhileConnectingAndDisconnectsAfter) {
     unit->restartNotice();
     ASSERT_TRUE(pumpUntil([&] { return !s->titles().isEmpty(); }));
     EXPECT_EQ(s->titles(), QStringList{"No Response"});
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(UnitLine::of(s->sel->forms).portOpen());
     ASSERT_TRUE(pumpUntil([&] { return !unit->frames().empty() && sent().back().second == kDisconnect; }));
 }
 
@@ -539,11 +538,10 @@ TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
     EXPECT_EQ(s->program->ui.boxes[0].lines, (QStringList{"Transmit Buffer Full", "Check communication setup"}));
     EXPECT_EQ(s->program->ui.beeps, 1);
     EXPECT_EQ(s->sel->sbrStatusPanel->text(), "Status: Transmit Buffer Full");
-    EXPECT_TRUE(s->sel->MSComm1->PortOpen());
+    EXPECT_TRUE(UnitLine::of(s->sel->forms).portOpen());
 
     s->program->ui.answers = {Answer::Cancel};
     LineProbe(s->sel).onComm(platform::CommEvent::DCB);
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
     EXPECT_FALSE(UnitLine::of(*s->program->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_EQ(s->sel->Text3[1]->text(), "");
@@ -561,7 +559,7 @@ TEST_F(DirectLine, PortErrorCancelClosesTheLineOkKeepsIt) {
 
 TEST_F(DirectLine, InvalidPort) {
     QFile::remove(s->folder.file("COM1"));
-    s->sel->MSComm1->setCommPort(250);
+    UnitLine::of(s->sel->forms).setCommPort(250);
     s->sel->Command3->click();
     EXPECT_EQ(s->titles(), QStringList{"Invalid Port"});
     EXPECT_EQ(s->program->ui.boxes[0].lines,
@@ -578,12 +576,12 @@ TEST_F(DirectLine, PortErrorCancelWhileConnectingSendsNothingMore) {
     run(1000);
     s->program->ui.answers = {Answer::Cancel};
     LineProbe(s->sel).onComm(platform::CommEvent::TxFull);
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(UnitLine::of(s->sel->forms).portOpen());
     EXPECT_FALSE(s->sel->Timer8->Enabled());
     run(20000);
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(unit->frames().size(), 1u);  // the first connect request only
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
+    EXPECT_FALSE(UnitLine::of(s->sel->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_TRUE(s->sel->Command3->isEnabled());
     EXPECT_EQ(s->titles(), QStringList{"Click Cancel to quit, OK to ignore."});
@@ -600,7 +598,6 @@ TEST_F(DirectLine, LostDeviceIsReportedOnceAndClosesTheLine) {
     ASSERT_EQ(s->titles(), QStringList{"Click Cancel to quit, OK to ignore."});
     EXPECT_EQ(s->program->ui.boxes[0].lines, (QStringList{"Error retrieving DCB", "Check communication setup"}));
     // Taken as Cancel, even though the box was answered OK.
-    EXPECT_FALSE(s->sel->MSComm1->PortOpen());
     EXPECT_FALSE(UnitLine::of(*s->program->forms).portOpen());
     EXPECT_EQ(s->sel->Text3[2]->text(), "Port Closed");
     EXPECT_TRUE(s->sel->Command3->isEnabled());

@@ -69,7 +69,7 @@ protected:
 
     bool transfer() const { return work == Work::UploadAll || work == Work::DownloadAll; }
     UnitLine& line() { return UnitLine::of(*program->forms); }
-    bool lineAtRest() { return !line().replyOnTheLine() && !UnitLine::of(sel->forms).replyAwaited() && !unit->inFlight(); }
+    bool lineAtRest() { return !LineProbe(sel->forms).replyAwaited() && !unit->inFlight(); }
 
     // The unit's records and the window, opened from its View item, with a window beside it that
     // asks the unit on its own while the work runs. Beside the channel window the plant pressure
@@ -523,12 +523,12 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     if (work == Work::Alarms)
         rest();  // the notice taken in, under the awaited record
     else
-        pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held || !running(); }, 2000);
+        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || !running(); }, 2000);
     if (log) unitLog.answerLate(*unit);
     if (work == Work::Alarms) unit->alarmLog.answerLate(*unit);
     if (transfer) unit->silentTransfers = 0;
     EXPECT_TRUE(w && program->forms->isLoaded(w)) << "the notice closed the window mid-run";
-    EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held || GetParam().work == Work::Alarms);
+    EXPECT_TRUE(LineProbe(*program->forms).noticeHeld() || GetParam().work == Work::Alarms);
     runToEnd();
     EXPECT_FALSE(running());
     const QStringList boxesOfTheRun = program->ui.titles();
@@ -541,7 +541,7 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     run(2000, 20);
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(unit->alarmLog.requests, alarmRequests + (GetParam().work == Work::Alarms ? 2 : 1));
-    EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, NoticeDuringLongWork,
@@ -562,8 +562,8 @@ TEST_P(NoticeSharingARecordsWrite, IsHeldThenActedOnOnce) {
     runWhile([&] { return progress() >= 3; });
     ASSERT_TRUE(running());
     unitLog.trailer = "alm-new";
-    runWhile([&] { return unitLog.trailer.isEmpty() && UnitLine::of(*program->forms).new_alarm_held; });
-    EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held) << "the notice was lost";
+    runWhile([&] { return unitLog.trailer.isEmpty() && LineProbe(*program->forms).noticeHeld(); });
+    EXPECT_TRUE(LineProbe(*program->forms).noticeHeld()) << "the notice was lost";
     EXPECT_TRUE(w && program->forms->isLoaded(w));
     runToEnd();
     EXPECT_FALSE(running());
@@ -572,7 +572,7 @@ TEST_P(NoticeSharingARecordsWrite, IsHeldThenActedOnOnce) {
     run(2000, 20);
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(unit->alarmLog.requests, alarmRequests + 1);
-    EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, NoticeSharingARecordsWrite,

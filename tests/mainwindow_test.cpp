@@ -380,9 +380,8 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         unit->clearLog();
         if (c.link == Link::Direct) connectDirect();
         if (c.link == Link::Modem) {
-            ASSERT_TRUE(run.sel().MSComm1->setPortOpen(true));
+            ASSERT_TRUE(UnitLine::of(*run.program->forms).openPort());
             run.sel().Text3[3]->setText(QStringLiteral("Port Open"));
-            LineProbe(*run.program->forms).setOpen(true);
         }
         const size_t before = unit->frames().size();
         MDIForm1& frame = run.frame();
@@ -405,14 +404,14 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         if (c.disconnectSent) {
             ASSERT_EQ(frames.size(), before + 1);
             EXPECT_EQ(frames.back(), kDisconnect);
-            EXPECT_FALSE(run.sel().MSComm1->PortOpen());
+            EXPECT_FALSE(UnitLine::of(*run.program->forms).portOpen());
             EXPECT_EQ(run.sel().Text3[2]->text(), QStringLiteral("Port Closed"));
         } else {
             for (size_t i = before; i < frames.size(); ++i) EXPECT_NE(frames[i], kDisconnect);
         }
         EXPECT_TRUE(run.program->ui.boxes.empty()) << run.program->ui.titles().join(",").toStdString();
         run.sel().Text3[3]->setText(QStringLiteral("Port Closed"));
-        if (run.sel().MSComm1->PortOpen()) run.sel().MSComm1->setPortOpen(false);
+        LineProbe(*run.program->forms).portFails();
     }
 }
 

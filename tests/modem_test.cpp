@@ -142,10 +142,9 @@ protected:
             EXPECT_TRUE(w->isEnabled()) << what << " " << w->objectName().toStdString();
         EXPECT_EQ(sel->version->text(), "????") << what;
         EXPECT_FALSE(sel->sbrTimePanel->isVisibleTo(sel)) << what;
-        EXPECT_FALSE(sel->MSComm1->PortOpen()) << what;
         EXPECT_FALSE(UnitLine::of(*program->forms).portOpen()) << what;
         EXPECT_FALSE(program->forms->link.modem_connected) << what;
-        EXPECT_TRUE(sel->MSComm1->DTREnable()) << what;  // dropped and put back by the hang-up
+        EXPECT_TRUE(LineProbe(sel).dtr()) << what;  // dropped and put back by the hang-up
         EXPECT_FALSE(program->ui.hourglass) << what;
         for (platform::Timer* t : {sel->Timer1, sel->Timer2, sel->Timer4, sel->Timer9})
             EXPECT_FALSE(program->clock.isArmed(t)) << what;
@@ -216,7 +215,7 @@ TEST_F(ModemLine, SpeedRule) {
         EXPECT_EQ(sel->infoCell(2, kPrefs).toString(), refused ? "9600,e,8,1" : "4800,e,7,1") << what;
         if (refused) {
             EXPECT_EQ(program->ui.boxes[0].lines, QStringList{"The baud rate must be between 2400 and 9600 inclusive."});
-            EXPECT_EQ(sel->MSComm1->Settings(), "9600,e,8,1") << what;
+            EXPECT_EQ(UnitLine::of(sel->forms).settings(), "9600,e,8,1") << what;
         }
     }
 }
@@ -230,7 +229,7 @@ TEST_F(ModemLine, OkAppliesAndStoresEveryChoiceAndTheParityComesBack) {
     sel->DialTone[1]->setChecked(true);
     testing_support::click(sel->cmdOK);
     EXPECT_TRUE(titles().isEmpty());
-    EXPECT_EQ(sel->MSComm1->Settings(), "4800,e,7,2");
+    EXPECT_EQ(UnitLine::of(sel->forms).settings(), "4800,e,7,2");
     const std::pair<int, QVariant> cells[] = {{2, "4800,e,7,2"}, {3, 1}, {4, 0}, {5, 1}, {7, 2}};
     for (const auto& [row, value] : cells) EXPECT_EQ(folder->info("1", row, kPrefs).toString(), value.toString()) << row;
     platform::SettingsStore& store = program->settings;
@@ -238,7 +237,7 @@ TEST_F(ModemLine, OkAppliesAndStoresEveryChoiceAndTheParityComesBack) {
     EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "CommPort"), "1");
     EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "Handshaking"), "0");  // never changed
     EXPECT_EQ(store.GetSetting("Frostrel", "Properties", "Echo", "unset"), "");
-    EXPECT_EQ(sel->MSComm1->Handshaking(), 0);
+    EXPECT_EQ(UnitLine::of(sel->forms).handshaking(), 0);
 
     // What OK stored is what the next load shows, parity included.
     sel->cboParity->setCurrentText("Mark");
@@ -268,25 +267,22 @@ TEST_F(ModemLine, FormatsThePortCannotTakeAreRefusedAndNothingIsStored) {
         ASSERT_EQ(titles(), QStringList{"Frostrel"});
         EXPECT_EQ(program->ui.boxes[0].lines, QStringList{c.refusal});
         EXPECT_EQ(program->ui.boxes[0].icon, platform::Icon::Exclamation);
-        EXPECT_EQ(sel->MSComm1->Settings(), "9600,n,8,1");
+        EXPECT_EQ(UnitLine::of(sel->forms).settings(), "9600,n,8,1");
         EXPECT_NE(folder->info("1", 2, kPrefs).toString(), "9600,n," + c.data + "," + c.stop);
     }
 }
 
 TEST_F(ModemLine, OkKeepsTheOpenPortUnlessThePortNumberChanges) {
-    ASSERT_TRUE(sel->MSComm1->setPortOpen(true));
-    LineProbe(*program->forms).setOpen(true);
+    ASSERT_TRUE(UnitLine::of(*program->forms).openPort());
     sel->cboSpeed->setCurrentText("2400");
     testing_support::click(sel->cmdOK);
-    EXPECT_TRUE(sel->MSComm1->PortOpen());
     EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
-    EXPECT_EQ(sel->MSComm1->Settings(), "2400,n,8,1");
+    EXPECT_EQ(UnitLine::of(sel->forms).settings(), "2400,n,8,1");
 
     sel->cboPort->setCurrentIndex(1);  // "Com2"
     testing_support::click(sel->cmdOK);
-    EXPECT_FALSE(sel->MSComm1->PortOpen());
     EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
-    EXPECT_EQ(sel->MSComm1->CommPort(), 2);
+    EXPECT_EQ(UnitLine::of(sel->forms).commPort(), 2);
     EXPECT_EQ(folder->info("1", 3, kPrefs).toInt(), 2);
     EXPECT_TRUE(titles().isEmpty());
 }
@@ -300,7 +296,7 @@ TEST_F(ModemLine, RefusedStoredSpeedAppliesTheStoredPort) {
     Program run(other.path());
     run.forms->Load<frmSplash>();
     EXPECT_EQ(run.ui.titles(), QStringList{"Baud Rate to Slow"});
-    EXPECT_EQ(run.forms->find<ccForm1>()->MSComm1->CommPort(), 3);
+    EXPECT_EQ(UnitLine::of(*run.forms).commPort(), 3);
     EXPECT_EQ(other.info("1", 3, kPrefs).toInt(), 3);
     EXPECT_EQ(other.info("1", 2, kPrefs).toString(), "9600,n,8,1");
     EXPECT_EQ(run.settings.GetSetting("Frostrel", "Properties", "CommPort"), "3");
@@ -439,7 +435,7 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
         sel->DialTone[c.tone]->setChecked(true);
         bool closedUnderBox = false;
         program->ui.whileOpen = [&](const platform::RecordingUi::Box&) {
-            closedUnderBox = !sel->MSComm1->PortOpen() && sel->Text3[3]->text() == "Port Closed";
+            closedUnderBox = !UnitLine::of(sel->forms).portOpen() && sel->Text3[3]->text() == "Port Closed";
             EXPECT_FALSE(program->clock.isArmed(sel->Timer2)) << what;  // the countdown waits for the box
         };
         testing_support::click(sel->dial_num);
@@ -451,7 +447,7 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
         EXPECT_EQ(pauses.size(), c.afterDial.size()) << what;
         EXPECT_EQ(sel->modem_dialled, c.afterDial.size() == 1) << what;
         EXPECT_EQ(countdown(), c.redial) << what;
-        EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << what;
+        EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << what;
         if (!c.redial) {
             expectIdle(what);
             run(35000, 1000);
@@ -763,7 +759,6 @@ TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
         EXPECT_FALSE(sel->modem_command_mode);
         run(4000);
         EXPECT_TRUE(modem->frames().empty()) << press;
-        EXPECT_TRUE(sel->MSComm1->PortOpen()) << press;
         EXPECT_TRUE(UnitLine::of(*program->forms).portOpen()) << press;
     }
     // Over a direct connection the terminal's buttons are hidden and the dial is greyed: a click
@@ -777,7 +772,7 @@ TEST_F(ModemLine, TerminalAndDialRefusedWhileALinkIsUp) {
     EXPECT_FALSE(sel->dial_num->isEnabled());
     testing_support::click(sel->dial_num);
     EXPECT_TRUE(titles().isEmpty());
-    EXPECT_TRUE(sel->MSComm1->PortOpen());
+    EXPECT_TRUE(UnitLine::of(sel->forms).portOpen());
     EXPECT_FALSE(sel->modem_command_mode);
     run(500);
     for (const QByteArray& bytes : sentBytes()) EXPECT_FALSE(bytes.startsWith("ATX"));
@@ -807,9 +802,8 @@ TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
     run(100);
     EXPECT_FALSE(sel->modem_command_mode);
     EXPECT_EQ(sel->modem->text(), "&K0");
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
     EXPECT_TRUE(sel->terminal_transcript.isEmpty());
-    EXPECT_FALSE(sel->MSComm1->PortOpen());
     EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
     EXPECT_TRUE(titles().isEmpty());
@@ -844,7 +838,7 @@ TEST_F(ModemLine, SendSendsTheModemStringAndShowsOnlyTheAnswer) {
         EXPECT_EQ(sel->modem->text(), c.answer);
         run(3000);
         EXPECT_EQ(sel->modem->text(), c.text);
-        EXPECT_FALSE(sel->MSComm1->PortOpen());
+        EXPECT_FALSE(UnitLine::of(sel->forms).portOpen());
     }
 
     // Twice within 3 s: the first window ends before the second command goes.
@@ -908,7 +902,7 @@ TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
     EXPECT_EQ(sel->modem->text(), "M0");
     run(5000);
     EXPECT_EQ(sentBytes(), (QList<QByteArray>{"AT+MS?\r\n", "ATX4M0DT555-0199\r\n"}));
-    EXPECT_TRUE(sel->MSComm1->PortOpen());  // the call keeps its port
+    EXPECT_TRUE(UnitLine::of(sel->forms).portOpen());  // the call keeps its port
     EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
     EXPECT_TRUE(LineProbe(sel).buffer().startsWith("ATX4M0DT555-0199"));  // the echo is dispatched, not shown
 }
@@ -936,7 +930,7 @@ TEST_F(ModemLine, IdentityWithAFunctionWindowOpenIsTakenOnTheModemLine) {
             EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
             EXPECT_EQ(sentBytes(), (QList<QByteArray>{kDial, "K"}));
             EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
-            EXPECT_TRUE(sel->MSComm1->PortOpen());
+            EXPECT_TRUE(UnitLine::of(sel->forms).portOpen());
         } else {
             ASSERT_EQ(titles(), QStringList{"Wrong ID"});
             run(45000, 1000);
@@ -945,7 +939,7 @@ TEST_F(ModemLine, IdentityWithAFunctionWindowOpenIsTakenOnTheModemLine) {
             EXPECT_EQ(modem->dialStrings.size(), 1u);
             EXPECT_EQ(titles(), QStringList{"Wrong ID"});
             EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");
-            EXPECT_FALSE(sel->MSComm1->PortOpen());
+            EXPECT_FALSE(UnitLine::of(sel->forms).portOpen());
         }
     }
 }
@@ -993,14 +987,14 @@ TEST_F(ModemLine, PortErrorCancelOnACallLeavesTheIdleModemState) {
 TEST_F(ModemLine, DtrIsOnWhileThePortIsOpen) {
     modem->answerAfterMs = 3000;
     testing_support::click(sel->dial_num);
-    EXPECT_TRUE(sel->MSComm1->PortOpen());
-    EXPECT_TRUE(sel->MSComm1->DTREnable());
+    EXPECT_TRUE(UnitLine::of(sel->forms).portOpen());
+    EXPECT_TRUE(LineProbe(sel).dtr());
     ASSERT_TRUE(runUntil([&] { return identified(); }, 8000));
-    EXPECT_TRUE(sel->MSComm1->DTREnable());
+    EXPECT_TRUE(LineProbe(sel).dtr());
     testing_support::click(sel->cancel_dial);
-    EXPECT_TRUE(sel->MSComm1->DTREnable());  // dropped, then back as it was
+    EXPECT_TRUE(LineProbe(sel).dtr());  // dropped, then back as it was
     testing_support::click(sel->ModemGet);
-    EXPECT_TRUE(sel->MSComm1->DTREnable());
+    EXPECT_TRUE(LineProbe(sel).dtr());
 }
 
 // A port that exists but cannot be opened (here: in use) is reported with the port's own words.
@@ -1022,7 +1016,6 @@ TEST_F(ModemLine, DialOnAPortThatCannotBeOpened) {
         const QStringList expected = direct ? QStringList{"This is an invalid port number,", "Select a port that this computer uses.", refusal}
                                             : QStringList{"Invalid port number,", "Choose a different port number,", refusal};
         EXPECT_EQ(program->ui.boxes[0].lines, expected) << direct;
-        EXPECT_FALSE(sel->MSComm1->PortOpen()) << direct;
         EXPECT_FALSE(UnitLine::of(*program->forms).portOpen()) << direct;
         EXPECT_EQ(sel->Text3[direct ? 2 : 3]->text(), "Port Closed") << direct;
     }
@@ -1067,7 +1060,7 @@ TEST_F(ModemLine, UpperCaseStoredParityAtFirstLoad) {
     EXPECT_EQ(s->cboParity->currentText(), "Even");
     s->cmdOK->click();
     EXPECT_TRUE(run.ui.titles().isEmpty()) << run.ui.titles().join(",").toStdString();
-    EXPECT_EQ(s->MSComm1->Settings(), "4800,e,7,1");
+    EXPECT_EQ(UnitLine::of(s->forms).settings(), "4800,e,7,1");
     EXPECT_EQ(other.info("1", 2, kPrefs).toString(), "4800,e,7,1");
 }
 

@@ -89,7 +89,7 @@ protected:
         return true;
     }
     // The line is quiet and the program has read everything.
-    void drain() { pumpUntil([&] { return !unit->inFlight() && !sel->MSComm1->InBufferCount(); }); }
+    void drain() { pumpUntil([&] { return !unit->inFlight() && !portBytes(); }); }
     QStringList titles() const { return program->ui.titles(); }
     // Every frame the unit received, as written on the line.
     QList<QByteArray> traffic() const {
@@ -157,7 +157,7 @@ TEST_F(CutTransfer, AnUploadRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) 
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
-            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << word << " " << at;
+            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << word << " " << at;
         }
     }
 }
@@ -253,7 +253,7 @@ TEST_F(CutAlarm, AnAlarmRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) {
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
-            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << word << " " << at;
+            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << word << " " << at;
         }
     }
 }
@@ -270,10 +270,10 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         unit->alarmLog.silentAfter = 0;  // the test hands the record over with the notice
         unit->clearLog();
         program->ui.boxes.clear();
-        EXPECT_FALSE(UnitLine::of(sel->forms).replyAwaited()) << at;
+        EXPECT_FALSE(LineProbe(sel->forms).replyAwaited()) << at;
         w->uploadnew->click();
         ASSERT_TRUE(pumpUntil([&] { return asks() == 1; })) << at;
-        EXPECT_TRUE(UnitLine::of(sel->forms).replyAwaited()) << at;
+        EXPECT_TRUE(LineProbe(sel->forms).replyAwaited()) << at;
         sel->terminal_transcript.clear();
         if (at > 0) {
             unit->send(read.left(at));
@@ -281,14 +281,14 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         }
         unit->send(read.mid(at));
         ASSERT_TRUE(pumpUntil([&] { return asks() == 2; })) << at;
-        ASSERT_TRUE(pumpUntil([&] { return LineProbe(sel).buffer().isEmpty(); })) << at;
+        ASSERT_TRUE(pumpUntil([&] { return UnitLine::of(sel->forms).unreadChars() == 0; })) << at;
         run(1500, 500);  // the line's silence changes nothing
         EXPECT_EQ(asks(), 2) << at;
         EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
         run(1000, 500);  // the second upload, which the unit leaves unanswered, ends on its watchdog
         ASSERT_FALSE(w->alarm_upload_running) << at;
         run(2000, 500);  // and its record's time to come late passes
-        EXPECT_FALSE(UnitLine::of(sel->forms).replyAwaited()) << at;
+        EXPECT_FALSE(LineProbe(sel->forms).replyAwaited()) << at;
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(CutScreen, AScreenHoldingEveryKeywordIsShownWhereverTheLineCutsIt) {
             EXPECT_EQ(traffic(), wholeTraffic) << lines[0].toStdString() << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << at;
-            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << at;
+            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << at;
         }
     }
 }
@@ -398,7 +398,7 @@ TEST_F(CutScreen, ANewAlarmNoticeBeforeOrAfterAScreenIsActedOnOnceWhereverTheLin
             ASSERT_TRUE(pumpUntil([&] { return framesLike(85, "b") == 1; })) << before << " " << at;
             // A screen behind the notice is no alarm record: read when the line falls silent.
             run(1500, 500);
-            EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << before << " " << at;
+            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << before << " " << at;
             EXPECT_EQ(framesLike(85, "b"), 1) << before << " " << at;
             EXPECT_NE(program->forms->find<frmalarm>(), nullptr) << before << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << before << " " << at << titles().join(",").toStdString();

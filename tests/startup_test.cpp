@@ -51,7 +51,7 @@ TEST(StartUp, ShowsTheFrameAndTheSelectionWindowAndSendsNothing) {
     EXPECT_EQ(s.Text5->text(), QStringLiteral("Demo Unit"));
     ASSERT_TRUE(s.unit_info);
     EXPECT_EQ(QFileInfo(s.unit_database->path()).fileName(), QStringLiteral("t-1.mdb"));
-    EXPECT_FALSE(s.MSComm1->PortOpen());
+    EXPECT_FALSE(UnitLine::of(s.forms).portOpen());
     const LinkState& link = run.program.forms->link;
     EXPECT_FALSE(UnitLine::of(*run.program.forms).portOpen());
     EXPECT_EQ(link.unit_version, QStringLiteral("14"));
@@ -274,7 +274,7 @@ TEST(SelectionWindow, RefusedStoredSpeedStoresNineSixHundred) {
     EXPECT_EQ(run.program.ui.boxes[0].lines, QStringList{"The baud rate must be between 2400 and 9600 inclusive."});
     // The other stored choices were in place when the refusal applied and stored the settings.
     EXPECT_EQ(folder.info("1", 2, kPrefs).toString(), QStringLiteral("9600,e,7,2"));
-    EXPECT_EQ(run.sel()->MSComm1->Settings(), QStringLiteral("9600,e,7,2"));
+    EXPECT_EQ(UnitLine::of(run.sel()->forms).settings(), QStringLiteral("9600,e,7,2"));
     EXPECT_EQ(run.program.settings.GetSetting("Frostrel", "Properties", "Settings"), QStringLiteral("9600,e,7,2"));
     EXPECT_EQ(run.program.settings.GetSetting("Frostrel", "Properties", "CommPort"), QStringLiteral("1"));
 }

@@ -1010,7 +1010,7 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
         unit->send(reply);
         pumpUntil([&] { return !unit->inFlight(); });
         pumpUntil([&] { return false; }, 100);
-        EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << reply.toStdString();
+        EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << reply.toStdString();
     }
     EXPECT_TRUE(unit->frames().empty());  // nothing answered
     EXPECT_TRUE(titles().isEmpty());
@@ -1052,13 +1052,13 @@ TEST_F(ChannelTransfer, ClosingTheChannelWindowStopsTheTransfer) {
     pumpUntil([&] { return !unit->inFlight(); });
     pumpUntil([&] { return false; }, 100);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
 }
 
 // A command that cannot be written ends the transfer at once.
 TEST_F(ChannelTransfer, SendOnAClosedPortFailsAtOnce) {
     start("14");
-    sel->MSComm1->setPortOpen(false);  // a communications error closed it under the link
+    LineProbe(sel).portFails();  // a communications error closed it under the link
     for (QPushButton* button : {w->uploadchan, w->uploadall, w->downloadchan, w->downloadall}) {
         program->ui.boxes.clear();
         testing_support::click(button);
@@ -1078,7 +1078,7 @@ TEST_F(ChannelTransfer, SilenceReRequestOnAClosedPortFailsAtOnce) {
     unit->silentTransfers = 1000;
     testing_support::click(w->uploadall);
     run(1000, 500);
-    sel->MSComm1->setPortOpen(false);
+    LineProbe(sel).portFails();
     run(4000, 500);
     EXPECT_EQ(titles(), QStringList{"Comunications Failed"});  // at 5 s, not 22 s
     EXPECT_TRUE(idle());
@@ -1344,7 +1344,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != "Comunications Failed") return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held; }, 2000);
+        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld(); }, 2000);
         run(2000, 100);
         closedUnderBox = program->forms->find<channels>() == nullptr;
     };
@@ -1359,7 +1359,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_FALSE(frame->channels_open);
     EXPECT_EQ(progress(), nullptr);
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
     const auto sentBefore = unit->frames().size();
     run(20000, 1000);
     EXPECT_EQ(unit->frames().size(), sentBefore);
@@ -1402,9 +1402,9 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     w->uploadall->click();
     pumpUntil([&] { return commands().size() == 1; });
     unit->newAlarmNotice();
-    pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held || program->forms->find<channels>() == nullptr; }, 2000);
+    pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || program->forms->find<channels>() == nullptr; }, 2000);
     ASSERT_TRUE(program->forms->find<channels>());  // the run goes on
-    EXPECT_TRUE(UnitLine::of(*program->forms).new_alarm_held);
+    EXPECT_TRUE(LineProbe(*program->forms).noticeHeld());
     EXPECT_TRUE(handlers.isEmpty());
     EXPECT_FALSE(frame->alarm_open);
     for (int i = 0; i < 4000 && !idle(); ++i) run(20, 20);
@@ -1421,7 +1421,7 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     EXPECT_EQ(handlers.value(0), "UnitLine.newAlarmsWanted");
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
-    EXPECT_FALSE(UnitLine::of(*program->forms).new_alarm_held);
+    EXPECT_FALSE(LineProbe(*program->forms).noticeHeld());
     // The unit answers the request of new alarms: none logged.
     run(1000);
     EXPECT_EQ(handlers, (QStringList{"UnitLine.newAlarmsWanted", "frmalarm.alarm_do"}));
@@ -1438,7 +1438,7 @@ TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
     w->downloadall->click();
     run(1000);
     unit->newAlarmNotice();
-    pumpUntil([&] { return UnitLine::of(*program->forms).new_alarm_held; }, 2000);
+    pumpUntil([&] { return LineProbe(*program->forms).noticeHeld(); }, 2000);
     EXPECT_TRUE(seen.isEmpty());
     run(40000, 500);
     pumpUntil([&] { return seen.size() >= 2; }, 2000);
@@ -1489,5 +1489,5 @@ TEST_F(ChannelTransfer, NoVerificationWhileALineIsUp) {
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(progress(), nullptr);
     EXPECT_EQ(setpointRows()[3][14], QVariant(9999));
-    EXPECT_TRUE(sel->MSComm1->PortOpen());
+    EXPECT_TRUE(UnitLine::of(sel->forms).portOpen());
 }

@@ -2,6 +2,7 @@
 // What every benchmark sets up the same way: the offscreen application, the runs asked for on
 // the command line, unit 1 in a fresh program folder with the program started on it, the
 // simulated unit linked and connected, and the figures' arithmetic (medians, time on the wire).
+#include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "link/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
@@ -97,13 +98,12 @@ bool connect(Program& p, Unit& unit) {
 
 // Times the program's receive path: took(ns) after each serial event it handled.
 inline void timeReceive(ccForm1& selection, std::function<void(qint64 ns)> took) {
-    auto receive = selection.MSComm1->OnComm;
-    selection.MSComm1->OnComm = [receive, took = std::move(took)](platform::CommEvent e) {
+    UnitLine::of(selection.forms).tapPort([took = std::move(took)](platform::CommEvent, int, const std::function<void()>& handle) {
         QElapsedTimer t;
         t.start();
-        receive(e);
+        handle();
         took(t.nsecsElapsed());
-    };
+    });
 }
 
 #ifdef BENCHMARK_BENCHMARK_H_

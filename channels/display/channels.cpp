@@ -121,7 +121,7 @@ void channels::Form_Load() {
     comp_bank_counts();
     cond_bank_counts();
     // A unit too old to take the lists shows none of them.
-    const bool portOpen = UnitLine::of(forms).port().PortOpen();
+    const bool portOpen = UnitLine::of(forms).portOpen();
     const bool hideLists = portOpen && link().version() < kListsFromVersion;
     for (int k = 195; k <= 204; ++k) {
         Combo1[k]->setVisible(!hideLists);

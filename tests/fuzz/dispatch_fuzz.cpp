@@ -50,10 +50,10 @@ struct World {
         if (!line->open() || !line->linkAs(folder->path(), 1)) std::abort();
         ccForm1* sel = program->forms->find<ccForm1>();
         if (!sel) std::abort();
-        sel->MSComm1->OnComm = [this, sel](platform::CommEvent e) {
-            if (e == platform::CommEvent::Receive) taken += sel->MSComm1->InBufferCount();
-            LineProbe(sel).onComm(e);
-        };
+        UnitLine::of(sel->forms).tapPort([this](platform::CommEvent e, int waiting, const std::function<void()>& handle) {
+            if (e == platform::CommEvent::Receive) taken += waiting;
+            handle();
+        });
     }
     void loadWindows() {
         Forms& f = *program->forms;
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool lineOpen = awaited & 0x80;
     Forms& forms = *world.program->forms;
     LineProbe(forms).setOpen(lineOpen);
-    if (lineOpen && !sel->MSComm1->PortOpen() && !sel->MSComm1->setPortOpen(true)) std::abort();
+    if (lineOpen && !LineProbe(sel).portOpens()) std::abort();
     if (channels* c = world.program->forms->find<channels>()) {
         using T = channels::Transfer;
         c->transfer_state = awaited & 1 ? T::UploadOne : awaited & 2 ? T::DownloadOne : T::Idle;
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (overTheLine) {
             if (!chunk.isEmpty()) {
                 // An action may have closed the port (a hang-up, a disconnect): open it again.
-                if (!sel->MSComm1->PortOpen() && !sel->MSComm1->setPortOpen(true)) std::abort();
+                if (!LineProbe(sel).portOpens()) std::abort();
                 const qint64 before = world.taken;
                 world.line->send(chunk);
                 testing_support::pumpUntil([&] { return world.taken >= before + chunk.size(); }, 200);
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // over; a piece (over the line, the tail of one chunk and the next may come as one) adds
         // at most twice its size (a carriage return is shown as a line end). Inputs are at most
         // 8,192 bytes: more than this is growth without bound.
-        if (LineProbe(sel).buffer().size() > 16000 + 2 * 8192) std::abort();
+        if (UnitLine::of(sel->forms).unreadChars() > 16000 + 2 * 8192) std::abort();
     };
     // An empty chunk after the first on the open line: the data log's "Load all" is pressed and
     // the chunks after it come while its confirmation is open, which is then cancelled.
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A notice is acted on once the reader is through; one held for the line is looked at
         // again as time goes on.
         QCoreApplication::processEvents();
-        if (UnitLine::of(forms).new_alarm_held) {
+        if (LineProbe(forms).noticeHeld()) {
             world.program->clock.advance(250);
             QCoreApplication::processEvents();
         }

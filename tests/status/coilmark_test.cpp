@@ -573,12 +573,12 @@ TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     ASSERT_FALSE(program->forms->find<frmcoilmark>());
     run(2000);
     testing_support::pumpUntil([] { return false; }, 200);
-    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty()) << LineProbe(sel).buffer().toStdString();
+    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << LineProbe(sel).buffer().toStdString();
     EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
     frame->mnustatuson->trigger();
     frmstatus* table = program->forms->find<frmstatus>();
     ASSERT_TRUE(table);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && LineProbe(sel).buffer().isEmpty(); }));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && UnitLine::of(sel->forms).unreadChars() == 0; }));
     EXPECT_EQ(table->Temp[0]->text(), "-25.5");
 }
 

@@ -148,7 +148,7 @@ TEST_F(StatusTable, PollNowOnAClosedPortReportsNoResponse) {
     start();
     open();
     ASSERT_TRUE(runUntil([&] { return polls().size() == 1 && buttons(true, true, false); }, 3000));
-    sel->MSComm1->setPortOpen(false);  // a communications error closed it under the link
+    LineProbe(sel).portFails();  // a communications error closed it under the link
     testing_support::click(w->nowstatus);
     run(3900);
     EXPECT_TRUE(program->ui.boxes.empty());

@@ -1,6 +1,8 @@
 #pragma once
-// What tests reach inside the line: its receive buffer, its receive path fed directly, and the
-// line's state set without a unit behind it.
+// What tests reach inside the line, where neither the port's far end nor the windows show it:
+// the reader fed directly (tables of texts, with no unit behind them), what the reader holds
+// unread, the port's own state (DTR, its failure), and the line's waits (a held notice, a reply
+// awaited, long work waiting for the line) that a test waits out before its next step.
 #include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "platform/SerialPort.h"
@@ -26,6 +28,17 @@ struct LineProbe {
     void dispatch() const { line.dispatch(); }
     void onComm(platform::CommEvent e) const { line.onComm(e); }
     void setOpen(bool open) const { line.open_ = open; }
+    // The port as only the program's side sees it.
+    bool dtr() const { return line.port_->DTREnable(); }
+    // A communications error closes the port under the line.
+    void portFails() const {
+        if (line.port_->PortOpen()) line.port_->setPortOpen(false);
+    }
+    // The port is open again under a line that stays as it is.
+    bool portOpens() const { return line.port_->PortOpen() || line.port_->setPortOpen(true); }
+    bool noticeHeld() const { return line.new_alarm_held; }
+    bool replyAwaited() const { return line.replyAwaited(); }
+    bool workWaiting() const { return line.workWaiting(); }
     // An exchange of nobody's holds the line for `ms` (its reply awaited, no late window).
     void openExchange(qint64 ms) const {
         line.ex_ = {};

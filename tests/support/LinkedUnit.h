@@ -142,18 +142,17 @@ struct LinkedUnit {
             t->setEnabled(true);
         };
         // What may set the line moving: the program's writes and the unit's frames.
-        port_ = sel->MSComm1->findChild<QSerialPort*>();
+        port_ = UnitLine::of(*program->forms).findChild<QSerialPort*>();
         if (port_)
             QObject::connect(port_, &QSerialPort::bytesWritten, scheduled.get(), [this](qint64 n) {
                 ++lineEvents;
                 wrote_ += n;
             });
         // What the port hands the program, counted as it does.
-        if (auto handler = sel->MSComm1->OnComm)
-            sel->MSComm1->OnComm = [this, handler](platform::CommEvent e) {
-                if (e == platform::CommEvent::Receive && sel) programRead_ += sel->MSComm1->InBufferCount();
-                handler(e);
-            };
+        UnitLine::of(*program->forms).tapPort([this](platform::CommEvent e, int waiting, const std::function<void()>& handle) {
+            if (e == platform::CommEvent::Receive) programRead_ += waiting;
+            handle();
+        });
         QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this](const unitsim::Frame& f) {
             ++lineEvents;
             judge(f);
@@ -223,7 +222,7 @@ struct LinkedUnit {
         const int bound = patience(boundMs);
         auto state = [&] {
             const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
-            const qint64 port = s ? s->MSComm1->InBufferCount() : 0;
+            const qint64 port = s ? portBytes() : 0;
             return std::pair<qint64, qint64>{port, unit ? unit->received().size() : 0};
         };
         auto last = state();
@@ -259,7 +258,7 @@ struct LinkedUnit {
     void restIfMoved(int quietMs = 3) {
         const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
         const auto still = [&] {
-            return lineEvents == lineEventsAtRest && (!unit || !unit->inFlight()) && (!s || !s->MSComm1->InBufferCount()) &&
+            return lineEvents == lineEventsAtRest && (!unit || !unit->inFlight()) && (!s || !portBytes()) &&
                    !bytesOnTheLine() && !unitBytesLanding();
         };
         if (still()) {
@@ -272,6 +271,8 @@ struct LinkedUnit {
     quint64 lineEventsAtRest = ~quint64(0);
     // Bytes between the two ends: what the program wrote that the unit has not read yet, and
     // what waits in the program's port unread.
+    // What the program's port holds that the line has not taken yet.
+    qint64 portBytes() const { return port_ && port_->isOpen() ? port_->bytesAvailable() : 0; }
     bool bytesOnTheLine() {
         // What a closed port had not handed over is not waited for. The port tells of a write
         // after the event loop has run, so the unit may have read it before: never below none.
@@ -379,7 +380,7 @@ struct LinkedUnit {
     quint64 holds_ = 1, workHeardIn_ = 0;
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
-        return pumpUntil([&] { return LineProbe(sel).buffer().isEmpty() && !sel->MSComm1->InBufferCount(); }, 3000);
+        return pumpUntil([&] { return UnitLine::of(*program->forms).unreadChars() == 0 && !portBytes(); }, 3000);
     }
     // The unit's alarm log holds `n` alarms of rooms 200 on, a minute apart, each record answered
     // after 10 ms.

@@ -115,7 +115,7 @@ struct LogUnit : LinkedUnit {
     QPushButton* clearButton() const { return kind == Log::Alarm ? alarmWindow->Command1 : logWindow->Command1; }
     // Running, or pressed and waiting for the line.
     bool running() const {
-        if (UnitLine::of(sel->forms).workWaiting()) return true;
+        if (LineProbe(sel->forms).workWaiting()) return true;
         return kind == Log::Alarm ? alarmWindow && alarmWindow->alarm_upload_running
                                   : logWindow && logWindow->log_upload_running;
     }

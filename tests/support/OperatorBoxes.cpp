@@ -43,11 +43,11 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
         b.lines.join(QLatin1Char(' ')).contains(QLatin1String("Redo the last command"), Qt::CaseInsensitive))
         redo_ = true;
     // Mostly a while under a box of long work with a notice held: the notice must wait it out.
-    const bool noticeHeld = UnitLine::of(forms()).new_alarm_held || !notices_.empty();
+    const bool noticeHeld = LineProbe(forms()).noticeHeld() || !notices_.empty();
     if (depth_ < 2 && chance(endsWork ? (noticeHeld ? 90 : 60) : 40)) {
         if (endsWork && !notices_.empty() && notices_.back().seq < boxes_.back().seq)
             ++tally_["time under a box of long work, a notice waiting"];
-        if (endsWork && UnitLine::of(forms()).new_alarm_held)
+        if (endsWork && LineProbe(forms()).noticeHeld())
             ++tally_["time under a box of long work, a notice held by the line"];
         ++depth_;
         if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20)) unitEvent();

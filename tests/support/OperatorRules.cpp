@@ -123,7 +123,7 @@ bool RandomOperator::frameFollowsWork() {
     const bool held = f.frameHeld();
     if (work && !held) return fail("long work runs (" + worksRunning() + ") and the frame is not held");
     // A press of long work while another reply is on the line holds the frame until it starts.
-    if (held && !work && !UnitLine::of(f).workWaiting()) return fail("the frame is held and no long work runs");
+    if (held && !work && !LineProbe(f).workWaiting()) return fail("the frame is held and no long work runs");
     if (held)
         for (QAction* a : closingControls())
             if (a->isEnabled()) return fail("the frame's " + name(a) + " is enabled while long work runs");

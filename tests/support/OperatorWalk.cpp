@@ -241,7 +241,7 @@ void RandomOperator::act() {
     if (putOff) deferredAsk_ = true;
     // A press the line holds until it is free (a reply still on it, a box open) asks when it
     // starts, steps later.
-    if (putOff || !UnitLine::of(forms()).workWaiting()) operatorAsks_ = 0;
+    if (putOff || !LineProbe(forms()).workWaiting()) operatorAsks_ = 0;
     // A stretch does not end while the busy unit holds out a log upload.
     if (closing_ ? !quiet_ : --phaseLeft_ <= 0) {
         if (!outlasting()) nextPhase();
