@@ -89,8 +89,11 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
     // Its own text says it answers another request: read off, and the exchange waits on.
     if (ofItsKind && ex_.owns && !ex_.owns(reply)) return false;
     if (ofItsKind) {
-        // Compared by its asker first, whose answer closes it.
-        if (!ex_.closedByAnswer) closeExchange();
+        // Compared by its asker first, whose answer closes it; with its window gone, nobody
+        // answers: the reading closes it.
+        const auto* f = qobject_cast<const Form*>(ex_.asker.data());
+        const bool answerer = ex_.asker && (!f || forms.isLoaded(f));
+        if (!ex_.closedByAnswer || !answerer) closeExchange();
     } else if (ex_.open && act == ex_.firstPart && exchangeHolds()) {
         // The first part renews the wait for the rest, whoever still waits for it.
         if (ex_.partMs >= 0) {
