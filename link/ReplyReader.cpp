@@ -156,10 +156,9 @@ public:
                 readPart(late.end);
                 return Step::Acted;
             }
-            start = lastKeywordEnd(QStringView(w.buffer_).left(at));
-            // Text in front of where its layout starts it is noise, or the rest of something else.
-            if (r->startOf)
-                if (const int s = r->startOf(QStringView(w.buffer_).left(at), start); s > start) start = s;
+            // It starts where its own layout says (a record's head), or at its word when it has
+            // no fields; text in front is noise, or the rest of something else.
+            start = replyStart(*r, at);
         } else if (at > 0 && at != length) {
             // Something came in front of the reply: its start is read back from its keyword (also
             // when what came first hid its length or told a longer one).
@@ -323,7 +322,12 @@ private:
         // The reply is read: it closes the exchange it answers, whether or not a window takes it
         // (one that closed while it came, say), before its handler opens the next one.
         const UnitLine::Exchange before = w.ex_;
-        w.replyRead(act);
+        if (!w.replyRead(act, reply)) {
+            // Of the exchange's kind, but another request's by its own text: it goes unread.
+            w.buffer_ = rest;
+            touched();
+            return Outcome::Handled;
+        }
         Outcome o = Outcome::Refused;
         try {
             o = act(w, reply);
@@ -379,19 +383,29 @@ private:
     }
 
     // Where the closing word of a reply of `r` stands: the first that ends a reply of the kind,
-    // or the unit's word that it has nothing to send. The reply starts after the last keyword in
-    // front of it; where its kind has a layout, that layout must end a reply there (a word in a
-    // late screen's line, with its own keyword still to come, ends no record); else it is at
-    // least as long as its kind's shortest.
+    // or the unit's word that it has nothing to send. Where its kind has a layout, that layout
+    // must end a reply there (a word in a late screen's line, with its own keyword still to come,
+    // ends no record), whatever stands in front; else the reply is its word.
     int closingWord(const ReplyKindRow& r) const {
         const QLatin1String word(r.keyword);
         for (int p = int(w.buffer_.indexOf(word)); p >= 0; p = int(w.buffer_.indexOf(word, p + 1))) {
             const QStringView before = QStringView(w.buffer_).left(p);
             if (before.endsWith(QLatin1String(logrecords::kNoDataLog))) return p;
-            const int from = lastKeywordEnd(before);
-            if (r.startOf ? r.startOf(before, from) >= 0 : p - from >= r.shortest) return p;
+            if (!r.startOf || r.startOf(before, 0) >= 0) return p;
         }
         return -1;
+    }
+
+    // Where the reply of `r` whose closing word stands at `at` starts. Only one taken at the
+    // line's silence without its layout (a cut or garbled record) has no start of its own: it is
+    // what came after the last keyword in front.
+    int replyStart(const ReplyKindRow& r, int at) const {
+        const QStringView before = QStringView(w.buffer_).left(at);
+        const QLatin1String none(logrecords::kNoDataLog);
+        if (before.endsWith(none)) return at - int(none.size());
+        if (!r.startOf) return at;
+        if (const int s = r.startOf(before, 0); s >= 0) return s;
+        return lastKeywordEnd(before);
     }
 
     // A reply with a layout (channel record, echo, alarm record, screen) whose keyword has come,

@@ -47,13 +47,10 @@ struct ReplyKindRow {
     // ends with its keyword (a screen or an alarm record that comes after its wait ended).
     bool whenLast;
     Outcome (*act)(UnitLine&, const QString& reply);
-    // Of a reply that ends at its closing word: the fewest characters a whole one holds before
-    // it. The word found nearer the reply's start is text of something else (an alarm's
-    // description, say, of a late record still coming).
-    int shortest = 0;
-    // Of such a reply whose fields have a layout of their own: where one that ends at the end of
-    // `text` starts, at `from` or after, or -1 when the text there is no reply of the kind. A
-    // closing word in front of which no such reply ends stands in something else's text.
+    // Of a reply that ends at its closing word and whose fields have a layout of their own:
+    // where one that ends at the end of `text` starts, at `from` or after, or -1 when the text
+    // there is no reply of the kind. A closing word in front of which no such reply ends stands
+    // in something else's text.
     int (*startOf)(QStringView text, int from) = nullptr;
 };
 

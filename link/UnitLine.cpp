@@ -71,6 +71,8 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     ex_.lateMs = std::max(0, expect.lateMs);
     ex_.deadline = forms.clock.msecs() + std::max(0, expect.answerMs);
     ex_.lateUntil = ex_.deadline + ex_.lateMs;
+    ex_.closedByAnswer = expect.closedByAnswer;
+    ex_.owns = expect.owns;
     return Sent::Yes;
 }
 
@@ -93,16 +95,30 @@ bool UnitLine::answerOwed(ReplyKind kind) const {
     return false;
 }
 
-void UnitLine::replyRead(replies::Act act) {
+bool UnitLine::replyRead(replies::Act act, const QString& reply) {
     // The unit spoke: whatever it owed came before this, read or not.
     if (act != &replies::newAlarm) unanswered_.clear();
-    if (ex_.open && std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end()) {
-        closeExchange();
+    const bool ofItsKind = ex_.open && std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end();
+    // Its own text says it answers another request: read off, and the exchange waits on.
+    if (ofItsKind && ex_.owns && !ex_.owns(reply)) return false;
+    if (ofItsKind) {
+        // Compared by its asker first, whose answer closes it; with its window gone, nobody
+        // answers: the reading closes it.
+        const auto* f = qobject_cast<const Form*>(ex_.asker.data());
+        const bool answerer = ex_.asker && (!f || forms.isLoaded(f));
+        if (!ex_.closedByAnswer || !answerer) closeExchange();
     } else if (ex_.open && act == ex_.firstPart && exchangeHolds()) {
         // The first part renews the wait for the rest, whoever still waits for it.
-        ex_.deadline = forms.clock.msecs() + ex_.partMs;
-        ex_.lateUntil = ex_.deadline + ex_.lateMs;
+        if (ex_.partMs >= 0) {
+            ex_.deadline = forms.clock.msecs() + ex_.partMs;
+            ex_.lateUntil = ex_.deadline + ex_.lateMs;
+        }
     }
+    exchangeClosed();
+    return true;
+}
+
+void UnitLine::exchangeClosed() {
     // A notice held while this reply came may act once its handling has returned; so may long
     // work that waits for the line, once the reader has gone through what came with it.
     if (new_alarm_held) lookSoon();
@@ -111,9 +127,26 @@ void UnitLine::replyRead(replies::Act act) {
 
 void UnitLine::closeExchange() { ex_ = {}; }
 
-UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes) {
+UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes, Answer how) {
     if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
-    return port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
+    const Sent sent = port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
+    if (!ex_.open || ex_.asker != asker) return sent;
+    if (how == Answer::Closes) {
+        closeExchange();
+        exchangeClosed();
+    } else {
+        // Given up on: the late window runs from now.
+        const qint64 now = forms.clock.msecs();
+        ex_.deadline = std::min(ex_.deadline, now);
+        ex_.lateUntil = now + ex_.lateMs;
+    }
+    return sent;
+}
+
+void UnitLine::renew(const QObject* asker, int ms) {
+    if (!ex_.open || ex_.asker != asker) return;
+    ex_.deadline = forms.clock.msecs() + std::max(0, ms);
+    ex_.lateUntil = ex_.deadline + ex_.lateMs;
 }
 
 bool UnitLine::replyAwaited() const { return exchangeHolds() || readerAwaits(); }
@@ -189,20 +222,27 @@ void showWaiting(QObject* asker, bool on) {
 }
 }  // namespace
 
-void UnitLine::whenFree(QObject* asker, std::function<void()> press) {
+void UnitLine::whenFree(QObject* asker, std::function<void()> press, Dropped dropped) {
+    Dropped replaced;
     for (auto it = presses_.begin(); it != presses_.end(); ++it)
-        if (it->first == asker) {
+        if (it->asker == asker) {
+            replaced = std::move(it->dropped);
             presses_.erase(it);
             break;
         }
+    if (replaced) replaced(false);
     if (!exchangeHolds()) {
         showWaiting(asker, false);
         press();
         return;
     }
-    presses_.emplace_back(asker, std::move(press));
+    presses_.push_back({asker, std::move(press), std::move(dropped)});
     showWaiting(asker, true);
     press_wait_->setEnabled(true);
+}
+
+bool UnitLine::pressWaits(const QObject* asker) const {
+    return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker == asker; });
 }
 
 void UnitLine::lookForPresses() {
@@ -212,20 +252,27 @@ void UnitLine::lookForPresses() {
     }
     if (exchangeHolds()) return;
     // One press at a time: the first opens an exchange, the rest wait for it.
-    auto [asker, press] = std::move(presses_.front());
+    Press p = std::move(presses_.front());
     presses_.erase(presses_.begin());
-    if (!asker) return;
-    showWaiting(asker, false);
-    if (const auto* f = qobject_cast<const Form*>(asker.data()); f && !forms.isLoaded(f)) return;
-    if (!mayUse(asker)) return;
-    press();
+    if (!p.asker) return;
+    showWaiting(p.asker, false);
+    if (const auto* f = qobject_cast<const Form*>(p.asker.data()); f && !forms.isLoaded(f)) return;
+    if (!mayUse(p.asker)) {
+        if (p.dropped) p.dropped(false);
+        return;
+    }
+    p.press();
 }
 
 void UnitLine::dropPresses() {
-    for (auto& [asker, press] : presses_)
-        if (asker) showWaiting(asker, false);
+    std::vector<Press> dropped = std::move(presses_);
     presses_.clear();
     press_wait_->setEnabled(false);
+    for (Press& p : dropped) {
+        if (!p.asker) continue;
+        showWaiting(p.asker, false);
+        if (p.dropped) p.dropped(true);
+    }
 }
 
 // ---------------------------------------------------------------- how long work ends

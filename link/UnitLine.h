@@ -4,11 +4,13 @@
 // request, every reply read and every close; a window that kept its own copy would guess.
 //
 // - One exchange at a time. A request that expects a reply (a poll, a key, a log or alarm record,
-//   a clear, the add-on) opens the line's exchange: the reply kinds that answer it, its deadline
-//   and its late window (send with an Expect). It closes when a reply of its own kind has been
-//   read whole (the reader says so, before that reply's handler runs and opens the next), or once
-//   its late window has passed in silence: until then its late reply may still come, and it is
-//   read off by its own kind. Meanwhile another window's request is not written (LineBusy: a poll
+//   a clear, the add-on, a set point write, a channel transfer's request) opens the line's
+//   exchange: the reply kinds that answer it, its deadline and its late window (send with an
+//   Expect). It closes when a reply of its own kind has been read whole (the reader says so,
+//   before that reply's handler runs and opens the next; a set point write when its window's
+//   "X" answers the echo), or once its late window has passed in silence: until then its late
+//   reply may still come, and it is read off by its own kind. A reply of its kind whose own text
+//   shows it answers another request (a channel record of another channel) closes nothing. Meanwhile another window's request is not written (LineBusy: a poll
 //   skips its turn, a key beeps, a press waits). The protocol has no sequence numbers: order is
 //   all that tells a reply's request, so nothing may cross it.
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
@@ -130,8 +132,8 @@ public:
     qsizetype unreadChars() const { return buffer_.size(); }
 
     // What a request waits for: the reply kinds that answer it, its deadline and its late window.
-    // A request that expects nothing (a write, whose echo the reader takes by its layout; an "X"
-    // or "V"; a long work's next step, which already holds the line) opens no exchange.
+    // A request that expects nothing (an "X" or "V", a key that the unit does not answer) opens
+    // no exchange.
     struct Expect {
         Expect() = default;
         Expect(std::vector<ReplyKind> kinds, int answer, int late)
@@ -142,9 +144,16 @@ public:
         // until that late reply has been read whole (by its own kind) or the window has passed.
         int lateMs = 0;
         // A reply that comes first and moves the deadline to `partMs` from it (the add-on's
-        // "dxstart" before its data).
+        // "dxstart" before its data); with `partMs` below 0 the deadline stands (a channel
+        // record's echo before "donedown").
         std::optional<ReplyKind> firstPart;
         int partMs = 0;
+        // The asker's answer to the reply closes it, not the reading (a set point write: its echo
+        // is compared by the window, and "X" closes it; a wrong echo renews the wait).
+        bool closedByAnswer = false;
+        // The reply's own text says whether it answers this request (a channel record's index):
+        // one that shows it is another's is read off and dropped, and the exchange waits on.
+        std::function<bool(const QString&)> owns;
     };
     // A request of `asker` (its window, or the long work's owner). One that expects a reply opens
     // the line's one exchange; while another asker's exchange holds the line it is not written
@@ -154,10 +163,15 @@ public:
     // `asker` may use the line now: no long work holds it and no box or dialog of the program
     // is open (nothing else is asked while the operator reads one), or `asker` is that work.
     bool mayUse(const QObject* asker) const;
-    // The answer that closes an exchange already on the line (a set point echo's "X" or "V")
-    // goes under a box as well, or the unit would time the exchange out; long work still keeps
-    // the line.
-    Sent answer(const QObject* asker, const QByteArray& bytes);
+    // The answer to a reply already on the line (a set point echo's "X" or "V") goes under a box
+    // as well, or the unit would time the exchange out; long work still keeps the line. "X"
+    // closes `asker`'s exchange (Closes); "V" ends its wait (GivesUp): its late window follows,
+    // in which the echo may still come and is read off by its kind.
+    enum class Answer { Closes, GivesUp };
+    Sent answer(const QObject* asker, const QByteArray& bytes, Answer how);
+    // The exchange of `asker` waits `ms` more for its own reply: what came was of its kind but
+    // its text showed it to be another's (a set point echo of another write).
+    void renew(const QObject* asker, int ms);
     // Long work holds the line: the one answer (it holds exactly while it holds the frame), asked
     // by the notice and by a dropped call alike.
     bool workHolds() const;
@@ -175,6 +189,8 @@ public:
     // A reply is coming in: an exchange's reply whose text has begun, or a reply kind the reader
     // waits on. One asked for that has not begun to come is no reason for a poll to wait.
     bool replyComing() const;
+    // The exchange of `asker` holds the line and its reply has begun to come in.
+    bool replyBegun(const QObject* asker) const { return exchangeOf(asker) && !buffer_.isEmpty(); }
 
     // Long work of `owner` (its window) starts on a free line: `start` runs now when no reply is
     // awaited, else once the reply on the line has been read or has timed out and no box is open.
@@ -186,7 +202,11 @@ public:
     // meanwhile: the press is not lost, and not sent beside another's reply. A later press of the
     // same asker takes its place. Let go if long work takes the line, a box opens, the line
     // closes or the asker goes.
-    void whenFree(QObject* asker, std::function<void()> press);
+    // `dropped`, when given, runs if the press is let go unrun; `lineGone`: the line went (no box
+    // may show now: the one that says why comes next).
+    using Dropped = std::function<void(bool lineGone)>;
+    void whenFree(QObject* asker, std::function<void()> press, Dropped dropped = {});
+    bool pressWaits(const QObject* asker) const;
 
     // The line is gone (a restart, "nocomp", a dropped call, a port error): long work in progress
     // ends now, before its box: its timers would otherwise ask again on the closed port and stack
@@ -292,12 +312,17 @@ private:
         replies::Act firstPart = nullptr;
         int partMs = 0, lateMs = 0;
         qint64 deadline = -1, lateUntil = -1;
+        bool closedByAnswer = false;
+        std::function<bool(const QString&)> owns;
     } ex_;
     // The answers of an exchange whose late window passed in silence, until the unit next speaks.
     std::vector<replies::Act> unanswered_;
-    // The reader has read a reply of `act`: it closes the exchange it answers.
-    void replyRead(replies::Act act);
+    // The reader has read `reply`, of `act`: it closes the exchange it answers. False when the
+    // reply is of the exchange's kind but its text shows it is another request's: it goes unread.
+    bool replyRead(replies::Act act, const QString& reply);
     void closeExchange();
+    // The exchange has closed: a held notice or waiting work may look again.
+    void exchangeClosed();
 
     void lookForWork();
     void dropWaitingWork();
@@ -317,7 +342,12 @@ private:
         bool ownerWasEnabled = true;
     } waiting_;
     FrameHold waitHold_;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> presses_;
+    struct Press {
+        QPointer<QObject> asker;
+        std::function<void()> press;
+        Dropped dropped;
+    };
+    std::vector<Press> presses_;
     platform::Timer* press_wait_;
     void lookForPresses();
     void dropPresses();

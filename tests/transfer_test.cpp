@@ -608,6 +608,55 @@ TEST_F(ChannelTransfer, RecordInSmallChunksAndLate) {
     EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
 }
 
+// A record of another channel than the one asked for (a late answer to an earlier request) is
+// no answer to the upload: it goes unstored, and the asked channel's record, split and later,
+// ends the upload.
+TEST_F(ChannelTransfer, AnUploadTakesOnlyItsOwnChannelsRecord) {
+    start("14");
+    unit->setChunking(9, 5);
+    unit->transferDelayMs = 600;
+    const auto before = setpointRows();
+    showChannel(6);
+    testing_support::click(w->uploadchan);
+    ASSERT_TRUE(pumpUntil([&] { return commands().size() == 1; }));
+    unit->send(unit->channels.uploadRecord(4, 14) + "schanupload");
+    for (int i = 0; i < 40 && !idle(); ++i) run(50, 50);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    const auto rows = setpointRows();
+    EXPECT_EQ(rows[4], before[4]);
+    const QStringList d = differences(rows[5], *unit, 5, 14);
+    EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
+    EXPECT_EQ(program->ui.beeps, 1);
+}
+
+// An all-channels upload takes the channels in the unit's order: a record of a channel it has
+// already taken (the unit's answer to a re-request, late) is read off and the run goes on.
+TEST_F(ChannelTransfer, AnUploadAllDropsARecordOfAChannelAlreadyTaken) {
+    start("14");
+    unit->transferDelayMs = 100;
+    int strays = 0;
+    testing_support::click(w->uploadall);
+    for (int i = 0; i < 2000 && !idle(); ++i) {
+        run(50, 50);
+        // Once channel 3 is in, channel 2's record comes again ahead of the next one.
+        if (strays == 0 && unit->recordsSent.size() >= 4) {
+            unit->send(unit->channels.uploadRecord(1, 14) + "schanupload");
+            ++strays;
+        }
+    }
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(strays, 1);
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    // One request a channel: none was asked on the stray record's word.
+    EXPECT_EQ(timesOf("c").size(), size_t(ChannelStore::Channels));
+    const auto rows = setpointRows();
+    for (int i = 0; i < ChannelStore::Channels; ++i) {
+        const QStringList d = differences(rows[i], *unit, i, 14);
+        EXPECT_TRUE(d.isEmpty()) << "channel " << i + 1 << ": " << d.join("\n").toStdString();
+    }
+}
+
 // A value the descriptors refuse stops an all-channels upload at that field.
 TEST_F(ChannelTransfer, InvalidFieldStopsTheRunWithItsMessage) {
     start("14");

@@ -216,6 +216,7 @@ public:
 
     bool upload_all = false;
     qint32 upload_resend_count = 0;
+    int upload_last_index = -1;  // the channel an all-channels upload took last; -1: none yet
     bool download_all = false;
     bool download_echo_taken = false;  // the record's echo matched: "donedown" is awaited
     bool download_all_active = false;  // a download of all channels runs: time-outs resend

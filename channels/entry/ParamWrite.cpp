@@ -31,16 +31,6 @@ QByteArray command(const QByteArray& preamble, const Write& w) {
 
 QString echo(const Write& w) { return fields(w) + QStringLiteral("sret"); }
 
-bool send(Forms& forms, const QObject* asker, const QByteArray& bytes) {
-    return UnitLine::of(forms).portOpen() && UnitLine::of(forms).send(asker, bytes) == UnitLine::Sent::Yes;
-}
-
-bool sendWrite(Forms& forms, const QObject* asker, const QByteArray& preamble, const Write& w, QLineEdit* expected) {
-    if (!send(forms, asker, command(preamble, w))) return false;
-    expected->setText(echo(w));
-    return true;
-}
-
 QByteArray orderCommand(const QByteArray& preamble, int function, const QStringList& values) {
     return preamble + 'P' + orderEcho(function, values).chopped(4).toLatin1() + frame::EOT;
 }
@@ -64,13 +54,6 @@ QStringList orderValues(const platform::Recordset& rs, int column, int rows) {
     return values;
 }
 
-bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, int function, const QStringList& values,
-               QLineEdit* expected) {
-    if (!send(forms, asker, orderCommand(preamble, function, values))) return false;
-    expected->setText(orderEcho(function, values));
-    return true;
-}
-
 bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* expected) {
     received->setText(reply);
     return echoMatches(expected->text(), received->text());
@@ -78,11 +61,13 @@ bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* ex
 
 bool echoMatches(const QString& expected, const QString& received) { return received == expected; }
 
-void accept(Forms& forms, const QObject* asker) { UnitLine::of(forms).answer(asker, QByteArrayLiteral("X")); }
+void accept(Forms& forms, const QObject* asker) {
+    UnitLine::of(forms).answer(asker, QByteArrayLiteral("X"), UnitLine::Answer::Closes);
+}
 
 void abandon(Forms& forms, const QObject* asker) {
     UnitLine& line = UnitLine::of(forms);
-    if (line.portOpen()) line.answer(asker, QByteArrayLiteral("V"));
+    if (line.portOpen()) line.answer(asker, QByteArrayLiteral("V"), UnitLine::Answer::GivesUp);
 }
 
 bool descriptionUnsafe(const QString& d) {

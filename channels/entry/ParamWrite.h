@@ -35,31 +35,21 @@ QByteArray command(const QByteArray& preamble, const Write& w);
 // The six fields joined by "," and ",sret".
 QString echo(const Write& w);
 
-// Writes bytes for `asker` (the window) on the line when the port is open; false when nothing
-// went out: offline, or long work holds the line.
-bool send(Forms& forms, const QObject* asker, const QByteArray& bytes);
-// Sends the write when the port is open and puts its echo into `expected`; false when offline.
-bool sendWrite(Forms& forms, const QObject* asker, const QByteArray& preamble, const Write& w, QLineEdit* expected);
-
 // An order write: a whole list in one command. Preamble, "P", the function, ",", each value
 // followed by ",", EOT; its echo is the function, ",", the same values with their commas, "sret".
 QByteArray orderCommand(const QByteArray& preamble, int function, const QStringList& values);
 QString orderEcho(int function, const QStringList& values);
 // A column of rows 0 .. rows-1 as an order write carries it: an empty cell goes as "0".
 QStringList orderValues(const platform::Recordset& rs, int column, int rows);
-// Sends the order write when the port is open and then expects its echo; false when offline.
-bool sendOrder(Forms& forms, const QObject* asker, const QByteArray& preamble, int function, const QStringList& values,
-               QLineEdit* expected);
-
 // The unit's reply, whole: copied into `received`, then compared exactly with the expected echo
 // (echoMatches).
 bool echoAccepted(const QString& reply, QLineEdit* received, const QLineEdit* expected);
 // An echo is right only as the whole reply, character for character: a part, or the echo with
 // anything before or after it, is not. The channel download checks its echoes the same way.
 bool echoMatches(const QString& expected, const QString& received);
-// "X": the echo was right. Written whatever the port state says.
+// "X": the echo was right; it closes the write's exchange. Written whatever the port state says.
 void accept(Forms& forms, const QObject* asker);
-// "V": no right echo came in time. Only while the port is open.
+// "V": no right echo came in time; the write's late window follows. Only while the port is open.
 void abandon(Forms& forms, const QObject* asker);
 
 // A user's description the unit can carry: 1-6 printable characters without "," (a field

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <utility>
+
 SetpointWriter::SetpointWriter(Form& form, GuardCaller caller, int replyBaseMs)
     : form_(form), caller_(caller), base_ms_(replyBaseMs) {}
 
@@ -32,6 +34,7 @@ void SetpointWriter::take_tag(const fieldmap::Tag& t) {
 }
 
 bool SetpointWriter::awaiting_echo() const {
+    if (write_waits_) return true;
     for (const platform::Timer* t : reply_timers())
         if (t && t->Enabled()) return true;
     return false;
@@ -42,13 +45,16 @@ void SetpointWriter::stop_reply_timers() {
         if (t) t->setEnabled(false);
 }
 
+namespace {
+ReplyKind echoKind(GuardCaller caller) {
+    return caller == GuardCaller::LoadShed ? ReplyKind::LoadShedEcho : ReplyKind::SetPointEcho;
+}
+}  // namespace
+
 bool SetpointWriter::send_write(const paramwrite::Write& w) {
     if (!UnitLine::of(form_.forms).portOpen()) return false;
     stop_reply_timers();
-    order_echo_until_ = -1;
-    if (!paramwrite::sendWrite(form_.forms, &form_, Preamble, w, sent_to_frostrel)) return false;
-    write_pending = true;
-    return true;
+    return go_out(paramwrite::command(Preamble, w), paramwrite::echo(w), base_ms_, true);
 }
 
 bool SetpointWriter::send_order(int function, const QStringList& values) {
@@ -56,22 +62,70 @@ bool SetpointWriter::send_order(int function, const QStringList& values) {
     // An order write waits for no reply: a value write still awaiting its echo keeps its
     // time-out, or the unit falling silent would leave that box pending for good.
     if (!write_pending) stop_reply_timers();
-    if (!paramwrite::sendOrder(form_.forms, &form_, Preamble, function, values, sent_to_frostrel)) return false;
-    // The reader takes the echo by its length, so it must know this one's while it comes: a
-    // list's echo is long, and read back by an earlier write's length it never matches. It is
-    // awaited for the window's reply time and the time its characters take on the line
-    // (about 1.1 ms each at 9600 baud).
-    const qint64 chars = sent_to_frostrel->text().size();
-    order_echo_until_ = form_.forms.clock.msecs() + form_.forms.link.replyMs(base_ms_ + chars * 11 / 10);
-    return true;
+    const QString echo = paramwrite::orderEcho(function, values);
+    // Its echo is long: awaited for the window's reply time and the time its characters take on
+    // the line (about 1.1 ms each at 9600 baud).
+    return go_out(paramwrite::orderCommand(Preamble, function, values), echo, base_ms_ + int(echo.size()) * 11 / 10,
+                  false);
+}
+
+bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int waitMs, bool value) {
+    UnitLine& line = UnitLine::of(form_.forms);
+    // One write waits at a time: another is stored only, as if offline.
+    if (write_waits_) return false;
+    write_waits_ = true;
+    refused_ = false;
+    arm_after_ = nullptr;
+    if (value) write_pending = true;
+    const auto press = [this, bytes, echo, waitMs, value] {
+        write_waits_ = false;
+        platform::Timer* arm = std::exchange(arm_after_, nullptr);
+        const LinkState& link = form_.forms.link;
+        UnitLine::Expect e{{echoKind(caller_)}, link.replyMs(waitMs), link.replyMs(base_ms_)};
+        e.closedByAnswer = true;
+        if (UnitLine::of(form_.forms).send(&form_, bytes, e) != UnitLine::Sent::Yes) {
+            refused_ = true;
+            if (value) write_pending = false;
+            // Refused after waiting for the line (its port closed meanwhile): the operator
+            // learns it; refused at the press, it is stored only, as offline.
+            if (!pressing_) give_up(false);
+            return;
+        }
+        sent_to_frostrel->setText(echo);
+        if (arm) arm_reply(arm);
+    };
+    const auto dropped = [this, value](bool lineGone) {
+        write_waits_ = false;
+        arm_after_ = nullptr;
+        if (value) write_pending = false;
+        // Never sent: nothing to tell the unit; the operator learns it as of any write not taken.
+        if (!lineGone) give_up(false);
+    };
+    // The window's own earlier write gives way to it, as its timers do: its echo, if it still
+    // comes, is compared with this one's and is no match.
+    pressing_ = true;
+    if (line.exchangeOf(&form_))
+        press();
+    else
+        line.whenFree(&form_, press, dropped);
+    pressing_ = false;
+    return !refused_;
 }
 
 int SetpointWriter::echo_awaited_chars() const {
-    const bool order = order_echo_until_ > form_.forms.clock.msecs();
-    return write_pending || order ? int(sent_to_frostrel->text().size()) : -1;
+    if (write_waits_) return -1;
+    const UnitLine& line = UnitLine::of(form_.forms);
+    const bool exchange = line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_));
+    return exchange || write_pending ? int(sent_to_frostrel->text().size()) : -1;
 }
 
-void SetpointWriter::arm_reply(platform::Timer* t) { form_.forms.link.armReplyTimer(t, base_ms_); }
+void SetpointWriter::arm_reply(platform::Timer* t) {
+    if (write_waits_) {
+        arm_after_ = t;
+        return;
+    }
+    form_.forms.link.armReplyTimer(t, base_ms_);
+}
 
 bool SetpointWriter::entry_guard() {
     QString stopped;
@@ -81,8 +135,8 @@ bool SetpointWriter::entry_guard() {
 }
 
 void SetpointWriter::ret_handel(const QString& reply) {
-    order_echo_until_ = -1;
     if (paramwrite::echoAccepted(reply, return_string, sent_to_frostrel)) {
+        // "X" closes the write's exchange.
         paramwrite::accept(form_.forms, &form_);
         // The wait is over before anything is shown: no time-out may report on an accepted write.
         stop_reply_timers();
@@ -90,15 +144,21 @@ void SetpointWriter::ret_handel(const QString& reply) {
         echo_accepted();
         return;
     }
-    // A wrong reply: the wait goes on under Timer1, whichever timer the write started.
+    // A wrong reply: the wait goes on under Timer1, whichever timer the write started, and the
+    // write's exchange waits as long.
     stop_reply_timers();
     arm_reply(Timer1);
+    UnitLine::of(form_.forms).renew(&form_, form_.forms.link.replyMs(base_ms_));
     write_pending = false;
 }
 
 void SetpointWriter::reply_timeout(platform::Timer* t) {
     t->setEnabled(false);
-    paramwrite::abandon(form_.forms, &form_);
+    give_up(true);
+}
+
+void SetpointWriter::give_up(bool tellUnit) {
+    if (tellUnit) paramwrite::abandon(form_.forms, &form_);
     write_abandoned();
     const QPointer<Form> self(&form_);
     form_.ui().MsgBox(QStringLiteral("Update Not Completed"),

@@ -48,22 +48,26 @@ public:
     std::int32_t normal_colour = 0;
     std::int32_t pending_colour = 0;
 
-    // Sends a parameter write (its channel filled in by the caller) and expects its echo;
-    // false when nothing went out (offline). An earlier write's timer never reports on it.
+    // Sends a parameter write (its channel filled in by the caller) as the line's exchange: its
+    // echo, compared here, and the "X" that closes it. While another window's exchange holds the
+    // line it waits for it (the busy cursor shows), and goes once that has closed. False when nothing
+    // went out (offline, or the line refused it). An earlier write's timer never reports on it.
     bool send_write(const paramwrite::Write& w);
     // The same for an order write; it arms nothing, leaves write_pending alone and keeps the
     // time-out of a value write still awaiting its echo.
     bool send_order(int function, const QStringList& values);
-    // Characters of the echo the reply reader is to wait for, or -1: a value write's while it is
-    // pending, an order write's while its echo can still be on its way.
+    // Characters of the echo the reply reader is to wait for, or -1: a write's while its
+    // exchange holds the line (its late window too) or it is pending.
     int echo_awaited_chars() const;
-    // A reply timer started afresh for the window's base wait at the line's speed.
+    // A reply timer started afresh for the window's base wait at the line's speed; for a write
+    // still waiting for the line, once it goes out.
     void arm_reply(platform::Timer* t);
     // The status guard of the window; false when a status window was stopped (its box shown).
     bool entry_guard();
     // The unit's echo of the last write.
     void ret_handel(const QString& reply);
-    // A write's echo (or its "X") is still awaited: a reply timer runs.
+    // A write's echo (or its "X") is still awaited: a reply timer runs, or the write waits for
+    // the line.
     bool awaiting_echo() const;
     // A reply timer ran out: "V", "Update Not Completed", the field of the write takes the focus.
     void reply_timeout(platform::Timer* t);
@@ -114,8 +118,15 @@ protected:
 
 private:
     void stop_reply_timers();
-    // Until when (the clock's msecs) an order write's echo is awaited; -1: none is.
-    qint64 order_echo_until_ = -1;
+    // The write goes out as the line's exchange now, or once the line is free. `waitMs`: its
+    // echo's wait at 9600 baud.
+    bool go_out(const QByteArray& bytes, const QString& echo, int waitMs, bool value);
+    // "Update Not Completed", the field of the write takes the focus; `tellUnit`: "V" first.
+    void give_up(bool tellUnit);
+    bool write_waits_ = false;               // a write waits for the line
+    bool refused_ = false;                   // the line refused the write just pressed
+    bool pressing_ = false;                  // the write is being pressed (not sent from a wait)
+    platform::Timer* arm_after_ = nullptr;   // armed once the waiting write goes
     Form& form_;
     GuardCaller caller_;
     int base_ms_;

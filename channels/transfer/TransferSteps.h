@@ -4,6 +4,7 @@
 // endings of a run (channels_transfer.cpp).
 #include "channels/display/channels.h"
 #include "channels/transfer/RecordValues.h"
+#include "link/UnitLine.h"
 #include "link/layouts/ChannelRecord.h"
 
 #include <QByteArray>
@@ -34,9 +35,12 @@ void unlockWindows(channels& w);
 // The windows only: the frame, and with it the line, stays the transfer's.
 void enableWindows(channels& w);
 void setTransferButtons(channels& w, bool on);
-void clearReply(channels& w);
-// False when the bytes could not be written (no selection window, port closed).
-bool send(channels& w, const QByteArray& bytes);
+// False when the bytes could not be written (no selection window, port closed). A request that
+// expects a reply opens the line's exchange; a step inside one (the store "e") does not.
+bool send(channels& w, const QByteArray& bytes, const UnitLine::Expect& expect = {});
+// A request's exchange: the reply kinds that answer it, awaited `baseMs` at 9600 baud (the
+// window's reply timer, armed beside it), and late as long again.
+UnitLine::Expect awaiting(const channels& w, std::vector<ReplyKind> kinds, int baseMs);
 
 // Shows the progress of the run in force. The operator may have closed the window: one made
 // afresh gets every text of the run, never its design texts.
@@ -53,8 +57,9 @@ void windowGone(Forms& forms);
 void transferFailed(channels& w);
 // A database that fails under a transfer ends it: nothing more is asked or sent.
 void databaseFailed(channels& w);
-// Builds the record of download_index, keeps its echo and sends it; false when it could not go out.
-bool sendDownloadRecord(channels& w);  // channels_download.cpp
+// Builds the record of download_index, keeps its echo and sends it as an exchange awaited
+// `waitMs` at 9600 baud; false when it could not go out.
+bool sendDownloadRecord(channels& w, int waitMs);  // channels_download.cpp
 // A transfer holds the buttons until it ends; after an invalid channel index an all-channels
 // upload may still take a record its silence re-request brings, but the buttons are free again.
 bool locked(const channels& w);

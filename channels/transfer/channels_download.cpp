@@ -24,9 +24,9 @@ QString standardDescription(int channel) {
 bool unsafeDescription(const QString& d) { return paramwrite::descriptionUnsafe(d); }
 
 // Sends the record of download_index; a failed send or database ends the transfer (false).
-bool sendDownloadOrFail(channels& w) {
+bool sendDownloadOrFail(channels& w, int waitMs) {
     try {
-        if (sendDownloadRecord(w)) return true;
+        if (sendDownloadRecord(w, waitMs)) return true;
         transferFailed(w);
     } catch (const DbError&) {
         databaseFailed(w);
@@ -34,17 +34,24 @@ bool sendDownloadOrFail(channels& w) {
     return false;
 }
 
+int firstWait(int index) { return index == 0 ? kSendFirstChannelMs : kSendChannelMs; }
+
 bool downloading(Transfer t) { return t == Transfer::DownloadOne || t == Transfer::DownloadAll; }
 
 }  // namespace
 
 namespace transfer {
 
-bool sendDownloadRecord(channels& w) {
+bool sendDownloadRecord(channels& w, int waitMs) {
     w.sin_chan_down_load();
     w.sent_to_frostrel->setText(downloadEcho(w.download_record));
     w.download_echo_taken = false;
-    return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT);
+    // The record, its echo, the store "e" and "donedown" are one exchange under the window's
+    // reply timer, armed beside it: the echo does not move its deadline.
+    UnitLine::Expect e = awaiting(w, {ReplyKind::ChannelStored}, waitMs);
+    e.firstPart = ReplyKind::ChannelEcho;
+    e.partMs = -1;
+    return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT, e);
 }
 
 }  // namespace transfer
@@ -80,7 +87,7 @@ void channels::downloadchan_Click() {
         try {
             download_index = shownChannelIndex(*this);
             setTransferButtons(*this, false);
-            if (!sendDownloadRecord(*this)) {
+            if (!sendDownloadRecord(*this, firstWait(download_index))) {
                 transferFailed(*this);
                 return;
             }
@@ -88,7 +95,7 @@ void channels::downloadchan_Click() {
             databaseFailed(*this);
             return;
         }
-        link().armReplyTimer(Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+        link().armReplyTimer(Timer5, firstWait(download_index));
     });
 }
 
@@ -108,7 +115,7 @@ void channels::downloadall_Click() {
         // Raised only now, with a run really starting: a stale flag would make a later time-out of
         // another transfer send set points.
         download_all_active = true;
-        if (!sendDownloadOrFail(*this)) return;
+        if (!sendDownloadOrFail(*this, kDownloadAllStartMs)) return;
         link().armReplyTimer(Timer5, kDownloadAllStartMs);
         Timer6->setEnabled(false);
     });
@@ -142,8 +149,8 @@ void channels::down_check(const QString& reply) {
         link().armReplyTimer(Timer5, kMismatchRetryMs);
         return;
     }
-    if (!sendDownloadOrFail(*this)) return;
-    link().armReplyTimer(Timer5, download_index == 0 ? kSendFirstChannelMs : kSendChannelMs);
+    if (!sendDownloadOrFail(*this, firstWait(download_index))) return;
+    link().armReplyTimer(Timer5, firstWait(download_index));
 }
 
 void channels::done_down() {
@@ -172,7 +179,7 @@ void channels::done_down() {
         transferOver(forms);
         return;
     }
-    if (!sendDownloadOrFail(*this)) return;
+    if (!sendDownloadOrFail(*this, kDownloadNextMs)) return;
     showProgress(*this, download_index, download_index + 1);
     link().armReplyTimer(Timer5, kDownloadNextMs);
 }

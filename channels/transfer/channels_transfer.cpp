@@ -70,9 +70,14 @@ void setTransferButtons(channels& w, bool on) {
     for (QPushButton* b : {w.uploadchan, w.uploadall, w.downloadchan, w.downloadall}) b->setEnabled(on);
 }
 
-void clearReply(channels& w) { UnitLine::of(w.forms).clearReply(); }
+bool send(channels& w, const QByteArray& bytes, const UnitLine::Expect& expect) {
+    return UnitLine::of(w.forms).send(&w, bytes, expect) == UnitLine::Sent::Yes;
+}
 
-bool send(channels& w, const QByteArray& bytes) { return UnitLine::of(w.forms).send(&w, bytes) == UnitLine::Sent::Yes; }
+UnitLine::Expect awaiting(const channels& w, std::vector<ReplyKind> kinds, int baseMs) {
+    const int ms = w.forms.link.replyMs(baseMs);
+    return {std::move(kinds), ms, ms};
+}
 
 void showProgress(channels& w, int value, int channel) {
     const ProgressTexts* t = nullptr;
@@ -101,7 +106,6 @@ void restorePosition(channels& w, int position) {
 void transferOver(Forms& forms) { UnitLine::of(forms).workEnded(); }
 
 void windowGone(Forms& forms) {
-    UnitLine::of(forms).clearReply();
     forms.Unload<upload>();
     transferOver(forms);
 }
@@ -120,7 +124,6 @@ void transferFailed(channels& w) {
                    QStringLiteral("Re do the last command")},
                   Icon::Exclamation);
     if (!held) return windowGone(forms);
-    clearReply(w);
     setTransferButtons(w, true);
     unlockWindows(w);
     forms.Unload<upload>();
@@ -144,7 +147,6 @@ void databaseFailed(channels& w) {
     const Held<channels> held(w);
     showDataBaseInvalid(w.ui());
     if (!held) return windowGone(forms);
-    clearReply(w);
     forms.Unload<upload>();
     setTransferButtons(w, true);
     unlockWindows(w);

@@ -29,7 +29,7 @@ void channels::Timer5_Timer() {
         if (download_timeout_count <= kDownloadTimeouts) {
             link().armReplyTimer(Timer5, kDownloadResendMs);
             try {
-                if (!sendDownloadRecord(*this)) transferFailed(*this);
+                if (!sendDownloadRecord(*this, kDownloadResendMs)) transferFailed(*this);
             } catch (const DbError&) {
                 databaseFailed(*this);
             }

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 
 #include <QFont>
+#include <functional>
 #include <vector>
 
 using platform::DbError;
@@ -23,6 +24,32 @@ constexpr int kPrintTypeBox = 76, kDatalogTypeBox = 77;
 constexpr int kTimeListType = 5;  // print or data-log type that uses the four times
 
 QByteArray channelNext(const channels& w) { return w.Preamble + 'c' + frame::EOT; }
+
+// The channel a record names in front; -1 when it names none (the upload reports that).
+int recordChannel(const QString& reply) {
+    bool ok = false;
+    const double n = platform::ToNumber(reply.left(chanrec::kIndexWidth), &ok);
+    if (!ok || n < 0 || n > kLastIndex) return -1;
+    return int(platform::RoundHalfEven(n));
+}
+
+// An upload's request: a record that names another channel than `wanted` allows is no answer
+// to it (a late one of an earlier request) and goes unread.
+UnitLine::Expect askRecord(const channels& w, int baseMs, std::function<bool(int)> wanted) {
+    UnitLine::Expect e = awaiting(w, {ReplyKind::ChannelRecord}, baseMs);
+    e.owns = [wanted = std::move(wanted)](const QString& reply) {
+        const int index = recordChannel(reply);
+        return index < 0 || wanted(index);
+    };
+    return e;
+}
+
+// The next record of an all-channels upload: a channel after the last one taken (the unit
+// moves on by itself; a silence re-request may skip one).
+UnitLine::Expect askNext(const channels& w, int baseMs) {
+    const int last = w.upload_last_index;
+    return askRecord(w, baseMs, [last](int index) { return index > last; });
+}
 
 bool isNumber(const QVariant& v, double value) {
     bool ok = false;
@@ -140,12 +167,14 @@ void channels::uploadchan_Click() {
             return;
         }
         sent_to_frostrel->setText(QString::number(index) + QLatin1Char(','));
-        if (!send(*this, Preamble + 'a' + QByteArray::number(index) + ',' + frame::EOT)) {
+        const int waitMs = index == 0 ? kAskFirstChannelMs : kAskChannelMs;
+        if (!send(*this, Preamble + 'a' + QByteArray::number(index) + ',' + frame::EOT,
+                  askRecord(*this, waitMs, [index](int i) { return i == index; }))) {
             transferFailed(*this);
             return;
         }
         setTransferButtons(*this, false);
-        link().armReplyTimer(Timer5, index == 0 ? kAskFirstChannelMs : kAskChannelMs);
+        link().armReplyTimer(Timer5, waitMs);
     });
 }
 
@@ -155,9 +184,10 @@ void channels::uploadall_Click() {
     UnitLine::of(forms).startWork(this, [this] {
         upload_resend_count = 0;
         upload_all = true;
+        upload_last_index = -1;
         transfer_state = Transfer::UploadAll;
         lockWindows(*this);
-        if (!send(*this, channelNext(*this))) {
+        if (!send(*this, channelNext(*this), askNext(*this, kUploadAllStartMs))) {
             transferFailed(*this);
             return;
         }
@@ -173,8 +203,9 @@ void channels::Timer6_Timer() {
     if (transfer_state != Transfer::UploadAll) return;
     ++upload_resend_count;
     if (upload_resend_count > kUploadReRequests) return;  // Timer5 reports the failure
-    clearReply(*this);  // a partly received record is dropped
-    if (!send(*this, channelNext(*this))) {
+    // A partly received record is read off by its layout when the rest comes, or dropped at the
+    // line's silence.
+    if (!send(*this, channelNext(*this), askNext(*this, kReRequestMs))) {
         transferFailed(*this);
         return;
     }
@@ -204,7 +235,6 @@ void channels::sin_chan_up_load(const QString& reply) {
                     Icon::Exclamation);
         if (!held) return windowGone(all);
         Timer5->setEnabled(false);
-        clearReply(*this);
         setTransferButtons(*this, true);
         // In an all-channels upload the silence re-request may still bring the next record: the
         // line stays the upload's until it does or the upload fails.
@@ -222,6 +252,7 @@ void channels::sin_chan_up_load(const QString& reply) {
     }
     const int index = *read.index;
     const int channel = index + 1;
+    upload_last_index = index;
 
     const chanrec::Field* invalid = nullptr;
     try {
@@ -317,7 +348,7 @@ void channels::sin_chan_up_load(const QString& reply) {
             link().armReplyTimer(Timer6, kNextRecordSilenceMs);
             upload_resend_count = 0;
             restorePosition(*this, saved_position);
-            if (!send(*this, channelNext(*this))) {
+            if (!send(*this, channelNext(*this), askNext(*this, kNextRecordMs))) {
                 transferFailed(*this);
                 return;
             }

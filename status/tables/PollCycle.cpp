@@ -231,8 +231,7 @@ int PollCycle::periodFromSeconds() const { return secondsMs(true).value_or(lastP
 // ---------------------------------------------------------------- replies still arriving
 
 void PollCycle::markReply() {
-    const qsizetype n = UnitLine::of(w_.forms).unreadChars();
-    for (Timer* t : {period, resend, timeout}) looks_[t] = Look{n, -1};
+    for (Timer* t : {period, resend, timeout}) dueSince_[t] = {};
 }
 
 int PollCycle::answerMs() const {
@@ -245,14 +244,13 @@ int PollCycle::replyLineMs() const {
 }
 
 bool PollCycle::putOff(Timer* t) {
-    Look& look = looks_[t];
-    const qsizetype n = UnitLine::of(w_.forms).unreadChars();
-    const bool grew = n > 0 && n != look.size && n <= profile_.replyChars;
-    look.size = n;
+    qint64& dueSince = dueSince_[t].since;
+    // The line's exchange says whether the reply coming in is this window's poll's.
+    const bool coming = UnitLine::of(w_.forms).replyBegun(&w_);
     const qint64 now = w_.clock().msecs();
-    if (grew && look.dueSince < 0) look.dueSince = now;
-    if (!grew || now - look.dueSince >= replyLineMs() + kArrivingStepMs) {
-        look.dueSince = -1;
+    if (coming && dueSince < 0) dueSince = now;
+    if (!coming || now - dueSince >= replyLineMs() + kArrivingStepMs) {
+        dueSince = -1;
         return false;
     }
     t->restart(kArrivingStepMs);

@@ -135,10 +135,10 @@ private:
     bool now_waits_ = false;
     // Periodic polling is on (Stop alone does not say so: some windows load with it enabled).
     bool polling() const { return period->Enabled(); }
-    // A tick that falls due while a reply is still arriving waits a step and looks again: the
-    // buffer grew since the poll or this timer's last look, and is not longer than a reply of
-    // the window's kind. The wait ends at the latest when a whole reply would have come in
-    // since the tick fell due. True when the tick was put off.
+    // A tick that falls due while the reply to this window's poll is still arriving (its
+    // exchange is open and its text has begun) waits a step and looks again. The wait ends at
+    // the latest when a whole reply would have come in since the tick fell due. True when the
+    // tick was put off.
     bool putOff(platform::Timer* t);
     int replyLineMs() const;
     void markReply();
@@ -151,11 +151,11 @@ private:
     PollProfile profile_;
     Controls c_;
     int lastPeriodMs_ = 10000;
-    struct Look {
-        qsizetype size = 0;      // the buffer at the poll or at this timer's last look
-        qint64 dueSince = -1;    // when the put-off tick first fell due; -1 when not put off
+    // When each put-off tick first fell due; -1 when not put off.
+    struct Due {
+        qint64 since = -1;
     };
-    QHash<platform::Timer*, Look> looks_;
+    QHash<platform::Timer*, Due> dueSince_;
     // The watchdog counts silence while polls go out: when it runs out during periodic polling
     // it fires only once the first poll since the last reply (or Start) has had its time to be
     // answered; with nothing asked yet (a period longer than 60 s) it waits for the next poll.

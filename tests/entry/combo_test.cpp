@@ -1,5 +1,6 @@
 // Set points chosen from lists on the channel window against the simulated unit: what a choice
 // puts on the line and into the database, the echo check, and changes that are not taken.
+#include "link/UnitLine.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
 #include "tests/entry/EntryFixture.h"
@@ -277,6 +278,8 @@ TEST_F(ChoiceList, AnIdleTemperatureTableLetsTheWriteGoWhileThePlantTablePolls) 
     plantStop->setEnabled(true);
     frame->mdiArea->setActiveSubWindow(w->subWindow());
     ASSERT_TRUE(entry::activate(w));
+    // The temperature table's opening poll is answered first: a write waits for its exchange.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !UnitLine::of(f).exchangeHolds(); }));
     unit->clearLog();
     pick(kPrintType, 2, w->Text1[kPowerDelay]);
     ASSERT_TRUE(writesSeen(1));

@@ -274,6 +274,28 @@ TEST_F(StatusTable, SlowReplyIsNotReportedAsNoResponse) {
     EXPECT_FALSE(w->Timer3->Enabled());
 }
 
+// Only the poll's own reply puts a tick off: the line's exchange says whose text is coming.
+// Text arriving in pieces when no poll is out (after the last one's reply was read) is nobody's
+// reply, and the period's poll goes on time.
+TEST_F(StatusTable, TextNoPollAskedForPutsNoTickOff) {
+    start();
+    program->forms->link.resend_interval = 4000;
+    open();
+    run(1000);
+    unit->clearLog();
+    t0 = program->clock.msecs();
+    w->startstatus->click();
+    run(9700);
+    for (const char* piece : {"no", "is", "e"}) {
+        unit->send(piece);
+        run(100);
+    }
+    run(1500);
+    ASSERT_FALSE(polls().empty());
+    EXPECT_EQ(polls()[0], 10000);
+    EXPECT_TRUE(program->ui.boxes.empty());
+}
+
 // Text that is no reply of the window's kind puts a poll or a time-out off for a short look
 // at most: stray text does not hold the next poll back a whole period, and a stream that never
 // ends still gets its "No Response".
