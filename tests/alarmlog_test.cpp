@@ -564,7 +564,6 @@ TEST_F(AlarmLog, NoticeWhileAPressWaitsIsAnsweredByThePress) {
     alarms().silentAfter = -1;
     program->ui.boxes.clear();
     const int asked = alarms().requests;
-    UnitLine& line = UnitLine::of(sel->forms);
     w->uploadnew->click();
     ASSERT_TRUE(LineProbe(*program->forms).workWaiting());
     // The unit logs one more alarm and says so while the press waits.

@@ -2,6 +2,7 @@
 // each act on a notice and at each request the unit reads. Each rule is a function of its own
 // name; check() and the hooks that call the others run them in a fixed order.
 #include "tests/support/RandomOperator.h"
+#include "tests/support/LineProbe.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -164,8 +165,7 @@ bool RandomOperator::oneBoxWhenCallDrops() {
 bool RandomOperator::lineLooksFree() const {
     if (!programHears() || workRunning() || forms().frameHeld() || u_->program->ui.openBoxes() > 0 || !openMarks_.empty())
         return false;
-    const UnitLine& line = UnitLine::of(forms());
-    return !line.exchangeHolds() && !line.workWaiting();
+    return !UnitLine::of(forms()).exchangeHolds() && !LineProbe(forms()).workWaiting();
 }
 
 // Before every timer fires and after every action: since when the line has been free.
