@@ -245,6 +245,11 @@ bool UnitLine::pressWaits(const QObject* asker) const {
     return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker == asker; });
 }
 
+bool UnitLine::othersWait(const QObject* asker) const {
+    if (workWaiting()) return true;
+    return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker && p.asker != asker; });
+}
+
 void UnitLine::lookForPresses() {
     if (presses_.empty()) {
         press_wait_->setEnabled(false);

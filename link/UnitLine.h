@@ -207,6 +207,9 @@ public:
     using Dropped = std::function<void(bool lineGone)>;
     void whenFree(QObject* asker, std::function<void()> press, Dropped dropped = {});
     bool pressWaits(const QObject* asker) const;
+    // Another asker's press or long work waits for the line: a request that repeats by itself
+    // (the connect attempts) lets it go first.
+    bool othersWait(const QObject* asker) const;
 
     // The line is gone (a restart, "nocomp", a dropped call, a port error): long work in progress
     // ends now, before its box: its timers would otherwise ask again on the closed port and stack

@@ -28,8 +28,9 @@ int UnitLine::handshaking() const { return port_->Handshaking(); }
 
 UnitLine::Sent UnitLine::connectUnit(const QObject* asker, int answerMs, QString* error) {
     if (!openPort(error)) return Sent::PortClosed;
-    // The identity may come after the next attempt has gone: it is read off as the answer.
-    return send(asker, frame::build(frame::kConnect, "CONNECTK"), Expect({ReplyKind::Identity}, answerMs, answerMs));
+    // Every attempt is the same request, so an identity that comes late answers the next one: no
+    // late window, and work pressed meanwhile is not kept waiting behind the attempts.
+    return send(asker, frame::build(frame::kConnect, "CONNECTK"), Expect({ReplyKind::Identity}, answerMs, 0));
 }
 
 void UnitLine::disconnectUnit(bool tellUnit) {

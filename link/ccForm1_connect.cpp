@@ -40,9 +40,9 @@ void ccForm1::Command3_Click() {
 }
 
 void ccForm1::Timer8_Timer() {
-    // Long work started before the unit answered holds the line, or a box is open: the connect
-    // request waits for the line and does not count as an attempt.
-    if (!UnitLine::of(forms).mayUse(this)) {
+    // Long work started before the unit answered holds the line or waits for it, or a box is
+    // open: the connect request waits for the line and does not count as an attempt.
+    if (!UnitLine::of(forms).mayUse(this) || UnitLine::of(forms).othersWait(this)) {
         Timer8->restart(kConnectRetryMs);
         return;
     }

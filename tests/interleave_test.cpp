@@ -279,6 +279,9 @@ struct LogFixture : LinkedUnit {
         unitLog().delayMs = 10;
         ASSERT_TRUE(untilConnectRetryIn(10));
         QTest::mouseClick(button, Qt::LeftButton);
+        // The connect attempt's exchange holds the line until its time: the press waits for it and
+        // goes before the next attempt.
+        ASSERT_TRUE(runUntil([&] { return w && w->log_upload_running; }, kConnectRetryMs, 10));
         bool done = false;
         for (int i = 0; i < 400 && w && w->log_upload_running; ++i) {
             const size_t seen = unit->frames().size();
@@ -371,6 +374,7 @@ TEST_F(LogWindowEvents, ClosedWhileWaitingForTheFirstRecord) {
         ASSERT_TRUE(w);
         ASSERT_TRUE(untilConnectRetryIn(10));
         QTest::mouseClick(w->uploadnew, Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return w && w->log_upload_running; }, kConnectRetryMs, 10));
         ASSERT_TRUE(program->ui.hourglass);
         // The Close item waits for the upload; the close of every window after a database
         // failure does not.
@@ -520,6 +524,7 @@ TEST_F(AlarmEvents, TheGridIsDisabledDuringAnUpload) {
     w->show();
     ASSERT_TRUE(untilConnectRetryIn(10));
     QTest::mouseClick(w->upload, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return w && w->alarm_upload_running; }, kConnectRetryMs, 10));
     bool clicked = false, gridDisabled = false;
     for (int i = 0; i < 400 && w->alarm_upload_running; ++i) {
         run(10, 10);

@@ -186,7 +186,8 @@ class ConnectAgain : public ::testing::Test, protected LineOwner {};
 TEST_F(ConnectAgain, WaitsWhileATransferHoldsTheLine) {
     ASSERT_NO_FATAL_FAILURE(connectingBesideTheChannelWindow());
     c->uploadall->click();
-    ASSERT_TRUE(transferring());
+    // The transfer waits for the connect attempt's own exchange, then goes before the next attempt.
+    ASSERT_TRUE(runUntil([&] { return transferring(); }, kConnectRetryMs, 10));
     const size_t first = unit->frames().size();
     const qint64 began = program->clock.msecs();
     runTransfer();

@@ -181,6 +181,10 @@ protected:
             ASSERT_TRUE(untilConnectRetryIn(10)) << "the log window took too long to open";
         }
         press();
+        // Pressed while a connect attempt awaits its answer, the work waits for that exchange.
+        if (late) {
+            ASSERT_TRUE(runUntil([&] { return running(); }, kConnectRetryMs, 10));
+        }
     }
     void press() {
         switch (work) {
