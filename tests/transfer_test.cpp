@@ -634,19 +634,11 @@ TEST_F(ChannelTransfer, AnUploadTakesOnlyItsOwnChannelsRecord) {
 // already taken (the unit's answer to a re-request, late) is read off and the run goes on.
 TEST_F(ChannelTransfer, AnUploadAllDropsARecordOfAChannelAlreadyTaken) {
     start("14");
-    unit->transferDelayMs = 100;
-    int strays = 0;
     testing_support::click(w->uploadall);
-    for (int i = 0; i < 2000 && !idle(); ++i) {
-        run(50, 50);
-        // Once channel 3 is in, channel 2's record comes again ahead of the next one.
-        if (strays == 0 && unit->recordsSent.size() >= 4) {
-            unit->send(unit->channels.uploadRecord(1, 14) + "schanupload");
-            ++strays;
-        }
-    }
-    ASSERT_TRUE(idle());
-    ASSERT_EQ(strays, 1);
+    // Once channel 3 is in, channel 2's record comes again in the middle of the run.
+    ASSERT_TRUE(pumpUntil([&] { return unit->recordsSent.size() >= 4; }));
+    unit->send(unit->channels.uploadRecord(1, 14) + "schanupload");
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
     // One request a channel: none was asked on the stray record's word.
     EXPECT_EQ(timesOf("c").size(), size_t(ChannelStore::Channels));
