@@ -210,7 +210,8 @@ void RandomOperator::unitEvent() {
         unit.silentTransfers = unit.transferRequests() + 1000;
         unit.dataLog.silentAfter = 0;
         unit.powerLog.silentAfter = 0;
-        unit.alarmLog.silentAfter = 0;
+        // The walk's own cut of an alarm reload keeps its place.
+        if (cutAlarms_ != 2) unit.alarmLog.silentAfter = 0;
         break;
     case CutSoon: {
         // Silent a few replies from now: long work cut half-way.
@@ -221,7 +222,7 @@ void RandomOperator::unitEvent() {
         transferCountdown_ = n;
         unit.dataLog.silentAfter = n;
         unit.powerLog.silentAfter = n;
-        unit.alarmLog.silentAfter = n;
+        if (cutAlarms_ != 2) unit.alarmLog.silentAfter = n;
         break;
     }
     case Answer:
