@@ -212,9 +212,9 @@ StatusOpen openStatusDatabase(Forms& forms, const std::function<void(const QStri
 
 // ---- where each record of an upload goes among the rows ----
 
-UploadRows::UploadRows(const QStringList& keys, bool reload, int from, bool owed, int owedAt)
-    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), owedAt_(reload ? -1 : owedAt),
-      reload_(reload), owed_(owed) {
+UploadRows::UploadRows(const QStringList& keys, bool reload, int from, bool owed, bool answerOwed, int owedAt)
+    : keys_(keys), touched_(keys.size(), false), from_(reload ? 0 : from), owedAt_(reload || !answerOwed ? -1 : owedAt),
+      reload_(reload), owed_(owed), answerOwed_(answerOwed) {
     reindex();
     if (reload) return;
     cursor_ = int(keys_.size());
@@ -255,7 +255,7 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
     // A reload's first record that is not the first row's, with the first row holding a record:
     // the unit's first record missing from the rows or behind others, or a record it owed an
     // earlier request, read ahead of its turn.
-    if (reload_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
+    if (reload_ && answerOwed_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
         !touched_[cursor_]) {
         holding_ = true;
         return {Step::Hold};
@@ -365,7 +365,10 @@ int UploadRows::markAfterLast() const {
 
 int UploadRows::lastReadPlace() const {
     int dated = 0;
-    for (int i = 0; i <= last_ && i < keys_.size(); ++i)
+    // Nothing of its own placed yet: what it is owed is its first record, a reload's before
+    // every row, new records' at the mark.
+    const int upTo = last_ >= 0 ? last_ : reload_ ? -1 : from_ - 1;
+    for (int i = 0; i <= upTo && i < keys_.size(); ++i)
         if (!keys_[i].isEmpty()) ++dated;
     return dated;
 }

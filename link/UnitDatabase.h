@@ -117,16 +117,19 @@ public:
     // before the unit's mark it never hands again, and one of the same fields is another record.
     // `owed`: the last upload was cut, and the unit may still owe it an answer, read first: a
     // first new record that is a row before the mark is that answer, stored already.
-    // `owedAt`: the unit does owe it (the line says so), and that answer is the record after the
-    // cut upload's last one, so it belongs at this row (after that record's) when no row holds it.
-    UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false, int owedAt = -1);
+    // `answerOwed`: the line says the unit still owes an earlier request an answer, read first.
+    // `owedAt`: that answer is the record after the cut upload's last one, so it belongs at this
+    // row (after that record's) when no row holds it.
+    UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false, bool answerOwed = false,
+               int owedAt = -1);
     // Where the record named `key` goes; `holds(row)` says whether a row of that name holds this
     // very record, every field. `mayHold`: false for a record held before, now placed.
     Place place(const QString& key, const std::function<bool(int row)>& holds, bool mayHold = true);
-    // After a Hold, the next record: whether the held one is the reload's first after all, to be
-    // placed (by place) before this one; otherwise it was an answer owed to an earlier request, and
-    // comes again in its turn. With no next record in the record's wait, the held one is the
-    // reload's own too.
+    // After a Hold (only when an answer is owed: otherwise the first record read is the reload's
+    // own, and a first record missing from the rows goes in), the next record: whether the held one
+    // is the reload's first after all, to be placed (by place) before this one; otherwise it was
+    // the answer owed to an earlier request, and comes again in its turn. With no next record in the
+    // record's wait, the held one is the reload's own too.
     bool heldIsFirst(const QString& key, const std::function<bool(int row)>& holds);
     bool holding() const { return holding_; }
     // A blank row added behind the rows.
@@ -142,8 +145,9 @@ public:
     // rows before the unit's mark (up to its last record), and whether dated rows follow it.
     int markAfterLast() const;
     bool rowsAfterMark() const;
-    // The dated rows up to and including the last record this upload read (0: none read): where
-    // an answer the unit still owes this upload, if it is cut now, belongs.
+    // The dated rows up to and including the last record this upload read: where an answer the
+    // unit still owes this upload, if it is cut now, belongs. Before any (a reload's first record
+    // kept back included) the place of its first: none for a reload, the mark for new records.
     int lastReadPlace() const;
 
 private:
@@ -158,6 +162,7 @@ private:
     int owedAt_ = -1;
     bool reload_ = false;
     bool owed_ = false;
+    bool answerOwed_ = false;
     bool started_ = false;  // a record of this upload has gone into a row
     bool holding_ = false;
 };
@@ -174,8 +179,8 @@ void shiftRows(platform::Recordset& rs, const UploadRows::Place& place);
 // uploads that complete, so a file from before opens and uploads unchanged. `keys` as for
 // UploadRows. A place an older program kept there (where its cut upload began) is read as the mark
 // it implies. Kept and forgotten inside the caller's transaction. Throw DbError.
-// Beside the mark, while an upload is under way or cut, the place of its last record read
-// (UploadRows::lastReadPlace; -1 when none was, or an older file kept none).
+// Beside the mark, from an upload's request on and while it is cut, the place of its last record
+// read (UploadRows::lastReadPlace; -1 when an older file kept none).
 int logMark(platform::Database& db, const QString& logTable, const QStringList& keys);
 // Whether a mark is kept: an upload was cut since the last that completed.
 bool logMarkKept(platform::Database& db, const QString& logTable);

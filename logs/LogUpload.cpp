@@ -103,6 +103,12 @@ void LogWindow::sendRequest(bool fresh) {
             UnitLine::Sent::Yes)
             return;
         answerOwed_ = UnitLine::of(forms).answerOwed(profile().record);
+        try {
+            beginRows(!fresh);
+        } catch (const std::exception&) {
+            // The unit is asked all the same; its first record finds no place and ends the upload.
+            rows_.reset();
+        }
         ui().setHourglass(true);
         Timer3->restart(waitMs);
         upload_new = fresh;
@@ -275,14 +281,6 @@ void LogWindow::firstRecord(const logrecords::Record&) {
     box.setCaption(QStringLiteral("Upload"));
     box.Label1->setVisible(true);
     box.progresslabel->setText(upload_new ? profile().stageNew : profile().stageAll);
-    QStringList keys;
-    for (const QVariantList& row : logRs_->Rows(0, logRs_->RecordCount(), {0}))
-        keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
-    mark_ = logMark(*logDb_, table_, keys);
-    const int lastRead = answerOwed_ ? logLastRead(*logDb_, table_) : -1;
-    rows_.emplace(keys, !upload_new, markRow(keys, mark_), logMarkKept(*logDb_, table_),
-                  lastRead > 0 ? markRow(keys, lastRead) : -1);
-    held_.reset();
     if (record_count != 0)
         box.setMaximum(record_count);
     else if (!profile().zeroCountKeepsMaximum)
@@ -290,6 +288,23 @@ void LogWindow::firstRecord(const logrecords::Record&) {
     box.setValue(0);
     records_done = 0;
     box.Label1->setText(QStringLiteral("0 of %1 Done").arg(record_count));
+}
+
+void LogWindow::beginRows(bool reload) {
+    rows_.reset();
+    held_.reset();
+    if (!logRs_ || !logDb_) return;
+    QStringList keys;
+    for (const QVariantList& row : logRs_->Rows(0, logRs_->RecordCount(), {0}))
+        keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
+    mark_ = logMark(*logDb_, table_, keys);
+    const int lastRead = answerOwed_ ? logLastRead(*logDb_, table_) : -1;
+    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*logDb_, table_), answerOwed_,
+                  lastRead >= 0 ? markRow(keys, lastRead) : -1);
+    // From now on an answer the unit may owe is this upload's, whatever an earlier cut left.
+    platform::Transaction t(logDb_);
+    keepLogMark(*logDb_, table_, mark_, rows_->lastReadPlace());
+    t.commit();
 }
 
 QString LogWindow::keyOf(const logrecords::Record& r) {

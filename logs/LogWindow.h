@@ -221,6 +221,9 @@ private:
     void reopenUnitDatabase();
     void Reload();
     void sendRequest(bool fresh);
+    // Where this upload's records will go, taken when it is asked; an answer the unit may owe an
+    // earlier request is placed by what that request's cut left.
+    void beginRows(bool reload);
     void firstRecord(const logrecords::Record& r);
     // `whole`: the record is stored; otherwise it only settles a record kept back before it.
     void storeRecord(const logrecords::Record& r, bool whole);

@@ -207,8 +207,12 @@ void frmalarm::beginRows(bool reload) {
     }
     mark_ = logMark(*rs->database(), rs->table(), keys);
     const int lastRead = answerOwed_ ? logLastRead(*rs->database(), rs->table()) : -1;
-    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()),
-                  lastRead > 0 ? markRow(keys, lastRead) : -1);
+    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()), answerOwed_,
+                  lastRead >= 0 ? markRow(keys, lastRead) : -1);
+    // From now on an answer the unit may owe is this upload's, whatever an earlier cut left.
+    platform::Transaction t(rs->database());
+    keepLogMark(*rs->database(), rs->table(), mark_, rows_->lastReadPlace());
+    t.commit();
 }
 
 bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {

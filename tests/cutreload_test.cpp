@@ -209,20 +209,34 @@ INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,
                                            CutReloadCase{"Alarm", Log::Alarm, 0, Then::Button, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Each record once, in the unit's order: the rows against the unit's records by their fields.
-::testing::AssertionResult eachOnceInOrder(LogUnit& t, int records) {
+// The rows against the unit's records by their fields: these records, in this order.
+::testing::AssertionResult rowsHold(LogUnit& t, const QList<int>& records) {
     QList<int> seen;
     for (const QVariantList& r : t.rows())
         if (!r.value(0).toString().isEmpty()) seen << t.recordOf(r);
-    QList<int> all;
-    for (int i = 0; i < records; ++i) all << i;
-    if (seen == all) return ::testing::AssertionSuccess();
+    if (seen == records) return ::testing::AssertionSuccess();
     QStringList s;
     for (int i : seen) s << QString::number(i);
     return ::testing::AssertionFailure() << "rows hold records " << s.join(',').toStdString();
 }
 
-class ReportedSequence : public CutReload {};
+// Each record once, in the unit's order.
+::testing::AssertionResult eachOnceInOrder(LogUnit& t, int records) {
+    QList<int> all;
+    for (int i = 0; i < records; ++i) all << i;
+    return rowsHold(t, all);
+}
+
+class ReportedSequence : public CutReload {
+protected:
+    void clearDataBase() {
+        program->ui.boxes.clear();
+        program->ui.answers = {platform::Answer::OK};
+        clearButton()->click();
+        ASSERT_TRUE(runUntil([&] { return nonBlankRows() == 0; }, 10000, 50));
+        program->ui.boxes.clear();
+    }
+};
 
 // Two reloads cut by the unit's silence, the second earlier than the first, then the new records:
 // the rows behind the second cut still hold the first's records, the unit's mark among them.
@@ -321,6 +335,59 @@ TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
     const QList<QVariantList> after = rows();
     ASSERT_TRUE(upload(reloadButton()));
     EXPECT_EQ(rows(), after);
+}
+
+// After Clear Data Base the rows hold only records uploaded since: the unit's first is not
+// among them, and a reload, with nothing owed to an earlier request, stores it first.
+TEST_P(ReportedSequence, AReloadAfterClearDataBaseStoresTheUnitsFirstRecord) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 1);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_NO_FATAL_FAILURE(clearDataBase());
+    logRecords(1, 3);
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_TRUE(rowsHold(*this, {1, 2}));
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_TRUE(eachOnceInOrder(*this, 3));
+}
+
+// An upload of new records cut after its first record leaves a place for an answer it may be
+// owed; a reload then gets no answer at all, past the late window. The next upload of new records
+// reads the reload's first record first: it is the one owed, and goes before the rows, not at the
+// place the earlier cut left.
+TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 3);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_NO_FATAL_FAILURE(clearDataBase());
+    logRecords(3, 6);
+    unit->stallAfterRecords = 1;
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(rowsHold(*this, {3}));
+    program->ui.boxes.clear();
+    unit->stall();
+    program->ui.answers = {platform::Answer::OK};
+    reloadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    program->ui.boxes.clear();
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    const size_t held = unit->heldRequests();
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
+    run(1000, 50);
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_TRUE(rowsHold(*this, {0, 3, 4, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, ReportedSequence,

@@ -6,11 +6,13 @@
 // folder; Clear Data Base). After
 // every step the rows hold each record at most once, in the unit's order, and what a completed
 // upload handed over; after a last upload of new records and a reload, exactly the unit's records,
-// every field. LOGMODEL_SEEDS ("first-last") and LOGMODEL_STEPS run other sequences (the soak).
+// every field. LOGMODEL_SEEDS ("first-last") and LOGMODEL_STEPS run other sequences (the soak);
+// LOGMODEL_TRACE=1 prints the model and the rows after every step.
 #include "tests/support/LogUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 using testing_support::Log;
@@ -206,6 +208,15 @@ protected:
         EXPECT_TRUE(rowsAllowed());
     }
 
+    // LOGMODEL_TRACE: the unit's records and mark and the rows' records after each step.
+    void trace(const QString& what) {
+        if (!qEnvironmentVariableIsSet("LOGMODEL_TRACE")) return;
+        QStringList held;
+        for (const QVariantList& r : rows()) held << (r.value(0).toString().isEmpty() ? QStringLiteral("_") : QString::number(recordOf(r)));
+        std::printf("%-22s unit %d mark %d%s rows %s\n", what.toUtf8().constData(), model.records, model.mark,
+                    unit->stalled() ? " silent" : "", held.join(',').toUtf8().constData());
+    }
+
     void runSequence(unsigned seed, int steps) {
         rng.seed(seed);
         model = {};
@@ -214,6 +225,7 @@ protected:
         addRecords(3 + int(rng() % 6));
         ASSERT_NO_FATAL_FAILURE(open());
         ASSERT_TRUE(opened());
+        trace(QStringLiteral("start"));
         QStringList done;
         for (int i = 0; i < steps; ++i) {
             const unsigned pick = rng() % 100;
@@ -233,6 +245,7 @@ protected:
             done << QString::fromLatin1(stepNames[int(s)]) + QLatin1String(upload ? endNames[int(end) + 1] : "");
             SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString());
             ASSERT_NO_FATAL_FAILURE(step(s, end));
+            trace(done.last());
             if (HasFailure()) return;
         }
         // The last records, then a reload: exactly the unit's records, every field as a reload

@@ -22,8 +22,10 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     // The log upload the busy unit outlasted has given up: the unit answers what it held now,
     // under the box, so its record for that upload comes late.
     // Or after the box has closed, with a press or a notice before them (pressBeforeLateRecords).
+    // The walk's first give-up always so: the operator does the last command again before them.
+    const bool firstLate = tally_.count("late log records after the give-up box and a press") == 0;
     if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None &&
-        chance(50)) {
+        (firstLate || chance(50))) {
         remark("  unit: holds what it was asked past the box");
         late_ = Late::Press;
     }

@@ -210,7 +210,8 @@ void RandomOperator::unitEvent() {
         unit.silentTransfers = unit.transferRequests() + 1000;
         unit.dataLog.silentAfter = 0;
         unit.powerLog.silentAfter = 0;
-        unit.alarmLog.silentAfter = 0;
+        // The walk's own cut of an alarm reload keeps its place.
+        if (cutAlarms_ != 2) unit.alarmLog.silentAfter = 0;
         break;
     case CutSoon: {
         // Silent a few replies from now: long work cut half-way.
@@ -221,7 +222,7 @@ void RandomOperator::unitEvent() {
         transferCountdown_ = n;
         unit.dataLog.silentAfter = n;
         unit.powerLog.silentAfter = n;
-        unit.alarmLog.silentAfter = n;
+        if (cutAlarms_ != 2) unit.alarmLog.silentAfter = n;
         break;
     }
     case Answer:
@@ -329,6 +330,15 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
         } else
             newAlarmsActedOn("a request for new alarms", lastAct_.readAt, lastAct_.boxes);
     }
+    // A reload of every alarm answers the notices the program had read when it asked: what they
+    // announced is among the alarms it loads.
+    if (f.preamble == 85 && f.eot && f.body == "D") {
+        const qint64 read = u_->programReadAt();
+        while (!notices_.empty() && !notices_.front().droppable && notices_.front().end <= read) {
+            notices_.pop_front();
+            ++tally_["notices answered by a reload of the alarms"];
+        }
+    }
     // A new upload is a new run: it may end with a box of its own.
     const bool logRequest = f.preamble == 0 && !f.eot && (f.body == "S" || f.body == "U" || f.body == "s" || f.body == "u");
     if (logRequest) cutBy_.erase(f.body == "s" || f.body == "u" ? Work::Power : Work::History);
@@ -428,13 +438,25 @@ void RandomOperator::garbleEcho() {
 // An eventful stretch may begin with a reload of the alarm log the unit cuts by its silence
 // after a few alarms; once it has ended the unit logs new alarms and sends its notice (or cuts
 // a second reload earlier first), and the program's upload of the new alarms takes them.
+// Before the first cut the unit has logged alarms whose notice the program never heard (lost on
+// the line), and the cut falls among them at times: the rows then run past the unit's mark,
+// and only the place the program kept says where its new alarms begin.
 void RandomOperator::cutAlarmReload() {
     auto* a = forms().find<frmalarm>();
     if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
     unitsim::AlarmReply& log = u_->unit->alarmLog;
     while (log.records.size() < 4) log.records.push_back(nextAlarm());
-    const int before = cutAt_ > 0 ? cutAt_ : int(log.records.size()) - 1;
-    cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
+    if (cutAt_ == 0) {
+        const int unheard = 1 + pick(3);
+        for (int i = 0; i < unheard; ++i) log.records.push_back(nextAlarm());
+        note("unit: " + std::to_string(unheard) + " alarms logged, their notice lost");
+    }
+    const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
+    const int before = cutAt_ > 0 ? cutAt_ : size - 1;
+    if (cutAt_ == 0 && mark + 1 < size && chance(60))
+        cutAt_ = mark + 1 + pick(size - mark - 1);
+    else
+        cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
     log.silentAfter = cutAt_;
     silent_ = true;
     trouble();
@@ -487,7 +509,9 @@ void RandomOperator::pressBeforeLateRecords() {
             settle();
             return;
         }
-        QAbstractButton* b = chance(70) ? l->uploadnew : l->upload;
+        // Mostly what the give-up box said: the last command again.
+        const bool redo = lastWork_ && (lastWork_ == l->uploadnew || lastWork_ == l->upload) && chance(70);
+        QAbstractButton* b = redo ? lastWork_.data() : chance(70) ? l->uploadnew : l->upload;
         note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() + "\" before the late records");
         press(b, l);
         return;

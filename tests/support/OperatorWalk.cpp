@@ -353,7 +353,9 @@ void RandomOperator::nextPhase() {
     if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
     // Every walk holds one out early on, from a stretch that begins with no work running.
     const bool heldOut = tally_.count("unit busy until a log upload gives up") > 0;
-    if (!quiet_ && !noticeThenCut_ && heldOut && cutAlarms_ == 0 && chance(55))
+    // And one cut reload of the alarm log, the first eventful stretch after.
+    const bool alarmsCut = tally_.count("alarm reloads cut") > 0;
+    if (!quiet_ && !noticeThenCut_ && heldOut && cutAlarms_ == 0 && (!alarmsCut || chance(55)))
         cutAlarms_ = 1;
     else if (!quiet_ && !noticeThenCut_ && (!heldOut || chance(50)))
         lateLog_ = chance(50) ? Work::Power : Work::History;
