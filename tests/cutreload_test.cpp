@@ -371,7 +371,7 @@ TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows)
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
     ASSERT_TRUE(rowsHold(*this, {3}));
     program->ui.boxes.clear();
     unit->stall();
@@ -379,7 +379,7 @@ TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows)
     reloadButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
