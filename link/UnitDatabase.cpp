@@ -253,9 +253,9 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
     const int found = find(key, holds);
     const int n = int(keys_.size());
     // A reload's first record that is not the first row's, with the first row holding a record:
-    // the unit's first record missing from the rows or behind others, or a record it owed an
-    // earlier request, read ahead of its turn.
-    if (reload_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
+    // the unit's first record missing from the rows or behind others, or, when an answer may be
+    // owed, a record it owed an earlier request, read ahead of its turn.
+    if (reload_ && owed_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
         !touched_[cursor_]) {
         holding_ = true;
         return {Step::Hold};
