@@ -9,7 +9,8 @@
 // is open (its reply not yet whole on the line, its late window not passed). On the program's
 // side: each exchange whose reply did not come whole by its deadline gets its window's one
 // time-out box and none more; the front panel shows the screen the unit sent; no window waits
-// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records.
+// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records
+// (from an empty log, "no data log", it changes no row).
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
 #include "frontpanel/frmfront.h"
 #include "link/ReplyTable.h"
@@ -292,14 +293,20 @@ protected:
     }
 
     // ---------------------------------------------------------------- the program's side
+    // The windows closed by now, an operator's step closing one (opening another closes every
+    // other) included: noted when it happens, not when the window object goes later.
+    void noteGone() {
+        for (Asked& a : asked)
+            if (const auto* w = qobject_cast<const Form*>(a.asker.data()); w && a.goneAt < 0 && !program->forms->isLoaded(w))
+                a.goneAt = now();
+    }
     void checkProgram() {
         const qint64 t = now();
+        noteGone();
         // Each exchange past its deadline with no whole reply by then owes its window's one box,
         // unless the window closed before it.
         int settled = 0, due = 0;
         for (Asked& a : asked) {
-            if (const auto* w = qobject_cast<const Form*>(a.asker.data()); w && a.goneAt < 0 && !program->forms->isLoaded(w))
-                a.goneAt = t;
 
             // A garbled reply may be taken (its field read as it came) or fail its window's work.
             const bool garbled = a.fate == Fate::Garbled && a.doneAt >= 0 && a.doneAt <= a.deadline;
@@ -470,6 +477,7 @@ protected:
     }
 
     void stepAndCheck() {
+        noteGone();
         run(50 + pick(1500), 50);
         checkProgram();
         checkScreen();
@@ -490,10 +498,15 @@ protected:
         }
         unitLogs();
         mu()->onRequest = [this](const unitsim::Frame& f, const QByteArray& r) { onRequest(f, r); };
-        if (trace)
+        if (trace) {
             program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) {
                 std::cout << now() << " box \"" << b.title.toStdString() << "\"\n";
             };
+            UnitLine::of(*program->forms).traceDispatch = [this](const QString& h) {
+                std::cout << now() << " read by " << h.toStdString() << ": \""
+                          << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(120)).toStdString() << "\"\n";
+            };
+        }
         for (int i = 0; i < steps && failures.empty(); ++i) {
             act();
             stepAndCheck();
@@ -509,7 +522,8 @@ protected:
         if (failures.empty()) reloadLogs();
     }
 
-    // A reload of each open log at the end stores exactly the unit's records.
+    // A reload of each open log at the end stores exactly the unit's records; from an empty log
+    // ("no data log") it changes no row.
     void reloadLogs() {
         struct L {
             const char* cls;
@@ -519,20 +533,27 @@ protected:
         const L logs[] = {{"frmhistory", "History", mu()->dataLog.records.size()},
                           {"frmpower", "Power", mu()->powerLog.records.size()},
                           {"frmalarm", "Alarm Log", mu()->alarmLog.records.size()}};
-        for (const L& l : logs) {
-            if (!press(l.cls, "upload", true)) continue;
-            runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
-            run(500, 50);
+        const auto rows = [&](const char* table, size_t* dated) {
             auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-            size_t dated = 0;
             QStringList text;
-            for (const QVariantList& r : db->select(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(l.table)))) {
-                dated += !r.value(0).toString().isEmpty();
+            for (const QVariantList& r : db->select(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)))) {
+                *dated += !r.value(0).toString().isEmpty();
                 QStringList cells;
                 for (const QVariant& v : r) cells << v.toString();
                 text << cells.join(QLatin1Char('|'));
             }
-            if (dated != l.records)
+            return text;
+        };
+        for (const L& l : logs) {
+            if (!button(l.cls, "upload")) continue;
+            size_t datedBefore = 0;
+            const QStringList before = rows(l.table, &datedBefore);
+            press(l.cls, "upload", true);
+            runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
+            run(500, 50);
+            size_t dated = 0;
+            const QStringList text = rows(l.table, &dated);
+            if (l.records == 0 ? text != before : dated != l.records)
                 failures.push_back(std::string(l.cls) + ": a reload stored " + std::to_string(dated) + " records of the unit's " +
                                    std::to_string(l.records) + ": " + text.join(QStringLiteral("; ")).toStdString());
         }
