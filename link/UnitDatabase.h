@@ -115,10 +115,10 @@ public:
     // blank row. A reload stores from the first row on and may find any row; an upload of new
     // records behind the rows (over a blank last row) and finds only rows from `from` on: those
     // before the unit's mark it never hands again, and one of the same fields is another record.
-    // `owed`: the last upload was cut, or the line says the unit owes an earlier request its
-    // answer, read first: a first new record that is a row before the mark is that answer, stored
-    // already; a reload's first record not the first row's is held (place). Else the unit owes
-    // nothing, and a reload's first record is its first.
+    // `owed`: the last upload was cut, and the unit may still owe it an answer, read first: a
+    // first new record that is a row before the mark is that answer, stored already. For a
+    // reload, the line says the unit owes an earlier request its answer: a first record not the
+    // first row's is held (place). Else a reload's first record is the unit's first.
     // `owedAt`: the unit does owe it (the line says so), and that answer is the record after the
     // cut upload's last one, so it belongs at this row (after that record's) when no row holds it.
     UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false, int owedAt = -1);

@@ -280,7 +280,7 @@ void LogWindow::firstRecord(const logrecords::Record&) {
         keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
     mark_ = logMark(*logDb_, table_, keys);
     const int lastRead = answerOwed_ ? logLastRead(*logDb_, table_) : -1;
-    rows_.emplace(keys, !upload_new, markRow(keys, mark_), logMarkKept(*logDb_, table_) || answerOwed_,
+    rows_.emplace(keys, !upload_new, markRow(keys, mark_), upload_new ? logMarkKept(*logDb_, table_) : answerOwed_,
                   lastRead > 0 ? markRow(keys, lastRead) : -1);
     held_.reset();
     if (record_count != 0)

@@ -207,7 +207,7 @@ void frmalarm::beginRows(bool reload) {
     }
     mark_ = logMark(*rs->database(), rs->table(), keys);
     const int lastRead = answerOwed_ ? logLastRead(*rs->database(), rs->table()) : -1;
-    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()) || answerOwed_,
+    rows_.emplace(keys, reload, markRow(keys, mark_), reload ? answerOwed_ : logMarkKept(*rs->database(), rs->table()),
                   lastRead > 0 ? markRow(keys, lastRead) : -1);
 }
 
