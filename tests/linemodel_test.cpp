@@ -121,6 +121,7 @@ protected:
     std::map<const QObject*, qint64> busySince;
     qint64 longestBound = 0;
     QByteArray lastScreen;  // the last screen the unit sent whole in time (empty: none, or unknown)
+    QPointer<QObject> screenFor;  // the front panel window that asked for it
     int logMinute = 0, alarmNumber = 0;
     std::vector<QByteArray> words = replyWords();
     const bool trace = qEnvironmentVariableIsSet("LINEMODEL_TRACE");
@@ -253,7 +254,10 @@ protected:
         }
         case Fate::Never: break;
         }
-        if (FrontPanelKey(f)) lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
+        if (FrontPanelKey(f)) {
+            lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
+            screenFor = program->forms->find<frmfront>();
+        }
     }
     // The reply's kind, by the keyword it ends with.
     static QByteArray closingWord(const QByteArray& reply) {
@@ -342,10 +346,11 @@ protected:
     // Windows whose exchanges' time-out shows a box of its own.
     static bool boxes(const Form* w) { return w->inherits("frmfront") || w->inherits("LogWindow") || w->inherits("frmalarm"); }
 
-    // The front panel shows the screen the unit sent last, once nothing more is on its way.
+    // The front panel shows the screen the unit sent last, once nothing more is on its way (a
+    // panel opened since shows its own, not one sent to a panel closed before).
     void checkScreen() {
         auto* fp = program->forms->find<frmfront>();
-        if (!fp || fp->key_pending || lastScreen.isEmpty()) return;
+        if (!fp || fp->key_pending || lastScreen.isEmpty() || fp != screenFor) return;
         for (const Asked& a : asked)
             if (a.doneAt < 0 && a.fate != Fate::Never && a.fate != Fate::Cut && !a.reply.isEmpty()) return;
         const QString shown = fp->TxtLcd[0]->text() + fp->TxtLcd[1]->text() + fp->TxtLcd[2]->text() + fp->TxtLcd[3]->text();
@@ -578,24 +583,34 @@ protected:
         busySince.clear();
         longestBound = 0;
         lastScreen.clear();
+        screenFor = nullptr;
         out.clear();
         outTail = 0;
         logMinute = alarmNumber = 0;
     }
 };
 
-std::pair<unsigned, unsigned> seeds() {
+// The suite's seeds: 1-12, and sequences the soak found that no table shows as well (a reload
+// after an upload whose late answer came past its window, or after a cut upload whose owed answer
+// has come since).
+std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 12};
+    std::vector<unsigned> out;
+    if (range.isEmpty()) {
+        for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
+        out.insert(out.end(), {60, 172});
+        return out;
+    }
     const QList<QByteArray> ends = range.split('-');
-    return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
+    for (unsigned s = ends.value(0).toUInt(), last = ends.value(ends.size() - 1).toUInt(); s <= last; ++s) out.push_back(s);
+    return out;
 }
 
 TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
-    const auto [first, last] = seeds();
+    const std::vector<unsigned> all = seeds();
     const int steps = qEnvironmentVariableIsSet("LINEMODEL_STEPS") ? qEnvironmentVariableIntValue("LINEMODEL_STEPS") : 30;
     int failed = 0;
-    for (unsigned seed = first; seed <= last; ++seed) {
+    for (const unsigned seed : all) {
         reset();
         const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         runSequence(seed, steps);
@@ -609,7 +624,7 @@ TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
         outTimers.reset();
         stop();
     }
-    std::cout << "line model: " << (last - first + 1) << " sequences of " << steps << " steps, " << failed << " failed\n";
+    std::cout << "line model: " << all.size() << " sequences of " << steps << " steps, " << failed << " failed\n";
 }
 
 }  // namespace
