@@ -591,14 +591,14 @@ protected:
 };
 
 // The suite's seeds: 1-12, and sequences the soak found that no table shows as well (a reload
-// after an upload whose late answer came past its window, or after a cut upload whose owed answer
-// has come since).
+// after an upload whose late answer came past its window, after a cut upload whose owed answer
+// has come since, after an upload given up on with part of its answer come).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172});
+        out.insert(out.end(), {60, 172, 3719});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
