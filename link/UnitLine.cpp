@@ -56,8 +56,9 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     if (opens && exchangeHolds() && !exchangeOf(asker)) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
-    // An exchange left open past its late window was never answered: the unit still owes it.
-    if (ex_.open && !exchangeHolds()) unanswered_ = ex_.answers;
+    // An exchange left open past its late window, nothing of its reply come, was never answered:
+    // the unit still owes it.
+    if (ex_.open && !exchangeHolds() && !ex_.begun) unanswered_ = ex_.answers;
     ex_ = {};
     ex_.asker = const_cast<QObject*>(asker);
     ex_.open = true;

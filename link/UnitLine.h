@@ -317,6 +317,7 @@ private:
         qint64 deadline = -1, lateUntil = -1;
         bool closedByAnswer = false;
         std::function<bool(const QString&)> owns;
+        bool begun = false;  // given up on with part of its reply come: nothing more is owed it
     } ex_;
     // The answers of an exchange whose late window passed in silence, until the unit next speaks.
     std::vector<replies::Act> unanswered_;

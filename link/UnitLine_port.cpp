@@ -80,7 +80,10 @@ void UnitLine::endTerminal() {
 
 void UnitLine::giveUp(const QObject* asker) {
     if (ex_.open && ex_.asker != asker && exchangeHolds()) return;
+    const qsizetype came = buffer_.size();
     clearReply();
+    // Part of its reply came: the unit answered what it would, and owes this request nothing.
+    if (ex_.open && ex_.asker == asker && buffer_.size() < came) ex_.begun = true;
 }
 
 void UnitLine::tapPort(PortTap tap) { tap_ = std::move(tap); }

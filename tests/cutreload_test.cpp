@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, CutReload, ::testing::ValuesIn(cases()),
 // unit has handed every record, and the next upload of new records begins behind them. Nothing
 // stored is written over; the late record alone is not stored.
 class LateLastRecord : public CutReload {};
+::testing::AssertionResult eachOnceInOrder(LogUnit& t, int records);
 
 TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
     ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
@@ -201,6 +202,38 @@ TEST_P(LateLastRecord, ALateRecordIsNotTheNextUploadsFirst) {
     const QList<QVariantList> after = rows();
     ASSERT_TRUE(upload(reloadButton()));
     EXPECT_EQ(rows(), after);
+}
+
+// The first record of an upload of new records comes only after the upload gave up, and is not
+// stored; the next upload of new records stores the record after it. Nothing is owed then, so a
+// reload's first record, which no row holds, is the unit's first: it is stored first, not kept
+// back as an earlier request's answer and lost.
+TEST_P(LateLastRecord, AReloadStoresAFirstRecordNoRowHolds) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 1);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    if (log() == Log::Alarm) {
+        unit->alarmLog.lateAfter = 0;
+        unit->alarmLog.lateMs = 3000;
+    } else {
+        auto& l = log() == Log::Data ? unit->dataLog : unit->powerLog;
+        l.lateAfter = 0;
+        l.lateMs = 12000;
+    }
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
+    unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
+    ASSERT_EQ(nonBlankRows(), 0);
+    logRecords(1, 2);
+    program->ui.boxes.clear();
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_EQ(nonBlankRows(), 1);
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_FALSE(failed());
+    EXPECT_TRUE(eachOnceInOrder(*this, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,

@@ -9,7 +9,8 @@
 // is open (its reply not yet whole on the line, its late window not passed). On the program's
 // side: each exchange whose reply did not come whole by its deadline gets its window's one
 // time-out box and none more; the front panel shows the screen the unit sent; no window waits
-// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records.
+// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records
+// (from an empty log, "no data log", it changes no row).
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
 #include "frontpanel/frmfront.h"
 #include "link/ReplyTable.h"
@@ -120,6 +121,7 @@ protected:
     std::map<const QObject*, qint64> busySince;
     qint64 longestBound = 0;
     QByteArray lastScreen;  // the last screen the unit sent whole in time (empty: none, or unknown)
+    QPointer<QObject> screenFor;  // the front panel window that asked for it
     int logMinute = 0, alarmNumber = 0;
     std::vector<QByteArray> words = replyWords();
     const bool trace = qEnvironmentVariableIsSet("LINEMODEL_TRACE");
@@ -252,7 +254,10 @@ protected:
         }
         case Fate::Never: break;
         }
-        if (FrontPanelKey(f)) lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
+        if (FrontPanelKey(f)) {
+            lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
+            screenFor = program->forms->find<frmfront>();
+        }
     }
     // The reply's kind, by the keyword it ends with.
     static QByteArray closingWord(const QByteArray& reply) {
@@ -292,14 +297,20 @@ protected:
     }
 
     // ---------------------------------------------------------------- the program's side
+    // The windows closed by now, an operator's step closing one (opening another closes every
+    // other) included: noted when it happens, not when the window object goes later.
+    void noteGone() {
+        for (Asked& a : asked)
+            if (const auto* w = qobject_cast<const Form*>(a.asker.data()); w && a.goneAt < 0 && !program->forms->isLoaded(w))
+                a.goneAt = now();
+    }
     void checkProgram() {
         const qint64 t = now();
+        noteGone();
         // Each exchange past its deadline with no whole reply by then owes its window's one box,
         // unless the window closed before it.
         int settled = 0, due = 0;
         for (Asked& a : asked) {
-            if (const auto* w = qobject_cast<const Form*>(a.asker.data()); w && a.goneAt < 0 && !program->forms->isLoaded(w))
-                a.goneAt = t;
 
             // A garbled reply may be taken (its field read as it came) or fail its window's work.
             const bool garbled = a.fate == Fate::Garbled && a.doneAt >= 0 && a.doneAt <= a.deadline;
@@ -335,10 +346,11 @@ protected:
     // Windows whose exchanges' time-out shows a box of its own.
     static bool boxes(const Form* w) { return w->inherits("frmfront") || w->inherits("LogWindow") || w->inherits("frmalarm"); }
 
-    // The front panel shows the screen the unit sent last, once nothing more is on its way.
+    // The front panel shows the screen the unit sent last, once nothing more is on its way (a
+    // panel opened since shows its own, not one sent to a panel closed before).
     void checkScreen() {
         auto* fp = program->forms->find<frmfront>();
-        if (!fp || fp->key_pending || lastScreen.isEmpty()) return;
+        if (!fp || fp->key_pending || lastScreen.isEmpty() || fp != screenFor) return;
         for (const Asked& a : asked)
             if (a.doneAt < 0 && a.fate != Fate::Never && a.fate != Fate::Cut && !a.reply.isEmpty()) return;
         const QString shown = fp->TxtLcd[0]->text() + fp->TxtLcd[1]->text() + fp->TxtLcd[2]->text() + fp->TxtLcd[3]->text();
@@ -470,6 +482,7 @@ protected:
     }
 
     void stepAndCheck() {
+        noteGone();
         run(50 + pick(1500), 50);
         checkProgram();
         checkScreen();
@@ -490,10 +503,15 @@ protected:
         }
         unitLogs();
         mu()->onRequest = [this](const unitsim::Frame& f, const QByteArray& r) { onRequest(f, r); };
-        if (trace)
+        if (trace) {
             program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) {
                 std::cout << now() << " box \"" << b.title.toStdString() << "\"\n";
             };
+            UnitLine::of(*program->forms).traceDispatch = [this](const QString& h) {
+                std::cout << now() << " read by " << h.toStdString() << ": \""
+                          << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(120)).toStdString() << "\"\n";
+            };
+        }
         for (int i = 0; i < steps && failures.empty(); ++i) {
             act();
             stepAndCheck();
@@ -509,7 +527,8 @@ protected:
         if (failures.empty()) reloadLogs();
     }
 
-    // A reload of each open log at the end stores exactly the unit's records.
+    // A reload of each open log at the end stores exactly the unit's records; from an empty log
+    // ("no data log") it changes no row.
     void reloadLogs() {
         struct L {
             const char* cls;
@@ -519,20 +538,27 @@ protected:
         const L logs[] = {{"frmhistory", "History", mu()->dataLog.records.size()},
                           {"frmpower", "Power", mu()->powerLog.records.size()},
                           {"frmalarm", "Alarm Log", mu()->alarmLog.records.size()}};
-        for (const L& l : logs) {
-            if (!press(l.cls, "upload", true)) continue;
-            runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
-            run(500, 50);
+        const auto rows = [&](const char* table, size_t* dated) {
             auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
-            size_t dated = 0;
             QStringList text;
-            for (const QVariantList& r : db->select(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(l.table)))) {
-                dated += !r.value(0).toString().isEmpty();
+            for (const QVariantList& r : db->select(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)))) {
+                *dated += !r.value(0).toString().isEmpty();
                 QStringList cells;
                 for (const QVariant& v : r) cells << v.toString();
                 text << cells.join(QLatin1Char('|'));
             }
-            if (dated != l.records)
+            return text;
+        };
+        for (const L& l : logs) {
+            if (!button(l.cls, "upload")) continue;
+            size_t datedBefore = 0;
+            const QStringList before = rows(l.table, &datedBefore);
+            press(l.cls, "upload", true);
+            runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
+            run(500, 50);
+            size_t dated = 0;
+            const QStringList text = rows(l.table, &dated);
+            if (l.records == 0 ? text != before : dated != l.records)
                 failures.push_back(std::string(l.cls) + ": a reload stored " + std::to_string(dated) + " records of the unit's " +
                                    std::to_string(l.records) + ": " + text.join(QStringLiteral("; ")).toStdString());
         }
@@ -557,24 +583,34 @@ protected:
         busySince.clear();
         longestBound = 0;
         lastScreen.clear();
+        screenFor = nullptr;
         out.clear();
         outTail = 0;
         logMinute = alarmNumber = 0;
     }
 };
 
-std::pair<unsigned, unsigned> seeds() {
+// The suite's seeds: 1-12, and sequences the soak found that no table shows as well (a reload
+// after an upload whose late answer came past its window, after a cut upload whose owed answer
+// has come since, after an upload given up on with part of its answer come).
+std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 12};
+    std::vector<unsigned> out;
+    if (range.isEmpty()) {
+        for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
+        out.insert(out.end(), {60, 172, 3719});
+        return out;
+    }
     const QList<QByteArray> ends = range.split('-');
-    return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
+    for (unsigned s = ends.value(0).toUInt(), last = ends.value(ends.size() - 1).toUInt(); s <= last; ++s) out.push_back(s);
+    return out;
 }
 
 TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
-    const auto [first, last] = seeds();
+    const std::vector<unsigned> all = seeds();
     const int steps = qEnvironmentVariableIsSet("LINEMODEL_STEPS") ? qEnvironmentVariableIntValue("LINEMODEL_STEPS") : 30;
     int failed = 0;
-    for (unsigned seed = first; seed <= last; ++seed) {
+    for (const unsigned seed : all) {
         reset();
         const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         runSequence(seed, steps);
@@ -588,7 +624,7 @@ TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
         outTimers.reset();
         stop();
     }
-    std::cout << "line model: " << (last - first + 1) << " sequences of " << steps << " steps, " << failed << " failed\n";
+    std::cout << "line model: " << all.size() << " sequences of " << steps << " steps, " << failed << " failed\n";
 }
 
 }  // namespace
