@@ -563,18 +563,26 @@ protected:
     }
 };
 
-std::pair<unsigned, unsigned> seeds() {
+// The suite's seeds: 1-12, and sequences where a window's next request falls inside its own
+// exchange (the plant table's "t" behind its own "T").
+std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
-    if (range.isEmpty()) return {1, 12};
+    std::vector<unsigned> out;
+    if (range.isEmpty()) {
+        for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
+        out.insert(out.end(), {1003, 2041});
+        return out;
+    }
     const QList<QByteArray> ends = range.split('-');
-    return {ends.value(0).toUInt(), ends.value(ends.size() - 1).toUInt()};
+    for (unsigned s = ends.value(0).toUInt(); s <= ends.value(ends.size() - 1).toUInt(); ++s) out.push_back(s);
+    return out;
 }
 
 TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
-    const auto [first, last] = seeds();
+    const std::vector<unsigned> suite = seeds();
     const int steps = qEnvironmentVariableIsSet("LINEMODEL_STEPS") ? qEnvironmentVariableIntValue("LINEMODEL_STEPS") : 30;
     int failed = 0;
-    for (unsigned seed = first; seed <= last; ++seed) {
+    for (unsigned seed : suite) {
         reset();
         const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         runSequence(seed, steps);
@@ -588,7 +596,7 @@ TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
         outTimers.reset();
         stop();
     }
-    std::cout << "line model: " << (last - first + 1) << " sequences of " << steps << " steps, " << failed << " failed\n";
+    std::cout << "line model: " << suite.size() << " sequences of " << steps << " steps, " << failed << " failed\n";
 }
 
 }  // namespace
