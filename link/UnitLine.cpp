@@ -53,7 +53,9 @@ bool UnitLine::mayUse(const QObject* asker) const {
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, const Expect& expect) {
     if (!mayUse(asker)) return Sent::LineBusy;
     const bool opens = !expect.answers.empty();
-    if (opens && exchangeHolds() && !exchangeOf(asker)) return Sent::LineBusy;
+    // The asker's own exchange too: the reply to its last request may still come, and would be
+    // read as this one's. The asker waits for the line (whenFree, or its own look again).
+    if (opens && exchangeHolds() && !(expect.replacesOwn && exchangeOf(asker))) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
     // An exchange left open past its late window, nothing of its reply come, was never answered:

@@ -154,10 +154,16 @@ public:
         // The reply's own text says whether it answers this request (a channel record's index):
         // one that shows it is another's is read off and dropped, and the exchange waits on.
         std::function<bool(const QString&)> owns;
+        // It takes the place of the asker's own open exchange, which it asks again (a transfer's
+        // re-request or resend, a later set point write): a reply that still comes to the earlier
+        // request is told by its own text (the channel's index, the echo compared). Nothing else
+        // goes out while an exchange holds the line.
+        bool replacesOwn = false;
     };
     // A request of `asker` (its window, or the long work's owner). One that expects a reply opens
-    // the line's one exchange; while another asker's exchange holds the line it is not written
-    // (LineBusy): its reply would be read as that exchange's, or that one's as its own.
+    // the line's one exchange; while an exchange holds the line, the asker's own included (unless
+    // `replacesOwn`), it is not written (LineBusy): its reply would be read as that exchange's, or
+    // that one's as its own. The rule is here alone so that no window's tick can go around it.
     Sent send(const QObject* asker, const QByteArray& bytes, const Expect& expect);
     Sent send(const QObject* asker, const QByteArray& bytes);
     // `asker` may use the line now: no long work holds it and no box or dialog of the program

@@ -5,6 +5,7 @@
 #include "logs/frmpower.h"
 #include "logs/frmupload.h"
 #include "status/graphics/frmstatusg.h"
+#include "status/tables/frmmultiprobes.h"
 #include "tests/support/LinkedUnit.h"
 
 #include <QAction>
@@ -144,6 +145,36 @@ TEST(PollNow, PressedWhileItsOwnPollsReplyComesPollsAgain) {
     ASSERT_GT(UnitLine::of(*u.program->forms).unreadChars(), 0) << "the first poll's reply is not coming in";
     click(g->nowstatus);
     EXPECT_TRUE(u.runUntil([&] { return polls() == 2; }, 10000, 50)) << "the press was lost";
+}
+
+// "Get Current Status Now" pressed after its own poll went unanswered past its deadline, while
+// that poll's late window is still open: its reply may yet come, so the press waits (seen) and
+// its poll goes out once the window has passed.
+TEST(PollNow, PressedInItsOwnPollsLateWindowWaitsForIt) {
+    LinkedUnit u;
+    ASSERT_NO_FATAL_FAILURE(u.start());
+    u.unit->status.silentPolls = 1;
+    const auto polls = [&] {
+        int n = 0;
+        for (const auto& f : u.unit->frames()) n += f.eot && f.body == "F";
+        return n;
+    };
+    u.frame->mnumultiprobeson->trigger();
+    auto* m = u.program->forms->find<frmmultiprobes>();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(u.runUntil([&] { return polls() == 1; }, 5000, 20));
+    const auto stated = LineProbe(*u.program->forms).stated();
+    ASSERT_TRUE(stated);
+    const qint64 lateUntil = stated->deadline + stated->lateMs;
+    ASSERT_TRUE(u.runUntil([&] { return u.program->clock.msecs() > stated->deadline && m->nowstatus->isEnabled(); }, 20000, 20));
+    ASSERT_LT(u.program->clock.msecs(), lateUntil - 200);
+    click(m->nowstatus);
+    u.run(100, 20);
+    EXPECT_EQ(polls(), 1) << "a poll went out while its own poll's reply may still come";
+    EXPECT_EQ(m->cursor().shape(), Qt::BusyCursor) << "the press waits with nothing to say so";
+    ASSERT_TRUE(u.runUntil([&] { return polls() == 2; }, 20000, 20)) << "the press was lost";
+    EXPECT_GE(u.program->clock.msecs(), lateUntil);
+    EXPECT_NE(m->cursor().shape(), Qt::BusyCursor);
 }
 
 // The connect request is an exchange like any other: a new-alarm notice that comes while its

@@ -83,6 +83,8 @@ bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int wa
         const LinkState& link = form_.forms.link;
         UnitLine::Expect e{{echoKind(caller_)}, link.replyMs(waitMs), link.replyMs(base_ms_)};
         e.closedByAnswer = true;
+        // The window's own earlier write gives way to it: its echo is compared with this one's.
+        e.replacesOwn = true;
         if (UnitLine::of(form_.forms).send(&form_, bytes, e) != UnitLine::Sent::Yes) {
             refused_ = true;
             if (value) write_pending = false;

@@ -71,7 +71,11 @@ void setTransferButtons(channels& w, bool on) {
 }
 
 bool send(channels& w, const QByteArray& bytes, const UnitLine::Expect& expect) {
-    return UnitLine::of(w.forms).send(&w, bytes, expect) == UnitLine::Sent::Yes;
+    // A re-request or resend asks again what the window's own exchange asked: a late record is
+    // told by its channel, a late echo compared.
+    UnitLine::Expect again = expect;
+    again.replacesOwn = true;
+    return UnitLine::of(w.forms).send(&w, bytes, again) == UnitLine::Sent::Yes;
 }
 
 UnitLine::Expect awaiting(const channels& w, std::vector<ReplyKind> kinds, int baseMs) {

@@ -61,7 +61,7 @@ void PollCycle::setConnected(bool connected) {
 void PollCycle::startFirstPoll() {
     if (!UnitLine::of(w_.forms).portOpen()) return;
     // Another window's poll a moment ago delays it only while that poll's exchange holds the line.
-    if (lineBusy() || replyComing() || othersExchange()) {
+    if (lineBusy() || lineHeld()) {
         firstPoll->restart(kLineLookMs);
         return;
     }
@@ -74,15 +74,15 @@ bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
 
 bool PollCycle::replyComing() const { return UnitLine::of(w_.forms).replyComing(); }
 
-bool PollCycle::othersExchange() const {
-    const UnitLine& line = UnitLine::of(w_.forms);
-    return line.exchangeHolds() && !line.exchangeOf(&w_);
+bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms).exchangeHolds(); }
+
+void PollCycle::waitFor(Waits what) {
+    waits_ = what;
+    setWaiting(what != Waits::Nothing);
+    if (what != Waits::Nothing) lineWait_->restart(kLineLookMs);
 }
 
-bool PollCycle::lineHeld() const { return replyComing() || othersExchange(); }
-
 void PollCycle::setWaiting(bool on) {
-    now_waits_ = on;
     // The press is not lost, and the operator sees that it waits for the line.
     if (on)
         w_.setCursor(Qt::BusyCursor);
@@ -108,7 +108,7 @@ void PollCycle::send_status_poll() {
 void PollCycle::quiet() {
     firstPoll->setEnabled(false);
     lineWait_->setEnabled(false);
-    setWaiting(false);
+    waitFor(Waits::Nothing);
     timeout->setEnabled(false);
     watchdog->setEnabled(false);
     watchdogWaits_ = false;
@@ -127,8 +127,10 @@ void PollCycle::nowstatus_Click() {
     c_.now->setEnabled(false);
     single_poll_pending = true;
     if (busy) {
-        setWaiting(true);
-        lineWait_->restart(kLineLookMs);
+        // The press takes the place of an earlier poll's time-out, as its own would; its own is
+        // armed when its poll goes.
+        timeout->setEnabled(false);
+        waitFor(Waits::Now);
         return;
     }
     pollNow();
@@ -141,22 +143,36 @@ void PollCycle::pollNow() {
     single_poll_pending = true;
 }
 
+void PollCycle::pollPeriodic() {
+    period->restart(secondsMs(true).value_or(lastPeriodMs_));
+    send_status_poll();
+    c_.now->setEnabled(false);
+    if (profile_.resend) resend->restart(w_.link().resend_interval);
+}
+
 void PollCycle::tickLineWait() {
     lineWait_->setEnabled(false);
-    if (!now_waits_) return;
-    // Long work took the line meanwhile: the press is let go, as it would have been then.
+    const Waits what = waits_;
+    if (what == Waits::Nothing) return;
+    // Long work took the line meanwhile: the press is let go, as it would have been then; a
+    // periodic poll skips its turn.
     if (lineBusy()) {
-        setWaiting(false);
-        single_poll_pending = false;
-        if (!polling()) c_.now->setEnabled(true);
+        waitFor(Waits::Nothing);
+        if (what == Waits::Now) {
+            single_poll_pending = false;
+            if (!polling()) c_.now->setEnabled(true);
+        }
         return;
     }
     if (lineHeld()) {
         lineWait_->restart(kLineLookMs);
         return;
     }
-    setWaiting(false);
-    pollNow();
+    waitFor(Waits::Nothing);
+    if (what == Waits::Now)
+        pollNow();
+    else if (polling())
+        pollPeriodic();
 }
 
 void PollCycle::startstatus_Click() {
@@ -193,6 +209,7 @@ bool PollCycle::stopstatus_Click() {
     watchdogWaits_ = false;
     period->setEnabled(false);
     resend->setEnabled(false);
+    if (waits_ == Waits::Periodic) waitFor(Waits::Nothing);
     // The last reply's highlight ends now, without the request that follows it: a stopped table
     // asks nothing more (under the guard's box, nothing at all may go out).
     if (highlight->Enabled()) {
@@ -263,9 +280,15 @@ void PollCycle::tickPeriod() {
     if (putOff(period)) return;
     period->restart(secondsMs(true).value_or(lastPeriodMs_));
     if (lineBusy()) return;
-    send_status_poll();
-    c_.now->setEnabled(false);
-    if (profile_.resend) resend->restart(w_.link().resend_interval);
+    // A poll already waits for the line: it is this period's.
+    if (waits_ != Waits::Nothing) return;
+    // While an exchange holds the line, this window's own last poll's included, the poll waits
+    // for it: the reply on its way would be read as this poll's.
+    if (lineHeld()) {
+        waitFor(Waits::Periodic);
+        return;
+    }
+    pollPeriodic();
 }
 
 void PollCycle::tickResend() {
@@ -276,9 +299,12 @@ void PollCycle::tickResend() {
         return;
     }
     resend->restart(w_.link().resend_interval);
-    period->restart(secondsMs(true).value_or(lastPeriodMs_));
-    send_status_poll();
-    c_.now->setEnabled(false);
+    if (waits_ != Waits::Nothing) return;
+    if (lineHeld()) {
+        waitFor(Waits::Periodic);
+        return;
+    }
+    pollPeriodic();
 }
 
 void PollCycle::tickTimeout() {
@@ -323,8 +349,8 @@ void PollCycle::tickHighlight() {
 
 void PollCycle::tickFirstPoll() {
     firstPoll->setEnabled(false);
-    // The first poll waits while long work holds the line or another exchange does.
-    if (lineBusy() || replyComing() || othersExchange()) {
+    // The first poll waits while long work holds the line or an exchange does.
+    if (lineBusy() || lineHeld()) {
         firstPoll->restart(kLineLookMs);
         return;
     }
@@ -342,7 +368,7 @@ void PollCycle::tickFirstPoll() {
 void PollCycle::replyBegins() {
     timeout->setEnabled(false);
     // A poll now waiting for the line is not answered by this reply: it still goes.
-    if (now_waits_) return;
+    if (waits_ == Waits::Now) return;
     if (single_poll_pending) {
         single_poll_pending = false;
         if (!polling()) c_.now->setEnabled(true);
@@ -358,4 +384,6 @@ void PollCycle::replyEnds(bool complete) {
     firstAskedAt_ = -1;
     watchdogWaits_ = false;
     resend->setEnabled(false);
+    // A resend waiting for the line is answered by this reply.
+    if (waits_ == Waits::Periodic) waitFor(Waits::Nothing);
 }

@@ -121,18 +121,22 @@ private:
     void tickHighlight();
     // Another reply is coming in (UnitLine::replyComing): a poll sent now would queue behind it.
     bool replyComing() const;
-    // Another window's exchange holds the line: a poll sent now would not be written.
-    bool othersExchange() const;
-    // A poll now would not be the next thing answered: a reply coming in (this window's own
-    // included: it says nothing of the moment of the press), or another window's exchange open.
+    // A poll now would not be the next thing answered, and the line would not write it: a reply
+    // coming in, or an exchange open, this window's own too (its reply may still come in its
+    // late window).
     bool lineHeld() const;
+    // What waits for the line: a poll now, or a periodic poll (a period or resend tick).
+    enum class Waits { Nothing, Now, Periodic };
+    void waitFor(Waits what);
     void setWaiting(bool on);
     // A poll now goes out: the request, its time-out, Now off.
     void pollNow();
-    // A poll now waiting for the line looks again.
+    // A periodic poll goes out: the period and the resend count from it.
+    void pollPeriodic();
+    // A poll waiting for the line looks again.
     void tickLineWait();
     platform::Timer* lineWait_;
-    bool now_waits_ = false;
+    Waits waits_ = Waits::Nothing;
     // Periodic polling is on (Stop alone does not say so: some windows load with it enabled).
     bool polling() const { return period->Enabled(); }
     // A tick that falls due while the reply to this window's poll is still arriving (its

@@ -48,6 +48,15 @@ protected:
         ui().boxes.clear();
         ui().whileOpen = [this](const platform::RecordingUi::Box&) { boxTimes.push_back(now()); };
     }
+    // Now as the operator presses it: its poll reaches the unit, once whatever exchange holds the
+    // line (the opening poll's late window) has let it go, and its reply is read.
+    void nowAndItsReply() {
+        const size_t asked = polls().size();
+        w->nowstatus->click();
+        ASSERT_TRUE(lu.runUntil([&] { return polls().size() > asked; }, 20000, 50)) << "Now's poll never went";
+        ASSERT_TRUE(lu.runUntil([&] { return !w->Timer3->Enabled(); }, 20000, 50)) << "its reply was never read";
+        ASSERT_TRUE(lu.settle());
+    }
     void restart(qint64 at = -1) {
         lu.unit->clearLog();
         t0 = at < 0 ? lu.program->clock.msecs() : at;

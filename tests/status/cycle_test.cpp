@@ -9,21 +9,25 @@ std::vector<qint64> every(qint64 first, qint64 step, qint64 last) {
     return out;
 }
 
-// Periodic polling on a silent line: resends every 4 s direct or 7 s by modem, then the
-// watchdog 60 s after the start stops it and shows the banner.
+// Periodic polling on a silent line: an unanswered poll is asked again every resend interval
+// (4 s direct, 7 s by modem), but never inside the last poll's exchange: its reply may come until
+// its late window has passed (twice the reply time-out), and the resend waits for that with the
+// busy cursor. The watchdog 60 s after the start stops the polling and shows the banner.
 TEST_F(StatusTable, SilentLineResendsUntilTheWatchdog) {
     struct Case {
         const char* what;
-        int resend;
+        int resend, factor;
         std::vector<qint64> polls;
     } cases[] = {
-        {"direct", 4000, every(10000, 4000, 58000)},
-        {"modem", 7000, every(10000, 7000, 59000)},
+        {"direct", 4000, 1, every(10000, 8000, 58000)},
+        {"modem", 7000, 1, every(10000, 8000, 58000)},
+        {"direct at 4800 baud", 4000, 2, every(10000, 16000, 58000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start();
         program->forms->link.resend_interval = c.resend;
+        program->forms->link.baud_factor = c.factor;
         open();
         ASSERT_TRUE(w);
         run(20000);
@@ -33,12 +37,17 @@ TEST_F(StatusTable, SilentLineResendsUntilTheWatchdog) {
         t0 = program->clock.msecs();
         w->startstatus->click();
         EXPECT_TRUE(buttons(false, false, true));
-        run(59900);
+        // The first resend falls due inside the first poll's exchange: it waits, seen.
+        run(10000 + c.resend + 500);
+        EXPECT_EQ(polls(), std::vector<qint64>{10000});
+        EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+        run(59900 - (10000 + c.resend + 500));
         EXPECT_EQ(polls(), c.polls);
         EXPECT_FALSE(w->Text1->isVisibleTo(w));
         run(200);
         EXPECT_TRUE(buttons(true, true, false));
         EXPECT_TRUE(w->Text1->isVisibleTo(w));
+        EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
         EXPECT_TRUE(program->ui.boxes.empty());
         run(20000);
         EXPECT_EQ(polls().size(), c.polls.size());

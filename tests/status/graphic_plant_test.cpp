@@ -150,11 +150,7 @@ protected:
         QLabel* label = pg()->label(l, i);
         return !label ? QStringLiteral("none") : label->isHidden() ? QStringLiteral("-") : label->text();
     }
-    void refresh() {
-        w->nowstatus->click();
-        lu.run(300);
-        ASSERT_TRUE(lu.settle());
-    }
+    void refresh() { ASSERT_NO_FATAL_FAILURE(nowAndItsReply()); }
 };
 
 TEST_F(PlantPainting, CompressorsCondensersAndBanks) {

@@ -114,9 +114,10 @@ TEST_F(GraphicStatus, StartPollsEveryPeriodReadAtEachRestart) {
     }
 }
 
-// An unanswered periodic poll: the room window resends it every resend interval, each resend
-// putting the next period off; the plant-room window waits for the next period. 60 s after
-// Start the watchdog stops the polling and shows the notice.
+// An unanswered periodic poll: the room window resends it every resend interval once the last
+// poll's exchange has let the line go (its late window ends 8 s after it), each resend putting
+// the next period off; the plant-room window waits for the next period, and for the line. 60 s after Start the
+// watchdog stops the polling and shows the notice.
 TEST_F(GraphicStatus, SilentLineResendsUntilTheWatchdog) {
     struct Case {
         const char* what;
@@ -124,9 +125,10 @@ TEST_F(GraphicStatus, SilentLineResendsUntilTheWatchdog) {
         int resend;
         Polls polls;
     } cases[] = {
-        {"room, direct", false, 4000, every(10000, 4000, 58000)},
-        {"room, modem", false, 7000, every(10000, 7000, 59000)},
-        {"plant-room", true, 4000, every(10000, 10000, 50000)},
+        {"room, direct", false, 4000, every(10000, 8000, 58000)},
+        {"room, modem", false, 7000, every(10000, 8000, 58000)},
+        // Its poll's reply is long: its exchange holds the line 10.3 s, past the period.
+        {"plant-room", true, 4000, every(10000, 10300, 51200)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -35,12 +35,7 @@ protected:
     void raw(int channel, const char* text) {
         lu.unit->status.overwrites.push_back({tempstatus::readingAt(channel), QByteArray(text)});
     }
-    // One Now, its reply taken.
-    void now() {
-        w->nowstatus->click();
-        lu.run(300);
-        ASSERT_TRUE(lu.settle());
-    }
+    void now() { ASSERT_NO_FATAL_FAILURE(nowAndItsReply()); }
     QStringList shown(int i) const {
         frmstatusg* r = room();
         QStringList out;
