@@ -69,7 +69,7 @@ protected:
 
     bool transfer() const { return work == Work::UploadAll || work == Work::DownloadAll; }
     UnitLine& line() { return UnitLine::of(*program->forms); }
-    bool lineAtRest() { return !LineProbe(sel->forms).replyAwaited() && !unit->inFlight(); }
+    bool lineAtRest() { return !lineAwaitsReply() && !unit->inFlight(); }
 
     // The unit's records and the window, opened from its View item, with a window beside it that
     // asks the unit on its own while the work runs. Beside the channel window the plant pressure
