@@ -570,7 +570,7 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Load all Data Logged")) return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || frame->alarm_open; }, 2000);
+        rest();  // the notice taken in
         run(1000, 50);
         openedUnderBox = frame->alarm_open || unit->alarmLog.requests > requests;
     };

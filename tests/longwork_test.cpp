@@ -524,10 +524,7 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     settle();
     ASSERT_TRUE(running());
     unit->newAlarmNotice();
-    if (work == Work::Alarms)
-        rest();  // the notice taken in, under the awaited record
-    else
-        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || !running(); }, 2000);
+    rest();  // the notice taken in (under the awaited record of an alarm upload)
     if (log) unitLog.answerLate(*unit);
     if (work == Work::Alarms) unit->alarmLog.answerLate(*unit);
     if (transfer) unit->silentTransfers = 0;
