@@ -142,7 +142,7 @@ protected:
         watched->progressbar->reset();
         button->click();
         // After a cut upload the press waits out the time its late record may still come in.
-        for (int i = 0; i < 100 && LineProbe(sel->forms).workWaiting(); ++i) run(100, 10);
+        for (int i = 0; i < 100 && workWaitsIn(w); ++i) run(100, 10);
         for (int i = 0; i < 400 && w->alarm_upload_running; ++i) {
             const int asked = alarms().nextRecords;
             const size_t seen = unit->frames().size();
@@ -565,13 +565,13 @@ TEST_F(AlarmLog, NoticeWhileAPressWaitsIsAnsweredByThePress) {
     program->ui.boxes.clear();
     const int asked = alarms().requests;
     w->uploadnew->click();
-    ASSERT_TRUE(LineProbe(*program->forms).workWaiting());
+    ASSERT_TRUE(workWaitsIn(w));
     // The unit logs one more alarm and says so while the press waits.
     alarms().records.push_back(alarm(203, 250, 3));
     unit->newAlarmNotice();
     ASSERT_TRUE(waitFor([&] { return LineProbe(*program->forms).noticeHeld(); }));
-    ASSERT_TRUE(LineProbe(*program->forms).workWaiting()) << "the notice came after the press had gone";
-    ASSERT_TRUE(waitFor([&] { return alarms().requests > asked && !LineProbe(*program->forms).workWaiting() && !w->alarm_upload_running; }, 1000));
+    ASSERT_TRUE(workWaitsIn(w)) << "the notice came after the press had gone";
+    ASSERT_TRUE(waitFor([&] { return alarms().requests > asked && !workWaitsIn(w) && !w->alarm_upload_running; }, 1000));
     run(5000, 50);
     EXPECT_TRUE(titles().isEmpty()) << titles().join(',').toStdString();
     EXPECT_EQ(alarms().requests, asked + 1);

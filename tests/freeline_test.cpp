@@ -67,7 +67,7 @@ protected:
         return db->select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     }
     UnitLine& line() { return UnitLine::of(*program->forms); }
-    bool lineAtRest() { return !LineProbe(sel->forms).replyAwaited() && !unit->inFlight(); }
+    bool lineAtRest() { return !lineAwaitsReply() && !unit->inFlight(); }
     bool channelsWork() const { return work <= Work::DownloadAll; }
     bool dataWork() const { return work == Work::DataNew || work == Work::DataReload || work == Work::DataReset; }
     bool powerWork() const { return work == Work::PowerNew || work == Work::PowerReset; }

@@ -23,7 +23,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "tests/support/LineProbe.h"
 
 using platform::Database;
 using testing_support::flushDeletes;
@@ -124,8 +123,8 @@ TEST_P(SetupUnderEvents, TheWindowClosesAfterTheDialog) {
     ASSERT_TRUE(window());
     QPointer<graphics::GraphicWindow> w(window());
     // Its first reply in: a notice waits while a status reply is on the line.
-    for (int i = 0; i < 100 && LineProbe(*program->forms).exchangeOpen(); ++i) run(100);
-    ASSERT_FALSE(LineProbe(*program->forms).exchangeOpen());
+    for (int i = 0; i < 100 && UnitLine::of(*program->forms).exchangeHolds(); ++i) run(100);
+    ASSERT_FALSE(UnitLine::of(*program->forms).exchangeHolds());
     QTest::mouseClick(w->cmdSetup, Qt::LeftButton);
     ASSERT_TRUE(w->setupMode());
     if (c.colourPage) {

@@ -2,9 +2,12 @@
 // front of the reply of another kind the program awaits next, the two sent back to back in one
 // write and cut anywhere: each is read whole by its own kind. The awaited one leaves what it
 // leaves when it comes alone (every field of its rows, its screen, its boxes), and the late one
-// changes no row. Every pair of the data log, power log, alarm, channel and front panel replies;
-// the late alarm and screen hold the data and power logs' closing words in their text.
-// Over the pty, through the controls.
+// changes no row. Every pair of the data log, power log, alarm, channel, front panel and the five
+// polled windows' replies (the temperature table, room graphic, multi-probe, plant table and
+// graphic); the late alarm and screen hold the data and power logs' closing words in their text.
+// A polled window is closed once its poll has timed out (it would ask again beside the next
+// request): its late reply then has no window to take it. The graphics are late kinds only: their
+// reply shows on panes set up. Over the pty, through the controls.
 #include "channels/display/channels.h"
 #include "frontpanel/frmfront.h"
 #include "logs/frmalarm.h"
@@ -12,14 +15,23 @@
 #include "logs/frmpower.h"
 #include "platform/Database.h"
 #include "sim/AlarmReply.h"
+#include "status/graphics/frmstatusg.h"
+#include "status/graphics/frmstatuspg.h"
+#include "status/tables/frmmultiprobes.h"
+#include "status/tables/frmstatus.h"
+#include "status/tables/frmstatusp.h"
 #include "tests/support/LinkedUnit.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 #include <set>
+#include <type_traits>
 
 using testing_support::LinkedUnit;
 using testing_support::pumpUntil;
@@ -37,7 +49,7 @@ class LateKind;
 // reply it would have sent, and what the program keeps of it.
 struct Kind {
     const char* name;
-    const char* timeOutTitle;
+    const char* timeOutTitle;  // none: the ask ends with no box
     std::function<void(LateKind&)> open;
     // The unit's next answer to the ask: one record told apart by `mark`; none when `silent`.
     std::function<void(LateKind&, int mark, bool silent)> prepare;
@@ -45,6 +57,10 @@ struct Kind {
     std::function<QByteArray(LateKind&)> reply;   // what it would have sent for the last ask
     std::function<bool(LateKind&)> answered;      // the window waits for it no more
     std::function<QList<QVariantList>(LateKind&)> kept;  // every field of what it stores or shows
+    // After its time-out: a window that would ask again by itself closes.
+    std::function<void(LateKind&)> quiet = nullptr;
+    // Awaited too: what its reply leaves can be seen (a graphic shows it only on panes set up).
+    bool awaited = true;
 };
 
 class LateKind : public ::testing::TestWithParam<std::pair<int, int>>, protected LinkedUnit {
@@ -74,9 +90,12 @@ public:
         a.open(*this);
         a.prepare(*this, 2, false);
         program->ui.boxes.clear();
+        const QList<QVariantList> before = a.kept(*this);
         a.ask(*this);
         runUntil([&] { return a.answered(*this); }, 20000, 50);
         run(2000, 50);
+        // What the reply leaves must show, or a reply dropped would pass for one read.
+        EXPECT_NE(a.kept(*this), before) << "the reply alone left nothing to compare";
         return {a.kept(*this), program->ui.titles()};
     }
 };
@@ -89,6 +108,41 @@ const std::vector<Kind>& LateKind::kinds() {
         e.period = QByteArray::number(900 + mark);
         e.watts = QByteArray::number(1200 + 7 * mark);
         return e;
+    };
+    // A polled window: opened from its menu, asked by its Now, silent by its model's count; what
+    // it shows is every text of its fields and labels but the times (the clock runs on
+    // differently with a late reply in front).
+    const auto shown = [](QWidget* w) {
+        QList<QVariantList> out;
+        if (!w) return out;
+        static const QRegularExpression time(QStringLiteral("\\d?\\d:\\d\\d(:\\d\\d)?|\\d\\d/\\d\\d/\\d{2,4}"));
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            out << QVariantList{e->objectName(), e->text().remove(time)};
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) out << QVariantList{l->objectName(), l->text().remove(time)};
+        return out;
+    };
+    const auto polled = [shown]<class W>(const char* name, QAction* MDIForm1::* on, QAction* MDIForm1::* off, bool plant,
+                                         W* (*window)(LateKind&)) {
+        return Kind{
+            name, nullptr, [on](LateKind& t) { (t.frame->*on)->trigger(); },
+            [plant](LateKind& t, int mark, bool silent) {
+                if (plant) {
+                    t.unit->plant.bankTemp[0] = -100 - 7 * mark;
+                    t.unit->plant.silentPolls = silent ? 1 : 0;
+                } else {
+                    t.unit->status.reading[0] = -150 - 7 * mark;
+                    t.unit->status.reading[1] = 30 + mark;
+                    t.unit->status.silentPolls = silent ? 1 : 0;
+                }
+            },
+            [window](LateKind& t) { window(t)->nowstatus->click(); },
+            [plant](LateKind& t) {
+                return plant ? t.unit->plant.record() + "presss" : t.unit->status.record(t.unit->versionNumber()) + "status";
+            },
+            [window](LateKind& t) { return !window(t) || window(t)->nowstatus->isEnabled(); },
+            [shown, window](LateKind& t) { return shown(window(t)); },
+            [off](LateKind& t) { (t.frame->*off)->trigger(); }, !std::is_base_of_v<graphics::GraphicWindow, W>};
     };
     static const std::vector<Kind> all = {
         {"Data", "Communications Fail", [](LateKind& t) { t.frame->mnuhistoryon->trigger(); },
@@ -169,6 +223,16 @@ const std::vector<Kind>& LateKind::kinds() {
              }
              return QList<QVariantList>{shown};
          }},
+        polled("Temperature", &MDIForm1::mnustatuson, &MDIForm1::mnustatusoff, false,
+               +[](LateKind& t) { return t.window<frmstatus>(); }),
+        polled("RoomGraphic", &MDIForm1::mnustatusgon, &MDIForm1::mnustatusgoff, false,
+               +[](LateKind& t) { return t.window<frmstatusg>(); }),
+        polled("Probes", &MDIForm1::mnumultiprobeson, &MDIForm1::mnumultiprobesoff, false,
+               +[](LateKind& t) { return t.window<frmmultiprobes>(); }),
+        polled("Plant", &MDIForm1::mnustatuspon, &MDIForm1::mnustatuspoff, true,
+               +[](LateKind& t) { return t.window<frmstatusp>(); }),
+        polled("PlantGraphic", &MDIForm1::mnustatuspgon, &MDIForm1::mnustatuspgoff, true,
+               +[](LateKind& t) { return t.window<frmstatuspg>(); }),
     };
     return all;
 }
@@ -203,9 +267,15 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         late.prepare(*this, 1, true);
         program->ui.boxes.clear();
         late.ask(*this);
-        ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QString::fromLatin1(late.timeOutTitle)); }, 30000, 50))
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return late.timeOutTitle ? program->ui.titles().contains(QString::fromLatin1(late.timeOutTitle))
+                                         : late.answered(*this);
+            },
+            30000, 50))
             << program->ui.titles().join(',').toStdString();
         run(1000, 50);
+        if (late.quiet) late.quiet(*this);
         const QByteArray lateReply = late.reply(*this);
         // The awaited kind is asked; the unit answers the late request and it back to back.
         awaited.open(*this);
@@ -254,7 +324,7 @@ std::vector<std::pair<int, int>> pairs() {
     const int n = int(LateKind::kinds().size());
     for (int l = 0; l < n; ++l)
         for (int a = 0; a < n; ++a)
-            if (l != a) out.emplace_back(l, a);
+            if (l != a && LateKind::kinds()[size_t(a)].awaited) out.emplace_back(l, a);
     return out;
 }
 

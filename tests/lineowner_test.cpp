@@ -51,7 +51,7 @@ protected:
         frame->mnualarmon->trigger();
         frmalarm* a = program->forms->find<frmalarm>();
         if (!a) return nullptr;
-        runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000);
+        runUntil([&] { return !lineAwaitsReply(); }, 5000);
         program->ui.boxes.clear();
         return a;
     }
@@ -367,7 +367,7 @@ TEST_P(PollsAtTheLinesEnd, TheUnitHearsNothingMore) {
     const int pollsAtStart = unit->plant.polls;
     ASSERT_TRUE(runUntil([&] { return unit->plant.polls >= pollsAtStart + 3; }, 20000));
     // The event comes once the line is quiet, between two polls.
-    runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000, 10);
+    runUntil([&] { return !lineAwaitsReply(); }, 5000, 10);
     program->ui.boxes.clear();
     size_t heardAtBox = 0;
     std::optional<size_t> heardUnderBox;
@@ -443,7 +443,7 @@ class NoticeAheadOfALineEvent : public ::testing::TestWithParam<NoticeBehindCase
 TEST_P(NoticeAheadOfALineEvent, GoesWithTheLine) {
     const NoticeBehindCase& e = GetParam();
     ASSERT_NO_FATAL_FAILURE(start());
-    runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000);
+    runUntil([&] { return !lineAwaitsReply(); }, 5000);
     program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { run(3000, 50); };
@@ -563,14 +563,14 @@ TEST_F(NoticeUnderABoxOfWork, TheDataLogsConfirmation) {
     frame->mnuhistoryon->trigger();
     const QPointer<frmhistory> h = program->forms->find<frmhistory>();
     ASSERT_TRUE(h);
-    runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 5000);
+    runUntil([&] { return !lineAwaitsReply(); }, 5000);
     program->ui.boxes.clear();
     const int requests = unit->alarmLog.requests;
     bool openedUnderBox = false;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != QLatin1String("Load all Data Logged")) return;
         unit->newAlarmNotice();
-        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || frame->alarm_open; }, 2000);
+        rest();  // the notice taken in
         run(1000, 50);
         openedUnderBox = frame->alarm_open || unit->alarmLog.requests > requests;
     };
@@ -698,7 +698,7 @@ TEST_P(QuietUnderABox, NothingIsAskedUntilItCloses) {
         if (asker == Asker::PlantAfterReply)
             ASSERT_TRUE(runUntil([&] { return p->cycle->highlight->Enabled(); }, 10000, 10));
         else
-            ASSERT_TRUE(runUntil([&] { return !p->cycle->highlight->Enabled() && !LineProbe(*program->forms).replyAwaited(); }, 10000, 10));
+            ASSERT_TRUE(runUntil([&] { return !p->cycle->highlight->Enabled() && !lineAwaitsReply(); }, 10000, 10));
     }
     bool shown = false;
     qint64 wroteBefore = 0, readUnder = 0;

@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "tests/support/LineProbe.h"
 
 using platform::Answer;
 using platform::Database;

@@ -69,7 +69,7 @@ protected:
 
     bool transfer() const { return work == Work::UploadAll || work == Work::DownloadAll; }
     UnitLine& line() { return UnitLine::of(*program->forms); }
-    bool lineAtRest() { return !LineProbe(sel->forms).replyAwaited() && !unit->inFlight(); }
+    bool lineAtRest() { return !lineAwaitsReply() && !unit->inFlight(); }
 
     // The unit's records and the window, opened from its View item, with a window beside it that
     // asks the unit on its own while the work runs. Beside the channel window the plant pressure
@@ -524,10 +524,7 @@ TEST_P(NoticeDuringLongWork, HeldUntilTheRunEndsThenActedOnOnce) {
     settle();
     ASSERT_TRUE(running());
     unit->newAlarmNotice();
-    if (work == Work::Alarms)
-        rest();  // the notice taken in, under the awaited record
-    else
-        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || !running(); }, 2000);
+    rest();  // the notice taken in (under the awaited record of an alarm upload)
     if (log) unitLog.answerLate(*unit);
     if (work == Work::Alarms) unit->alarmLog.answerLate(*unit);
     if (transfer) unit->silentTransfers = 0;

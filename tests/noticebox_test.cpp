@@ -63,7 +63,7 @@ protected:
         alarmActive_ = alarmActiveBoxes();
         const bool alarmOpen = frame->alarm_open;
         unit->newAlarmNotice();
-        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || frame->alarm_open != alarmOpen; }, 2000);
+        rest();  // the notice taken in
         run(1500, 50);
         p.actedUnder = frame->alarm_open != alarmOpen || newAlarmRequests() != requests_;
         p.windowGone = !window_;
@@ -221,7 +221,7 @@ TEST_F(NoticeUnderBoxes, TheGraphicSetUpDialog) {
     EXPECT_EQ(program->ui.openBoxes(), 1);
     const int requests = newAlarmRequests();
     unit->newAlarmNotice();
-    pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || frame->alarm_open; }, 2000);
+    rest();  // the notice taken in
     run(3000, 100);
     EXPECT_FALSE(frame->alarm_open) << "the notice was acted on under the set-up dialog";
     EXPECT_EQ(newAlarmRequests(), requests);

@@ -20,7 +20,6 @@
 #include <functional>
 #include <random>
 #include <set>
-#include "tests/support/LineProbe.h"
 
 using testing_support::LinkedUnit;
 using testing_support::pumpUntil;
@@ -270,10 +269,10 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         unit->alarmLog.silentAfter = 0;  // the test hands the record over with the notice
         unit->clearLog();
         program->ui.boxes.clear();
-        EXPECT_FALSE(LineProbe(sel->forms).replyAwaited()) << at;
+        EXPECT_FALSE(lineAwaitsReply()) << at;
         w->uploadnew->click();
         ASSERT_TRUE(pumpUntil([&] { return asks() == 1; })) << at;
-        EXPECT_TRUE(LineProbe(sel->forms).replyAwaited()) << at;
+        EXPECT_TRUE(lineAwaitsReply()) << at;
         sel->terminal_transcript.clear();
         if (at > 0) {
             unit->send(read.left(at));
@@ -288,7 +287,7 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         run(1000, 500);  // the second upload, which the unit leaves unanswered, ends on its watchdog
         ASSERT_FALSE(w->alarm_upload_running) << at;
         run(2000, 500);  // and its record's time to come late passes
-        EXPECT_FALSE(LineProbe(sel->forms).replyAwaited()) << at;
+        EXPECT_FALSE(lineAwaitsReply()) << at;
     }
 }
 

@@ -5,7 +5,6 @@
 #include "tests/status/StatusFixture.h"
 
 #include <QLocale>
-#include "tests/support/LineProbe.h"
 
 namespace {
 

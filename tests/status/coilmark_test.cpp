@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
-#include "tests/support/LineProbe.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -573,7 +572,7 @@ TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     ASSERT_FALSE(program->forms->find<frmcoilmark>());
     run(2000);
     testing_support::pumpUntil([] { return false; }, 200);
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << LineProbe(sel).buffer().toStdString();
+    EXPECT_EQ(UnitLine::of(sel->forms).unreadChars(), 0);
     EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
     frame->mnustatuson->trigger();
     frmstatus* table = program->forms->find<frmstatus>();

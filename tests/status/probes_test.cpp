@@ -6,7 +6,6 @@
 
 #include <QLocale>
 #include <QMdiSubWindow>
-#include "tests/support/LineProbe.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The temperature status reply as the table shows it, sent by the simulated unit.
 #include "status/tables/TemperatureStatus.h"
 #include "tests/status/StatusFixture.h"
-#include "tests/support/LineProbe.h"
 
 namespace {
 

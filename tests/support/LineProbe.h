@@ -1,8 +1,16 @@
 #pragma once
-// What tests reach inside the line, where neither the port's far end nor the windows show it:
-// the reader fed directly (tables of texts, with no unit behind them), what the reader holds
-// unread, the port's own state (DTR, its failure), and the line's waits (a held notice, a reply
-// awaited, long work waiting for the line) that a test waits out before its next step.
+// What tests reach inside the line, where neither the port's far end nor the windows show it. A
+// test that can wait on the unit's side (the requests it read) or on a window (its controls,
+// cursor, boxes) does that instead; what stays here, and why:
+// - the reader fed directly (buffer, append, dispatch): tables of texts with no unit behind them,
+//   and what the reader still holds unread, which nothing shows;
+// - the port's own events and state (onComm, dtr, portFails, portOpens, setOpen): a pty carries
+//   no modem lines, overruns or a failing device, and the fixtures without a unit need an open line;
+// - a held notice (noticeHeld): held, it is by rule invisible until the line is free;
+// - the line's state the random walks judge each step by (stated, workWaiting: a step has no
+//   window of its own to look at), and two of the line's public questions under the names the
+//   walks and the log fixture use (replyAwaited, exchangeOpen; elsewhere LinkedUnit's own);
+// - an exchange of nobody's (openExchange, closeExchange): a fixture with no unit holds the line.
 #include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "platform/SerialPort.h"
@@ -37,7 +45,8 @@ struct LineProbe {
     // The port is open again under a line that stays as it is.
     bool portOpens() const { return line.port_->PortOpen() || line.port_->setPortOpen(true); }
     bool noticeHeld() const { return line.new_alarm_held; }
-    bool replyAwaited() const { return line.replyAwaited(); }
+    // As any caller may ask it: an exchange holds the line, or a reply read by its layout is coming.
+    bool replyAwaited() const { return line.exchangeHolds() || line.replyComing(); }
     bool workWaiting() const { return line.workWaiting(); }
     // An exchange of nobody's holds the line for `ms` (its reply awaited, no late window).
     void openExchange(qint64 ms) const {

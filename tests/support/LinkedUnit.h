@@ -378,6 +378,14 @@ struct LinkedUnit {
         ++holds_;
     }
     quint64 holds_ = 1, workHeardIn_ = 0;
+    // A reply is awaited, as the line tells anyone: an exchange holds the line (its reply or its
+    // late window to come), or a reply read by its layout is coming.
+    bool lineAwaitsReply() const {
+        const UnitLine& line = UnitLine::of(*program->forms);
+        return line.exchangeHolds() || line.replyComing();
+    }
+    // Long work pressed waits for the line: its window greyed with the busy cursor.
+    static bool workWaitsIn(const Form* w) { return w && !w->formEnabled() && w->cursor().shape() == Qt::BusyCursor; }
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
         return pumpUntil([&] { return UnitLine::of(*program->forms).unreadChars() == 0 && !portBytes(); }, 3000);
