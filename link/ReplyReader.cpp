@@ -131,8 +131,7 @@ public:
             const int n = row->length(w, w.buffer_);
             int found = -1;
             if (n >= 0) {
-                if (w.buffer_.size() >= n + word.size())
-                    found = QStringView(w.buffer_).mid(n, word.size()) == word ? n : int(w.buffer_.indexOf(word, n));
+                found = layoutKeyword(*row, n);
             } else if (n == kToKeyword) {
                 found = closingWord(*row);
             }
@@ -257,6 +256,38 @@ private:
         for (int s = p - 1; s >= 0; --s)
             if (layoutLength(r, QStringView(w.buffer_).mid(s)) == p - s) return s;
         return -1;
+    }
+
+    // Where the keyword of an awaited reply of `r` stands where its layout puts it: `n`
+    // characters from the buffer's start, or behind what came in front of the reply. Its word may
+    // also stand in the reply's own fields (a screen's line): a reply's start is taken only behind
+    // whole replies (text ending at a keyword or a line end), or, once the line has fallen silent,
+    // the last word whose start fits stands (the reply's own word ends it). An echo's stray text
+    // is its own: its word is the first from `n` on.
+    int layoutKeyword(const ReplyKindRow& r, int n) const {
+        const QLatin1String word(r.keyword);
+        if (w.buffer_.size() >= n + word.size() && QStringView(w.buffer_).mid(n, word.size()) == word) return n;
+        int last = -1;
+        for (int p = int(w.buffer_.indexOf(word)); p >= 0; p = int(w.buffer_.indexOf(word, p + 1))) {
+            if (r.strayIsPart) {
+                if (p >= n) return p;
+                continue;
+            }
+            const int s = startBefore(r, p);
+            if (s < 0) continue;
+            if (wholeInFront(s)) return p;
+            last = p;
+        }
+        return w.waiting_over_ ? last : -1;
+    }
+
+    // buffer_'s first `s` characters end where a reply or a notice ends, or at a line end.
+    bool wholeInFront(int s) const {
+        if (s == 0 || isLineEnd(w.buffer_[s - 1])) return true;
+        const QStringView front = QStringView(w.buffer_).left(s);
+        for (const Keyword& k : kKeywords)
+            if (front.endsWith(QLatin1String(k.word))) return true;
+        return false;
     }
 
     // No awaited reply has come whole. Text that may be the start of one is held: no keyword in
