@@ -104,6 +104,9 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
     const bool ofItsKind = ex_.open && std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end();
     // Its own text says it answers another request: read off, and the exchange waits on.
     if (ofItsKind && ex_.owns && !ex_.owns(reply)) return false;
+    // The identity answers only its own question (a connect, "K"): its word in another reply's
+    // text (a late screen's line) is read off, or it would hang up on a unit that answered right.
+    if (act == &replies::identity && !ofItsKind) return false;
     if (ofItsKind) {
         // Compared by its asker first, whose answer closes it; with its window gone, nobody
         // answers: the reading closes it.
