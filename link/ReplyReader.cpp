@@ -135,8 +135,10 @@ public:
             } else if (n == kToKeyword) {
                 found = closingWord(*row);
             }
-            // The line fell silent: a short reply is taken as it stands.
-            if (found < 0 && w.waiting_over_) found = int(w.buffer_.indexOf(word));
+            // The line fell silent: a short reply is taken as it stands, but one read only whole
+            // (an alarm record cut right after a description beginning with its word is no
+            // record: its exchange waits on for its deadline).
+            if (found < 0 && w.waiting_over_ && !row->wholeOnly) found = int(w.buffer_.indexOf(word));
             if (found >= 0 && (!r || found + int(word.size()) < at + int(qstrlen(r->keyword)))) {
                 r = row;
                 at = found;

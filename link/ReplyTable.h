@@ -47,6 +47,9 @@ struct ReplyKindRow {
     // ends with its keyword (a screen or an alarm record that comes after its wait ended).
     bool whenLast;
     Outcome (*act)(UnitLine&, const QString& reply);
+    // Read only whole by its layout, never short at the line's silence: every field is one its
+    // window must read (an alarm record's numbers).
+    bool wholeOnly = false;
     // Of a reply that ends at its closing word and whose fields have a layout of their own:
     // where one that ends at the end of `text` starts, at `from` or after, or -1 when the text
     // there is no reply of the kind. A closing word in front of which no such reply ends stands

@@ -595,13 +595,14 @@ protected:
 // has come since, after an upload given up on with part of its answer come; a window's next
 // request inside its own exchange: the plant table's "t" behind its own "T"; a screen whose lines
 // hold its own word, behind a late alarm record; an awaited record behind a late reset answer; a
-// late screen whose line holds the identity's word).
+// late screen whose line holds the identity's word; an alarm record cut right after a description
+// beginning with its word).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
