@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <utility>
 
 using namespace replies;
 
@@ -138,11 +139,16 @@ public:
             // The line fell silent: a short reply is taken as it stands, but one read only whole
             // (an alarm record cut right after a description beginning with its word is no
             // record: its exchange waits on for its deadline).
-            if (found < 0 && w.waiting_over_ && !row->wholeOnly) found = int(w.buffer_.indexOf(word));
+            bool cut = false;
+            if (found < 0 && w.waiting_over_ && !row->wholeOnly) {
+                found = int(w.buffer_.indexOf(word));
+                cut = n >= 0;
+            }
             if (found >= 0 && (!r || found + int(word.size()) < at + int(qstrlen(r->keyword)))) {
                 r = row;
                 at = found;
                 length = n;
+                shortReply_ = cut;
             }
         }
         if (!r) return holdStart(rows);
@@ -190,7 +196,8 @@ public:
                 at -= start;
             }
         }
-        return actOn(at + int(word.size()), r->act) == Outcome::Refused ? Step::NotHere : Step::Acted;
+        const bool cut = std::exchange(shortReply_, false);
+        return actOn(at + int(word.size()), r->act, cut) == Outcome::Refused ? Step::NotHere : Step::Acted;
     }
 
     // The keyword table on text outside any awaited reply. A reply with a layout whose keyword
@@ -337,7 +344,9 @@ private:
 
     // Acts on buffer_'s first `end` characters as one reply, alone: the action sees only them, and
     // the rest is read after it. A refused reply leaves buffer_ as it was.
-    Outcome actOn(int end, Outcome (*act)(UnitLine&, const QString&)) {
+    // A reply shorter than its layout (`cut`, taken at the line's silence) is read, but is no
+    // whole reply: its exchange keeps its deadline and late window, in which the rest may come.
+    Outcome actOn(int end, Outcome (*act)(UnitLine&, const QString&), bool cut = false) {
         const QString reply = w.buffer_.left(end);
         const QString rest = w.buffer_.mid(end);
         w.buffer_ = reply;
@@ -361,6 +370,7 @@ private:
             touched();
             return Outcome::Handled;
         }
+        if (cut && !w.ex_.open) w.ex_ = before;
         Outcome o = Outcome::Refused;
         try {
             o = act(w, reply);
@@ -542,6 +552,7 @@ private:
     const QPointer<UnitLine> self;
     const int epoch;
     bool bounded_ = false;  // the text read is all there is of it (a part in front of a reply)
+    bool shortReply_ = false;  // the awaited reply chosen is shorter than its layout
 };
 
 bool UnitLine::readerAwaits() const { return !ReplyReader::awaited(*this).empty(); }

@@ -370,6 +370,27 @@ TEST_F(CutScreen, AScreenHoldingEveryKeywordIsShownWhereverTheLineCutsIt) {
     }
 }
 
+// A screen cut right after its own word in one of its lines is read at the line's silence as the
+// short screen it looks like (its box, and its key's time-out box after), but it is no whole
+// reply: the key's exchange keeps the line to its late window's end, and the next key waits.
+TEST_F(CutScreen, AScreenCutAfterItsWordInALineKeepsTheLineForItsKey) {
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+    unit->front.lines[2] = QStringLiteral("LINE 2frosfront");
+    unit->front.silentKeys = 1;
+    const QByteArray screen = unit->front.screen(14);
+    w->Command1->click();
+    ASSERT_TRUE(pumpUntil([&] { return unit->front.keys.size() == 2; }));
+    const qint64 sent = program->clock.msecs();
+    unit->send(screen.left(screen.indexOf("frosfront") + 12));
+    ASSERT_TRUE(runUntil([&] { return titles().size() == 2; }, 11000, 100)) << titles().join(",").toStdString();
+    const qint64 late = program->clock.msecs();
+    ASSERT_LT(late - sent, 11000);
+    w->LeftKey[1]->click();
+    run(sent + 11500 - late, 100);
+    EXPECT_EQ(unit->front.keys.size(), 2u) << "a key went out inside the cut screen's exchange";
+    EXPECT_TRUE(runUntil([&] { return unit->front.keys.size() == 3; }, 3000, 100));
+}
+
 // "alm-new" right before or right after a screen, cut by the line at every point: acted on
 // once (the alarm log opens and asks for the new alarms once), never lost.
 TEST_F(CutScreen, ANewAlarmNoticeBeforeOrAfterAScreenIsActedOnOnceWhereverTheLineCutsIt) {
