@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <utility>
 
 using namespace replies;
 
@@ -127,6 +126,7 @@ public:
         // The awaited reply that is whole first.
         const ReplyKindRow* r = nullptr;
         int at = -1, length = 0;
+        bool shortReply = false;  // the reply chosen is shorter than its layout
         for (const ReplyKindRow* row : rows) {
             const QLatin1String word(row->keyword);
             const int n = row->length(w, w.buffer_);
@@ -148,7 +148,7 @@ public:
                 r = row;
                 at = found;
                 length = n;
-                shortReply_ = cut;
+                shortReply = cut;
             }
         }
         if (!r) return holdStart(rows);
@@ -196,8 +196,7 @@ public:
                 at -= start;
             }
         }
-        const bool cut = std::exchange(shortReply_, false);
-        return actOn(at + int(word.size()), r->act, cut) == Outcome::Refused ? Step::NotHere : Step::Acted;
+        return actOn(at + int(word.size()), r->act, shortReply) == Outcome::Refused ? Step::NotHere : Step::Acted;
     }
 
     // The keyword table on text outside any awaited reply. A reply with a layout whose keyword
@@ -552,7 +551,6 @@ private:
     const QPointer<UnitLine> self;
     const int epoch;
     bool bounded_ = false;  // the text read is all there is of it (a part in front of a reply)
-    bool shortReply_ = false;  // the awaited reply chosen is shorter than its layout
 };
 
 bool UnitLine::readerAwaits() const { return !ReplyReader::awaited(*this).empty(); }

@@ -10,9 +10,12 @@
 //   before that reply's handler runs and opens the next; a set point write when its window's
 //   "X" answers the echo), or once its late window has passed in silence: until then its late
 //   reply may still come, and it is read off by its own kind. A reply of its kind whose own text
-//   shows it answers another request (a channel record of another channel) closes nothing. Meanwhile another window's request is not written (LineBusy: a poll
-//   skips its turn, a key beeps, a press waits). The protocol has no sequence numbers: order is
-//   all that tells a reply's request, so nothing may cross it.
+//   shows it answers another request (a channel record of another channel), or the identity's word
+//   where no identity was asked (a late screen's line), closes nothing; nor does a reply taken
+//   shorter than its layout at the line's silence (its rest may still come). Meanwhile another
+//   window's request is not written (LineBusy: a poll skips its turn, a key beeps, a press
+//   waits). The protocol has no sequence numbers: order is all that tells a reply's request, so
+//   nothing may cross it.
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
 //   transfer, the verification, a log or alarm upload or clear) holds the line, only that work
 //   sends. While a box or dialog of the program is open the same holds for every request but
