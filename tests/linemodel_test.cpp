@@ -195,19 +195,8 @@ protected:
         // What the unit does not answer (a log's abandon "V") crosses no reply: not judged.
         if (!reply.isEmpty()) judgeRequest(a, f);
         const int index = int(asked.size());
-        // A reply held past its late window goes before the next one, unless this request asks
-        // for the same kind again: the unit answers the newer request only (a reply of the same
-        // kind cannot tell whose it is).
-        if (!reply.isEmpty())
-            for (auto it = out.begin(); it != out.end();) {
-                if (it->owner >= 0 && asked[size_t(it->owner)].fate == Fate::LateAfter &&
-                    closingWord(asked[size_t(it->owner)].reply) == closingWord(reply)) {
-                    asked[size_t(it->owner)].fate = Fate::Never;
-                    it = out.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+        // A reply held past its late window goes before the next one, whatever the next asks:
+        // the unit answers its requests in the order they came (the simulated unit's stall).
         a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
         asked.push_back(a);
         if (trace)
@@ -258,12 +247,6 @@ protected:
             lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
             screenFor = program->forms->find<frmfront>();
         }
-    }
-    // The reply's kind, by the keyword it ends with.
-    static QByteArray closingWord(const QByteArray& reply) {
-        for (const auto& k : replies::kKeywords)
-            if (reply.endsWith(k.word)) return k.word;
-        return reply.right(replies::kLongestKeyword);
     }
     static bool FrontPanelKey(const unitsim::Frame& f) { return unitsim::FrontPanel::decode(f).has_value(); }
 
@@ -593,13 +576,15 @@ protected:
 // The suite's seeds: 1-12, and sequences the soak found that no table shows as well (a reload
 // after an upload whose late answer came past its window, after a cut upload whose owed answer
 // has come since, after an upload given up on with part of its answer come; a window's next
-// request inside its own exchange: the plant table's "t" behind its own "T").
+// request inside its own exchange: the plant table's "t" behind its own "T"; a unit answering an
+// alarm request past its late window before the next request; a reload after an alarm request
+// the unit never answered).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 7978, 4723});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
