@@ -250,6 +250,8 @@ void UploadRows::addBlank() {
 }
 
 UploadRows::Place UploadRows::place(const QString& key, const std::function<bool(int)>& holds, bool mayHold) {
+    // The record in doubt comes again in its turn: it was the answer owed, read early.
+    if (doubted_ && key == *doubted_) doubted_.reset();
     const int found = find(key, holds);
     const int n = int(keys_.size());
     // A reload's first record that is not the first row's, with the first row holding a record:
@@ -258,6 +260,7 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
     if (reload_ && answerOwed_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
         !touched_[cursor_]) {
         holding_ = true;
+        heldKey_ = key;
         return {Step::Hold};
     }
     holding_ = false;
@@ -339,7 +342,19 @@ bool UploadRows::heldIsFirst(const QString& key, const std::function<bool(int)>&
     if (!holding_) return false;
     holding_ = false;
     // The record after it is the first row's: the unit's reload began there, after the held one.
-    return find(key, holds) != cursor_;
+    if (find(key, holds) != cursor_) return true;
+    if (!heldKey_.isEmpty()) doubted_ = heldKey_;
+    return false;
+}
+
+std::optional<UploadRows::Place> UploadRows::doubtedFirst() {
+    if (!reload_ || !std::exchange(doubted_, std::nullopt)) return std::nullopt;
+    keys_.insert(0, heldKey_);
+    touched_.insert(0, true);
+    reindex();
+    ++cursor_;
+    if (last_ >= 0) ++last_;
+    return Place{Step::Insert, 0};
 }
 
 QList<int> UploadRows::untouched() const {

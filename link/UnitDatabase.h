@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Form;
 class Forms;
@@ -130,8 +131,13 @@ public:
     // is the reload's first after all, to be placed (by place) before this one; otherwise it was
     // the answer owed to an earlier request, and comes again in its turn. With no next record in the
     // record's wait, the held one is the reload's own too.
+    // Judged an owed answer, it stays in doubt: an owed record is one of the unit's, so a reload
+    // that completes hands it again in its turn. One that never came again was the reload's own.
     bool heldIsFirst(const QString& key, const std::function<bool(int row)>& holds);
     bool holding() const { return holding_; }
+    // Once a reload has handed its last record, before its excess goes: the record kept back and
+    // judged owed that did not come again, placed before every row (it was the unit's first).
+    std::optional<Place> doubtedFirst();
     // A blank row added behind the rows.
     void addBlank();
     // The row the next record is stored from.
@@ -165,6 +171,8 @@ private:
     bool answerOwed_ = false;
     bool started_ = false;  // a record of this upload has gone into a row
     bool holding_ = false;
+    QString heldKey_;
+    std::optional<QString> doubted_;
 };
 
 // What an upload step does to the rows of `rs` (every column moves with its row); the recordset is

@@ -293,6 +293,7 @@ void LogWindow::firstRecord(const logrecords::Record&) {
 void LogWindow::beginRows(bool reload) {
     rows_.reset();
     held_.reset();
+    doubted_.reset();
     if (!logRs_ || !logDb_) return;
     QStringList keys;
     for (const QVariantList& row : logRs_->Rows(0, logRs_->RecordCount(), {0}))
@@ -335,7 +336,10 @@ void LogWindow::storeRecord(const logrecords::Record& r, bool whole) {
     // earlier request, which comes again in its turn.
     if (held_) {
         const logrecords::Record held = *std::exchange(held_, std::nullopt);
-        if (rows_->heldIsFirst(keyOf(r), holds(r))) placeRecord(held, rows_->place(keyOf(held), holds(held), false));
+        if (rows_->heldIsFirst(keyOf(r), holds(r)))
+            placeRecord(held, rows_->place(keyOf(held), holds(held), false));
+        else
+            doubted_ = held;
     }
     if (whole) placeRecord(r, rows_->place(keyOf(r), holds(r)));
 }
@@ -376,6 +380,8 @@ void LogWindow::forgetMark() {
 
 void LogWindow::lastRecord() {
     const QPointer<LogWindow> self(this);
+    if (const auto first = rows_->doubtedFirst(); first && doubted_) placeRecord(*doubted_, *first);
+    doubted_.reset();
     // A reload leaves the unit's records alone: the rows none went into are excess; an upload of
     // new records gives back the spare blank rows it made.
     deleteRows(upload_new ? rows_->spareBlanks() : rows_->untouched(), !upload_new);

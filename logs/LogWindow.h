@@ -239,6 +239,8 @@ private:
     // unit's mark as the upload found it, and whether it is kept in the file yet.
     std::optional<UploadRows> rows_;
     std::optional<logrecords::Record> held_;
+    // Kept back and judged an answer owed: stored first if the reload does not hand it again.
+    std::optional<logrecords::Record> doubted_;
     int mark_ = 0;
     // The unit still owed the last request an answer when this upload's went out (the line says).
     bool answerOwed_ = false;

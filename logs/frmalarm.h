@@ -110,6 +110,8 @@ private:
     // the upload is still to come.
     std::optional<UploadRows> rows_;
     std::optional<alarmrecords::Alarm> held_;
+    // Kept back and judged an answer owed: stored first if the reload does not hand it again.
+    std::optional<alarmrecords::Alarm> doubted_;
     bool firstAlarm_ = false;
     // The unit's mark as the upload found it, and whether it is kept in the file yet.
     int mark_ = 0;

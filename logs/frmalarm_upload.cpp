@@ -196,6 +196,7 @@ void frmalarm::Command3_Click() {
 void frmalarm::beginRows(bool reload) {
     rows_.reset();
     held_.reset();
+    doubted_.reset();
     firstAlarm_ = true;
     Recordset* rs = Data1->recordset();
     if (!rs) return;
@@ -226,7 +227,10 @@ bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     // earlier request, which comes again in its turn.
     if (held_) {
         const alarmrecords::Alarm held = *std::exchange(held_, std::nullopt);
-        if (rows_->heldIsFirst(keyOf(texts(a)), holds)) placeAlarm(held, rows_->place(keyOf(texts(held)), holds, false));
+        if (rows_->heldIsFirst(keyOf(texts(a)), holds))
+            placeAlarm(held, rows_->place(keyOf(texts(held)), holds, false));
+        else
+            doubted_ = held;
     }
     const UploadRows::Place place = rows_->place(keyOf(texts(a)), holds);
     if (place.step == UploadRows::Step::Hold) {
@@ -297,6 +301,8 @@ void frmalarm::forgetMark() {
 
 void frmalarm::finishUpload() {
     Recordset* rs = Data1->recordset();
+    if (const auto first = rows_->doubtedFirst(); first && doubted_) placeAlarm(*doubted_, *first);
+    doubted_.reset();
     // The last alarm: for all alarms, the rows none went into are left over from before; an
     // upload of new alarms gives back the blank row its press added, when none went into it.
     const QList<int> excess = upload_new ? rows_->spareBlanks() : rows_->untouched();

@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, CutReload, ::testing::ValuesIn(cases()),
 // stored is written over; the late record alone is not stored.
 class LateLastRecord : public CutReload {};
 ::testing::AssertionResult eachOnceInOrder(LogUnit& t, int records);
+::testing::AssertionResult rowsHold(LogUnit& t, const QList<int>& records);
 
 TEST_P(LateLastRecord, TheNextNewRecordsGoBehindTheRows) {
     ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
@@ -234,6 +235,44 @@ TEST_P(LateLastRecord, AReloadStoresAFirstRecordNoRowHolds) {
     ASSERT_TRUE(upload(reloadButton()));
     EXPECT_FALSE(failed());
     EXPECT_TRUE(eachOnceInOrder(*this, 2));
+}
+
+// A request the unit never answers: the line says an answer is owed, so a reload kept back its
+// first record, which no row holds, and judged it owed when the next was the first row's. The
+// unit owed nothing: the reload completes without handing that record again, so it was the
+// unit's first, and is stored first.
+TEST_P(LateLastRecord, AReloadAfterARequestNeverAnsweredStoresTheUnitsFirstRecord) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 1);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    // The unit's first record comes after its upload gave up: no row holds it.
+    if (log() == Log::Alarm) {
+        unit->alarmLog.lateAfter = 0;
+        unit->alarmLog.lateMs = 3000;
+    } else {
+        auto& l = log() == Log::Data ? unit->dataLog : unit->powerLog;
+        l.lateAfter = 0;
+        l.lateMs = 12000;
+    }
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
+    unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
+    logRecords(1, 3);
+    program->ui.boxes.clear();
+    // The second is stored; the unit never answers the request for the third.
+    setSilence(1);
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
+    setSilence(-1);
+    ASSERT_TRUE(rowsHold(*this, {1}));
+    program->ui.boxes.clear();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_FALSE(failed());
+    EXPECT_TRUE(eachOnceInOrder(*this, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,

@@ -195,19 +195,8 @@ protected:
         // What the unit does not answer (a log's abandon "V") crosses no reply: not judged.
         if (!reply.isEmpty()) judgeRequest(a, f);
         const int index = int(asked.size());
-        // A reply held past its late window goes before the next one, unless this request asks
-        // for the same kind again: the unit answers the newer request only (a reply of the same
-        // kind cannot tell whose it is).
-        if (!reply.isEmpty())
-            for (auto it = out.begin(); it != out.end();) {
-                if (it->owner >= 0 && asked[size_t(it->owner)].fate == Fate::LateAfter &&
-                    closingWord(asked[size_t(it->owner)].reply) == closingWord(reply)) {
-                    asked[size_t(it->owner)].fate = Fate::Never;
-                    it = out.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+        // A reply held past its late window goes before the next one, whatever the next asks:
+        // the unit answers its requests in the order they came (the simulated unit's stall).
         a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
         asked.push_back(a);
         if (trace)
@@ -258,12 +247,6 @@ protected:
             lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
             screenFor = program->forms->find<frmfront>();
         }
-    }
-    // The reply's kind, by the keyword it ends with.
-    static QByteArray closingWord(const QByteArray& reply) {
-        for (const auto& k : replies::kKeywords)
-            if (reply.endsWith(k.word)) return k.word;
-        return reply.right(replies::kLongestKeyword);
     }
     static bool FrontPanelKey(const unitsim::Frame& f) { return unitsim::FrontPanel::decode(f).has_value(); }
 
@@ -596,13 +579,14 @@ protected:
 // request inside its own exchange: the plant table's "t" behind its own "T"; a screen whose lines
 // hold its own word, behind a late alarm record; an awaited record behind a late reset answer; a
 // late screen whose line holds the identity's word; an alarm record cut right after a description
-// beginning with its word).
+// beginning with its word; a unit answering an alarm request past its late window before the next
+// request; a reload after an alarm request the unit never answered).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 7978, 4723});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
