@@ -312,7 +312,7 @@ void RandomOperator::afterWork(bool work, bool held) {
 // notice's; a transfer cut half-way goes silent from its chosen request on.
 void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     if (trace_)
-        std::cout << "[ UNIT ] " << steps_ << ": read " << f.preamble << " \"" << f.body.left(24).toStdString() << "\""
+        std::cout << "[ UNIT ] " << steps_ << " at " << now() << " ms: read " << f.preamble << " \"" << f.body.left(24).toStdString() << "\""
                   << (f.eot ? " (EOT)" : "") << "\n" << std::flush;
     if (f.preamble == 85 && f.eot && f.body == "b") {
         ++tally_["new alarms asked for"];

@@ -178,7 +178,7 @@ void RandomOperator::hook() {
     });
     if (trace_)
         UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
-            std::cout << "[ LINE ] " << steps_ << ": read by " << name.toStdString() << "\n" << std::flush;
+            std::cout << "[ LINE ] " << steps_ << " at " << now() << " ms: read by " << name.toStdString() << "\n" << std::flush;
         };
 }
 
