@@ -447,13 +447,14 @@ void RandomOperator::cutAlarmReload() {
     unitsim::AlarmReply& log = u_->unit->alarmLog;
     while (log.records.size() < 4) log.records.push_back(nextAlarm());
     if (cutAt_ == 0) {
-        const int unheard = 1 + pick(3);
+        // At least two, so that a cut can fall among them with one unheard alarm stored before it.
+        const int unheard = 2 + pick(3);
         for (int i = 0; i < unheard; ++i) log.records.push_back(nextAlarm());
         note("unit: " + std::to_string(unheard) + " alarms logged, their notice lost");
     }
     const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
     const int before = cutAt_ > 0 ? cutAt_ : size - 1;
-    if (cutAt_ == 0 && mark + 1 < size && chance(60))
+    if (cutAt_ == 0 && mark + 1 < size && chance(80))
         cutAt_ = mark + 1 + pick(size - mark - 1);
     else
         cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
@@ -495,10 +496,13 @@ void RandomOperator::pressBeforeLateRecords() {
     if (late_ == Late::Press) {
         late_ = Late::Released;
         lateWrote_ = programWrote();
-        const int roll = pick(100);
+        // The walk's first: the last command again, as the box asks, so that the upload it
+        // starts reads the answer owed to the one given up before its own records.
+        const bool first = tally_.count("late log records after the give-up box and a press") == 0;
+        const int roll = first ? 0 : pick(100);
         LogWindow* l = nullptr;
         for (Form* f : forms().loaded())
-            if (auto* w = qobject_cast<LogWindow*>(f); w && w->isVisible() && (roll < 60) == (outlast_ && isPower(w) == (*outlast_ == Work::Power))) l = w;
+            if (auto* w = qobject_cast<LogWindow*>(f); w && w->isVisible() && (roll < 75) == (outlast_ && isPower(w) == (*outlast_ == Work::Power))) l = w;
         if (roll >= 85 || !l) {
             unitsim::R48Unit& unit = *u_->unit;
             if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
@@ -510,8 +514,8 @@ void RandomOperator::pressBeforeLateRecords() {
             return;
         }
         // Mostly what the give-up box said: the last command again.
-        const bool redo = lastWork_ && (lastWork_ == l->uploadnew || lastWork_ == l->upload) && chance(70);
-        QAbstractButton* b = redo ? lastWork_.data() : chance(70) ? l->uploadnew : l->upload;
+        const bool redo = lastWork_ && (lastWork_ == l->uploadnew || lastWork_ == l->upload) && (first || chance(70));
+        QAbstractButton* b = redo ? lastWork_.data() : chance(80) ? l->uploadnew : l->upload;
         note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() + "\" before the late records");
         press(b, l);
         return;
