@@ -257,7 +257,11 @@ void RandomOperator::noticeThenCut() {
 void RandomOperator::answerAgain(bool late) {
     unitsim::R48Unit& unit = *u_->unit;
     if (unit.stalled()) answerHeld();
-    note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
+    // The walk's own cut of an alarm reload stays a cut until it has ended: answered late, the
+    // reload would go on and leave no cut rows behind.
+    const bool alarmsCut = cutAlarms_ == 2;
+    note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : "") +
+         (alarmsCut ? " (the cut alarm reload's excepted)" : ""));
     trouble();
     silent_ = false;
     transferCountdown_ = 0;
@@ -269,14 +273,14 @@ void RandomOperator::answerAgain(bool late) {
         unit.dataLog.delayMs = unit.powerLog.delayMs = unit.alarmLog.delayMs = 0;
         unit.dataLog.answerLate(unit);
         unit.powerLog.answerLate(unit);
-        unit.alarmLog.answerLate(unit);
+        if (!alarmsCut) unit.alarmLog.answerLate(unit);
         unit.dataLog.delayMs = data;
         unit.powerLog.delayMs = power;
         unit.alarmLog.delayMs = alarms;
     }
     unit.dataLog.silentAfter = -1;
     unit.powerLog.silentAfter = -1;
-    unit.alarmLog.silentAfter = -1;
+    if (!alarmsCut) unit.alarmLog.silentAfter = -1;
     settle();
 }
 
@@ -469,7 +473,9 @@ void RandomOperator::cutAlarmReload() {
 }
 
 void RandomOperator::afterCutAlarmReload() {
+    cutAlarms_ = 0;
     if (silent_) answerAgain(false);
+    u_->unit->alarmLog.silentAfter = -1;
     if (cutAt_ > 1 && chance(40) && !secondCut_) {
         secondCut_ = true;
         cutAlarms_ = 1;

@@ -463,7 +463,9 @@ void RandomOperator::outlastedUpload(Work k) {
     }
     unitsim::LogReply& log = power ? u_->unit->powerLog : u_->unit->dataLog;
     if (log.records.size() < std::min(log.newMark, log.records.size()) + 2) logNewRecords();
-    const bool fresh = chance(75);
+    // Mostly new records: a cut upload of new records leaves rows past the unit's mark, which
+    // only the kept place tells from the rows before it.
+    const bool fresh = chance(85);
     const size_t records = fresh ? log.records.size() - std::min(log.newMark, log.records.size()) : log.records.size();
     armed_ = Armed{k, pick(int(std::min<size_t>(records - 1, 4)) + 1), -1};
     QAbstractButton* b = fresh ? l->uploadnew : l->upload;
