@@ -473,6 +473,15 @@ void RandomOperator::cutAlarmReload() {
 }
 
 void RandomOperator::afterCutAlarmReload() {
+    // The notice that follows is heard: a line gone since the cut (a dropped call, a port closed)
+    // is connected again first, a few tries at most.
+    if (!programHears() && ++reconnects_ <= 4) {
+        acted_ = false;
+        connect();
+        if (!acted_) passTime();
+        return;
+    }
+    reconnects_ = 0;
     cutAlarms_ = 0;
     if (silent_) answerAgain(false);
     u_->unit->alarmLog.silentAfter = -1;

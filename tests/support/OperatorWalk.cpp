@@ -119,6 +119,7 @@ void RandomOperator::forgetProgram() {
     echoWrong_ = false;
     cutAlarms_ = 0;
     cutAt_ = 0;
+    reconnects_ = 0;
     secondCut_ = false;
     late_ = Late::None;
     noticeWatch_ = 0;
@@ -290,7 +291,10 @@ void RandomOperator::act() {
         noticeThenCut_ = false;
         if (working && unitHeard()) return noticeThenCut();
     }
-    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_))) return towardsGiveUp();
+    // The walk's own cut of an alarm reload too runs to its silence: a restart or a lost call
+    // meanwhile would end it before the alarms never heard.
+    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_)) || (cutAlarms_ == 2 && alarmUploadRunning()))
+        return towardsGiveUp();
     if (const std::optional<Work> k = lateLog_) {
         lateLog_.reset();
         if (!working && !forms().frameHeld() && programHears()) return outlastedUpload(*k);

@@ -380,6 +380,7 @@ private:
     enum class Late { None, Press, Released } late_ = Late::None;
     qint64 lateWrote_ = 0;  // the program's writes as the press went
     int cutAt_ = 0;         // alarms the last cut reload stored
+    int reconnects_ = 0;    // tries to connect again before the notice after a cut reload
     bool secondCut_ = false;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
