@@ -367,6 +367,7 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     if (logRequest) unitClears_.erase(f.body == "s" || f.body == "u" ? QStringLiteral("Power") : QStringLiteral("History"));
     if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) unitClears_.erase(QStringLiteral("Alarm Log"));
     if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
+    if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) newAlarmsDue_ = pressNewAlarms_ = false;
     const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
     if (!transferRunning()) transferHeard_ = false;
     if (transfer && transferRunning()) transferHeard_ = true;
@@ -499,9 +500,32 @@ void RandomOperator::afterCutAlarmReload() {
     const bool heard = programHears();
     note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (heard ? "" : " (not heard)"));
     ++tally_["notices after a cut alarm reload"];
+    newAlarmsDue_ = true;
     unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
     settle();
+}
+
+// The program was started again before it asked for the new alarms that followed a cut reload:
+// the operator asks for them (the line connected first, a few tries at most).
+void RandomOperator::askNewAlarms() {
+    if (++reconnects_ > 6) {
+        reconnects_ = 0;
+        pressNewAlarms_ = false;
+        return passTime();
+    }
+    if (!programHears()) {
+        acted_ = false;
+        connect();
+        if (!acted_) passTime();
+        return;
+    }
+    auto* a = forms().find<frmalarm>();
+    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
+    reconnects_ = 0;
+    pressNewAlarms_ = false;
+    note("long work frmalarm.uploadnew \"" + a->uploadnew->text().toStdString() + "\" (the new alarms after the cut reload)");
+    press(a->uploadnew, a);
 }
 
 // The give-up box has closed with the unit still holding the upload's requests: a press (the

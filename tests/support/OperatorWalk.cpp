@@ -190,6 +190,7 @@ bool RandomOperator::startAgain(const std::string& why) {
     ++tally_["program started again on the same folder"];
     if (forms().frameHeld()) ++tally_["program started again in the middle of work"];
     for (auto& [k, r] : runs_) r.explained = true;
+    if (newAlarmsDue_) pressNewAlarms_ = true;
     if (u_->unit->stalled()) u_->unit->answerHeld();
     // The modem drops a call when the program's port goes (no DTR).
     if (u_->modem && u_->modem->state() != unitsim::ModemUnit::State::Command) u_->modem->carrierLost();
@@ -281,6 +282,7 @@ void RandomOperator::act() {
     if (cutAlarms_ == 1 && !working && !forms().frameHeld() && programHears()) return cutAlarmReload();
     if (cutAlarms_ == 2 && !alarmUploadRunning() && !forms().frameHeld() && u_->program->ui.openBoxes() == 0)
         return afterCutAlarmReload();
+    if (pressNewAlarms_ && !working && !forms().frameHeld() && u_->program->ui.openBoxes() == 0) return askNewAlarms();
     if (watchingFrontPanel && quiet_ && !working) {
         acted_ = false;
         longWork();
@@ -419,6 +421,17 @@ void RandomOperator::targetWork() {
     const int least = target_ == 10 ? 3 : target_ >= 11 ? target_ - 7 : target_ >= 7 ? target_ - 3 : target_;
     const bool reload = target_ >= 7 && target_ <= 9;
     const bool clear = target_ >= 11;
+    // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
+    // plant logs something first, so that the upload can complete.
+    if (least >= 4 && !clear) {
+        unitsim::R48Unit& unit = *u_->unit;
+        if (least == 6 && unit.alarmLog.records.empty()) {
+            unit.alarmLog.records.push_back(nextAlarm());
+            note("unit: an alarm logged, its notice lost (its log was empty)");
+        } else if (least < 6 && (least == 5 ? unit.powerLog : unit.dataLog).records.empty()) {
+            logNewRecords();
+        }
+    }
     MDIForm1* m = frame();
     QAbstractButton* b = nullptr;
     QWidget* owner = nullptr;
