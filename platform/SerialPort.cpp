@@ -156,6 +156,7 @@ bool SerialPort::setPortOpen(bool open, QString* error) {
 bool SerialPort::Output(const QByteArray& bytes) {
     if (!port->isOpen()) return false;
     if (port->write(bytes) != bytes.size()) return false;
+    sent_ += bytes.size();
     port->flush();
     if (clock_) lastOutputAt_ = clock_->msecs();
     return true;

@@ -50,6 +50,11 @@ public:
 
     QString devicePath(int n) const;
 
+    // Every byte Output has handed to the port so far. The port tells of a write only later,
+    // from the event loop; a harness that waits for the far end to read what was written counts
+    // it here, as it is written.
+    qint64 bytesSent() const { return sent_; }
+
     // Line changes have no signal of their own: the pins are looked at this often while open.
     // The clock also times the line's silence since the last output.
     void watchLines(Clock& clock, int intervalMs = 200);
@@ -75,6 +80,7 @@ private:
     Timer* lineWatch_ = nullptr;
     Clock* clock_ = nullptr;
     qint64 lastOutputAt_ = -1;
+    qint64 sent_ = 0;
     int lastPins_ = -1;
 
     QString folder_;

@@ -364,6 +364,41 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     EXPECT_EQ(rows(), after);
 }
 
+// The same with the busy unit silent again: the upload pressed after the first cut gives up on its
+// first record as well, past its late window, and the operator presses once more. The unit then
+// answers all three requests in order (the cut upload's next record, the second press's first,
+// the third's first), so two answers owed to earlier requests are read before the new upload's
+// own records.
+TEST_P(ReportedSequence, TwoRecordsOwedToEarlierUploadsReadFirst) {
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
+    logRecords(kStored, kRecords);
+    program->ui.boxes.clear();
+    unit->stallAfterRecords = 2;
+    newButton()->click();
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50)) << "give-up " << press;
+        ASSERT_TRUE(unit->stalled());
+        ASSERT_EQ(nonBlankRows(), kStored + 2);
+        program->ui.boxes.clear();
+        ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+        const size_t held = unit->heldRequests();
+        newButton()->click();
+        ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "press " << press << " went out";
+    }
+    // The unit holds the cut upload's request for its next record and both presses' requests
+    // (the alarm log's give-ups each said "V" as well).
+    ASSERT_EQ(unit->heldRequests(), log() == Log::Alarm ? 5u : 3u);
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
+    run(1000, 50);
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(unitMark(), size_t(kRecords));
+    EXPECT_TRUE(eachOnceInOrder(*this, kRecords));
+    const QList<QVariantList> after = rows();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_EQ(rows(), after);
+}
+
 // A record whose answer came only after its upload gave up leaves a gap among the rows (record
 // 5, the last of its upload); later records are stored behind it. A reload cut after record 4 by
 // a silence longer than the late window then owes record 5, read first by the next upload of new

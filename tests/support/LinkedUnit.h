@@ -15,6 +15,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/Database.h"
 #include "platform/Clock.h"
+#include "platform/SerialPort.h"
 #include "sim/DemoPlant.h"
 #include "sim/ModemUnit.h"
 #include "sim/R48Unit.h"
@@ -124,7 +125,6 @@ struct LinkedUnit {
     void attachUnit(bool connect) {
         scheduled = std::make_unique<QObject>();
         // The line's counts start with this program's port; the unit's own run on.
-        wrote_ = 0;
         unreadBase_ = -unit->bytesRead();
         programRead_ = 0;
         unitWroteBase_ = unit->bytesWritten();
@@ -143,11 +143,9 @@ struct LinkedUnit {
         };
         // What may set the line moving: the program's writes and the unit's frames.
         port_ = UnitLine::of(*program->forms).findChild<QSerialPort*>();
-        if (port_)
-            QObject::connect(port_, &QSerialPort::bytesWritten, scheduled.get(), [this](qint64 n) {
-                ++lineEvents;
-                wrote_ += n;
-            });
+        serial_ = UnitLine::of(*program->forms).findChild<platform::SerialPort*>();
+        sentBase_ = serial_ ? serial_->bytesSent() : 0;
+        if (port_) QObject::connect(port_, &QSerialPort::bytesWritten, scheduled.get(), [this] { ++lineEvents; });
         // What the port hands the program, counted as it does.
         UnitLine::of(*program->forms).tapPort([this](platform::CommEvent e, int waiting, const std::function<void()>& handle) {
             if (e == platform::CommEvent::Receive) programRead_ += waiting;
@@ -276,7 +274,11 @@ struct LinkedUnit {
     bool bytesOnTheLine() {
         // What a closed port had not handed over is not waited for. The port tells of a write
         // after the event loop has run, so the unit may have read it before: never below none.
-        const qint64 unread = wrote_ - (unit ? unit->bytesRead() : wrote_) - unreadBase_;
+        // Counted as the program writes, not when the port tells of it from the event loop: the
+        // line would look quiet meanwhile, and the unit read the request a timer later on one
+        // run than on another.
+        const qint64 wrote = serial_ ? serial_->bytesSent() - sentBase_ : 0;
+        const qint64 unread = wrote - (unit ? unit->bytesRead() : wrote) - unreadBase_;
         if (!port_ || !port_->isOpen()) {
             unreadBase_ += unread;
             return false;
@@ -302,7 +304,8 @@ struct LinkedUnit {
         return unit->bytesWritten() - unitWroteBase_ > programRead_ + waiting;
     }
     QPointer<QSerialPort> port_;
-    qint64 wrote_ = 0, unreadBase_ = 0;
+    QPointer<platform::SerialPort> serial_;
+    qint64 sentBase_ = 0, unreadBase_ = 0;
     qint64 programRead_ = 0, unitWroteBase_ = 0;
 
     // The line judged on the unit's side: each request the unit read, with the long work that

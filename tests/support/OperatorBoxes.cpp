@@ -25,7 +25,7 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     // The walk's first give-up always so: the operator does the last command again before them.
     const bool firstLate = tally_.count("late log records after the give-up box and a press") == 0;
     if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None &&
-        (firstLate || chance(50))) {
+        (firstLate || chance(65))) {
         remark("  unit: holds what it was asked past the box");
         late_ = Late::Press;
     }

@@ -257,7 +257,11 @@ void RandomOperator::noticeThenCut() {
 void RandomOperator::answerAgain(bool late) {
     unitsim::R48Unit& unit = *u_->unit;
     if (unit.stalled()) answerHeld();
-    note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : ""));
+    // The walk's own cut of an alarm reload stays a cut until it has ended: answered late, the
+    // reload would go on and leave no cut rows behind.
+    const bool alarmsCut = cutAlarms_ == 2;
+    note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : "") +
+         (alarmsCut ? " (the cut alarm reload's excepted)" : ""));
     trouble();
     silent_ = false;
     transferCountdown_ = 0;
@@ -269,14 +273,14 @@ void RandomOperator::answerAgain(bool late) {
         unit.dataLog.delayMs = unit.powerLog.delayMs = unit.alarmLog.delayMs = 0;
         unit.dataLog.answerLate(unit);
         unit.powerLog.answerLate(unit);
-        unit.alarmLog.answerLate(unit);
+        if (!alarmsCut) unit.alarmLog.answerLate(unit);
         unit.dataLog.delayMs = data;
         unit.powerLog.delayMs = power;
         unit.alarmLog.delayMs = alarms;
     }
     unit.dataLog.silentAfter = -1;
     unit.powerLog.silentAfter = -1;
-    unit.alarmLog.silentAfter = -1;
+    if (!alarmsCut) unit.alarmLog.silentAfter = -1;
     settle();
 }
 
@@ -312,7 +316,7 @@ void RandomOperator::afterWork(bool work, bool held) {
 // notice's; a transfer cut half-way goes silent from its chosen request on.
 void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     if (trace_)
-        std::cout << "[ UNIT ] " << steps_ << ": read " << f.preamble << " \"" << f.body.left(24).toStdString() << "\""
+        std::cout << "[ UNIT ] " << steps_ << " at " << now() << " ms: read " << f.preamble << " \"" << f.body.left(24).toStdString() << "\""
                   << (f.eot ? " (EOT)" : "") << "\n" << std::flush;
     if (f.preamble == 85 && f.eot && f.body == "b") {
         ++tally_["new alarms asked for"];
@@ -363,6 +367,7 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     if (logRequest) unitClears_.erase(f.body == "s" || f.body == "u" ? QStringLiteral("Power") : QStringLiteral("History"));
     if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) unitClears_.erase(QStringLiteral("Alarm Log"));
     if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) cutBy_.erase(Work::Alarms);
+    if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) newAlarmsDue_ = pressNewAlarms_ = false;
     const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
     if (!transferRunning()) transferHeard_ = false;
     if (transfer && transferRunning()) transferHeard_ = true;
@@ -447,13 +452,14 @@ void RandomOperator::cutAlarmReload() {
     unitsim::AlarmReply& log = u_->unit->alarmLog;
     while (log.records.size() < 4) log.records.push_back(nextAlarm());
     if (cutAt_ == 0) {
-        const int unheard = 1 + pick(3);
+        // At least two, so that a cut can fall among them with one unheard alarm stored before it.
+        const int unheard = 2 + pick(3);
         for (int i = 0; i < unheard; ++i) log.records.push_back(nextAlarm());
         note("unit: " + std::to_string(unheard) + " alarms logged, their notice lost");
     }
     const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
     const int before = cutAt_ > 0 ? cutAt_ : size - 1;
-    if (cutAt_ == 0 && mark + 1 < size && chance(60))
+    if (cutAt_ == 0 && mark + 1 < size && chance(80))
         cutAt_ = mark + 1 + pick(size - mark - 1);
     else
         cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
@@ -468,7 +474,18 @@ void RandomOperator::cutAlarmReload() {
 }
 
 void RandomOperator::afterCutAlarmReload() {
+    // The notice that follows is heard: a line gone since the cut (a dropped call, a port closed)
+    // is connected again first, a few tries at most.
+    if (!programHears() && ++reconnects_ <= 4) {
+        acted_ = false;
+        connect();
+        if (!acted_) passTime();
+        return;
+    }
+    reconnects_ = 0;
+    cutAlarms_ = 0;
     if (silent_) answerAgain(false);
+    u_->unit->alarmLog.silentAfter = -1;
     if (cutAt_ > 1 && chance(40) && !secondCut_) {
         secondCut_ = true;
         cutAlarms_ = 1;
@@ -483,9 +500,32 @@ void RandomOperator::afterCutAlarmReload() {
     const bool heard = programHears();
     note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (heard ? "" : " (not heard)"));
     ++tally_["notices after a cut alarm reload"];
+    newAlarmsDue_ = true;
     unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
     settle();
+}
+
+// The program was started again before it asked for the new alarms that followed a cut reload:
+// the operator asks for them (the line connected first, a few tries at most).
+void RandomOperator::askNewAlarms() {
+    if (++reconnects_ > 6) {
+        reconnects_ = 0;
+        pressNewAlarms_ = false;
+        return passTime();
+    }
+    if (!programHears()) {
+        acted_ = false;
+        connect();
+        if (!acted_) passTime();
+        return;
+    }
+    auto* a = forms().find<frmalarm>();
+    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
+    reconnects_ = 0;
+    pressNewAlarms_ = false;
+    note("long work frmalarm.uploadnew \"" + a->uploadnew->text().toStdString() + "\" (the new alarms after the cut reload)");
+    press(a->uploadnew, a);
 }
 
 // The give-up box has closed with the unit still holding the upload's requests: a press (the
@@ -495,10 +535,13 @@ void RandomOperator::pressBeforeLateRecords() {
     if (late_ == Late::Press) {
         late_ = Late::Released;
         lateWrote_ = programWrote();
-        const int roll = pick(100);
+        // The walk's first: the last command again, as the box asks, so that the upload it
+        // starts reads the answer owed to the one given up before its own records.
+        const bool first = tally_.count("late log records after the give-up box and a press") == 0;
+        const int roll = first ? 0 : pick(100);
         LogWindow* l = nullptr;
         for (Form* f : forms().loaded())
-            if (auto* w = qobject_cast<LogWindow*>(f); w && w->isVisible() && (roll < 60) == (outlast_ && isPower(w) == (*outlast_ == Work::Power))) l = w;
+            if (auto* w = qobject_cast<LogWindow*>(f); w && w->isVisible() && (roll < 75) == (outlast_ && isPower(w) == (*outlast_ == Work::Power))) l = w;
         if (roll >= 85 || !l) {
             unitsim::R48Unit& unit = *u_->unit;
             if (!alarmUploadRunning()) unit.alarmLog.records.push_back(nextAlarm());
@@ -510,8 +553,8 @@ void RandomOperator::pressBeforeLateRecords() {
             return;
         }
         // Mostly what the give-up box said: the last command again.
-        const bool redo = lastWork_ && (lastWork_ == l->uploadnew || lastWork_ == l->upload) && chance(70);
-        QAbstractButton* b = redo ? lastWork_.data() : chance(70) ? l->uploadnew : l->upload;
+        const bool redo = lastWork_ && (lastWork_ == l->uploadnew || lastWork_ == l->upload) && (first || chance(70));
+        QAbstractButton* b = redo ? lastWork_.data() : chance(80) ? l->uploadnew : l->upload;
         note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() + "\" before the late records");
         press(b, l);
         return;

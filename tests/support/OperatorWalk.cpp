@@ -119,6 +119,7 @@ void RandomOperator::forgetProgram() {
     echoWrong_ = false;
     cutAlarms_ = 0;
     cutAt_ = 0;
+    reconnects_ = 0;
     secondCut_ = false;
     late_ = Late::None;
     noticeWatch_ = 0;
@@ -178,7 +179,7 @@ void RandomOperator::hook() {
     });
     if (trace_)
         UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
-            std::cout << "[ LINE ] " << steps_ << ": read by " << name.toStdString() << "\n" << std::flush;
+            std::cout << "[ LINE ] " << steps_ << " at " << now() << " ms: read by " << name.toStdString() << "\n" << std::flush;
         };
 }
 
@@ -189,6 +190,7 @@ bool RandomOperator::startAgain(const std::string& why) {
     ++tally_["program started again on the same folder"];
     if (forms().frameHeld()) ++tally_["program started again in the middle of work"];
     for (auto& [k, r] : runs_) r.explained = true;
+    if (newAlarmsDue_) pressNewAlarms_ = true;
     if (u_->unit->stalled()) u_->unit->answerHeld();
     // The modem drops a call when the program's port goes (no DTR).
     if (u_->modem && u_->modem->state() != unitsim::ModemUnit::State::Command) u_->modem->carrierLost();
@@ -280,6 +282,7 @@ void RandomOperator::act() {
     if (cutAlarms_ == 1 && !working && !forms().frameHeld() && programHears()) return cutAlarmReload();
     if (cutAlarms_ == 2 && !alarmUploadRunning() && !forms().frameHeld() && u_->program->ui.openBoxes() == 0)
         return afterCutAlarmReload();
+    if (pressNewAlarms_ && !working && !forms().frameHeld() && u_->program->ui.openBoxes() == 0) return askNewAlarms();
     if (watchingFrontPanel && quiet_ && !working) {
         acted_ = false;
         longWork();
@@ -290,7 +293,10 @@ void RandomOperator::act() {
         noticeThenCut_ = false;
         if (working && unitHeard()) return noticeThenCut();
     }
-    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_))) return towardsGiveUp();
+    // The walk's own cut of an alarm reload too runs to its silence: a restart or a lost call
+    // meanwhile would end it before the alarms never heard.
+    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_)) || (cutAlarms_ == 2 && alarmUploadRunning()))
+        return towardsGiveUp();
     if (const std::optional<Work> k = lateLog_) {
         lateLog_.reset();
         if (!working && !forms().frameHeld() && programHears()) return outlastedUpload(*k);
@@ -415,6 +421,17 @@ void RandomOperator::targetWork() {
     const int least = target_ == 10 ? 3 : target_ >= 11 ? target_ - 7 : target_ >= 7 ? target_ - 3 : target_;
     const bool reload = target_ >= 7 && target_ <= 9;
     const bool clear = target_ >= 11;
+    // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
+    // plant logs something first, so that the upload can complete.
+    if (least >= 4 && !clear) {
+        unitsim::R48Unit& unit = *u_->unit;
+        if (least == 6 && unit.alarmLog.records.empty()) {
+            unit.alarmLog.records.push_back(nextAlarm());
+            note("unit: an alarm logged, its notice lost (its log was empty)");
+        } else if (least < 6 && (least == 5 ? unit.powerLog : unit.dataLog).records.empty()) {
+            logNewRecords();
+        }
+    }
     MDIForm1* m = frame();
     QAbstractButton* b = nullptr;
     QWidget* owner = nullptr;
@@ -463,7 +480,9 @@ void RandomOperator::outlastedUpload(Work k) {
     }
     unitsim::LogReply& log = power ? u_->unit->powerLog : u_->unit->dataLog;
     if (log.records.size() < std::min(log.newMark, log.records.size()) + 2) logNewRecords();
-    const bool fresh = chance(75);
+    // Mostly new records: a cut upload of new records leaves rows past the unit's mark, which
+    // only the kept place tells from the rows before it.
+    const bool fresh = chance(85);
     const size_t records = fresh ? log.records.size() - std::min(log.newMark, log.records.size()) : log.records.size();
     armed_ = Armed{k, pick(int(std::min<size_t>(records - 1, 4)) + 1), -1};
     QAbstractButton* b = fresh ? l->uploadnew : l->upload;

@@ -259,6 +259,7 @@ private:
     void cutAlarmReload();
     void afterCutAlarmReload();
     void pressBeforeLateRecords();
+    void askNewAlarms();
 
     // ---------------------------------------------------------------- the rules (OperatorRules.cpp)
     // A rule is a function of its own name: true while it holds; when broken it calls fail() (after
@@ -380,6 +381,10 @@ private:
     enum class Late { None, Press, Released } late_ = Late::None;
     qint64 lateWrote_ = 0;  // the program's writes as the press went
     int cutAt_ = 0;         // alarms the last cut reload stored
+    int reconnects_ = 0;    // tries to connect again before the notice after a cut reload
+    // The new alarms after a cut reload are not asked for yet; a program started again meanwhile
+    // lost the notice with its line, and the operator asks for them instead.
+    bool newAlarmsDue_ = false, pressNewAlarms_ = false;
     bool secondCut_ = false;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
