@@ -1,7 +1,8 @@
 // Times the running program from each mouse press to its last repaint, loaded beside it with
 // LD_PRELOAD; the program itself is unchanged. A click runs from the press reaching the program
 // to the end of the last pass of the event loop that painted, until other input arrives or
-// nothing is painted for 100 ms (the release belongs to the click). Figures go at exit to the
+// nothing is painted for 100 ms (the release belongs to the click); a pass that only blinks a
+// text box's caret is not counted. Figures go at exit to the
 // file named by R48_PROBE_OUT (nothing is done without it):
 //   R48_PROBE_WITHIN  object name of an ancestor a pressed widget must have to be counted
 //                     (e.g. "channels"); every press when unset
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +45,7 @@ struct Click {
     double queueMs = -1; // the X server's press to its receipt here
     int paints = 0;
     QByteArray pressed;  // class of the widget pressed
+    std::map<QByteArray, int> painted;  // paint events by the class of the widget painted
 };
 
 struct Group {
@@ -70,7 +74,9 @@ public:
                 open_ = true;
                 counted_ = false;
                 widgetSeen_ = false;
-                painted_ = false;
+                blinkBox_ = nullptr;
+                passPaints_ = passBoxPaints_ = 0;
+                passPainted_.clear();
                 now_ = Click{};
                 start_ = clock_.nsecsElapsed();
                 now_.cpuMs = clockMs(CLOCK_THREAD_CPUTIME_ID);
@@ -91,10 +97,18 @@ public:
         case QEvent::Wheel:
             if (o->isWindowType()) finish();
             break;
+        case QEvent::Timer:
+            // The caret's timer is the text box's line control's; a blink repaints the box and
+            // whatever lies under it, nothing else.
+            if (open_ && o->inherits("QWidgetLineControl") && o->parent() && o->parent()->isWidgetType())
+                blinkBox_ = static_cast<QWidget*>(o->parent());
+            break;
         case QEvent::Paint:
             if (open_) {
-                ++now_.paints;
-                painted_ = true;
+                ++passPaints_;
+                if (blinkBox_ && o->isWidgetType() && (o == blinkBox_ || static_cast<QWidget*>(o)->isAncestorOf(blinkBox_)))
+                    ++passBoxPaints_;
+                ++passPainted_[o->metaObject()->className()];
             }
             break;
         default:
@@ -148,8 +162,13 @@ public:
 
 private:
     void passEnded() {
-        if (!open_ || !painted_) return;
-        painted_ = false;
+        if (!open_ || !passPaints_) return;
+        const int paints = std::exchange(passPaints_, 0), boxPaints = std::exchange(passBoxPaints_, 0);
+        // A text box's caret blinking on its own timer is no answer to the click.
+        const std::map<QByteArray, int> painted = std::exchange(passPainted_, {});
+        if (std::exchange(blinkBox_, nullptr) && paints == boxPaints) return;
+        now_.paints += paints;
+        for (const auto& [cls, k] : painted) now_.painted[cls] += k;
         end_ = clock_.nsecsElapsed();
         cpuEnd_ = clockMs(CLOCK_THREAD_CPUTIME_ID);
         idle_.start(100);
@@ -158,10 +177,11 @@ private:
     QByteArray summary(const QByteArray& name, size_t from, size_t to) const {
         std::vector<double> ms, cpu, queue, paints;
         int unpainted = 0;
-        std::map<QByteArray, int> pressed;
+        std::map<QByteArray, int> pressed, painted;
         for (size_t i = from; i < to; ++i) {
             const Click& c = clicks_[i];
             ++pressed[c.pressed];
+            for (const auto& [cls, k] : c.painted) painted[cls] += k;
             if (c.ms < 0) {
                 ++unpainted;
                 continue;
@@ -183,6 +203,13 @@ private:
         }
         s += "; without a repaint " + QByteArray::number(unpainted) + "; pressed";
         for (const auto& [cls, n] : pressed) s += " " + (cls.isEmpty() ? QByteArray("?") : cls) + " x" + QByteArray::number(n);
+        // The classes painted most, paint events a click.
+        std::vector<std::pair<int, QByteArray>> most;
+        for (const auto& [cls, k] : painted) most.push_back({k, cls});
+        std::sort(most.rbegin(), most.rend());
+        s += "\n    painted a click:";
+        for (size_t i = 0; i < most.size() && i < 10 && to > from; ++i)
+            s += " " + most[i].second + " " + QByteArray::number(double(most[i].first) / double(to - from), 'f', 1);
         return s + "\n";
     }
 
@@ -200,7 +227,10 @@ private:
     std::vector<Group> plan_;
     QElapsedTimer clock_;
     QTimer idle_;
-    bool open_ = false, counted_ = false, widgetSeen_ = false, painted_ = false, written_ = false;
+    bool open_ = false, counted_ = false, widgetSeen_ = false, written_ = false;
+    QPointer<QWidget> blinkBox_;  // a text box whose caret blinked since the last pass
+    int passPaints_ = 0, passBoxPaints_ = 0;  // paint events of the pass under way, and of the blink
+    std::map<QByteArray, int> passPainted_;
     Click now_;
     qint64 start_ = 0, end_ = -1;
     double cpuEnd_ = 0;
