@@ -2,8 +2,8 @@
 // LD_PRELOAD; the program itself is unchanged. A click runs from the press reaching the program
 // to the end of the last pass of the event loop that painted, until other input arrives or
 // nothing is painted for 100 ms (the release belongs to the click); a pass that only blinks a
-// text box's caret is not counted. Figures go at exit to the
-// file named by R48_PROBE_OUT (nothing is done without it):
+// text box's caret is not counted. Figures go at exit to the file named by R48_PROBE_OUT
+// (nothing is done without it):
 //   R48_PROBE_WITHIN  object name of an ancestor a pressed widget must have to be counted
 //                     (e.g. "channels"); every press when unset
 //   R48_PROBE_PLAN    the counted clicks split into groups in order, "name=count;name=count";
@@ -141,22 +141,18 @@ public:
         int planned = 0;
         for (const Group& g : groups) planned += g.count;
         if (int(clicks_.size()) > planned) groups.push_back({"other", int(clicks_.size()) - planned});
-        size_t at = 0;
+        std::vector<QByteArray> groupOf;  // each click's group
         for (const Group& g : groups) {
-            const size_t end = std::min(clicks_.size(), at + size_t(std::max(0, g.count)));
-            if (!g.name.startsWith('-')) f.write(summary(g.name, at, end));
-            at = end;
+            const size_t from = groupOf.size(), to = std::min(clicks_.size(), from + size_t(std::max(0, g.count)));
+            groupOf.resize(to, g.name);
+            if (!g.name.startsWith('-')) f.write(summary(g.name, from, to));
         }
         f.write("# click, group, ms to the last repaint, processor ms, server to receipt ms, paint events, widget pressed\n");
-        at = 0;
-        size_t group = 0, inGroup = 0;
         for (size_t i = 0; i < clicks_.size(); ++i) {
-            while (group < groups.size() && inGroup >= size_t(groups[group].count)) ++group, inGroup = 0;
             const Click& c = clicks_[i];
-            f.write(QByteArray::number(qulonglong(i + 1)) + ", " + (group < groups.size() ? groups[group].name : "other") +
-                    ", " + QByteArray::number(c.ms, 'f', 2) + ", " + QByteArray::number(c.cpuMs, 'f', 2) + ", " +
-                    QByteArray::number(c.queueMs, 'f', 0) + ", " + QByteArray::number(c.paints) + ", " + c.pressed + "\n");
-            ++inGroup;
+            f.write(QByteArray::number(qulonglong(i + 1)) + ", " + groupOf[i] + ", " + QByteArray::number(c.ms, 'f', 2) + ", " +
+                    QByteArray::number(c.cpuMs, 'f', 2) + ", " + QByteArray::number(c.queueMs, 'f', 0) + ", " +
+                    QByteArray::number(c.paints) + ", " + c.pressed + "\n");
         }
     }
 
