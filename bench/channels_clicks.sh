@@ -9,7 +9,8 @@
 # opens from the stored database, no unit needed. Prints the probe's figures (median, p90,
 # clicks over a 60 Hz frame, processor time, paint events, the class of each widget pressed).
 # Needs Xvfb, xdotool and sqlite3; build first (scripts/build.sh). Run by hand, never by ctest.
-# Usage: bench/channels_clicks.sh [runs] [screenshot.xwd]
+# Usage: bench/channels_clicks.sh [runs] [screenshot.xwd]; R48_CLICKS_KEEP=file keeps the probe's
+# file (the figures and every click). Exits 1 when a click missed its kind of control.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n="${1:-200}"
