@@ -1,10 +1,10 @@
 // The channel window as the operator feels it: from the click to the last repaint, the event
 // loop and the painting included, inside the maximised frame on a 1280x1024 screen. Four
-// actions: a channel chosen with a click on its button, a click on the tab of the other of the
-// first two main pages, a click on the stepper's up arrow (the next connected channel), and a
-// click on an arrow of a set point's spin. The click goes to the window as a mouse press and
-// release; the time runs until the window has painted for the last time and the event loop has
-// nothing left to do. Goal for each: under one 60 Hz frame (16.7 ms). Prints the median, the
+// actions: a channel chosen with a click on its button (the first page's), a click on the tab
+// of the other of the first two main pages, a click on the stepper's up arrow (the next
+// connected channel), and a click on an arrow of a set point's spin. The click goes to the
+// window as a mouse press and release; the time runs until the window has painted for the last
+// time and the event loop has nothing left to do. Goal for each: under one 60 Hz frame (16.7 ms). Prints the median, the
 // spread, the longest, the processor time of the program's thread, and where the time went (the
 // handler, painting, the rest of the loop), and how many clicks took longer than a frame.
 // Arguments: the runs of each action (default 200). With QT_QPA_PLATFORM=xcb the frame opens on
@@ -158,15 +158,14 @@ int main(int argc, char** argv) {
     bench::spin([] { return false; }, 300);
 
     std::vector<Run> choices, switches, steps, spins;
-    // The buttons of the first page of channels and those of channels 201-216, always shown.
-    std::vector<int> shown;
-    for (int c = 1; c <= 40; ++c) shown.push_back(c);
-    for (int c = 201; c <= 216; ++c) shown.push_back(c);
+    // The buttons of the first page of channels, every 7th in turn (choosing one of 201-216
+    // would hide them until "Return to Channel 1"; bench/channels_clicks.sh clicks the same).
+    const auto shown = [](int i) { return i * 7 % 40 + 1; };
     for (int i = 0; i < n; ++i) {
-        QPushButton* b = w->Command1[shown[size_t(i * 7) % shown.size()]];
+        QPushButton* b = w->Command1[shown(i)];
         choices.push_back(click(b, b->rect().center(), app));
     }
-    if (w->selected_channel != shown[size_t((n - 1) * 7) % shown.size()]) {
+    if (w->selected_channel != shown(n - 1)) {
         std::printf("the last click did not choose its channel\n");
         return 1;
     }
