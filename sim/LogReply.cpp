@@ -78,7 +78,7 @@ bool LogReply::answer(SimUnit& unit, const Frame& frame) {
         records.clear();
         newMark = 0;
         active_ = false;
-        send(unit, kind_ == Data ? "dlres" : "plres", delayMs);
+        if (!silentClear) send(unit, kind_ == Data ? "dlres" : "plres", delayMs);
         return true;
     }
     return false;

@@ -45,6 +45,7 @@ public:
     // program ended its wait meanwhile.
     int lateAfter = -1;
     qint64 lateMs = 0;
+    bool silentClear = false;         // the clear is not answered
     int chunkBytes = 0;               // replies go out in writes of this size
     qint64 chunkGapMs = 0;
     QByteArray trailer;  // sent in the same write as the next record (a notice), then cleared

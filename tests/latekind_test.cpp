@@ -2,9 +2,13 @@
 // front of the reply of another kind the program awaits next, the two sent back to back in one
 // write and cut anywhere: each is read whole by its own kind. The awaited one leaves what it
 // leaves when it comes alone (every field of its rows, its screen, its boxes), and the late one
-// changes no row. Every pair of the data log, power log, alarm, channel, front panel and the five
-// polled windows' replies (the temperature table, room graphic, multi-probe, plant table and
-// graphic); the late alarm and screen hold the data and power logs' closing words in their text.
+// changes no row. Every pair of the data log, power log, alarm, channel, front panel, the three
+// logs' clears, the evaporator add-on and the five polled windows' replies (the temperature table,
+// room graphic, multi-probe, plant table and graphic); the late alarm and screen hold the data and
+// power logs' closing words in their text.
+// A log's clear (data, power, alarms) is awaited as long work; its answer shows its box when it
+// is read, so a late one leaves that box at most (read whole) and nothing else. The evaporator
+// add-on's start and its data are one exchange of two parts.
 // A polled window is closed once its poll has timed out (it would ask again beside the next
 // request): its late reply then has no window to take it. The graphics are late kinds only: their
 // reply shows on panes set up. Over the pty, through the controls.
@@ -17,6 +21,7 @@
 #include "sim/AlarmReply.h"
 #include "status/graphics/frmstatusg.h"
 #include "status/graphics/frmstatuspg.h"
+#include "status/tables/frmcoilmark.h"
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
@@ -42,6 +47,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 constexpr int kIndex = 215;  // the channel transferred: the shortest record
+constexpr int kAddon = 3, kControlType = 209;  // the evaporator add-on's channel, its control type column
 
 class LateKind;
 
@@ -61,6 +67,9 @@ struct Kind {
     std::function<void(LateKind&)> quiet = nullptr;
     // Awaited too: what its reply leaves can be seen (a graphic shows it only on panes set up).
     bool awaited = true;
+    // The box its reply shows whenever it comes, late too (a clear's answer: the unit says what
+    // it did); it is all a late one leaves.
+    const char* lateBox = nullptr;
 };
 
 class LateKind : public ::testing::TestWithParam<std::pair<int, int>>, protected LinkedUnit {
@@ -144,6 +153,25 @@ const std::vector<Kind>& LateKind::kinds() {
             [shown, window](LateKind& t) { return shown(window(t)); },
             [off](LateKind& t) { (t.frame->*off)->trigger(); }, !std::is_base_of_v<graphics::GraphicWindow, W>};
     };
+    // A log's clear: its confirmation answered, long work until its answer, whose box is what
+    // it leaves (a late answer shows none).
+    const auto clear = [](const char* name, const char* box, const char* says, std::function<void(LateKind&)> open,
+                          std::function<void(LateKind&, bool silent)> silence, std::function<QPushButton*(LateKind&)> button,
+                          std::function<QByteArray(LateKind&)> reply) {
+        return Kind{name, "Communications Fail", open, [silence](LateKind& t, int, bool silent) { silence(t, silent); },
+                    [button](LateKind& t) {
+                        t.program->ui.answers = {platform::Answer::OK};
+                        button(t)->click();
+                    },
+                    reply, [](LateKind& t) { return !t.program->forms->frameHeld(); },
+                    [says](LateKind& t) {
+                        QVariantList shown;
+                        for (const auto& b : t.program->ui.boxes)
+                            if (b.lines.value(0) == QLatin1String(says)) shown << b.title;
+                        return QList<QVariantList>{shown};
+                    },
+                    nullptr, true, box};
+    };
     static const std::vector<Kind> all = {
         {"Data", "Communications Fail", [](LateKind& t) { t.frame->mnuhistoryon->trigger(); },
          [logEntry](LateKind& t, int mark, bool silent) {
@@ -223,6 +251,38 @@ const std::vector<Kind>& LateKind::kinds() {
              }
              return QList<QVariantList>{shown};
          }},
+        clear("DataClear", "Data Log Reset", "The Data Log has been reset", [](LateKind& t) { t.frame->mnuhistoryon->trigger(); },
+              [](LateKind& t, bool silent) { t.unit->dataLog.silentClear = silent; },
+              [](LateKind& t) { return static_cast<QPushButton*>(t.window<frmhistory>()->Command3); },
+              [](LateKind&) { return QByteArray("dlres"); }),
+        clear("PowerClear", "Data Log Reset", "The Power Used Data Log has been reset", [](LateKind& t) { t.frame->mnupoweron->trigger(); },
+              [](LateKind& t, bool silent) { t.unit->powerLog.silentClear = silent; },
+              [](LateKind& t) { return static_cast<QPushButton*>(t.window<frmpower>()->Command3); },
+              [](LateKind&) { return QByteArray("plres"); }),
+        clear("AlarmClear", "Alarm Log Reset", "The Alarm or Alarms have been reset", [](LateKind& t) { t.trigger("tlbalarmon"); },
+              [](LateKind& t, bool silent) {
+                  // The unit answers "realarms" with alarms to clear.
+                  if (t.unit->alarmLog.records.empty()) t.unit->alarmLog.records.push_back(unitsim::AlarmEntry{});
+                  t.unit->alarmLog.silentClear = silent;
+              },
+              [](LateKind& t) { return static_cast<QPushButton*>(t.window<frmalarm>()->Command3); },
+              [](LateKind&) { return QByteArray("realarms"); }),
+        {"Evaporator", "No Frostrel",
+         [](LateKind& t) {
+             t.setpoint(kAddon - 1, kControlType, 7);
+             t.frame->mnucoilmarkon->trigger();
+         },
+         [](LateKind& t, int mark, bool silent) {
+             auto& f = t.unit->evaporator.addon(kAddon);
+             for (int k = 0; k < 8; ++k) f[size_t(k)] = 10 * mark + k;
+             t.unit->evaporator.silentRequests = silent ? 1 : 0;
+             t.unit->evaporator.dataDelayMs = 300;
+         },
+         [](LateKind& t) { t.window<frmcoilmark>()->Command1[kAddon]->click(); },
+         // The start and its data: one exchange of two parts.
+         [](LateKind& t) { return QByteArray("dxstart") + t.unit->evaporator.record(kAddon); },
+         [](LateKind& t) { return !t.window<frmcoilmark>() || !t.window<frmcoilmark>()->request_pending; },
+         [shown](LateKind& t) { return shown(t.window<frmcoilmark>()); }},
         polled("Temperature", &MDIForm1::mnustatuson, &MDIForm1::mnustatusoff, false,
                +[](LateKind& t) { return t.window<frmstatus>(); }),
         polled("RoomGraphic", &MDIForm1::mnustatusgon, &MDIForm1::mnustatusgoff, false,
@@ -311,8 +371,20 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         EXPECT_EQ(awaited.kept(*this), expected.kept)
             << "the awaited reply was not read whole by its kind; handled: " << handled.join(',').toStdString()
             << "; sent: " << QString::fromLatin1(lateReply).toStdString();
-        EXPECT_EQ(program->ui.titles(), expected.boxes);
-        EXPECT_EQ(late.kept(*this), lateKept) << "the late reply changed what its kind keeps";
+        if (!late.lateBox) {
+            EXPECT_EQ(program->ui.titles(), expected.boxes);
+            EXPECT_EQ(late.kept(*this), lateKept) << "the late reply changed what its kind keeps";
+        } else {
+            // Its box shows once if it is read whole, or not at all if it was read off as text
+            // ahead of the awaited reply; nothing else changes.
+            QStringList with = expected.boxes, seen = program->ui.titles();
+            with << QString::fromLatin1(late.lateBox);
+            with.sort();
+            seen.sort();
+            QStringList without = expected.boxes;
+            without.sort();
+            EXPECT_TRUE(seen == with || seen == without) << seen.join(',').toStdString();
+        }
         if (size_t(round) + 1 >= at.size()) cut = -1;
         UnitLine::of(sel->forms).traceDispatch = nullptr;
         stop();

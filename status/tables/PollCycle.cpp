@@ -127,9 +127,8 @@ void PollCycle::nowstatus_Click() {
     c_.now->setEnabled(false);
     single_poll_pending = true;
     if (busy) {
-        // The press takes the place of an earlier poll's time-out, as its own would; its own is
+        // An earlier poll's time-out stays its own (its exchange gets its box); the press's is
         // armed when its poll goes.
-        timeout->setEnabled(false);
         waitFor(Waits::Now);
         return;
     }
@@ -171,6 +170,8 @@ void PollCycle::tickLineWait() {
     waitFor(Waits::Nothing);
     if (what == Waits::Now)
         pollNow();
+    else if (what == Waits::Followup)
+        onHighlightEnd();
     else if (polling())
         pollPeriodic();
 }
@@ -209,7 +210,7 @@ bool PollCycle::stopstatus_Click() {
     watchdogWaits_ = false;
     period->setEnabled(false);
     resend->setEnabled(false);
-    if (waits_ == Waits::Periodic) waitFor(Waits::Nothing);
+    if (waits_ == Waits::Periodic || waits_ == Waits::Followup) waitFor(Waits::Nothing);
     // The last reply's highlight ends now, without the request that follows it: a stopped table
     // asks nothing more (under the guard's box, nothing at all may go out).
     if (highlight->Enabled()) {
@@ -280,8 +281,9 @@ void PollCycle::tickPeriod() {
     if (putOff(period)) return;
     period->restart(secondsMs(true).value_or(lastPeriodMs_));
     if (lineBusy()) return;
-    // A poll already waits for the line: it is this period's.
-    if (waits_ != Waits::Nothing) return;
+    // A poll already waits for the line: it is this period's. (A waiting follow-up gives way:
+    // the poll's reply brings its own.)
+    if (waits_ == Waits::Now || waits_ == Waits::Periodic) return;
     // While an exchange holds the line, this window's own last poll's included, the poll waits
     // for it: the reply on its way would be read as this poll's.
     if (lineHeld()) {
@@ -299,7 +301,7 @@ void PollCycle::tickResend() {
         return;
     }
     resend->restart(w_.link().resend_interval);
-    if (waits_ != Waits::Nothing) return;
+    if (waits_ == Waits::Now || waits_ == Waits::Periodic) return;
     if (lineHeld()) {
         waitFor(Waits::Periodic);
         return;
@@ -316,6 +318,8 @@ void PollCycle::tickTimeout() {
                        {QStringLiteral("The Frostrel failed to respond,"), QStringLiteral("Re do the last command.")});
         if (!self || !w_.forms.isLoaded(&w_)) return;
     }
+    // A poll now waiting for the line is still to go, with a time-out of its own.
+    if (waits_ == Waits::Now) return;
     if (!polling()) c_.now->setEnabled(true);
     single_poll_pending = false;
 }
@@ -344,7 +348,14 @@ void PollCycle::tickWatchdog() {
 void PollCycle::tickHighlight() {
     highlight->setEnabled(false);
     c_.paintLastUpdate(colours::kPaleYellow);
-    if (onHighlightEnd) onHighlightEnd();
+    if (!onHighlightEnd) return;
+    // The request that follows a reply waits for the line as a poll does (another exchange's
+    // reply would be read as its own), unless a poll already waits: it brings the next reply.
+    if (!lineBusy() && lineHeld()) {
+        if (waits_ == Waits::Nothing) waitFor(Waits::Followup);
+        return;
+    }
+    onHighlightEnd();
 }
 
 void PollCycle::tickFirstPoll() {

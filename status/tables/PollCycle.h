@@ -125,8 +125,9 @@ private:
     // coming in, or an exchange open, this window's own too (its reply may still come in its
     // late window).
     bool lineHeld() const;
-    // What waits for the line: a poll now, or a periodic poll (a period or resend tick).
-    enum class Waits { Nothing, Now, Periodic };
+    // What waits for the line: a poll now, a periodic poll (a period or resend tick), or the
+    // request that follows a reply (onHighlightEnd: the plant table's add-on).
+    enum class Waits { Nothing, Now, Periodic, Followup };
     void waitFor(Waits what);
     void setWaiting(bool on);
     // A poll now goes out: the request, its time-out, Now off.

@@ -128,6 +128,31 @@ TEST_F(StatusTable, FirstPollWaitsOnlyWhileAnotherPollsReplyComesIn) {
     EXPECT_LE(polls()[1], 3100);
 }
 
+// Now pressed while the first poll's exchange holds the line waits for it; that poll, never
+// answered, still gets its own "No Response" at its time-out, and the press's poll goes once its
+// late window has passed, answered with no box of its own.
+TEST_F(StatusTable, NowWaitingForTheLineLeavesTheEarlierPollItsTimeOut) {
+    start();
+    unit->status.silentPolls = 1;
+    open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return polls().size() == 1; }));
+    program->ui.boxes.clear();
+    run(100);
+    ASSERT_TRUE(w->nowstatus->isEnabled());
+    w->nowstatus->click();
+    EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+    run(4000);
+    EXPECT_EQ(program->ui.titles(), QStringList{"No Response"});
+    EXPECT_EQ(polls().size(), 1u) << "nothing asked inside the first poll's late window";
+    ASSERT_TRUE(runUntil([&] { return polls().size() == 2; }, 10000, 50));
+    EXPECT_GE(polls()[1], 8000);
+    run(5000);
+    EXPECT_EQ(program->ui.titles(), QStringList{"No Response"});
+    EXPECT_TRUE(w->nowstatus->isEnabled());
+    EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
+}
+
 // The watchdog runs from the last reply also when no periodic polling runs.
 TEST_F(StatusTable, WatchdogAfterASinglePoll) {
     start();

@@ -35,7 +35,16 @@ protected:
     void raw(int channel, const char* text) {
         lu.unit->status.overwrites.push_back({tempstatus::readingAt(channel), QByteArray(text)});
     }
-    void now() { ASSERT_NO_FATAL_FAILURE(nowAndItsReply()); }
+    // Now pressed once the opening poll, unanswered, has had its own time-out and its one box:
+    // the press still waits for that poll's late window, and what follows is the painting's.
+    void now() {
+        if (w->Timer3->Enabled()) {
+            ASSERT_TRUE(lu.runUntil([&] { return !w->Timer3->Enabled(); }, 20000, 50));
+            EXPECT_EQ(ui().titles(), QStringList{"No Response"}) << "the opening poll's time-out";
+            ui().boxes.clear();
+        }
+        ASSERT_NO_FATAL_FAILURE(nowAndItsReply());
+    }
     QStringList shown(int i) const {
         frmstatusg* r = room();
         QStringList out;

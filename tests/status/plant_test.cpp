@@ -245,6 +245,25 @@ TEST_F(PlantWindow, MonitorAlarmRequestHalfASecondAfterEachWholeReply) {
     }
 }
 
+// The monitor alarm request after a whole reply waits for the line as a poll does: with the
+// next poll's exchange holding the line when the highlight ends (Now pressed in it, the unit
+// silent), it goes once that exchange has timed out and its late window passed, not never.
+TEST_F(PlantWindow, MonitorAlarmRequestWaitsForTheLine) {
+    start();
+    open();
+    ASSERT_TRUE(reply());
+    unit->plant.silentPolls = 1;
+    w->nowstatus->click();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return polls().size() == 2; }));
+    run(1000);
+    EXPECT_TRUE(polls("t").empty()) << "nothing asked inside the poll's exchange";
+    ASSERT_TRUE(runUntil([&] { return polls("t").size() == 1; }, 15000, 50)) << "the request was let go";
+    EXPECT_GE(polls("t")[0] - polls()[1], 3000);
+    EXPECT_EQ(titles(), QStringList{"No Response"});
+    run(2000);
+    EXPECT_EQ(polls("t").size(), 1u);
+}
+
 TEST_F(PlantWindow, NowTimesOutByLineSpeed) {
     for (int factor : {4, 2, 1}) {
         SCOPED_TRACE(factor);
