@@ -362,14 +362,13 @@ TEST_F(ChannelTransfer, DemoUnitUploadsAtTheFirstTryAndDownloadsBack) {
             }
 }
 
-// What the progress window shows, record by record, fed through the dispatcher.
+// What the progress window shows, record by record, as a unit that holds its replies sends them.
 TEST_F(ChannelTransfer, ProgressOfAnUploadAll) {
     start("14");
     unit->silentTransfers = 1000;
     testing_support::click(w->uploadall);
     for (int i : {0, 1, 214}) {
-        LineProbe(sel).buffer() = QString::fromLatin1(unit->channels.uploadRecord(i, 14)) + "schanupload";
-        LineProbe(sel).dispatch();
+        ASSERT_TRUE(unitSends(unit->channels.uploadRecord(i, 14) + "schanupload")) << i;
         ASSERT_TRUE(progress()) << i;
         EXPECT_EQ(progress()->ProgressBar1->value(), i);
         EXPECT_EQ(progress()->Label1[1]->text(), QStringLiteral("Channel %1 of 216 Channels Uploaded").arg(i + 1));
@@ -378,8 +377,7 @@ TEST_F(ChannelTransfer, ProgressOfAnUploadAll) {
         EXPECT_FALSE(w->formEnabled());
         EXPECT_FALSE(sel->formEnabled());
     }
-    LineProbe(sel).buffer() = QString::fromLatin1(unit->channels.uploadRecord(215, 14)) + "schanupload";
-    LineProbe(sel).dispatch();
+    ASSERT_TRUE(unitSends(unit->channels.uploadRecord(215, 14) + "schanupload"));
     EXPECT_EQ(progress(), nullptr);
     EXPECT_TRUE(idle());
     EXPECT_EQ(program->ui.beeps, 1);
@@ -751,8 +749,7 @@ TEST_F(ChannelTransfer, InvalidIndexInAnUploadAllLeavesTheReRequest) {
     unit->silentTransfers = 1;
     testing_support::click(w->uploadall);
     ASSERT_TRUE(pumpUntil([&] { return unit->transferRequests() == 1; }));
-    LineProbe(sel).buffer() = "   abc" + QString::fromLatin1(unit->channels.uploadRecord(0, 14).mid(6)) + "schanupload";
-    LineProbe(sel).dispatch();
+    ASSERT_TRUE(unitSends("   abc" + unit->channels.uploadRecord(0, 14).mid(6) + "schanupload"));
     EXPECT_EQ(titles(), QStringList{"Update Not Completed"});
     EXPECT_TRUE(buttonsEnabled());
     EXPECT_EQ(progress(), nullptr);
@@ -942,9 +939,9 @@ TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
     unit->silentTransfers = 1000;
     testing_support::click(w->downloadall);
     for (int n = 1; n <= 215; ++n) {
-        LineProbe(sel).buffer() = "donedown";
-        LineProbe(sel).dispatch();
-        pumpUntil([] { return false; }, 1);  // the unit takes in what was sent
+        const int asked = unit->transferRequests();
+        ASSERT_TRUE(unitSends("donedown")) << n;
+        ASSERT_TRUE(pumpUntil([&] { return unit->transferRequests() > asked; })) << n;  // the next record
         ASSERT_TRUE(progress());
         if (n == 1 || n == 215) {
             EXPECT_EQ(progress()->ProgressBar1->value(), n);
@@ -952,8 +949,7 @@ TEST_F(ChannelTransfer, ProgressOfADownloadAll) {
             EXPECT_EQ(program->clock.dueIn(w->Timer5), 4000);
         }
     }
-    LineProbe(sel).buffer() = "donedown";
-    LineProbe(sel).dispatch();
+    ASSERT_TRUE(unitSends("donedown"));
     EXPECT_EQ(progress(), nullptr);
     EXPECT_TRUE(idle());
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
@@ -1384,8 +1380,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     bool closedUnderBox = true;
     program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
         if (b.title != "Comunications Failed") return;
-        unit->newAlarmNotice();
-        pumpUntil([&] { return LineProbe(*program->forms).noticeHeld(); }, 2000);
+        ASSERT_TRUE(unitSends([&] { unit->newAlarmNotice(); }));
         run(2000, 100);
         closedUnderBox = program->forms->find<channels>() == nullptr;
     };
@@ -1442,8 +1437,7 @@ TEST_F(ChannelTransfer, NewAlarmDuringUploadAllIsActedOnAfterTheRun) {
     unit->silentTransfers = 1;   // the notice comes alone, before the first record
     w->uploadall->click();
     pumpUntil([&] { return commands().size() == 1; });
-    unit->newAlarmNotice();
-    pumpUntil([&] { return LineProbe(*program->forms).noticeHeld() || program->forms->find<channels>() == nullptr; }, 2000);
+    ASSERT_TRUE(unitSends([&] { unit->newAlarmNotice(); }));
     ASSERT_TRUE(program->forms->find<channels>());  // the run goes on
     EXPECT_TRUE(LineProbe(*program->forms).noticeHeld());
     EXPECT_TRUE(handlers.isEmpty());
@@ -1478,8 +1472,7 @@ TEST_F(ChannelTransfer, NewAlarmHeldByARunThatFails) {
     program->ui.whileOpen = [&](const platform::RecordingUi::Box&) { seen << "box"; };
     w->downloadall->click();
     run(1000);
-    unit->newAlarmNotice();
-    pumpUntil([&] { return LineProbe(*program->forms).noticeHeld(); }, 2000);
+    ASSERT_TRUE(unitSends([&] { unit->newAlarmNotice(); }));
     EXPECT_TRUE(seen.isEmpty());
     run(40000, 500);
     pumpUntil([&] { return seen.size() >= 2; }, 2000);
@@ -1504,9 +1497,7 @@ TEST_F(ChannelTransfer, ProgressWindowClosedMidRunComesBackWithTheRunsTexts) {
         progress()->close();
         testing_support::flushDeletes();
         ASSERT_EQ(progress(), nullptr);
-        LineProbe(sel).buffer() = down ? QStringLiteral("donedown")
-                          : QString::fromLatin1(unit->channels.uploadRecord(0, 14)) + "schanupload";
-        LineProbe(sel).dispatch();
+        ASSERT_TRUE(unitSends(down ? QByteArray("donedown") : unit->channels.uploadRecord(0, 14) + "schanupload"));
         ASSERT_TRUE(progress());
         EXPECT_EQ(progress()->windowTitle(), down ? "Download" : "Upload");
         EXPECT_EQ(progress()->Label1[0]->text(),

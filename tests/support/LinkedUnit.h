@@ -393,6 +393,18 @@ struct LinkedUnit {
     bool settle() {
         return pumpUntil([&] { return UnitLine::of(*program->forms).unreadChars() == 0 && !portBytes(); }, 3000);
     }
+    // The unit sends what `send` makes it send (a reply it held back, a notice, a text of the
+    // test's), and the program takes it in: real I/O, virtual time standing still, until the
+    // program's port has handed over every byte of it. For a unit that sends nothing else.
+    bool unitSends(const std::function<void()>& send) {
+        const qint64 from = unit->bytesQueuedEnd(), read = programRead_;
+        send();
+        const qint64 sent = unit->bytesQueuedEnd() - from;
+        return pumpUntil([&] { return !unit->inFlight() && programRead_ - read >= sent; });
+    }
+    bool unitSends(const QByteArray& text) {
+        return unitSends([&] { unit->send(text); });
+    }
     // The unit's alarm log holds `n` alarms of rooms 200 on, a minute apart, each record answered
     // after 10 ms.
     void logRoomAlarms(int n) {
