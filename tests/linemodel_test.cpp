@@ -14,6 +14,7 @@
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
 #include "frontpanel/frmfront.h"
 #include "link/ReplyTable.h"
+#include "link/layouts/FrontScreen.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
@@ -46,6 +47,10 @@ struct Asked {
     Fate fate = Fate::Whole;
     qint64 doneAt = -1;   // the reply's last byte went out (whole or garbled), virtual ms
     bool boxing = false;  // its window shows a time-out box of its own
+    // Boxes its failure shows: a screen cut after its own word in one of its lines is read at the
+    // line's silence as the short screen it looks like (the bad reply's box), and its key's
+    // time-out still comes (a second).
+    int boxes = 1;
     qint64 goneAt = -1;   // its window closed
 };
 
@@ -226,7 +231,10 @@ protected:
             break;
         }
         case Fate::LateAfter: queueOut(a.lateUntil + 100 + pick(3000), reply, index); break;
-        case Fate::Cut: queueOut(t0, reply.left(cutAt), -1, index); break;
+        case Fate::Cut:
+            queueOut(t0, reply.left(cutAt), -1, index);
+            if (FrontPanelKey(f) && reply.left(cutAt).contains(frontscreen::kKeyword)) asked.back().boxes = 2;
+            break;
         case Fate::Garbled: {
             // A field's character changed; the closing word stays.
             QByteArray g = reply;
@@ -302,8 +310,8 @@ protected:
             if (!a.exchange || !a.boxing || t < failsAt) continue;
             const bool inTime = a.doneAt >= 0 && a.doneAt <= a.deadline && !garbled;
             if (inTime || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
-            ++due;
-            settled += !garbled && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline);
+            due += a.boxes;
+            if (!garbled && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline)) settled += a.boxes;
         }
         int seen = 0;
         for (const auto& b : program->ui.boxes) seen += kTimeOutTitles.contains(b.title);
@@ -579,14 +587,14 @@ protected:
 // request inside its own exchange: the plant table's "t" behind its own "T"; a screen whose lines
 // hold its own word, behind a late alarm record; an awaited record behind a late reset answer; a
 // late screen whose line holds the identity's word; an alarm record cut right after a description
-// beginning with its word; a unit answering an alarm request past its late window before the next
-// request; a reload after an alarm request the unit never answered).
+// beginning with its word; a screen cut right after its own word in a line; a reload after an
+// alarm request the unit never answered).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 7978, 4723});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');

@@ -257,6 +257,36 @@ TEST_F(CutAlarm, AnAlarmRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) {
     }
 }
 
+// A record paused by the line for longer than its silence (within the record's deadline) is
+// stored whole once the rest comes, whatever its description holds: one beginning with the
+// record's own word is no short record at the pause, by its layout.
+TEST_F(CutAlarm, ARecordPausedRightAfterItsWordInItsDescriptionIsStoredWhole) {
+    ASSERT_NO_FATAL_FAILURE(openLog());
+    for (const char* description : {"Rm0012", "almlog"}) {
+        unitsim::AlarmEntry e;
+        e.channel = 12;
+        e.value = -125;
+        e.description = description;
+        const QByteArray record = unitsim::AlarmReply::record(e, 1, true);
+        unit->alarmLog.records = {e};
+        unit->alarmLog.newMark = 0;
+        unit->clearLog();
+        program->ui.boxes.clear();
+        sel->terminal_transcript.clear();
+        const int pause = int(record.indexOf(description)) + 6;
+        unit->holdNextAfter(pause);
+        w->uploadnew->click();
+        ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= pause; })) << description;
+        program->clock.advance(1500);
+        pumpUntil([] { return false; }, 100);
+        unit->releaseHeld();
+        ASSERT_TRUE(pumpUntil([&] { return !w->alarm_upload_running; })) << description;
+        EXPECT_EQ(lastRow().value(2).toString(), QString::fromLatin1(description)) << description;
+        EXPECT_TRUE(titles().isEmpty()) << description << " " << titles().join(",").toStdString();
+        drain();
+    }
+}
+
 // A new-alarm notice cut by the line at every point right after an alarm record is acted on once:
 // the log asks for the new alarms once more.
 TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCutsIt) {
