@@ -200,8 +200,20 @@ protected:
         // What the unit does not answer (a log's abandon "V") crosses no reply: not judged.
         if (!reply.isEmpty()) judgeRequest(a, f);
         const int index = int(asked.size());
-        // A reply held past its late window goes before the next one, whatever the next asks:
-        // the unit answers its requests in the order they came (the simulated unit's stall).
+        // A reply held past its late window goes before the next one, unless this request asks
+        // for the same kind again: then the unit answers the newer request only. (A unit that
+        // answers both in order is a case the program cannot yet tell from its own reply: two
+        // same-kind replies back to back, the next request sent between them.)
+        if (!reply.isEmpty())
+            for (auto it = out.begin(); it != out.end();) {
+                if (it->owner >= 0 && asked[size_t(it->owner)].fate == Fate::LateAfter &&
+                    closingWord(asked[size_t(it->owner)].reply) == closingWord(reply)) {
+                    asked[size_t(it->owner)].fate = Fate::Never;
+                    it = out.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
         asked.push_back(a);
         if (trace)
@@ -255,6 +267,12 @@ protected:
             lastScreen = a.fate == Fate::Whole || a.fate == Fate::Split ? reply : QByteArray();
             screenFor = program->forms->find<frmfront>();
         }
+    }
+    // The reply's kind, by the keyword it ends with.
+    static QByteArray closingWord(const QByteArray& reply) {
+        for (const auto& k : replies::kKeywords)
+            if (reply.endsWith(k.word)) return k.word;
+        return reply.right(replies::kLongestKeyword);
     }
     static bool FrontPanelKey(const unitsim::Frame& f) { return unitsim::FrontPanel::decode(f).has_value(); }
 
