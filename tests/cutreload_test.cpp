@@ -116,7 +116,29 @@ INSTANTIATE_TEST_SUITE_P(Logs, CutReload, ::testing::ValuesIn(cases()),
 // An upload of new records given up before its last record, which the unit then sends late: the
 // unit has handed every record, and the next upload of new records begins behind them. Nothing
 // stored is written over; the late record alone is not stored.
-class LateLastRecord : public CutReload {};
+class LateLastRecord : public CutReload {
+protected:
+    // The unit's first record comes only after its upload of new records gave up: no row holds it.
+    void firstRecordAfterItsUploadGaveUp() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+        logRecords(0, 1);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(opened());
+        if (log() == Log::Alarm) {
+            unit->alarmLog.lateAfter = 0;
+            unit->alarmLog.lateMs = 3000;
+        } else {
+            auto& l = log() == Log::Data ? unit->dataLog : unit->powerLog;
+            l.lateAfter = 0;
+            l.lateMs = 12000;
+        }
+        newButton()->click();
+        ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+        ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
+        unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
+    }
+};
 ::testing::AssertionResult eachOnceInOrder(LogUnit& t, int records);
 ::testing::AssertionResult rowsHold(LogUnit& t, const QList<int>& records);
 
@@ -210,23 +232,7 @@ TEST_P(LateLastRecord, ALateRecordIsNotTheNextUploadsFirst) {
 // reload's first record, which no row holds, is the unit's first: it is stored first, not kept
 // back as an earlier request's answer and lost.
 TEST_P(LateLastRecord, AReloadStoresAFirstRecordNoRowHolds) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
-    logRecords(0, 1);
-    ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(opened());
-    if (log() == Log::Alarm) {
-        unit->alarmLog.lateAfter = 0;
-        unit->alarmLog.lateMs = 3000;
-    } else {
-        auto& l = log() == Log::Data ? unit->dataLog : unit->powerLog;
-        l.lateAfter = 0;
-        l.lateMs = 12000;
-    }
-    newButton()->click();
-    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
-    ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
-    unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
+    ASSERT_NO_FATAL_FAILURE(firstRecordAfterItsUploadGaveUp());
     ASSERT_EQ(nonBlankRows(), 0);
     logRecords(1, 2);
     program->ui.boxes.clear();
@@ -242,24 +248,7 @@ TEST_P(LateLastRecord, AReloadStoresAFirstRecordNoRowHolds) {
 // unit owed nothing: the reload completes without handing that record again, so it was the
 // unit's first, and is stored first.
 TEST_P(LateLastRecord, AReloadAfterARequestNeverAnsweredStoresTheUnitsFirstRecord) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
-    logRecords(0, 1);
-    ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(opened());
-    // The unit's first record comes after its upload gave up: no row holds it.
-    if (log() == Log::Alarm) {
-        unit->alarmLog.lateAfter = 0;
-        unit->alarmLog.lateMs = 3000;
-    } else {
-        auto& l = log() == Log::Data ? unit->dataLog : unit->powerLog;
-        l.lateAfter = 0;
-        l.lateMs = 12000;
-    }
-    newButton()->click();
-    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
-    ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
-    unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
+    ASSERT_NO_FATAL_FAILURE(firstRecordAfterItsUploadGaveUp());
     logRecords(1, 3);
     program->ui.boxes.clear();
     // The second is stored; the unit never answers the request for the third.
