@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kPalettesKept = 256;  // contents; more are forgotten at once
 constexpr int kPictureCacheKb = 64 * 1024;
+constexpr int kMiddlesKept = 4096;  // pictures' middles; more are forgotten at once (then copied whole)
 
 // The raster engine hands a fill of many spans (a stretched picture, a gradient, a line that is
 // not opaque: a span a line, or a pixel along a thin line) to a pool of threads and waits for
@@ -49,16 +51,45 @@ void drawBanded(QPainter* p, const QRect& r, Qt::Orientation length, const std::
     }
 }
 
-// Copies a picture in bands, for the same reason.
-void copyInBands(QPainter* p, const QPoint& at, const QPixmap& picture) {
+// Copies part of a picture (the whole by default) in bands, for the same reason.
+void copyInBands(QPainter* p, const QPoint& at, const QPixmap& picture, QRect part = {}) {
     const qreal ratio = std::max<qreal>(picture.devicePixelRatio(), 1.0);
     const int band = std::max(1, int(ProgramStyle::kBandPixels / ratio));
-    const QSize size = picture.deviceIndependentSize().toSize();
-    for (int y = 0; y < size.height(); y += band) {
-        const int n = std::min(band, size.height() - y);
-        p->drawPixmap(QRect(at.x(), at.y() + y, size.width(), n), picture,
-                      QRectF(0, y * ratio, size.width() * ratio, n * ratio));
+    if (part.isNull()) part = QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+    for (int y = part.top(); y <= part.bottom(); y += band) {
+        const int n = std::min(band, part.bottom() + 1 - y);
+        p->drawPixmap(QRect(at.x() + part.left(), at.y() + y, part.width(), n), picture,
+                      QRectF(part.left() * ratio, y * ratio, part.width() * ratio, n * ratio));
     }
+}
+
+// The middle of a kept picture when it is one colour throughout (a frame's inside: clear, a
+// faint shade, or the page's colour), a few pixels in from where that colour ends on the
+// picture's middle lines; none when the colour cannot be given as a fill that draws the same.
+std::optional<ProgramStyle::Middle> middleOf(const QImage& image) {
+    constexpr int kLeastSide = 48, kInset = 4;
+    if (image.devicePixelRatio() != 1.0 || image.format() != QImage::Format_ARGB32_Premultiplied ||
+        image.width() < kLeastSide || image.height() < kLeastSide)
+        return std::nullopt;
+    const auto at = [&image](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
+    const int cx = image.width() / 2, cy = image.height() / 2;
+    const QRgb c = at(cx, cy);
+    int left = cx, right = cx, top = cy, bottom = cy;
+    while (left > 0 && at(left - 1, cy) == c) --left;
+    while (right < image.width() - 1 && at(right + 1, cy) == c) ++right;
+    while (top > 0 && at(cx, top - 1) == c) --top;
+    while (bottom < image.height() - 1 && at(cx, bottom + 1) == c) ++bottom;
+    const QRect middle = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(kInset, kInset, -kInset, -kInset);
+    if (middle.width() < kLeastSide / 2 || middle.height() < kLeastSide / 2) return std::nullopt;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            if (line[x] != c) return std::nullopt;
+    }
+    // A fill paints the colour premultiplied from its 16-bit form: it must come out as the pixel.
+    const QColor fill = QColor::fromRgba(qUnpremultiply(c));
+    if (qAlpha(c) != 0 && fill.rgba64().premultiplied().toArgb32() != c) return std::nullopt;
+    return ProgramStyle::Middle{middle, fill};
 }
 
 }  // namespace
@@ -163,7 +194,8 @@ PictureKey ProgramStyle::optionKey(const QStyleOption* option, const QPainter* p
 }
 
 // The picture kept under key, drawn on a miss by draw (in bands: no fill of the drawing waits on
-// the pool either), copied in bands.
+// the pool either), copied in bands. A frame's even middle is no copy: a clear one is left as it
+// is, another is one fill (in bands too); the frames of a page switch are most of its pixels.
 void ProgramStyle::drawKept(QPainter* painter, const QRect& r, const QString& key,
                             const std::function<void(QPainter*)>& draw) const {
     QPixmap picture;
@@ -178,10 +210,27 @@ void ProgramStyle::drawKept(QPainter* painter, const QRect& r, const QString& ke
         p.translate(-r.topLeft());
         drawBanded(&p, r, r.height() >= r.width() ? Qt::Vertical : Qt::Horizontal, draw);
         p.end();
+        if (middles_.size() > kMiddlesKept) middles_.clear();
+        if (const auto middle = middleOf(image)) middles_.insert(key, *middle);
+        else middles_.remove(key);
         picture = QPixmap::fromImage(image);
         QPixmapCache::insert(key, picture);
     }
-    copyInBands(painter, r.topLeft(), picture);
+    const auto middle = middles_.constFind(key);
+    if (middle == middles_.constEnd() || picture.devicePixelRatio() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1.0) {
+        copyInBands(painter, r.topLeft(), picture);
+        return;
+    }
+    const QRect m = middle->rect, whole = picture.rect();
+    copyInBands(painter, r.topLeft(), picture, QRect(0, 0, whole.width(), m.top()));
+    copyInBands(painter, r.topLeft(), picture, QRect(0, m.top(), m.left(), m.height()));
+    copyInBands(painter, r.topLeft(), picture, QRect(m.right() + 1, m.top(), whole.width() - m.right() - 1, m.height()));
+    copyInBands(painter, r.topLeft(), picture, QRect(0, m.bottom() + 1, whole.width(), whole.height() - m.bottom() - 1));
+    if (middle->colour.alpha() == 0) return;
+    for (int y = m.top(); y <= m.bottom(); y += kBandPixels)
+        painter->fillRect(QRect(r.left() + m.left(), r.top() + y, m.width(), std::min(kBandPixels, m.bottom() + 1 - y)),
+                          middle->colour);
 }
 
 void ProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

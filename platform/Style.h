@@ -9,7 +9,9 @@
 // (clipping one picture to a band draws a thin line). Palettes are interned by content: a window that colours a control
 // again at each reply would otherwise add a picture per reply. The cache holds 64 MB: Qt's 10 MB
 // held about one page of the channel window (channels_repaint_bench).
+#include <QColor>
 #include <QHash>
+#include <QRect>
 #include <QPalette>
 #include <QProxyStyle>
 #include <functional>
@@ -36,6 +38,11 @@ public:
 
     // How deep a band of a banded element is, in device pixels (Style.cpp).
     static constexpr int kBandPixels = 16;
+    // A kept picture's middle of one colour (Style.cpp): filled, or left when clear.
+    struct Middle {
+        QRect rect;
+        QColor colour;
+    };
 
 private:
     // The palette a button is drawn with: one object for each content, so that the pictures the
@@ -45,6 +52,7 @@ private:
     PictureKey optionKey(const QStyleOption* option, const QPainter* painter) const;
     void drawKept(QPainter* painter, const QRect& r, const QString& key, const std::function<void(QPainter*)>& draw) const;
     mutable QHash<size_t, QPalette> palettes_;  // by a hash of their content
+    mutable QHash<QString, Middle> middles_;    // by the key of their picture
 };
 
 }  // namespace platform
