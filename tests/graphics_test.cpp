@@ -18,7 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
-#include "tests/support/LineProbe.h"
+#include "tests/support/LinkedUnit.h"
 
 using testing_support::Program;
 using testing_support::ProgramFolder;
@@ -187,38 +187,59 @@ TEST(GraphicWindows, PollingButtonsFollowThePort) {
     for (bool plant : {false, true})
         for (bool open : {false, true}) {
             SCOPED_TRACE(std::string(plant ? "plant " : "room ") + (open ? "open" : "closed"));
-            Graphic run;
-            LineProbe(run.forms()).setOpen(open);
-            GraphicWindow& w = plant ? static_cast<GraphicWindow&>(run.plant()) : run.room();
-            QPushButton* stop = plant ? run.forms().find<frmstatuspg>()->stopstatus : run.forms().find<frmstatusg>()->stopstatus;
+            testing_support::LinkedUnit run;
+            ASSERT_NO_FATAL_FAILURE(run.start(QStringLiteral("14"), open));
+            (plant ? run.frame->mnustatuspgon : run.frame->mnustatusgon)->trigger();
+            GraphicWindow* w = plant ? static_cast<GraphicWindow*>(run.program->forms->find<frmstatuspg>())
+                                     : static_cast<GraphicWindow*>(run.program->forms->find<frmstatusg>());
+            ASSERT_TRUE(w);
+            QPushButton* stop = plant ? run.program->forms->find<frmstatuspg>()->stopstatus
+                                      : run.program->forms->find<frmstatusg>()->stopstatus;
             // The plant-room window opens as if it were polling while connected.
             EXPECT_EQ(stop->isEnabled(), plant && open);
-            EXPECT_EQ(w.nowstatus->isEnabled(), open);
-            EXPECT_EQ(w.startstatus->isEnabled(), open);
-            EXPECT_TRUE(w.printgraph->isEnabled());
-            EXPECT_TRUE(w.cmdSetup->isEnabled());
-            EXPECT_FALSE(w.Timer20->Enabled());
+            EXPECT_EQ(w->nowstatus->isEnabled(), open);
+            EXPECT_EQ(w->startstatus->isEnabled(), open);
+            EXPECT_TRUE(w->printgraph->isEnabled());
+            EXPECT_TRUE(w->cmdSetup->isEnabled());
+            EXPECT_FALSE(w->Timer20->Enabled());
         }
 }
 
-// Another window's poll moments ago puts the first poll off only while its reply comes in.
+// Another window's poll moments ago puts the first poll off only while its reply comes in: the
+// temperature table polls as it opens, and the unit's reply is read whole or stops after its
+// first bytes until the test lets the rest go.
 TEST(GraphicWindows, FirstPollWaitsOnlyWhileAnotherWindowsReplyComesIn) {
     for (bool coming : {false, true}) {
         SCOPED_TRACE(coming ? "reply coming in" : "reply read");
-        Graphic run;
-        LineProbe(run.forms()).setOpen(true);
-        if (coming) {
-            LineProbe(run.forms()).openExchange(3000);
-            LineProbe(run.selection()).buffer() = QStringLiteral("08:00:00 05/01/2026");
+        testing_support::LinkedUnit u;
+        ASSERT_NO_FATAL_FAILURE(u.start());
+        const auto polls = [&] {
+            int n = 0;
+            for (const auto& f : u.unit->frames()) n += f.eot && f.body == "F";
+            return n;
+        };
+        constexpr int kFirstBytes = 12;
+        if (coming) u.unit->holdNextAfter(kFirstBytes);
+        u.frame->mnustatuson->trigger();
+        ASSERT_TRUE(testing_support::pumpUntil([&] {
+            const UnitLine& line = UnitLine::of(*u.program->forms);
+            return polls() == 1 && (coming ? line.unreadChars() >= kFirstBytes : !line.exchangeHolds());
+        }));
+        u.frame->mnustatusgon->trigger();
+        frmstatusg* w = u.program->forms->find<frmstatusg>();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->Timer20->Enabled(), coming);
+        if (!coming) {
+            EXPECT_TRUE(testing_support::pumpUntil([&] { return polls() == 2; }));
+            continue;
         }
-        frmstatusg& w = run.room();
-        EXPECT_EQ(w.Timer20->Enabled(), coming);
-        run.program.clock.advance(1000);
-        EXPECT_EQ(w.Timer20->Enabled(), coming);
-        LineProbe(run.selection()).buffer().clear();
-        LineProbe(run.forms()).closeExchange();
-        run.program.clock.advance(100);
-        EXPECT_FALSE(w.Timer20->Enabled());
+        u.run(1000);
+        EXPECT_TRUE(w->Timer20->Enabled());
+        EXPECT_EQ(polls(), 1);
+        u.unit->releaseHeld();
+        EXPECT_TRUE(u.runUntil([&] { return polls() == 2; }, 1000));
+        EXPECT_FALSE(w->Timer20->Enabled());
+        EXPECT_TRUE(u.program->ui.boxes.empty()) << u.program->ui.titles().join(",").toStdString();
     }
 }
 

@@ -9,8 +9,7 @@
 // - a held notice (noticeHeld): held, it is by rule invisible until the line is free;
 // - the line's state the random walks judge each step by (stated, workWaiting: a step has no
 //   window of its own to look at), and two of the line's public questions under the names the
-//   walks and the log fixture use (replyAwaited, exchangeOpen; elsewhere LinkedUnit's own);
-// - an exchange of nobody's (openExchange, closeExchange): a fixture with no unit holds the line.
+//   walks and the log fixture use (replyAwaited, exchangeOpen; elsewhere LinkedUnit's own).
 #include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "platform/SerialPort.h"
@@ -48,13 +47,6 @@ struct LineProbe {
     // As any caller may ask it: an exchange holds the line, or a reply read by its layout is coming.
     bool replyAwaited() const { return line.exchangeHolds() || line.replyComing(); }
     bool workWaiting() const { return line.workWaiting(); }
-    // An exchange of nobody's holds the line for `ms` (its reply awaited, no late window).
-    void openExchange(qint64 ms) const {
-        line.ex_ = {};
-        line.ex_.open = true;
-        line.ex_.deadline = line.ex_.lateUntil = line.forms.clock.msecs() + ms;
-    }
-    void closeExchange() const { line.closeExchange(); }
     bool exchangeOpen() const { return line.exchangeHolds(); }
     // The exchange last opened, as its window stated it: who asked, its deadline and its late
     // window (virtual ms); none once it has closed.
