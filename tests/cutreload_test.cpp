@@ -135,7 +135,7 @@ protected:
         }
         newButton()->click();
         ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
-        ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
+        ASSERT_TRUE(runUntil([&] { return unitMark() == 1u && !lineAwaitsReply(); }, 30000, 50));
         unit->dataLog.lateAfter = unit->powerLog.lateAfter = unit->alarmLog.lateAfter = -1;
     }
 };
@@ -255,7 +255,7 @@ TEST_P(LateLastRecord, AReloadAfterARequestNeverAnsweredStoresTheUnitsFirstRecor
     setSilence(1);
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
-    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 30000, 50));
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 30000, 50));
     setSilence(-1);
     ASSERT_TRUE(rowsHold(*this, {1}));
     program->ui.boxes.clear();
@@ -338,7 +338,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     ASSERT_TRUE(unit->stalled());
     ASSERT_EQ(nonBlankRows(), kStored + 2);
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
@@ -369,7 +369,7 @@ TEST_P(ReportedSequence, TwoRecordsOwedToEarlierUploadsReadFirst) {
         ASSERT_TRUE(unit->stalled());
         ASSERT_EQ(nonBlankRows(), kStored + 2);
         program->ui.boxes.clear();
-        ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+        ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
         const size_t held = unit->heldRequests();
         newButton()->click();
         ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "press " << press << " went out";
@@ -402,7 +402,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
     ASSERT_EQ(unitMark(), 6u);
     ASSERT_EQ(nonBlankRows(), 5);
     logRecords(6, 8);
@@ -415,7 +415,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     ASSERT_TRUE(unit->stalled());
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
@@ -467,7 +467,7 @@ TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows)
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
     ASSERT_TRUE(rowsHold(*this, {3}));
     program->ui.boxes.clear();
     unit->stall();
@@ -475,7 +475,7 @@ TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows)
     reloadButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
     const size_t held = unit->heldRequests();
     newButton()->click();
     ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";

@@ -92,7 +92,7 @@ protected:
     void resume() {
         for (char r : std::exchange(model.held, {})) model.answer(r);
         unit->answerHeld();
-        ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited() && !running(); }, 60000, 50));
+        ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply() && !running(); }, 60000, 50));
         run(500, 50);
     }
 
@@ -102,7 +102,7 @@ protected:
         program->ui.boxes.clear();
         const bool owed = unit->stalled();
         if (owed) {
-            ASSERT_TRUE(runUntil([&] { return !LineProbe(sel->forms).replyAwaited(); }, 60000, 100));
+            ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
         }
         const int remaining = model.records - (reload ? 0 : model.mark);
         int cutAfter = -1;

@@ -8,8 +8,8 @@
 //   no modem lines, overruns or a failing device, and the fixtures without a unit need an open line;
 // - a held notice (noticeHeld): held, it is by rule invisible until the line is free;
 // - the line's state the random walks judge each step by (stated, workWaiting: a step has no
-//   window of its own to look at), and two of the line's public questions under the names the
-//   walks and the log fixture use (replyAwaited, exchangeOpen; elsewhere LinkedUnit's own).
+//   window of its own to look at), and one of the line's public questions under the name the
+//   line model uses (exchangeOpen; elsewhere LinkedUnit's own lineAwaitsReply).
 #include "link/UnitLine.h"
 #include "link/ccForm1.h"
 #include "platform/SerialPort.h"
@@ -44,8 +44,6 @@ struct LineProbe {
     // The port is open again under a line that stays as it is.
     bool portOpens() const { return line.port_->PortOpen() || line.port_->setPortOpen(true); }
     bool noticeHeld() const { return line.new_alarm_held; }
-    // As any caller may ask it: an exchange holds the line, or a reply read by its layout is coming.
-    bool replyAwaited() const { return line.exchangeHolds() || line.replyComing(); }
     bool workWaiting() const { return line.workWaiting(); }
     bool exchangeOpen() const { return line.exchangeHolds(); }
     // The exchange last opened, as its window stated it: who asked, its deadline and its late
