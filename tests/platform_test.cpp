@@ -640,7 +640,9 @@ TEST(SaveDialog, NeedsARealNameAndListsEachFileTypeOnce) {
             enter();
         });
     });
-    QTimer::singleShot(5000, [&] {  // never left waiting on a dialog
+    // Never left waiting on a dialog; gone with the test (a later test's loop must not run it).
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [&] {
         if (dialog) dialog->reject();
     });
     const QString chosen = ui.SaveFile(d);
