@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <set>
 #include "tests/support/LineProbe.h"
 
@@ -397,6 +399,11 @@ TEST_F(OnTheLine, CloseAllClosesEverythingThenDropsTheLink) {
         EXPECT_EQ(run.forms().find<selectchannels>(), nullptr);
         EXPECT_TRUE(run.selectionBack());
         EXPECT_FALSE(UnitLine::of(*run.program->forms).portOpen());
+        // The disconnect has no end mark: the unit takes it as a frame after its quiet gap, read
+        // however late.
+        if (c.disconnectSent) {
+            ASSERT_TRUE(pumpUntil([&] { return std::ranges::count(sent(), kDisconnect) == 1; }));
+        }
         settle();
         // The plant window polls once as it opens on a live line; that is no part of the closing.
         auto frames = sent();

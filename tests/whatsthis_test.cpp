@@ -158,9 +158,10 @@ TEST_F(WhatsThisHelp, OpenWindowsShowTheTopicOfAClickedControlAndSendNothing) {
         QTest::mouseClick(toolButton(c.toolbarKey), Qt::LeftButton);
         QWidget* control = c.control(*program->forms);
         ASSERT_NE(control, nullptr);
-        // Whatever the window asks when it opens is answered first.
-        pumpUntil([] { return false; }, 300);
-        ASSERT_TRUE(settle());
+        // Whatever the window asks when it opens is answered first: the line at rest and no
+        // reply awaited. A press made while one is, waits for the line on the clock.
+        ASSERT_TRUE(rest());
+        ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 5000));
         unit->clearLog();
         ASSERT_NO_FATAL_FAILURE(whatsThis());
         EXPECT_TRUE(frame->whats_this_windows.contains(ownerOf(control)));
