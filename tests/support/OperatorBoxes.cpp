@@ -77,6 +77,9 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     if (clearMeant_ && (b.title == QLatin1String("Clear Data Base") || b.title == QLatin1String("Reset Data Logged logged") ||
                         b.title == QLatin1String("Reset Alarms")))
         a = choices.front();
+    // The alarms logged after a cut reload stay in the unit until they are asked for: a reset
+    // would take them before the oracle judges where they go.
+    if (b.title == QLatin1String("Reset Alarms") && (newAlarmsDue_ || cutAlarms_ != 0)) a = choices.back();
     // The unit under test is never deleted.
     if (b.title == QLatin1String("Delete Frostrel")) {
         ccForm1* sel = forms().find<ccForm1>();
