@@ -25,7 +25,7 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     // The walk's first give-up always so: the operator does the last command again before them.
     const bool firstLate = tally_.count("late log records after the give-up box and a press") == 0;
     if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None &&
-        (firstLate || chance(65))) {
+        (firstLate || heldTwice_ == 1 || chance(65))) {
         remark("  unit: holds what it was asked past the box");
         late_ = Late::Press;
     }
@@ -52,7 +52,10 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
         if (endsWork && LineProbe(forms()).noticeHeld())
             ++tally_["time under a box of long work, a notice held by the line"];
         ++depth_;
-        if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20)) unitEvent();
+        if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20))
+            unitEvent();
+        else if (chance(25))
+            noticeUnderBox();
         advance(50 + pick(2500));
         --depth_;
     }
