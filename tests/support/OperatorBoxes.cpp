@@ -22,10 +22,11 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     // The log upload the busy unit outlasted has given up: the unit answers what it held now,
     // under the box, so its record for that upload comes late.
     // Or after the box has closed, with a press or a notice before them (pressBeforeLateRecords).
-    // The walk's first give-up always so: the operator does the last command again before them.
+    // The walk's first give-up always so: the operator does the last command again before them;
+    // so too the first after the late record was the unit's first, or until one was held twice.
     const bool firstLate = tally_.count("late log records after the give-up box and a press") == 0;
     if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None &&
-        (firstLate || heldTwice_ == 1 || chance(65))) {
+        (firstLate || heldTwice_ == 1 || !heldTwice() || heldAt_ == 0 || chance(65))) {
         remark("  unit: holds what it was asked past the box");
         late_ = Late::Press;
     }

@@ -579,6 +579,19 @@ void RandomOperator::askNewAlarms() {
 // same log again, the other log) or a notice goes first, then the unit answers what it held,
 // the late records first.
 void RandomOperator::pressBeforeLateRecords() {
+    // Now and then nothing goes first: the late records come to an idle line, inside the late
+    // window; so always when the very first record of the unit's log is the late one.
+    const bool firstEver = tally_.count("late log records after the give-up box and a press") == 0;
+    if (late_ == Late::Press && !firstEver && heldTwice_ == 0 && (heldAt_ == 0 || chance(30))) {
+        late_ = Late::None;
+        const int ms = 200 + pick(2500);
+        note("time " + std::to_string(ms) + " ms, then the unit answers what it held (nothing pressed)");
+        ++tally_["late log records after the give-up box, the line idle"];
+        advance(ms);
+        answerHeld();
+        advance(1000);
+        return;
+    }
     if (late_ == Late::Press) {
         late_ = Late::Released;
         lateWrote_ = programWrote();
