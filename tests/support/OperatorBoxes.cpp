@@ -77,7 +77,8 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     Answer a = choices[pick(int(choices.size()))];
     // In a quiet stretch the operator confirms the work asked for, and so when starting a log
     // upload for the busy unit to hold out.
-    if ((quiet_ || armed_ || cutAlarms_ == 2 || late_ != Late::None) && confirmTitles().contains(b.title)) a = choices.front();
+    if ((quiet_ || armed_ || cutAlarms_ == 2 || late_ != Late::None || confirmWork_) && confirmTitles().contains(b.title))
+        a = choices.front();
     if (clearMeant_ && (b.title == QLatin1String("Clear Data Base") || b.title == QLatin1String("Reset Data Logged logged") ||
                         b.title == QLatin1String("Reset Alarms")))
         a = choices.front();

@@ -587,6 +587,10 @@ void RandomOperator::pressBeforeLateRecords() {
         const int ms = 200 + pick(2500);
         note("time " + std::to_string(ms) + " ms, then the unit answers what it held (nothing pressed)");
         ++tally_["late log records after the give-up box, the line idle"];
+        if (heldAt_ == 0 && outlast_) {
+            afterFirstLate_ = 1;
+            firstLateLog_ = *outlast_;
+        }
         advance(ms);
         answerHeld();
         advance(1000);
@@ -640,6 +644,27 @@ void RandomOperator::pressBeforeLateRecords() {
     note("unit: answers what it held");
     answerHeld();
     advance(1000);
+}
+
+// After the unit's very first record came late: the plant logs one more, the operator uploads
+// the new records, then reloads the log; each record once, every field, as the oracles say.
+void RandomOperator::followFirstLate() {
+    const bool power = firstLateLog_ == Work::Power;
+    LogWindow* l = nullptr;
+    for (Form* f : forms().loaded())
+        if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == power) l = w;
+    if (!l || !l->isVisible()) return trigger("view", {power ? frame()->mnupoweron : frame()->mnuhistoryon});
+    if (afterFirstLate_ == 1) {
+        afterFirstLate_ = 2;
+        (power ? u_->unit->powerLog : u_->unit->dataLog).records.push_back(logEntry(logMinute_++, power));
+        note("unit: a record logged after its first came late; long work " + name(l) + ".uploadnew");
+        return press(l->uploadnew, l);
+    }
+    afterFirstLate_ = 0;
+    note("long work " + name(l) + ".upload (a reload after the first record came late)");
+    confirmWork_ = true;
+    press(l->upload, l);
+    confirmWork_ = false;
 }
 
 }  // namespace testing_support

@@ -254,6 +254,8 @@ void RandomOperator::act() {
     }
     // Late records held past their give-up box: a press or a notice first, then the records.
     if (late_ != Late::None && u_->program->ui.openBoxes() == 0) return pressBeforeLateRecords();
+    if (afterFirstLate_ > 0 && !workRunning() && !forms().frameHeld() && u_->program->ui.openBoxes() == 0 && programHears())
+        return followFirstLate();
     // A notice heard in long work: nothing but time and windows beside the work until it is acted
     // on, so that no event of the walk excuses it.
     if (noticeWatch_ > 0) {

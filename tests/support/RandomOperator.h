@@ -171,6 +171,7 @@ private:
     void targetWork();
     void outlastedUpload(Work k, bool cleared = false);
     void clearThenOneRecord(Work k);
+    void followFirstLate();
     void towardsGiveUp();
     void besideWork();
     void restartNow();
@@ -436,6 +437,11 @@ private:
     bool clearedFirst_ = false;
     // The busy unit holds out the upload pressed after a give-up until it gives up too: two
     // answers owed at once. Once a walk at least.
+    // The unit's very first record came late to an idle line: a record more, an upload of the new
+    // records (1) and a reload (2) of that log follow.
+    int afterFirstLate_ = 0;
+    Work firstLateLog_ = Work::History;
+    bool confirmWork_ = false;  // the operator confirms the reload pressed
     int heldTwice_ = 0;  // 1: the second give-up still to come
     int heldAt_ = -1;    // the request the unit holds the upload out from (-1: not known)
     bool heldTwice() const { return tally_.count("uploads held out twice before the late records") > 0; }
