@@ -302,9 +302,10 @@ void LogWindow::beginRows(bool reload) {
     const int lastRead = answerOwed_ ? logLastRead(*logDb_, table_) : -1;
     rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*logDb_, table_), answerOwed_,
                   lastRead >= 0 ? markRow(keys, lastRead) : -1);
-    // From now on an answer the unit may owe is this upload's, whatever an earlier cut left.
+    // From now on an answer the unit may owe is this upload's, whatever an earlier cut left; but an
+    // answer still owed to an earlier request is read before this upload's own, where it was owed.
     platform::Transaction t(logDb_);
-    keepLogMark(*logDb_, table_, mark_, rows_->lastReadPlace());
+    keepLogMark(*logDb_, table_, mark_, lastRead >= 0 ? lastRead : rows_->lastReadPlace());
     t.commit();
 }
 

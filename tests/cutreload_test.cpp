@@ -290,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,
 
 class ReportedSequence : public CutReload {
 protected:
+    // An upload of new records cut after two by the busy unit, which stays silent past the late
+    // window; a second press gives up on its first record as well, and a third goes out. The unit
+    // then answers all three requests in order (the cut upload's next record, the second press's
+    // first, the third's first): two answers owed to earlier requests come before the new upload's.
+    void twoGiveUpsThenAThirdPress() {
+        program->ui.boxes.clear();
+        unit->stallAfterRecords = 2;
+        newButton()->click();
+        for (int press = 0; press < 2; ++press) {
+            ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50)) << "give-up " << press;
+            ASSERT_TRUE(unit->stalled());
+            ASSERT_EQ(nonBlankRows(), kStored + 2);
+            program->ui.boxes.clear();
+            ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
+            const size_t held = unit->heldRequests();
+            newButton()->click();
+            ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "press " << press << " went out";
+        }
+        // The alarm log's give-ups each said "V" as well.
+        ASSERT_EQ(unit->heldRequests(), log() == Log::Alarm ? 5u : 3u);
+        unit->answerHeld();
+        ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
+        run(1000, 50);
+    }
     void clearDataBase() {
         program->ui.boxes.clear();
         program->ui.answers = {platform::Answer::OK};
@@ -353,37 +377,31 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     EXPECT_EQ(rows(), after);
 }
 
-// The same with the busy unit silent again: the upload pressed after the first cut gives up on its
-// first record as well, past its late window, and the operator presses once more. The unit then
-// answers all three requests in order (the cut upload's next record, the second press's first,
-// the third's first), so two answers owed to earlier requests are read before the new upload's
-// own records.
+// The same with the busy unit silent again through a second press, which gives up on its first
+// record as well; a third goes out, and two answers owed to earlier requests are read first.
 TEST_P(ReportedSequence, TwoRecordsOwedToEarlierUploadsReadFirst) {
     ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
     logRecords(kStored, kRecords);
-    program->ui.boxes.clear();
-    unit->stallAfterRecords = 2;
-    newButton()->click();
-    for (int press = 0; press < 2; ++press) {
-        ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50)) << "give-up " << press;
-        ASSERT_TRUE(unit->stalled());
-        ASSERT_EQ(nonBlankRows(), kStored + 2);
-        program->ui.boxes.clear();
-        ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
-        const size_t held = unit->heldRequests();
-        newButton()->click();
-        ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "press " << press << " went out";
-    }
-    // The unit holds the cut upload's request for its next record and both presses' requests
-    // (the alarm log's give-ups each said "V" as well).
-    ASSERT_EQ(unit->heldRequests(), log() == Log::Alarm ? 5u : 3u);
-    unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
-    run(1000, 50);
+    ASSERT_NO_FATAL_FAILURE(twoGiveUpsThenAThirdPress());
     EXPECT_EQ(program->ui.titles(), QStringList{});
     EXPECT_EQ(unitMark(), size_t(kRecords));
     EXPECT_TRUE(eachOnceInOrder(*this, kRecords));
     const QList<QVariantList> after = rows();
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_EQ(rows(), after);
+}
+
+// The same when the answer the cut upload is owed is the unit's last record: it moves the unit's
+// mark behind every record, so the presses' requests find nothing new and nothing comes again in
+// its turn. It goes after the cut upload's last record, where it was owed, not at the mark.
+TEST_P(ReportedSequence, TheLastRecordOwedToACutUploadReadFirstAfterASecondGaveUp) {
+    ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
+    logRecords(kStored, kStored + 3);
+    ASSERT_NO_FATAL_FAILURE(twoGiveUpsThenAThirdPress());
+    EXPECT_EQ(unitMark(), size_t(kStored + 3));
+    EXPECT_TRUE(eachOnceInOrder(*this, kStored + 3));
+    const QList<QVariantList> after = rows();
+    program->ui.boxes.clear();
     ASSERT_TRUE(upload(reloadButton()));
     EXPECT_EQ(rows(), after);
 }

@@ -413,4 +413,33 @@ void RandomOperator::clearLog() {
     settle();
 }
 
+void RandomOperator::press(QAbstractButton* b, QWidget* owner) {
+    if (b->isEnabled() && b->isVisible()) {
+        if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
+        // A download's echo garbled now and then, in any stretch: the record goes again, and the
+        // download completes all the same.
+        if (auto* c = qobject_cast<channels*>(owner); c && (b == c->downloadall || b == c->downloadchan) && chance(35)) {
+            u_->unit->corruptEchoes = 1;
+            note("unit: the next download echo garbled");
+        }
+        lastWork_ = b;
+        redo_ = false;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    settle();
+}
+
+// "Re do the last command": after a box that says so, the operator often presses the same
+// button again.
+void RandomOperator::redoLongWork() {
+    QAbstractButton* b = lastWork_;
+    redo_ = false;
+    if (!b || !b->isEnabled() || !b->isVisible()) return;
+    QWidget* owner = b;
+    while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
+    if (!owner || !forms().isLoaded(static_cast<Form*>(owner))) return;
+    note("long work again " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
+    press(b, owner);
+}
+
 }  // namespace testing_support

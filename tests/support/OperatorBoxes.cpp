@@ -22,10 +22,11 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     // The log upload the busy unit outlasted has given up: the unit answers what it held now,
     // under the box, so its record for that upload comes late.
     // Or after the box has closed, with a press or a notice before them (pressBeforeLateRecords).
-    // The walk's first give-up always so: the operator does the last command again before them.
+    // The walk's first give-up always so: the operator does the last command again before them;
+    // so too the first after the late record was the unit's first, or until one was held twice.
     const bool firstLate = tally_.count("late log records after the give-up box and a press") == 0;
     if (outlast_ && logGaveUp(b) && gaveUp_.count(*outlast_) && !running(*outlast_) && depth_ < 2 && late_ == Late::None &&
-        (firstLate || chance(65))) {
+        (firstLate || heldTwice_ == 1 || !heldTwice() || heldAt_ == 0 || chance(65))) {
         remark("  unit: holds what it was asked past the box");
         late_ = Late::Press;
     }
@@ -52,7 +53,10 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
         if (endsWork && LineProbe(forms()).noticeHeld())
             ++tally_["time under a box of long work, a notice held by the line"];
         ++depth_;
-        if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20)) unitEvent();
+        if (!quiet_ && !armed_ && noticeWatch_ == 0 && chance(20))
+            unitEvent();
+        else if (chance(25))
+            noticeUnderBox();
         advance(50 + pick(2500));
         --depth_;
     }
@@ -73,10 +77,14 @@ void RandomOperator::underBox(const platform::RecordingUi::Box& b) {
     Answer a = choices[pick(int(choices.size()))];
     // In a quiet stretch the operator confirms the work asked for, and so when starting a log
     // upload for the busy unit to hold out.
-    if ((quiet_ || armed_ || cutAlarms_ == 2 || late_ != Late::None) && confirmTitles().contains(b.title)) a = choices.front();
+    if ((quiet_ || armed_ || cutAlarms_ == 2 || late_ != Late::None || confirmWork_) && confirmTitles().contains(b.title))
+        a = choices.front();
     if (clearMeant_ && (b.title == QLatin1String("Clear Data Base") || b.title == QLatin1String("Reset Data Logged logged") ||
                         b.title == QLatin1String("Reset Alarms")))
         a = choices.front();
+    // The alarms logged after a cut reload stay in the unit until they are asked for: a reset
+    // would take them before the oracle judges where they go.
+    if (b.title == QLatin1String("Reset Alarms") && (newAlarmsDue_ || cutAlarms_ != 0)) a = choices.back();
     // The unit under test is never deleted.
     if (b.title == QLatin1String("Delete Frostrel")) {
         ccForm1* sel = forms().find<ccForm1>();

@@ -44,13 +44,15 @@ QAbstractButton* RandomOperator::pickFrontButton(frmfront* fp) {
 
 void RandomOperator::frontPanelPress(frmfront* fp, QAbstractButton* press) {
     unitsim::FrontPanel& panel = u_->unit->front;
-    if (chance(30)) {
+    // Mostly a new screen, each lamp lit or dark at even odds: a field or lamp shown in another's
+    // place differs from the unit's at some screen of every walk that compares a few.
+    if (chance(60)) {
         static const char* const kWords[] = {"DEFROST", "COOLING", "ALARM HI", "SET POINT", "FAN ON", "DOOR OPEN"};
         for (int i = 0; i < 3; ++i)
             panel.lines[size_t(i)] = QString::fromLatin1(kWords[pick(int(std::size(kWords)))]) + QLatin1Char(' ') + QString::number(pick(300));
         panel.ledValue = QString::number(-30 + pick(60)) + QLatin1Char('.') + QString::number(pick(10));
         panel.channel = QString::number(1 + pick(216));
-        for (char& f : panel.flags) f = char('0' + pick(3));
+        for (char& f : panel.flags) f = chance(50) ? '0' : char('1' + pick(2));
         note("unit: the front panel shows \"" + panel.lines[0].toStdString() + "\"");
     }
     QAbstractButton* b = press ? press : pickFrontButton(fp);

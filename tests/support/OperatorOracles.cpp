@@ -291,8 +291,12 @@ bool RandomOperator::logRowsAsLoggedOnce(const QString& file, const QString& tab
         if (!diff.empty()) return fail(table.toStdString() + " holds the record of " + d.toStdString() + " with " + diff);
         if (once.contains(d)) return fail(table.toStdString() + " holds " + d.toStdString() + " twice");
         once.insert(d);
-        if (t.isValid() && previous.isValid() && t < previous)
-            return fail(table.toStdString() + " holds " + d.toStdString() + " after a later record");
+        if (t.isValid() && previous.isValid() && t < previous) {
+            std::string all;
+            for (const QVariantList& row : select(file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table)))
+                all += " " + row.value(0).toString().mid(11, 5).toStdString();
+            return fail(table.toStdString() + " holds " + d.toStdString() + " after a later record; its rows' times:" + all);
+        }
         if (t.isValid()) previous = t;
     }
     return true;

@@ -334,6 +334,14 @@ bool RandomOperator::noticeNotUnderBoxes(const std::string& how, const Notice& n
     return openThen.empty();
 }
 
+// The program's own act on a notice (the alarm log opened to load new alarms) comes with no box
+// open: judged as it acts, whether or not a request follows.
+bool RandomOperator::noticeActNotUnderABox() {
+    if (boxes_.empty()) return true;
+    laterFail("the program acted on a notice (the alarm log opened for new alarms) under the box \"" + boxes_.back().title + "\"");
+    return false;
+}
+
 // ---------------------------------------------------------------- at each request the unit reads
 
 // While a channel transfer runs the unit hears nothing but the transfer's requests: no poll,

@@ -5,10 +5,16 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
 namespace testing_support {
+
+namespace {
+// The unit's events.
+enum UnitEventKind { EvNotice, EvRestart, EvNoComp, EvSilent, EvCutSoon, EvAnswer, EvLogs, EvCarrier, EvBusy, EvKeypad, EvGarble, kEventCount };
+}  // namespace
 
 // Records the plant logs: one a minute, on one day (the power log on the next), so every
 // record has its own time; values differ by record and channel, a reading code among them.
@@ -102,6 +108,7 @@ void RandomOperator::stallUnit() {
         ++tally_["unit busy until a log upload gives up"];
         u_->unit->stall();
         outlast_ = k;
+        heldAt_ = -1;
         return;
     }
     const int ms = 1000 + pick(6000);
@@ -121,6 +128,7 @@ void RandomOperator::stallUnit() {
 
 void RandomOperator::answerHeld() {
     if (u_->unit->heldRequests() > 0) ++tally_["unit answered held requests"];
+    heldTwice_ = 0;
     outlast_.reset();
     u_->unit->answerHeld();
     trouble();
@@ -136,39 +144,62 @@ bool RandomOperator::programHears() const {
     return unitHeard() && UnitLine::of(forms()).portOpen() && u_->unit->peerOpen();
 }
 
-void RandomOperator::unitEvent() {
+// Each kind of long work meets each of the line's ends (a restart, "nocomp", silence at once or
+// a few replies on, a lost call) and a download a garbled echo, once a walk at least: each must
+// end or refuse the work as it says. What the work running has not met yet.
+// Those no long work has met come first.
+std::vector<int> RandomOperator::unmetEnds() const {
+    std::vector<int> unmet, never;
+    for (Work k : kWorks) {
+        if (!running(k)) continue;
+        for (int e : {EvRestart, EvNoComp, EvSilent, EvCutSoon, EvCarrier, EvGarble}) {
+            if ((e == EvCarrier && !u_->modem) || (e == EvGarble && k != Work::DownloadAll && k != Work::OneChannel)) continue;
+            if (metEnds_.count({int(k), e})) continue;
+            unmet.push_back(e);
+            if (std::none_of(metEnds_.begin(), metEnds_.end(), [e](const auto& m) { return m.second == e; })) never.push_back(e);
+        }
+    }
+    return never.empty() ? unmet : never;
+}
+
+void RandomOperator::unitEventOf(bool unmetEnd) {
     unitsim::R48Unit& unit = *u_->unit;
-    enum { Notice, Restart, NoComp, Silent, CutSoon, Answer, Logs, Carrier, Busy, Keypad, Garble, kEvents };
     // Notices and cuts mostly while long work runs; new records mostly while none does.
-    static const int kIdle[kEvents] = {2, 1, 1, 1, 1, 2, 5, 2, 2, 2, 6};
-    static const int kWorking[kEvents] = {6, 1, 1, 2, 5, 1, 0, 2, 3, 0, 0};
+    static const int kIdle[kEventCount] = {2, 1, 1, 1, 1, 2, 5, 2, 2, 2, 6};
+    static const int kWorking[kEventCount] = {6, 1, 1, 2, 5, 1, 0, 2, 3, 0, 0};
     // While a transfer runs, the line's end (a restart, "nocomp", a lost call) more often:
     // each must end the transfer with its one box.
-    static const int kTransfer[kEvents] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0, 2};
+    static const int kTransfer[kEventCount] = {4, 2, 5, 2, 4, 1, 0, 3, 2, 0, 2};
     // A notice heard while long work runs, then the work cut: the notice waits under its box.
-    static const int kNoticeWaits[kEvents] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0, 0};
+    static const int kNoticeWaits[kEventCount] = {1, 1, 2, 3, 6, 1, 0, 2, 3, 0, 0};
     const bool noticeWaits = workRunning() && !notices_.empty();
     const int* weights = noticeWaits ? kNoticeWaits : transferRunning() ? kTransfer : workRunning() ? kWorking : kIdle;
     int total = 0;
-    for (int e = 0; e < kEvents; ++e) total += e == Carrier && !u_->modem ? 0 : weights[e];
+    for (int e = 0; e < kEventCount; ++e) total += e == EvCarrier && !u_->modem ? 0 : weights[e];
     int roll = pick(total), event = 0;
-    for (; event < kEvents; ++event) {
-        roll -= event == Carrier && !u_->modem ? 0 : weights[event];
+    for (; event < kEventCount; ++event) {
+        roll -= event == EvCarrier && !u_->modem ? 0 : weights[event];
         if (roll < 0) break;
     }
-    if (event <= NoComp && !unitHeard()) return note("unit: a notice, no call up");
-    if (event == Busy && u_->unit->stalled()) event = Answer;
+    if (unmetEnd) {
+        const std::vector<int> unmet = unmetEnds();
+        if (!unmet.empty()) event = unmet[size_t(pick(int(unmet.size())))];
+    }
+    for (Work k : kWorks)
+        if (running(k)) metEnds_.insert({int(k), event});
+    if (event <= EvNoComp && !unitHeard()) return note("unit: a notice, no call up");
+    if (event == EvBusy && u_->unit->stalled()) event = EvAnswer;
     switch (event) {
-    case Busy:
+    case EvBusy:
         stallUnit();
         break;
-    case Keypad:
+    case EvKeypad:
         unitChanges();
         break;
-    case Garble:
+    case EvGarble:
         garbleEcho();
         break;
-    case Notice: {
+    case EvNotice: {
         // A new alarm logged, mostly; sometimes the notice alone.
         const bool logged = !alarmUploadRunning() && chance(70);
         if (logged) unit.alarmLog.records.push_back(nextAlarm());
@@ -179,13 +210,13 @@ void RandomOperator::unitEvent() {
         if (heard && workRunning() && chance(50)) noticeWatch_ = 25;
         break;
     }
-    case Restart:
+    case EvRestart:
         note("unit: AT&FE0");
         trouble();
         forgiveNotices();
         unit.restartNotice();
         break;
-    case NoComp:
+    case EvNoComp:
         note("unit: nocomp");
         if (transferRunning()) ++tally_["nocomp in a channel transfer"];
         trouble();
@@ -193,7 +224,7 @@ void RandomOperator::unitEvent() {
         nocompAt_ = now();
         unit.send("nocomp");
         break;
-    case Carrier:
+    case EvCarrier:
         note("modem: carrier lost");
         trouble();
         forgiveNotices();
@@ -203,7 +234,7 @@ void RandomOperator::unitEvent() {
         }
         u_->modem->carrierLost();
         break;
-    case Silent:
+    case EvSilent:
         note("unit: silent");
         trouble();
         silent_ = true;
@@ -213,7 +244,7 @@ void RandomOperator::unitEvent() {
         // The walk's own cut of an alarm reload keeps its place.
         if (cutAlarms_ != 2) unit.alarmLog.silentAfter = 0;
         break;
-    case CutSoon: {
+    case EvCutSoon: {
         // Silent a few replies from now: long work cut half-way.
         const int n = 1 + pick(3);
         note("unit: silent after " + std::to_string(n) + " more");
@@ -225,10 +256,10 @@ void RandomOperator::unitEvent() {
         if (cutAlarms_ != 2) unit.alarmLog.silentAfter = n;
         break;
     }
-    case Answer:
+    case EvAnswer:
         answerAgain(chance(50));
         break;
-    case Logs: {
+    case EvLogs: {
         // The plant logs new records (never while a log upload is out: the unit's count is set).
         if (logUploadRunning()) return note("unit: logs nothing (an upload is out)");
         logNewRecords();
@@ -250,6 +281,21 @@ void RandomOperator::noticeThenCut() {
     silent_ = true;
     transferCountdown_ = 1;
     unit.dataLog.silentAfter = unit.powerLog.silentAfter = unit.alarmLog.silentAfter = 1;
+    settle();
+}
+
+// A notice while a box is open: the program holds it until the box is answered and the line is
+// free (noticeNeverLost, noticeNotUnderBoxes).
+void RandomOperator::noticeUnderBox() {
+    // The walk's own cut of an alarm reload keeps the alarms it was planned on.
+    if (!programHears() || cutAlarms_ == 2) return;
+    unitsim::R48Unit& unit = *u_->unit;
+    const bool logged = !alarmUploadRunning();
+    if (logged) unit.alarmLog.records.push_back(nextAlarm());
+    note(std::string("unit: alm-new under the box") + (logged ? " (an alarm logged)" : ""));
+    ++tally_["notices under a box"];
+    unit.newAlarmNotice();
+    notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
     settle();
 }
 
@@ -357,6 +403,7 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
             trouble();
             u_->unit->stall();
             outlast_ = armed_->work;
+            heldAt_ = armed_->at;
             armed_.reset();
         }
     }
@@ -532,12 +579,30 @@ void RandomOperator::askNewAlarms() {
 // same log again, the other log) or a notice goes first, then the unit answers what it held,
 // the late records first.
 void RandomOperator::pressBeforeLateRecords() {
+    // Now and then nothing goes first: the late records come to an idle line, inside the late
+    // window; so always when the very first record of the unit's log is the late one.
+    const bool firstEver = tally_.count("late log records after the give-up box and a press") == 0;
+    if (late_ == Late::Press && !firstEver && heldTwice_ == 0 && (heldAt_ == 0 || chance(30))) {
+        late_ = Late::None;
+        const int ms = 200 + pick(2500);
+        note("time " + std::to_string(ms) + " ms, then the unit answers what it held (nothing pressed)");
+        ++tally_["late log records after the give-up box, the line idle"];
+        if (heldAt_ == 0 && outlast_) {
+            afterFirstLate_ = 1;
+            firstLateLog_ = *outlast_;
+        }
+        advance(ms);
+        answerHeld();
+        advance(1000);
+        return;
+    }
     if (late_ == Late::Press) {
         late_ = Late::Released;
         lateWrote_ = programWrote();
         // The walk's first: the last command again, as the box asks, so that the upload it
         // starts reads the answer owed to the one given up before its own records.
-        const bool first = tally_.count("late log records after the give-up box and a press") == 0;
+        // So too after the second give-up of an upload held out twice.
+        const bool first = tally_.count("late log records after the give-up box and a press") == 0 || heldTwice_ == 1;
         const int roll = first ? 0 : pick(100);
         LogWindow* l = nullptr;
         for (Form* f : forms().loaded())
@@ -562,11 +627,44 @@ void RandomOperator::pressBeforeLateRecords() {
     // The press waits for the line at most the late window: the records come once it went.
     for (int i = 0; i < 30 && u_->unit->bytesRead() <= lateWrote_ && programHears(); ++i) advance(500);
     late_ = Late::None;
+    // Once a walk at least, the unit stays busy through the upload pressed too, until it gives up
+    // as well: two answers are owed when it answers, the second give-up's after the first's.
+    // Not the walk's first, and once the upload held out has stored a record: the answers owed
+    // then fall among the rows.
+    const bool firstLate = tally_.count("late log records after the give-up box and a press") == 0;
+    if (heldTwice_ == 0 && !firstLate && heldAt_ > 0 && outlast_ && running(*outlast_) && u_->unit->stalled() &&
+        (!heldTwice() || chance(35))) {
+        heldTwice_ = 1;
+        ++tally_["uploads held out twice before the late records"];
+        return note("unit: still busy, holding the upload pressed too until it gives up");
+    }
+    heldTwice_ = 0;
     remark("  unit: answers the " + std::to_string(u_->unit->heldRequests()) + " requests it held, after the give-up box");
     ++tally_["late log records after the give-up box and a press"];
     note("unit: answers what it held");
     answerHeld();
     advance(1000);
+}
+
+// After the unit's very first record came late: the plant logs one more, the operator uploads
+// the new records, then reloads the log; each record once, every field, as the oracles say.
+void RandomOperator::followFirstLate() {
+    const bool power = firstLateLog_ == Work::Power;
+    LogWindow* l = nullptr;
+    for (Form* f : forms().loaded())
+        if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == power) l = w;
+    if (!l || !l->isVisible()) return trigger("view", {power ? frame()->mnupoweron : frame()->mnuhistoryon});
+    if (afterFirstLate_ == 1) {
+        afterFirstLate_ = 2;
+        (power ? u_->unit->powerLog : u_->unit->dataLog).records.push_back(logEntry(logMinute_++, power));
+        note("unit: a record logged after its first came late; long work " + name(l) + ".uploadnew");
+        return press(l->uploadnew, l);
+    }
+    afterFirstLate_ = 0;
+    note("long work " + name(l) + ".upload (a reload after the first record came late)");
+    confirmWork_ = true;
+    press(l->upload, l);
+    confirmWork_ = false;
 }
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace testing_support {
 
@@ -114,6 +115,8 @@ void RandomOperator::forgetProgram() {
     outlast_.reset();
     armed_.reset();
     lateLog_.reset();
+    clearFirst_.reset();
+    heldTwice_ = 0;
     freeSince_ = -1;
     unitClears_.clear();
     echoWrong_ = false;
@@ -177,6 +180,7 @@ void RandomOperator::hook() {
     QObject::connect(&line, &UnitLine::newAlarmsWanted, &line, [this] {
         lastAct_ = {u_->programReadAt(), boxes_};
     });
+    QObject::connect(&line, &UnitLine::alarmLogWanted, &line, [this] { noticeActNotUnderABox(); });
     if (trace_)
         UnitLine::of(forms()).traceDispatch = [this](const QString& name) {
             std::cout << "[ LINE ] " << steps_ << " at " << now() << " ms: read by " << name.toStdString() << "\n" << std::flush;
@@ -250,6 +254,8 @@ void RandomOperator::act() {
     }
     // Late records held past their give-up box: a press or a notice first, then the records.
     if (late_ != Late::None && u_->program->ui.openBoxes() == 0) return pressBeforeLateRecords();
+    if (afterFirstLate_ > 0 && !workRunning() && !forms().frameHeld() && u_->program->ui.openBoxes() == 0 && programHears())
+        return followFirstLate();
     // A notice heard in long work: nothing but time and windows beside the work until it is acted
     // on, so that no event of the walk excuses it.
     if (noticeWatch_ > 0) {
@@ -297,6 +303,11 @@ void RandomOperator::act() {
     // meanwhile would end it before the alarms never heard.
     if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_)) || (cutAlarms_ == 2 && alarmUploadRunning()))
         return towardsGiveUp();
+    // The clear of the unit's log has been answered (or has failed): its first record next.
+    if (clearFirst_ && !working && !forms().frameHeld() && u_->program->ui.openBoxes() == 0) {
+        const Work k = *std::exchange(clearFirst_, std::nullopt);
+        if (programHears()) return outlastedUpload(k, true);
+    }
     if (const std::optional<Work> k = lateLog_) {
         lateLog_.reset();
         if (!working && !forms().frameHeld() && programHears()) return outlastedUpload(*k);
@@ -310,6 +321,11 @@ void RandomOperator::act() {
         acted_ = false;
         redoLongWork();
         if (acted_) return;
+    }
+    // Long work that has not met each of the line's ends yet meets one now and then.
+    if (working && !noticeThenCut_ && notices_.empty() && chance(35) && !unmetEnds().empty()) {
+        unitEventOf(true);
+        return;
     }
     // While a channel transfer runs, a column of its own: what a transfer must stand (the
     // unit's events, a status window's Now beside it) comes up more, as it lasts few actions.
@@ -359,14 +375,17 @@ void RandomOperator::nextPhase() {
     if (!quiet_) noticeThenCut_ = workRunning() && unitHeard();
     // Every walk holds one out early on, from a stretch that begins with no work running.
     const bool heldOut = tally_.count("unit busy until a log upload gives up") > 0;
-    // And one cut reload of the alarm log, the first eventful stretch after.
+    // And one cut reload of the alarm log, the first eventful stretch after; then the held-out
+    // uploads every walk has (held twice, the unit's log cleared first) before any other.
     const bool alarmsCut = tally_.count("alarm reloads cut") > 0;
-    if (!quiet_ && !noticeThenCut_ && heldOut && cutAlarms_ == 0 && (!alarmsCut || chance(55)))
+    const bool holdOutsOwed = !heldTwice() || !clearedFirst_;
+    if (!quiet_ && !noticeThenCut_ && heldOut && cutAlarms_ == 0 && (!alarmsCut || (!holdOutsOwed && chance(55))))
         cutAlarms_ = 1;
-    else if (!quiet_ && !noticeThenCut_ && (!heldOut || chance(50)))
+    else if (!quiet_ && !noticeThenCut_ && (!heldOut || holdOutsOwed || chance(50)))
         lateLog_ = chance(50) ? Work::Power : Work::History;
     if (!quiet_) return;
     lateLog_.reset();
+    clearFirst_.reset();
     armed_.reset();
     if (late_ != Late::None) return;
     if (u_->unit->stalled()) answerHeld();
@@ -469,26 +488,58 @@ void RandomOperator::targetWork() {
 // An eventful stretch may begin with a log upload that the busy unit holds out until it
 // gives up: the unit holds one of the upload's requests (its first, or one for a next
 // record) and what follows, and answers them under the box of the give-up.
-void RandomOperator::outlastedUpload(Work k) {
+void RandomOperator::outlastedUpload(Work k, bool cleared) {
     const bool power = k == Work::Power;
     LogWindow* l = nullptr;
     for (Form* f : forms().loaded())
         if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == power) l = w;
     if (!l || !l->isVisible()) {
-        lateLog_ = k;  // its button at the next action
+        (cleared ? clearFirst_ : lateLog_) = k;  // its button at the next action
         return trigger("view", {power ? frame()->mnupoweron : frame()->mnuhistoryon});
     }
     unitsim::LogReply& log = power ? u_->unit->powerLog : u_->unit->dataLog;
-    if (log.records.size() < std::min(log.newMark, log.records.size()) + 2) logNewRecords();
+    const int before = tally_["log uploads held out"];
+    // Once the unit has held out an upload twice (pressBeforeLateRecords), the next such upload,
+    // and now and then a later one, begins with the unit's log cleared: its very first record is
+    // then the one that comes late.
+    if (!cleared && before > 0 && heldTwice() && (!clearedFirst_ || chance(20))) return clearThenOneRecord(k);
+    ++tally_["log uploads held out"];
+    const bool first = log.records.empty();
+    if (first) {
+        log.records.push_back(logEntry(logMinute_++, power));
+        note("unit: one record logged in its cleared log");
+    } else if (log.records.size() < std::min(log.newMark, log.records.size()) + 2) {
+        logNewRecords();
+    }
     // Mostly new records: a cut upload of new records leaves rows past the unit's mark, which
-    // only the kept place tells from the rows before it.
-    const bool fresh = chance(85);
+    // only the kept place tells from the rows before it. The walk's first is such a cut, after a
+    // record at least, so that the next upload of new records takes it up.
+    const bool fresh = first || before == 0 || !heldTwice() || chance(85);
     const size_t records = fresh ? log.records.size() - std::min(log.newMark, log.records.size()) : log.records.size();
-    armed_ = Armed{k, pick(int(std::min<size_t>(records - 1, 4)) + 1), -1};
+    const int most = int(std::min<size_t>(records - 1, 4));
+    armed_ = Armed{k, first ? 0 : before == 0 || !heldTwice() ? 1 + pick(most) : pick(most + 1), -1};
     QAbstractButton* b = fresh ? l->uploadnew : l->upload;
     note("long work " + name(l) + "." + name(b) + " \"" + b->text().toStdString() +
          "\" (the unit busy from its request " + std::to_string(armed_->at) + " until the upload gives up)");
     press(b, l);
+}
+
+// The unit's log cleared through its window, confirmed; once the clear has been answered the
+// unit logs one record and the upload is held out from its first request.
+void RandomOperator::clearThenOneRecord(Work k) {
+    clearedFirst_ = true;
+    clearFirst_ = k;
+    LogWindow* l = nullptr;
+    for (Form* f : forms().loaded())
+        if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (k == Work::Power)) l = w;
+    if (!l || !usable(l->Command3, l)) return passTime();
+    note("clear " + name(l) + "." + name(l->Command3) + " \"" + l->Command3->text().toStdString() +
+         "\" (to confirm; its first record then held out)");
+    touched_ = l;
+    clearMeant_ = true;
+    QTest::mouseClick(l->Command3, Qt::LeftButton, {}, l->Command3->rect().center());
+    clearMeant_ = false;
+    settle();
 }
 
 // While the busy unit holds out a log upload, time passes to its give-up, with windows
@@ -566,31 +617,8 @@ void RandomOperator::longWork() {
     press(b, owner);
 }
 
-void RandomOperator::press(QAbstractButton* b, QWidget* owner) {
-    if (b->isEnabled() && b->isVisible()) {
-        if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
-        lastWork_ = b;
-        redo_ = false;
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    }
-    settle();
-}
-
-// "Re do the last command": after a box that says so, the operator often presses the same
-// button again.
-void RandomOperator::redoLongWork() {
-    QAbstractButton* b = lastWork_;
-    redo_ = false;
-    if (!b || !b->isEnabled() || !b->isVisible()) return;
-    QWidget* owner = b;
-    while (owner && !qobject_cast<Form*>(owner)) owner = owner->parentWidget();
-    if (!owner || !forms().isLoaded(static_cast<Form*>(owner))) return;
-    note("long work again " + name(owner) + "." + name(b) + " \"" + b->text().toStdString() + "\"");
-    press(b, owner);
-}
-
 bool RandomOperator::outlasting() const {
-    return armed_ || (outlast_ && running(*outlast_)) || late_ != Late::None || cutAlarms_ == 2;
+    return armed_ || (outlast_ && running(*outlast_)) || late_ != Late::None || cutAlarms_ == 2 || clearFirst_;
 }
 
 bool RandomOperator::logUploadRunning() const {

@@ -6,8 +6,11 @@
 // grid cells and typing into boxes; it answers boxes (letting time and the line run under some
 // of them), starts long work and has the unit send its notices, log new records, fall silent or
 // answer again at random moments: late records after a give-up (under its box, or after it
-// with a press or a notice first), reloads of the alarm log cut and followed by notices, set
-// point and download echoes garbled. After every action it checks what must always hold.
+// with a press or a notice first; the unit's log cleared first so that its very first record is
+// the late one; held through a second give-up, so that two answers are owed), reloads of the
+// alarm log cut and followed by notices, notices under boxes, set point and download echoes
+// garbled; each kind of long work meets each of the line's ends. After every action it checks
+// what must always hold.
 //
 // A run is a fixed number of actions, so every machine walks the same way: the line is let come
 // to rest after each action and before each timer fires (the clock's pump), so what the program
@@ -166,7 +169,9 @@ private:
     void nextPhase();
     void quietAct(bool working);
     void targetWork();
-    void outlastedUpload(Work k);
+    void outlastedUpload(Work k, bool cleared = false);
+    void clearThenOneRecord(Work k);
+    void followFirstLate();
     void towardsGiveUp();
     void besideWork();
     void restartNow();
@@ -249,8 +254,12 @@ private:
     void answerHeld();
     bool unitHeard() const;
     bool programHears() const;
-    void unitEvent();
+    // One of the unit's events; `unmetEnd`: one that long work running has not met yet.
+    void unitEvent() { unitEventOf(false); }
+    void unitEventOf(bool unmetEnd);
+    std::vector<int> unmetEnds() const;
     void noticeThenCut();
+    void noticeUnderBox();
     void answerAgain(bool late);
     void frontPanelTrouble();
     void afterWork(bool work, bool held);
@@ -292,6 +301,7 @@ private:
     // At an act on a notice.
     bool noticeActedOnOnce(const std::string& how, bool oneRead);
     bool noticeNotUnderBoxes(const std::string& how, const Notice& n, const std::vector<OpenBox>& openThen);
+    bool noticeActNotUnderABox();
     // At each request the unit reads.
     bool transfersAloneOnTheLine(const unitsim::Frame& f, bool transfer);
     bool frameHeldAtEachRequest(const std::string& request, unsigned kinds);
@@ -421,6 +431,22 @@ private:
     std::unique_ptr<QObject> stallTimer_;  // owns the timer that ends the unit's busy spell
     std::optional<Work> outlast_;  // the log upload the busy unit holds out until it gives up
     std::optional<Work> lateLog_;  // the eventful stretch begins with such an upload
+    // Such an upload with the unit's log cleared first and one record logged: the unit's very
+    // first record is the one held past the give-up. Once a walk at least, the first time.
+    std::optional<Work> clearFirst_;
+    bool clearedFirst_ = false;
+    // The busy unit holds out the upload pressed after a give-up until it gives up too: two
+    // answers owed at once. Once a walk at least.
+    // The unit's very first record came late to an idle line: a record more, an upload of the new
+    // records (1) and a reload (2) of that log follow.
+    int afterFirstLate_ = 0;
+    Work firstLateLog_ = Work::History;
+    bool confirmWork_ = false;  // the operator confirms the reload pressed
+    int heldTwice_ = 0;  // 1: the second give-up still to come
+    int heldAt_ = -1;    // the request the unit holds the upload out from (-1: not known)
+    bool heldTwice() const { return tally_.count("uploads held out twice before the late records") > 0; }
+    // Long work met by each of the unit's line ends and echo garbles, this walk: (work, event).
+    std::set<std::pair<int, int>> metEnds_;
     // The upload pressed for it: the request the unit holds from (0 its first, n its n-th for a
     // next record), and the last one it read (-1 before the first).
     struct Armed {
