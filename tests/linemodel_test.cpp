@@ -200,21 +200,16 @@ protected:
         // What the unit does not answer (a log's abandon "V") crosses no reply: not judged.
         if (!reply.isEmpty()) judgeRequest(a, f);
         const int index = int(asked.size());
-        // A reply held past its late window goes before the next one, unless this request asks
-        // for the same kind again: then the unit answers the newer request only. (A unit that
-        // answers both in order is a case the program cannot yet tell from its own reply: two
-        // same-kind replies back to back, the next request sent between them.)
-        if (!reply.isEmpty())
-            for (auto it = out.begin(); it != out.end();) {
-                if (it->owner >= 0 && asked[size_t(it->owner)].fate == Fate::LateAfter &&
-                    closingWord(asked[size_t(it->owner)].reply) == closingWord(reply)) {
-                    asked[size_t(it->owner)].fate = Fate::Never;
-                    it = out.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+        // A reply held past its late window goes before the next one, whatever the next asks: the
+        // unit answers its requests in the order they came (the simulated unit's stall). Behind a
+        // held reply of the same kind the next reply follows back to back, as a unit working
+        // through what it holds sends it.
+        bool behindSameKind = false;
+        for (const Out& o : out)
+            behindSameKind |= o.owner >= 0 && asked[size_t(o.owner)].fate == Fate::LateAfter &&
+                              closingWord(asked[size_t(o.owner)].reply) == closingWord(reply);
         a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
+        if (behindSameKind && a.fate != Fate::Whole) a.fate = chance(50) ? Fate::Whole : Fate::Split;
         asked.push_back(a);
         if (trace)
             std::cout << a.at << " read " << f.preamble << " \"" << unitsim::printable(f.body).toStdString() << "\""
