@@ -71,7 +71,7 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     // still come: written after it, or it would be read as this one's. The window counts it asked:
     // the reply to come answers it. Asked at any other time it waits for the line as always.
     if (opens && owedActing_ && ex_.open && ex_.owedRead && ex_.asker == asker && !expect.replacesOwn) {
-        heldRequest_ = HeldRequest{const_cast<QObject*>(asker), bytes, expect};
+        heldRequest_ = HeldRequest{const_cast<QObject*>(asker), bytes, expect, forms.clock.msecs()};
         showWaiting(const_cast<QObject*>(asker), true);
         return Sent::Yes;
     }
@@ -207,6 +207,8 @@ void UnitLine::sendHeld() {
     showWaiting(h.asker, false);
     // The asker asked again since (the reply's handler): its later request takes this one's place.
     if (exchangeHolds()) return;
+    // Its deadline is its window's, from when it was asked.
+    h.expect.answerMs = int(std::max<qint64>(0, h.expect.answerMs - (forms.clock.msecs() - h.at)));
     send(h.asker, h.bytes, h.expect);
 }
 

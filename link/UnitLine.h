@@ -347,6 +347,7 @@ private:
         QPointer<QObject> asker;
         QByteArray bytes;
         Expect expect;
+        qint64 at = 0;  // its window's timers run from then
     };
     std::optional<HeldRequest> heldRequest_;
     bool owedActing_ = false;  // the handler of a reply read as owed runs

@@ -9,8 +9,8 @@
 // is open (its reply not yet whole on the line, its late window not passed). On the program's
 // side: each exchange whose reply did not come whole by its deadline gets its window's one
 // time-out box and none more; the front panel shows the screen the unit sent; no window waits
-// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records
-// (from an empty log, "no data log", it changes no row).
+// with the busy cursor past two of the longest exchanges (the one holding the line, its own); a
+// last reload stores the unit's records (from an empty log, "no data log", it changes no row).
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
 #include "frontpanel/frmfront.h"
 #include "link/ReplyTable.h"
@@ -335,16 +335,17 @@ protected:
             failures.push_back(s.str());
             boxesForgiven = seen - settled;  // reported once
         }
-        // A press waits for the line seen and bounded.
+        // A press waits for the line seen and bounded: for the exchange holding the line, then
+        // for its own reply.
         for (const Form* w : program->forms->loaded()) {
             if (w->cursor().shape() != Qt::BusyCursor) {
                 busySince.erase(w);
                 continue;
             }
             const qint64 since = busySince.emplace(w, t).first->second;
-            if (t - since > longestBound + 1000)
+            if (t - since > 2 * longestBound + 1000)
                 failures.push_back(std::string(w->metaObject()->className()) + " waits with the busy cursor since " +
-                                   std::to_string(since) + " ms, past the longest exchange's bound");
+                                   std::to_string(since) + " ms, past twice the longest exchange's bound");
         }
     }
     // Windows whose exchanges' time-out shows a box of its own.
@@ -601,13 +602,15 @@ protected:
 // hold its own word, behind a late alarm record; an awaited record behind a late reset answer; a
 // late screen whose line holds the identity's word; an alarm record cut right after a description
 // beginning with its word; a screen cut right after its own word in a line; a reload after an
-// alarm request the unit never answered).
+// alarm request the unit never answered; two replies of a kind back to back, the first owed to
+// a request given up on: a log's next record asked between them, a screen's line holding another
+// kind's word read outside the second, a held next record's time-out run from its asking).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
