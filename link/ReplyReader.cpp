@@ -77,11 +77,18 @@ public:
         w.echo_lengths_.resize(std::size(kReplyKinds), -1);
         for (size_t i = 0; i < std::size(kReplyKinds); ++i) {
             const ReplyKindRow& r = kReplyKinds[i];
-            if (!r.awaited(w)) continue;
+            if (!isAwaited(w, r)) continue;
             out.push_back(&r);
             if (r.strayIsPart) w.echo_lengths_[i] = r.length(w, {});
         }
         return out;
+    }
+
+    // Its window waits for it, or the line's exchange does, an owed reply of its kind read (the
+    // window took that one for its own).
+    static bool isAwaited(const UnitLine& w, const ReplyKindRow& r) {
+        return r.awaited(w) || (w.ex_.open && w.ex_.owedRead &&
+                                std::find(w.ex_.answers.begin(), w.ex_.answers.end(), r.act) != w.ex_.answers.end());
     }
 
     // A notice's start kept by a clear that what came next did not finish is noise.
@@ -96,7 +103,7 @@ public:
     // dropped whole, unread.
     Step readHeld() {
         const ReplyKindRow* r = w.held_.row;
-        if (w.held_.chars == 0 || !r || r->awaited(w)) return Step::NotHere;
+        if (w.held_.chars == 0 || !r || isAwaited(w, *r)) return Step::NotHere;
         const int n = layoutLength(*r, w.buffer_);
         if (n >= 0 && QStringView(w.buffer_).mid(n).startsWith(QLatin1String(r->keyword)))
             takeWhole(n + wordLength(r->keyword), *r);
@@ -243,7 +250,7 @@ private:
     // Characters before the keyword of a reply of `r` that starts `reply`, as its layout says;
     // an echo nobody awaits any more by the length it last had.
     int layoutLength(const ReplyKindRow& r, QStringView reply) const {
-        if (r.strayIsPart && !r.awaited(w)) {
+        if (r.strayIsPart && !isAwaited(w, r)) {
             const size_t i = size_t(&r - kReplyKinds.data());
             const int n = i < w.echo_lengths_.size() ? w.echo_lengths_[i] : -1;
             return n >= 0 ? n : kToKeyword;
@@ -369,7 +376,8 @@ private:
             touched();
             return Outcome::Handled;
         }
-        if (cut && !w.ex_.open) w.ex_ = before;
+        // Short, it is no whole reply: neither its own nor an owed one.
+        if (cut && (!w.ex_.open || w.ex_.owed != before.owed)) w.ex_ = before;
         Outcome o = Outcome::Refused;
         try {
             o = act(w, reply);
@@ -381,7 +389,7 @@ private:
         if (gone()) return o;
         if (o == Outcome::Refused) {
             // Not this kind's reply after all: the exchange still waits for its own.
-            if (!w.ex_.open) w.ex_ = before;
+            if (!w.ex_.open || w.ex_.owed != before.owed) w.ex_ = before;
             w.buffer_ = reply + rest;
         } else {
             // Line ends after a reply belong to it.
@@ -390,6 +398,7 @@ private:
             w.buffer_ = rest.mid(ends);
         }
         touched();
+        w.replyHandled();
         return o;
     }
 

@@ -15,8 +15,20 @@ namespace {
 constexpr int kNoticeLookMs = 250;
 // How often long work waiting for the line looks again (a reply's time-out, a box answered).
 constexpr int kWorkLookMs = 50;
+// The longest gap between two replies the unit sends back to back (times the line's slowness):
+// the unit's turn-around, with a wide margin; the same patience the reader has inside a reply.
+constexpr int kOwedGapMs = 1000;
 
 bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
+
+void showWaiting(QObject* asker, bool on) {
+    auto* f = qobject_cast<Form*>(asker);
+    if (!f) return;
+    if (on)
+        f->setCursor(Qt::BusyCursor);
+    else
+        f->unsetCursor();
+}
 
 }  // namespace
 
@@ -31,6 +43,8 @@ UnitLine::UnitLine(Forms& f) : forms(f) {
     work_wait_->onTimer = [this] { lookForWork(); };
     press_wait_ = new platform::Timer(forms.clock, this, kWorkLookMs, false);
     press_wait_->onTimer = [this] { lookForPresses(); };
+    owed_wait_ = new platform::Timer(forms.clock, this, kOwedGapMs, false);
+    owed_wait_->onTimer = [this] { owedGapPassed(); };
     startReading();
 }
 
@@ -53,6 +67,14 @@ bool UnitLine::mayUse(const QObject* asker) const {
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, const Expect& expect) {
     if (!mayUse(asker)) return Sent::LineBusy;
     const bool opens = !expect.answers.empty();
+    // The owed reply's handler asks on (a log's next record) while the exchange's own reply may
+    // still come: written after it, or it would be read as this one's. The window counts it asked:
+    // the reply to come answers it. Asked at any other time it waits for the line as always.
+    if (opens && owedActing_ && ex_.open && ex_.owedRead && ex_.asker == asker && !expect.replacesOwn) {
+        heldRequest_ = HeldRequest{const_cast<QObject*>(asker), bytes, expect, forms.clock.msecs()};
+        showWaiting(const_cast<QObject*>(asker), true);
+        return Sent::Yes;
+    }
     // The asker's own exchange too: the reply to its last request may still come, and would be
     // read as this one's. The asker waits for the line (whenFree, or its own look again).
     if (opens && exchangeHolds() && !(expect.replacesOwn && exchangeOf(asker))) return Sent::LineBusy;
@@ -60,7 +82,8 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     if (!opens) return Sent::Yes;
     // An exchange left open past its late window, nothing of its reply come, was never answered:
     // the unit still owes it.
-    if (ex_.open && !exchangeHolds() && !ex_.begun) unanswered_ = ex_.answers;
+    if (ex_.open && !exchangeHolds() && !ex_.begun) unanswered_.push_back(ex_.answers);
+    owed_wait_->setEnabled(false);
     ex_ = {};
     ex_.asker = const_cast<QObject*>(asker);
     ex_.open = true;
@@ -76,12 +99,19 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     ex_.lateUntil = ex_.deadline + ex_.lateMs;
     ex_.closedByAnswer = expect.closedByAnswer;
     ex_.owns = expect.owns;
+    // What the unit owes earlier requests of its kind comes first. Not where the reply's own text
+    // tells (an index, an echo compared) nor where any late answer serves (no late window).
+    if (!ex_.owns && !ex_.closedByAnswer && ex_.lateMs > 0)
+        for (const std::vector<replies::Act>& acts : unanswered_)
+            ex_.owed += std::any_of(acts.begin(), acts.end(), [this](replies::Act a) {
+                return std::find(ex_.answers.begin(), ex_.answers.end(), a) != ex_.answers.end();
+            });
     return Sent::Yes;
 }
 
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes) { return send(asker, bytes, Expect{}); }
 
-bool UnitLine::exchangeHolds() const { return ex_.open && ex_.lateUntil > forms.clock.msecs(); }
+bool UnitLine::exchangeHolds() const { return ex_.open && (ex_.owedRead || ex_.lateUntil > forms.clock.msecs()); }
 
 bool UnitLine::exchangeAwaits(ReplyKind kind) const {
     if (!exchangeHolds()) return false;
@@ -94,11 +124,13 @@ bool UnitLine::exchangeOf(const QObject* asker) const { return exchangeHolds() &
 
 bool UnitLine::answerOwed(ReplyKind kind) const {
     for (replies::Act act : replies::actsOf(kind))
-        if (std::find(unanswered_.begin(), unanswered_.end(), act) != unanswered_.end()) return true;
+        for (const std::vector<replies::Act>& acts : unanswered_)
+            if (std::find(acts.begin(), acts.end(), act) != acts.end()) return true;
     return false;
 }
 
 bool UnitLine::replyRead(replies::Act act, const QString& reply) {
+    owedActing_ = false;
     // The unit spoke: whatever it owed came before this, read or not.
     if (act != &replies::newAlarm) unanswered_.clear();
     const bool ofItsKind = ex_.open && std::find(ex_.answers.begin(), ex_.answers.end(), act) != ex_.answers.end();
@@ -107,6 +139,16 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
     // The identity answers only its own question (a connect, "K"): its word in another reply's
     // text (a late screen's line) is read off, or it would hang up on a unit that answered right.
     if (act == &replies::identity && !ofItsKind) return false;
+    if (ofItsKind && ex_.owed > 0) {
+        // An earlier request's answer, or its own if the unit dropped that request: the line
+        // waits for what follows before anything else goes out.
+        --ex_.owed;
+        ex_.owedRead = true;
+        owedActing_ = true;
+        owed_wait_->setInterval(kOwedGapMs * std::max(1, forms.link.baud_factor));
+        owed_wait_->setEnabled(true);
+        return true;
+    }
     if (ofItsKind) {
         // Compared by its asker first, whose answer closes it; with its window gone, nobody
         // answers: the reading closes it.
@@ -131,7 +173,44 @@ void UnitLine::exchangeClosed() {
     if (waiting_.start) queueOnce(workLookQueued_, &UnitLine::lookForWork);
 }
 
-void UnitLine::closeExchange() { ex_ = {}; }
+void UnitLine::closeExchange() {
+    ex_ = {};
+    owed_wait_->setEnabled(false);
+}
+
+void UnitLine::owedGapPassed() {
+    owed_wait_->setEnabled(false);
+    if (!ex_.open || !ex_.owedRead) return;
+    // Characters came since: a reply is on its way, read whole or dropped by the reader.
+    const qint64 quiet = forms.clock.msecs() - lastHeard_;
+    const qint64 gap = qint64(kOwedGapMs) * std::max(1, forms.link.baud_factor);
+    if (dispatching_ || quiet < gap) {
+        owed_wait_->setInterval(int(std::max<qint64>(1, gap - quiet)));
+        owed_wait_->setEnabled(true);
+        return;
+    }
+    closeExchange();
+    sendHeld();
+    exchangeClosed();
+}
+
+void UnitLine::replyHandled() {
+    owedActing_ = false;
+    if (heldRequest_ && !(ex_.open && ex_.owedRead)) sendHeld();
+}
+
+void UnitLine::sendHeld() {
+    if (!heldRequest_) return;
+    HeldRequest h = std::move(*heldRequest_);
+    heldRequest_.reset();
+    if (!h.asker) return;
+    showWaiting(h.asker, false);
+    // The asker asked again since (the reply's handler): its later request takes this one's place.
+    if (exchangeHolds()) return;
+    // Its deadline is its window's, from when it was asked.
+    h.expect.answerMs = int(std::max<qint64>(0, h.expect.answerMs - (forms.clock.msecs() - h.at)));
+    send(h.asker, h.bytes, h.expect);
+}
 
 UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes, Answer how) {
     if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
@@ -217,17 +296,6 @@ void UnitLine::dropWaitingWork() {
 
 // ---------------------------------------------------------------- a press waits for the line
 
-namespace {
-void showWaiting(QObject* asker, bool on) {
-    auto* f = qobject_cast<Form*>(asker);
-    if (!f) return;
-    if (on)
-        f->setCursor(Qt::BusyCursor);
-    else
-        f->unsetCursor();
-}
-}  // namespace
-
 void UnitLine::whenFree(QObject* asker, std::function<void()> press, Dropped dropped) {
     Dropped replaced;
     for (auto it = presses_.begin(); it != presses_.end(); ++it)
@@ -303,6 +371,8 @@ void UnitLine::endLongWork(LineGone why) {
     // Nothing asked before the line went is answered on the line that follows.
     closeExchange();
     unanswered_.clear();
+    if (heldRequest_ && heldRequest_->asker) showWaiting(heldRequest_->asker, false);
+    heldRequest_.reset();
     dropPresses();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);

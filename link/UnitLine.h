@@ -12,9 +12,10 @@
 //   reply may still come, and it is read off by its own kind. A reply of its kind whose own text
 //   shows it answers another request (a channel record of another channel), or the identity's word
 //   where no identity was asked (a late screen's line), closes nothing; nor does a reply taken
-//   shorter than its layout at the line's silence (its rest may still come). Meanwhile another
-//   window's request is not written (LineBusy: a poll skips its turn, a key beeps, a press
-//   waits). The protocol has no sequence numbers: order is all that tells a reply's request, so
+//   shorter than its layout at the line's silence (its rest may still come), nor one the unit
+//   still owed an earlier request of its kind (answerOwed: the next one is its own). Meanwhile
+//   another window's request is not written (LineBusy: a poll skips its turn, a key beeps, a
+//   press waits). The protocol has no sequence numbers: order is all that tells a reply's request, so
 //   nothing may cross it.
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
 //   transfer, the verification, a log or alarm upload or clear) holds the line, only that work
@@ -194,6 +195,13 @@ public:
     // The exchange before the one just opened went unanswered (its late window passed in silence)
     // and the unit has said nothing since but notices: it answers that request first. Asked right
     // after a send, for the kinds that answered it.
+    // An exchange opened so, whose reply's text cannot say which request it answers, expects the
+    // owed reply first and then its own, sent back to back: the first is read and handed on (an
+    // owed record is the unit's data) but closes nothing; the next request its handler makes is
+    // held. The second closes it; a line silent after the first for the longest gap between two
+    // replies sent back to back says the first was its own (the unit had dropped the older
+    // request): it closes then, and the held request goes. Every other request waits for the
+    // line meanwhile, as inside any exchange.
     bool answerOwed(ReplyKind kind) const;
     // A reply is coming in: an exchange's reply whose text has begun, or a reply kind the reader
     // waits on. One asked for that has not begun to come is no reason for a poll to wait.
@@ -327,9 +335,29 @@ private:
         bool closedByAnswer = false;
         std::function<bool(const QString&)> owns;
         bool begun = false;  // given up on with part of its reply come: nothing more is owed it
+        int owed = 0;        // replies of its kind owed to earlier requests, still to come first
+        bool owedRead = false;  // one was read: the next of its kind is its own, or none follows
     } ex_;
-    // The answers of an exchange whose late window passed in silence, until the unit next speaks.
-    std::vector<replies::Act> unanswered_;
+    // The answers of each exchange whose late window passed in silence, in order, until the unit
+    // next speaks.
+    std::vector<std::vector<replies::Act>> unanswered_;
+    // The request the owed reply's handler made: written once the exchange has closed, unless the
+    // asker asked again meanwhile (its later request stands).
+    struct HeldRequest {
+        QPointer<QObject> asker;
+        QByteArray bytes;
+        Expect expect;
+        qint64 at = 0;  // its window's timers run from then
+    };
+    std::optional<HeldRequest> heldRequest_;
+    bool owedActing_ = false;  // the handler of a reply read as owed runs
+    platform::Timer* owed_wait_;
+    qint64 lastHeard_ = -1;  // when the port last gave characters (virtual ms)
+    // The line stayed silent after an owed reply was read: it was the exchange's own.
+    void owedGapPassed();
+    // A reply's handler has returned: a request held for the exchange goes once it has closed.
+    void replyHandled();
+    void sendHeld();
     // The reader has read `reply`, of `act`: it closes the exchange it answers. False when the
     // reply is of the exchange's kind but its text shows it is another request's: it goes unread.
     bool replyRead(replies::Act act, const QString& reply);

@@ -80,6 +80,8 @@ void UnitLine::endTerminal() {
 
 void UnitLine::giveUp(const QObject* asker) {
     if (ex_.open && ex_.asker != asker && exchangeHolds()) return;
+    // Its request held behind an owed reply asks nothing now.
+    if (heldRequest_ && heldRequest_->asker == asker) heldRequest_.reset();
     const qsizetype came = buffer_.size();
     clearReply();
     // Part of its reply came: the unit answered what it would, and owes this request nothing.

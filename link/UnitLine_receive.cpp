@@ -66,6 +66,7 @@ void UnitLine::onComm(CommEvent event) {
 }
 
 void UnitLine::append(QString chunk) {
+    lastHeard_ = forms.clock.msecs();
     const bool searched = scan_.current && scan_.searched == int(buffer_.size());
     scan_.appendedTo = -1;
     scan_.current = false;

@@ -113,7 +113,10 @@ TEST_P(LogExchange, APressAfterAGiveUpWaitsSeenAndBounded) {
             EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor) << "the press waits with nothing to say so";
             ASSERT_TRUE(runUntil([&] { return log().requests == 2; }, waitMs + 1000, 50));
             EXPECT_LE(program->clock.msecs() - gaveUp, waitMs + 100);
-            EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
+            // The unit dropped the request given up on, but the line cannot know it until it has
+            // stayed silent after the first record for the gap between two replies back to back:
+            // the next record is asked then, seen.
+            EXPECT_TRUE(runUntil([&] { return w->cursor().shape() != Qt::BusyCursor; }, 1100, 50));
         }
         EXPECT_TRUE(runUntil([&] { return idle(); }, 20000, 50));
         stop();

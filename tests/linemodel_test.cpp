@@ -9,8 +9,8 @@
 // is open (its reply not yet whole on the line, its late window not passed). On the program's
 // side: each exchange whose reply did not come whole by its deadline gets its window's one
 // time-out box and none more; the front panel shows the screen the unit sent; no window waits
-// with the busy cursor past the longest exchange's bound; a last reload stores the unit's records
-// (from an empty log, "no data log", it changes no row).
+// with the busy cursor past two of the longest exchanges (the one holding the line, its own); a
+// last reload stores the unit's records (from an empty log, "no data log", it changes no row).
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
 #include "frontpanel/frmfront.h"
 #include "link/ReplyTable.h"
@@ -200,21 +200,16 @@ protected:
         // What the unit does not answer (a log's abandon "V") crosses no reply: not judged.
         if (!reply.isEmpty()) judgeRequest(a, f);
         const int index = int(asked.size());
-        // A reply held past its late window goes before the next one, unless this request asks
-        // for the same kind again: then the unit answers the newer request only. (A unit that
-        // answers both in order is a case the program cannot yet tell from its own reply: two
-        // same-kind replies back to back, the next request sent between them.)
-        if (!reply.isEmpty())
-            for (auto it = out.begin(); it != out.end();) {
-                if (it->owner >= 0 && asked[size_t(it->owner)].fate == Fate::LateAfter &&
-                    closingWord(asked[size_t(it->owner)].reply) == closingWord(reply)) {
-                    asked[size_t(it->owner)].fate = Fate::Never;
-                    it = out.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+        // A reply held past its late window goes before the next one, whatever the next asks: the
+        // unit answers its requests in the order they came (the simulated unit's stall). Behind a
+        // held reply of the same kind the next reply follows back to back, as a unit working
+        // through what it holds sends it.
+        bool behindSameKind = false;
+        for (const Out& o : out)
+            behindSameKind |= o.owner >= 0 && asked[size_t(o.owner)].fate == Fate::LateAfter &&
+                              closingWord(asked[size_t(o.owner)].reply) == closingWord(reply);
         a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
+        if (behindSameKind && a.fate != Fate::Whole) a.fate = chance(50) ? Fate::Whole : Fate::Split;
         asked.push_back(a);
         if (trace)
             std::cout << a.at << " read " << f.preamble << " \"" << unitsim::printable(f.body).toStdString() << "\""
@@ -340,16 +335,17 @@ protected:
             failures.push_back(s.str());
             boxesForgiven = seen - settled;  // reported once
         }
-        // A press waits for the line seen and bounded.
+        // A press waits for the line seen and bounded: for the exchange holding the line, then
+        // for its own reply.
         for (const Form* w : program->forms->loaded()) {
             if (w->cursor().shape() != Qt::BusyCursor) {
                 busySince.erase(w);
                 continue;
             }
             const qint64 since = busySince.emplace(w, t).first->second;
-            if (t - since > longestBound + 1000)
+            if (t - since > 2 * longestBound + 1000)
                 failures.push_back(std::string(w->metaObject()->className()) + " waits with the busy cursor since " +
-                                   std::to_string(since) + " ms, past the longest exchange's bound");
+                                   std::to_string(since) + " ms, past twice the longest exchange's bound");
         }
     }
     // Windows whose exchanges' time-out shows a box of its own.
@@ -606,13 +602,15 @@ protected:
 // hold its own word, behind a late alarm record; an awaited record behind a late reset answer; a
 // late screen whose line holds the identity's word; an alarm record cut right after a description
 // beginning with its word; a screen cut right after its own word in a line; a reload after an
-// alarm request the unit never answered).
+// alarm request the unit never answered; two replies of a kind back to back, the first owed to
+// a request given up on: a log's next record asked between them, a screen's line holding another
+// kind's word read outside the second, a held next record's time-out run from its asking).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');

@@ -132,7 +132,12 @@ struct Uploads : ::testing::Test {
                     counts << box->Label1->text();
                 if (w->log_upload_running && barMaximum < 0) barMaximum = box->progressbar->maximum();
             }
-            if (!moved) break;
+            if (moved) continue;
+            // The line holds the next request for the gap between two replies back to back when an
+            // answer was owed (the unit may have dropped the request given up on): a unit still
+            // silent after that has fallen silent.
+            u.run(1100, 50);
+            if (u.unit->frames().size() == seen) break;
         }
     }
     int deletionMaximum() const {

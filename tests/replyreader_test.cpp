@@ -309,7 +309,9 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
             ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= at; })) << at;
         }
         unit->send(read.mid(at));
-        ASSERT_TRUE(pumpUntil([&] { return asks() == 2; })) << at;
+        // From the second round on the last round's upload was owed its record: the line waits
+        // for the gap between two replies back to back before the notice may ask.
+        ASSERT_TRUE(runUntil([&] { return asks() == 2; }, 1100, 50)) << at;
         ASSERT_TRUE(pumpUntil([&] { return UnitLine::of(sel->forms).unreadChars() == 0; })) << at;
         run(1500, 500);  // the line's silence changes nothing
         EXPECT_EQ(asks(), 2) << at;

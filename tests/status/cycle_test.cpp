@@ -153,6 +153,45 @@ TEST_F(StatusTable, NowWaitingForTheLineLeavesTheEarlierPollItsTimeOut) {
     EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
 }
 
+// A busy unit answers a poll given up on ("No Response", its late window passed in silence) and
+// then the next Now's poll, back to back, cut anywhere in the second. Now pressed once the first
+// has been read waits, seen, for the second: its poll goes only then and has its own reply; the
+// one box is the first poll's.
+TEST_F(StatusTable, TwoRepliesBackToBackEachGoToTheirOwnPoll) {
+    for (const int cut : {0, 1, 60}) {  // characters of the second reply sent with the first
+        SCOPED_TRACE(cut);
+        start();
+        open();
+        ASSERT_TRUE(runUntil([&] { return polls().size() == 1 && buttons(true, true, false); }, 3000, 50));
+        program->ui.boxes.clear();
+        unit->stall();
+        w->nowstatus->click();
+        ASSERT_TRUE(runUntil([&] { return titles() == QStringList{"No Response"}; }, 10000, 50));
+        ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 20000, 100));
+        ASSERT_TRUE(runUntil([&] { return w->nowstatus->isEnabled(); }, 5000, 50));
+        w->nowstatus->click();
+        ASSERT_TRUE(runUntil([&] { return unit->heldRequests() == 2; }, 10000, 50));
+        unit->gather();
+        unit->answerHeld();
+        const QByteArray both = unit->takeGathered();
+        ASSERT_EQ(both.size() % 2, 0);
+        const qsizetype first = both.size() / 2;
+        ASSERT_TRUE(unitSends(both.left(first + cut)));
+        run(200, 50);
+        ASSERT_TRUE(runUntil([&] { return w->nowstatus->isEnabled(); }, 3000, 50));
+        w->nowstatus->click();
+        run(300, 50);
+        EXPECT_EQ(polls().size(), 3u) << "a poll went out between the two replies";
+        EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+        ASSERT_TRUE(unitSends(both.mid(first + cut)));
+        ASSERT_TRUE(runUntil([&] { return polls().size() == 4 && !lineAwaitsReply(); }, 5000, 50));
+        run(5000, 100);
+        EXPECT_EQ(polls().size(), 4u);
+        EXPECT_EQ(titles(), QStringList{"No Response"});
+        EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
+    }
+}
+
 // The watchdog runs from the last reply also when no periodic polling runs.
 TEST_F(StatusTable, WatchdogAfterASinglePoll) {
     start();
