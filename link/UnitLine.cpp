@@ -107,9 +107,6 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
     // The identity answers only its own question (a connect, "K"): its word in another reply's
     // text (a late screen's line) is read off, or it would hang up on a unit that answered right.
     if (act == &replies::identity && !ofItsKind) return false;
-    // The second part of a reply of two parts before its first is an earlier request's (a late
-    // "donedown" in front of this record's echo): it would end the exchange before its own came.
-    if (ofItsKind && ex_.firstPart && !ex_.firstPartRead) return false;
     if (ofItsKind) {
         // Compared by its asker first, whose answer closes it; with its window gone, nobody
         // answers: the reading closes it.
@@ -117,7 +114,6 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
         const bool answerer = ex_.asker && (!f || forms.isLoaded(f));
         if (!ex_.closedByAnswer || !answerer) closeExchange();
     } else if (ex_.open && act == ex_.firstPart && exchangeHolds()) {
-        ex_.firstPartRead = true;
         // The first part renews the wait for the rest, whoever still waits for it.
         if (ex_.partMs >= 0) {
             ex_.deadline = forms.clock.msecs() + ex_.partMs;

@@ -10,10 +10,9 @@
 //   before that reply's handler runs and opens the next; a set point write when its window's
 //   "X" answers the echo), or once its late window has passed in silence: until then its late
 //   reply may still come, and it is read off by its own kind. A reply of its kind whose own text
-//   shows it answers another request (a channel record of another channel), the identity's word
-//   where no identity was asked (a late screen's line), or the second part of a reply of two parts
-//   before its first (a late "donedown" before a record's echo), closes nothing; nor does a reply
-//   taken shorter than its layout at the line's silence (its rest may still come). Meanwhile another
+//   shows it answers another request (a channel record of another channel), or the identity's word
+//   where no identity was asked (a late screen's line), closes nothing; nor does a reply taken
+//   shorter than its layout at the line's silence (its rest may still come). Meanwhile another
 //   window's request is not written (LineBusy: a poll skips its turn, a key beeps, a press
 //   waits). The protocol has no sequence numbers: order is all that tells a reply's request, so
 //   nothing may cross it.
@@ -331,7 +330,6 @@ private:
         bool closedByAnswer = false;
         std::function<bool(const QString&)> owns;
         bool begun = false;  // given up on with part of its reply come: nothing more is owed it
-        bool firstPartRead = false;  // of a reply of two parts: the second answers only after it
     } ex_;
     // The answers of an exchange whose late window passed in silence, until the unit next speaks.
     std::vector<replies::Act> unanswered_;

@@ -137,12 +137,6 @@ bool SetpointWriter::entry_guard() {
 }
 
 void SetpointWriter::ret_handel(const QString& reply) {
-    // An echo while no write of this window awaits one (given up and its late window over, the
-    // window's exchange a transfer's, or the next write still waiting for the line) is an earlier
-    // write's: read off, neither answered nor waited on again.
-    const UnitLine& line = UnitLine::of(form_.forms);
-    const bool exchange = line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_));
-    if (write_waits_ || (!awaiting_echo() && !exchange)) return;
     if (paramwrite::echoAccepted(reply, return_string, sent_to_frostrel)) {
         // "X" closes the write's exchange.
         paramwrite::accept(form_.forms, &form_);
@@ -152,6 +146,10 @@ void SetpointWriter::ret_handel(const QString& reply) {
         echo_accepted();
         return;
     }
+    // A wrong echo while no write of this window awaits one (given up and its late window over,
+    // or the window's exchange a transfer's) is an earlier write's: read off, no new wait.
+    const UnitLine& line = UnitLine::of(form_.forms);
+    if (!awaiting_echo() && !(line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)))) return;
     // A wrong reply: the wait goes on under Timer1, whichever timer the write started, and the
     // write's exchange waits as long.
     stop_reply_timers();
