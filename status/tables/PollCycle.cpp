@@ -8,12 +8,11 @@
 
 #include <climits>
 #include <cmath>
-#include <utility>
 
 using platform::Timer;
 
 namespace {
-// How often the delayed first poll looks again at a line held.
+// How often a poll waiting for the line looks again.
 constexpr int kLineLookMs = 100;
 }  // namespace
 
@@ -30,6 +29,7 @@ PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     highlight = make(&PollCycle::tickHighlight, kHighlightMs);
     resend = make(&PollCycle::tickResend, 0);
     firstPoll = make(&PollCycle::tickFirstPoll, kFirstPollDelayMs);
+    lineWait_ = make(&PollCycle::tickLineWait, kLineLookMs);
 }
 
 // ---------------------------------------------------------------- load
@@ -78,22 +78,16 @@ bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms
 
 void PollCycle::waitFor(Waits what) {
     waits_ = what;
-    UnitLine& line = UnitLine::of(w_.forms);
-    if (what == Waits::Nothing) {
-        line.withdraw(&w_);
-        return;
-    }
+    setWaiting(what != Waits::Nothing);
+    if (what != Waits::Nothing) lineWait_->restart(kLineLookMs);
+}
+
+void PollCycle::setWaiting(bool on) {
     // The press is not lost, and the operator sees that it waits for the line.
-    const int gen = ++waitGen_;
-    const QPointer<PollCycle> self(this);
-    line.whenFree(
-        &w_,
-        [self] {
-            if (self) self->lineFree();
-        },
-        [self, gen](bool) {
-            if (self && self->waitGen_ == gen) self->letGo();
-        });
+    if (on)
+        w_.setCursor(Qt::BusyCursor);
+    else
+        w_.unsetCursor();
 }
 
 void PollCycle::send_status_poll() {
@@ -113,6 +107,7 @@ void PollCycle::send_status_poll() {
 
 void PollCycle::quiet() {
     firstPoll->setEnabled(false);
+    lineWait_->setEnabled(false);
     waitFor(Waits::Nothing);
     timeout->setEnabled(false);
     watchdog->setEnabled(false);
@@ -154,22 +149,30 @@ void PollCycle::pollPeriodic() {
     if (profile_.resend) resend->restart(w_.link().resend_interval);
 }
 
-void PollCycle::letGo() {
-    // As it would have been let go had it come then.
-    const Waits what = std::exchange(waits_, Waits::Nothing);
-    if (what == Waits::Now) {
-        single_poll_pending = false;
-        if (!polling()) c_.now->setEnabled(true);
+void PollCycle::tickLineWait() {
+    lineWait_->setEnabled(false);
+    const Waits what = waits_;
+    if (what == Waits::Nothing) return;
+    // Long work took the line meanwhile: the press is let go, as it would have been then; a
+    // periodic poll skips its turn.
+    if (lineBusy()) {
+        waitFor(Waits::Nothing);
+        if (what == Waits::Now) {
+            single_poll_pending = false;
+            if (!polling()) c_.now->setEnabled(true);
+        }
+        return;
     }
-}
-
-void PollCycle::lineFree() {
-    const Waits what = std::exchange(waits_, Waits::Nothing);
+    if (lineHeld()) {
+        lineWait_->restart(kLineLookMs);
+        return;
+    }
+    waitFor(Waits::Nothing);
     if (what == Waits::Now)
         pollNow();
-    else if (what == Waits::Followup && onHighlightEnd)
+    else if (what == Waits::Followup)
         onHighlightEnd();
-    else if (what == Waits::Periodic && polling())
+    else if (polling())
         pollPeriodic();
 }
 
