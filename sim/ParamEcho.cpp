@@ -17,11 +17,12 @@ bool ParamEcho::isWrite(const Frame& frame) {
 bool ParamEcho::answer(SimUnit& unit, const Frame& frame) {
     if (frame.preamble == 0 && !frame.eot && (frame.body == "X" || frame.body == "V")) {
         acks.push_back({frame.at, frame.body.at(0)});
+        if (!writes.empty()) writes.back().acks += frame.body.at(0);
         if (state == State::Awaiting) state = frame.body == "X" ? State::Accepted : State::Abandoned;
         return true;
     }
     if (!isWrite(frame)) return false;
-    Write w{frame.at, frame.preamble, frame.body, {}, false, {}};
+    Write w{frame.at, frame.preamble, frame.body, {}, false, {}, false, {}};
     // The fields each end with a ",", so the last split part is empty.
     w.fields = frame.body.mid(1).split(',');
     if (!w.fields.isEmpty() && w.fields.last().isEmpty()) w.fields.removeLast();

@@ -42,6 +42,7 @@ public:
         bool order = false;
         QList<QByteArray> values;
         bool echoWrong = false;  // its echo went out differing from it
+        QByteArray acks;         // each "X" and "V" that came while it was the last write
     };
     enum class State { None, Awaiting, Accepted, Abandoned };
 

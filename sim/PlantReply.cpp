@@ -103,6 +103,10 @@ void PlantModel::answer(SimUnit& unit) {
 void PlantModel::answerMonitors(SimUnit& unit, double version) {
     if (version < 8) return;
     ++monitorPolls;
+    if (silentMonitorPolls > 0) {
+        --silentMonitorPolls;
+        return;
+    }
     sendPaced(unit, alarmRecord(version) + "motorv", delayMs, baud);
 }
 

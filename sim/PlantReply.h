@@ -54,6 +54,7 @@ struct PlantModel {
     qint64 delayMs = 0;     // from the poll to the first byte
     int baud = 0;           // paced at this line speed when not 0
     int silentPolls = 0;    // the next this many plant polls get no answer
+    int silentMonitorPolls = 0;  // the next this many compressor monitor requests get no answer
     int truncateAt = -1;    // the plant record ends after this many characters (keyword still sent)
     struct Overwrite {
         int position;  // 1-based

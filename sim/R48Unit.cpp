@@ -136,6 +136,10 @@ void R48Unit::onTransfer(const Frame& frame) {
         downloadsStored.push_back(pending_.index);
         hasPending_ = false;
     }
+    if (silentStores > 0) {
+        --silentStores;
+        return;
+    }
     send("donedown", transferDelayMs);
 }
 

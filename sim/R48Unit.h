@@ -59,6 +59,8 @@ public:
     qint64 transferDelayMs = 0;
     // The first this many transfer requests ("a", "c", "d", "e") get no answer.
     int silentTransfers = 0;
+    // The next this many stores "e" are done but not answered ("donedown" lost).
+    int silentStores = 0;
     // An upload field sent as `text` instead of its value, the next `times` times that
     // channel's record goes out (line noise; the store keeps the value).
     struct Corruption {

@@ -84,6 +84,7 @@ public:
     // Later sends are kept back, in order, until sendGathered(), which sends `before` and them
     // as one send: a late reply and the next one back to back (holdNextAfter then cuts it).
     void gather() { m_gathering = true; }
+    bool gathering() const { return m_gathering; }
     const QByteArray& gathered() const { return m_gathered; }
     void sendGathered(const QByteArray& before = {});
     // Ends gathering and hands over what was kept back, unsent: a test that decides how and when

@@ -3,20 +3,29 @@
 // write and cut anywhere: each is read whole by its own kind. The awaited one leaves what it
 // leaves when it comes alone (every field of its rows, its screen, its boxes), and the late one
 // changes no row. Every pair of the data log, power log, alarm, channel, front panel, the three
-// logs' clears, the evaporator add-on and the five polled windows' replies (the temperature table,
-// room graphic, multi-probe, plant table and graphic); the late alarm and screen hold the data and
-// power logs' closing words in their text.
+// logs' clears, the evaporator add-on, the five polled windows' replies (the temperature table,
+// room graphic, multi-probe, plant table and graphic), the plant table's compressor monitor alarms,
+// the set point and load shedding writes' echoes, the channel download's echo and its "donedown",
+// and the identity; the late alarm and screen hold the data and power logs' closing words in their
+// text.
+// Not here: an order write's echo (the writes' kind, awaited as theirs), the upload or download of
+// every channel (the channel kinds' requests, repeated), the identity's "K" after a dial (the
+// connect's reply, on the modem line), the modem's results (no unit reply) and the unit's notices
+// (no request: they come at any time, in every row's place of a reply).
 // A log's clear (data, power, alarms) is awaited as long work; its answer shows its box when it
 // is read, so a late one leaves that box at most (read whole) and nothing else. The evaporator
 // add-on's start and its data are one exchange of two parts.
 // A polled window is closed once its poll has timed out (it would ask again beside the next
 // request): its late reply then has no window to take it. The graphics are late kinds only: their
-// reply shows on panes set up. Over the pty, through the controls.
+// reply shows on panes set up; so is the download's "donedown" (awaited, it is the download's).
+// Over the pty, through the controls.
 #include "channels/display/channels.h"
+#include "channels/entry/frmloadshed.h"
 #include "frontpanel/frmfront.h"
 #include "logs/frmalarm.h"
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
+#include "common/SetpointColumns.h"
 #include "platform/Database.h"
 #include "sim/AlarmReply.h"
 #include "status/graphics/frmstatusg.h"
@@ -25,6 +34,7 @@
 #include "status/tables/frmmultiprobes.h"
 #include "status/tables/frmstatus.h"
 #include "status/tables/frmstatusp.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/LinkedUnit.h"
 
 #include <QAction>
@@ -48,6 +58,8 @@ namespace {
 
 constexpr int kIndex = 215;  // the channel transferred: the shortest record
 constexpr int kAddon = 3, kControlType = 209;  // the evaporator add-on's channel, its control type column
+constexpr int kHighAlarmDelay = 43;             // a channel value box (channel 5: row 4, column 18)
+constexpr int kShedTime = 82, kShedWatts = 83;  // load shedding value boxes (row 0, column 96)
 
 class LateKind;
 
@@ -70,11 +82,17 @@ struct Kind {
     // The box its reply shows whenever it comes, late too (a clear's answer: the unit says what
     // it did); it is all a late one leaves.
     const char* lateBox = nullptr;
+    // What it keeps is the plant table's view, which the other kind of that window shows afresh:
+    // between the two, only the awaited one's view is compared.
+    bool plantView = false;
 };
 
 class LateKind : public ::testing::TestWithParam<std::pair<int, int>>, protected LinkedUnit {
 public:
     static const std::vector<Kind>& kinds();
+    static void plantMarks(LateKind& t, int mark);
+    int mark = 0;   // of the kind's last prepare
+    int asked = 0;  // a count the kind's ask started from
 
     QList<QVariantList> table(const QString& name) {
         auto db = platform::Database::Open(folder->file(QStringLiteral("t-1.mdb")));
@@ -109,6 +127,13 @@ public:
     }
 };
 
+// What the plant room reports in both of its replies: the plant reply and the compressor monitor
+// alarms (bank temperatures), told apart by `mark`.
+void LateKind::plantMarks(LateKind& t, int mark) {
+    t.unit->plant.bankTemp[0] = -100 - 7 * mark;
+    t.unit->plant.bankTemp[1] = -200 - 7 * mark;
+}
+
 const std::vector<Kind>& LateKind::kinds() {
     const auto logEntry = [](int mark) {
         unitsim::LogEntry e;
@@ -121,7 +146,7 @@ const std::vector<Kind>& LateKind::kinds() {
     // A polled window: opened from its menu, asked by its Now, silent by its model's count; what
     // it shows is every text of its fields and labels but the times (the clock runs on
     // differently with a late reply in front).
-    const auto shown = [](QWidget* w) {
+    static const auto shown = [](QWidget* w) {
         QList<QVariantList> out;
         if (!w) return out;
         static const QRegularExpression time(QStringLiteral("\\d?\\d:\\d\\d(:\\d\\d)?|\\d\\d/\\d\\d/\\d{2,4}"));
@@ -131,13 +156,13 @@ const std::vector<Kind>& LateKind::kinds() {
             if (!l->text().isEmpty()) out << QVariantList{l->objectName(), l->text().remove(time)};
         return out;
     };
-    const auto polled = [shown]<class W>(const char* name, QAction* MDIForm1::* on, QAction* MDIForm1::* off, bool plant,
+    const auto polled = []<class W>(const char* name, QAction* MDIForm1::* on, QAction* MDIForm1::* off, bool plant,
                                          W* (*window)(LateKind&)) {
         return Kind{
             name, nullptr, [on](LateKind& t) { (t.frame->*on)->trigger(); },
             [plant](LateKind& t, int mark, bool silent) {
                 if (plant) {
-                    t.unit->plant.bankTemp[0] = -100 - 7 * mark;
+                    plantMarks(t, mark);
                     t.unit->plant.silentPolls = silent ? 1 : 0;
                 } else {
                     t.unit->status.reading[0] = -150 - 7 * mark;
@@ -150,8 +175,9 @@ const std::vector<Kind>& LateKind::kinds() {
                 return plant ? t.unit->plant.record() + "presss" : t.unit->status.record(t.unit->versionNumber()) + "status";
             },
             [window](LateKind& t) { return !window(t) || window(t)->nowstatus->isEnabled(); },
-            [shown, window](LateKind& t) { return shown(window(t)); },
-            [off](LateKind& t) { (t.frame->*off)->trigger(); }, !std::is_base_of_v<graphics::GraphicWindow, W>};
+            [window](LateKind& t) { return shown(window(t)); },
+            [off](LateKind& t) { (t.frame->*off)->trigger(); }, !std::is_base_of_v<graphics::GraphicWindow, W>, nullptr,
+            std::is_same_v<W, frmstatusp>};
     };
     // A log's clear: its confirmation answered, long work until its answer, whose box is what
     // it leaves (a late answer shows none).
@@ -171,6 +197,86 @@ const std::vector<Kind>& LateKind::kinds() {
                         return QList<QVariantList>{shown};
                     },
                     nullptr, true, box};
+    };
+    // A value write of a window with entry boxes: shown and active as the operator has it, a
+    // box typed over and left; the unit echoes it (or keeps silent) and hears "X" or "V". What it
+    // leaves: the value stored and the letters the unit heard after each of the window's writes.
+    const auto write = []<class W>(const char* name, QAction* MDIForm1::* on, int preamble, int box, int next, int row,
+                                   int column, int base, W* (*window)(LateKind&)) {
+        return Kind{
+            name, "Update Not Completed",
+            [on, window](LateKind& t) {
+                (t.frame->*on)->trigger();
+                t.frame->show();
+                window(t)->showMaximized_();
+                ASSERT_TRUE(testing_support::entry::activate(window(t)));
+                if constexpr (std::is_same_v<W, channels>) window(t)->Command1[5]->click();
+            },
+            [](LateKind& t, int mark, bool silent) {
+                t.mark = mark;
+                unitsim::ParamEcho::Echo e;
+                e.silent = silent;
+                t.unit->setpointWrites.next = {e};
+            },
+            [window, box, next, base](LateKind& t) {
+                namespace entry = testing_support::entry;
+                // A transfer button clicked last leaves the next leave of a box without effect:
+                // the pointer passes over the box once first.
+                entry::hover(window(t)->Text1[box]);
+                entry::leaveTo(window(t)->Text1[next]);
+                entry::hover(window(t)->Text1[box]);
+                entry::typeOver(window(t)->Text1[box], QString::number(base + t.mark));
+                entry::leaveTo(window(t)->Text1[next]);
+            },
+            [preamble](LateKind& t) {
+                const auto& w = t.unit->setpointWrites.writes;
+                for (auto it = w.rbegin(); it != w.rend(); ++it)
+                    if (it->preamble == preamble) return unitsim::ParamEcho::echoOf(it->body);
+                return QByteArray();
+            },
+            [window](LateKind& t) { return !window(t) || !window(t)->awaiting_echo(); },
+            [preamble, row, column](LateKind& t) {
+                QVariantList letters;
+                for (const auto& w : t.unit->setpointWrites.writes)
+                    if (w.preamble == preamble) letters << QString::fromLatin1(w.acks);
+                return QList<QVariantList>{{t.folder->setpoint(QStringLiteral("1"), row, column)}, letters};
+            }};
+    };
+    // The download of one channel: its record "d", echoed, then "e", answered "donedown". The
+    // channel's description, set through the window's own rows, tells the runs apart; what it
+    // leaves is that description in the unit. With `store` the unit keeps silent after the store
+    // only ("donedown" late), else after the record.
+    const auto download = [](const char* name, int index, bool store) {
+        return Kind{
+            name, "Comunications Failed",
+            [index](LateKind& t) {
+                t.frame->mnuchannelson->trigger();
+                t.window<channels>()->Command1[index + 1]->click();
+            },
+            [index, store](LateKind& t, int mark, bool silent) {
+                platform::Recordset& rows = *t.window<channels>()->setpoints;
+                rows.setAbsolutePosition(index);
+                rows.Edit();
+                rows.setField(setpointcol::channel_description, QStringLiteral("Dnld%1").arg(mark, 2, 10, QLatin1Char('0')));
+                rows.Update();
+                if (store)
+                    t.unit->silentStores = silent ? 1 : 0;
+                else
+                    t.unit->silentTransfers = silent ? t.unit->transferRequests() + 1 : 0;
+            },
+            [](LateKind& t) { t.window<channels>()->downloadchan->click(); },
+            [store](LateKind& t) {
+                if (store) return QByteArray("donedown");
+                const auto& f = t.unit->frames();
+                for (auto it = f.rbegin(); it != f.rend(); ++it)
+                    if (it->preamble == 61 && it->body.startsWith('d'))
+                        return unitsim::R48Unit::downloadEcho(it->body.mid(1));
+                return QByteArray();
+            },
+            [](LateKind& t) {
+                return !t.window<channels>() || t.window<channels>()->transfer_state == channels::Transfer::Idle;
+            },
+            [index](LateKind& t) { return QList<QVariantList>{{t.unit->channels.field(index, 7)}}; }, nullptr, !store};
     };
     static const std::vector<Kind> all = {
         {"Data", "Communications Fail", [](LateKind& t) { t.frame->mnuhistoryon->trigger(); },
@@ -282,7 +388,7 @@ const std::vector<Kind>& LateKind::kinds() {
          // The start and its data: one exchange of two parts.
          [](LateKind& t) { return QByteArray("dxstart") + t.unit->evaporator.record(kAddon); },
          [](LateKind& t) { return !t.window<frmcoilmark>() || !t.window<frmcoilmark>()->request_pending; },
-         [shown](LateKind& t) { return shown(t.window<frmcoilmark>()); }},
+         [](LateKind& t) { return shown(t.window<frmcoilmark>()); }},
         polled("Temperature", &MDIForm1::mnustatuson, &MDIForm1::mnustatusoff, false,
                +[](LateKind& t) { return t.window<frmstatus>(); }),
         polled("RoomGraphic", &MDIForm1::mnustatusgon, &MDIForm1::mnustatusgoff, false,
@@ -293,6 +399,68 @@ const std::vector<Kind>& LateKind::kinds() {
                +[](LateKind& t) { return t.window<frmstatusp>(); }),
         polled("PlantGraphic", &MDIForm1::mnustatuspgon, &MDIForm1::mnustatuspgoff, true,
                +[](LateKind& t) { return t.window<frmstatuspg>(); }),
+        write("SetPoint", &MDIForm1::mnuchannelson, 61, kHighAlarmDelay, kHighAlarmDelay + 1, 4, setpointcol::high_alarm_delay, 40,
+              +[](LateKind& t) { return t.window<channels>(); }),
+        write("LoadShed", &MDIForm1::mnuloadshedon, 105, kShedTime, kShedWatts, 0, 96, 60,
+              +[](LateKind& t) { return t.window<frmloadshed>(); }),
+        download("Download", kIndex - 1, false),
+        download("Store", kIndex - 2, true),
+        // The identity: asked by a connect after a disconnect; the unit leaves the first attempt
+        // unanswered when silent, and the next attempt connects. Its late reply is another
+        // record (other resets and time) than the one taken.
+        {"Identity", nullptr,
+         [](LateKind& t) {
+             t.frame->show();
+             testing_support::clickDisconnect(*t.frame);
+         },
+         [](LateKind& t, int mark, bool silent) {
+             t.unit->resets = 10 + mark;
+             t.unit->timeAndDate = QStringLiteral("08:0%1:00 05/01/2026").arg(mark);
+             t.unit->ignoreFirst = silent ? t.unit->requestsSeen() + 1 : 0;
+         },
+         [](LateKind& t) { testing_support::click(t.sel->Command3); },
+         [](LateKind& t) {
+             const int resets = t.unit->resets;
+             t.unit->resets = 50;
+             const QByteArray record = t.unit->identityRecord();
+             t.unit->resets = resets;
+             return record;
+         },
+         [](LateKind& t) { return !t.sel->direct_connecting; },
+         [](LateKind& t) {
+             return QList<QVariantList>{{t.sel->version->text(), t.sel->resets->text(), t.sel->time->text(),
+                                         t.sel->Text3[1]->text()}};
+         }},
+        // The plant table's compressor monitor alarms "t", asked after each plant reply: the
+        // window opened and its opening request's alarms in, then Now. Awaited, the plant reply
+        // goes first on its own and the alarms are what the unit answers back to back.
+        {"Monitors", nullptr,
+         [](LateKind& t) {
+             t.frame->mnustatuspon->trigger();
+             ASSERT_TRUE(t.runUntil(
+                 [&] { return t.unit->plant.monitorPolls > 0 && !UnitLine::of(*t.program->forms).exchangeHolds(); },
+                 30000, 50));
+         },
+         [](LateKind& t, int mark, bool silent) {
+             plantMarks(t, mark);
+             t.unit->plant.silentPolls = 0;
+             t.unit->plant.silentMonitorPolls = silent ? 1 : 0;
+         },
+         [](LateKind& t) {
+             t.asked = t.unit->plant.monitorPolls;
+             t.window<frmstatusp>()->nowstatus->click();
+             if (!t.unit->gathering()) return;
+             ASSERT_TRUE(t.runUntil([&] { return !t.unit->gathered().isEmpty(); }, 30000, 20));
+             t.unit->sendGathered();
+             t.unit->gather();
+         },
+         [](LateKind& t) { return t.unit->plant.alarmRecord(t.unit->versionNumber()) + "motorv"; },
+         [](LateKind& t) {
+             return !t.window<frmstatusp>() || (t.unit->plant.monitorPolls > t.asked &&
+                                                !UnitLine::of(*t.program->forms).exchangeOf(t.window<frmstatusp>()));
+         },
+         [](LateKind& t) { return shown(t.window<frmstatusp>()); },
+         [](LateKind& t) { t.frame->mnustatuspoff->trigger(); }, true, nullptr, true},
     };
     return all;
 }
@@ -373,7 +541,9 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
             << "; sent: " << QString::fromLatin1(lateReply).toStdString();
         if (!late.lateBox) {
             EXPECT_EQ(program->ui.titles(), expected.boxes);
-            EXPECT_EQ(late.kept(*this), lateKept) << "the late reply changed what its kind keeps";
+            if (!(late.plantView && awaited.plantView)) {
+                EXPECT_EQ(late.kept(*this), lateKept) << "the late reply changed what its kind keeps";
+            }
         } else {
             // Its box shows once if it is read whole, or not at all if it was read off as text
             // ahead of the awaited reply; nothing else changes.

@@ -146,6 +146,10 @@ void SetpointWriter::ret_handel(const QString& reply) {
         echo_accepted();
         return;
     }
+    // A wrong echo while no write of this window awaits one (given up and its late window over,
+    // or the window's exchange a transfer's) is an earlier write's: read off, no new wait.
+    const UnitLine& line = UnitLine::of(form_.forms);
+    if (!awaiting_echo() && !(line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)))) return;
     // A wrong reply: the wait goes on under Timer1, whichever timer the write started, and the
     // write's exchange waits as long.
     stop_reply_timers();

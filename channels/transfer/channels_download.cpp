@@ -156,6 +156,9 @@ void channels::down_check(const QString& reply) {
 void channels::done_down() {
     if (!downloading(transfer_state) || !setpoints) return;
     if (transfer_state == Transfer::DownloadOne) {
+        // Before this record's echo was taken and "e" sent, a "donedown" is an earlier
+        // download's, come late: the record is not stored yet.
+        if (!download_echo_taken) return;
         transfer_state = Transfer::Idle;
         setTransferButtons(*this, true);
         Timer5->setEnabled(false);
