@@ -81,8 +81,10 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
     // An exchange past its late window is over, whether or not its window gave up on it: the part
-    // of its reply still unread is all the unit sent of it, and no start of the new one's.
-    if (ex_.open && !exchangeHolds() && !dispatching_) {
+    // of its reply still unread, the line quiet behind it, is all the unit sent of it and no start
+    // of the new one's. (Text still coming is a late reply on its way: read on by its kind.)
+    const qint64 gap = qint64(kOwedGapMs) * std::max(1, forms.link.baud_factor);
+    if (ex_.open && !exchangeHolds() && !dispatching_ && forms.clock.msecs() - lastHeard_ >= gap) {
         const qsizetype came = buffer_.size();
         clearReply();
         if (buffer_.size() < came) ex_.begun = true;
