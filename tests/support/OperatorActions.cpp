@@ -418,7 +418,8 @@ void RandomOperator::press(QAbstractButton* b, QWidget* owner) {
         if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
         // A download's echo garbled now and then, in any stretch: the record goes again, and the
         // download completes all the same.
-        if (auto* c = qobject_cast<channels*>(owner); c && (b == c->downloadall || b == c->downloadchan) && chance(35)) {
+        if (auto* c = qobject_cast<channels*>(owner); c && (b == c->downloadall || b == c->downloadchan) &&
+            (std::exchange(garbleNext_, false) || chance(35))) {
             u_->unit->corruptEchoes = 1;
             note("unit: the next download echo garbled");
         }

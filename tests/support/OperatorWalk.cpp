@@ -126,6 +126,7 @@ void RandomOperator::forgetProgram() {
     secondCut_ = false;
     late_ = Late::None;
     noticeWatch_ = 0;
+    logAskedAt_ = lateUntil_ = -1;
 }
 
 bool RandomOperator::begin() {
@@ -294,6 +295,7 @@ void RandomOperator::act() {
         longWork();
         if (acted_) return;
     }
+    if (std::exchange(nocompDue_, false) && working && unitHeard()) return nocompNow();
     if (quiet_) return quietAct(working);
     if (noticeThenCut_) {
         noticeThenCut_ = false;
@@ -427,7 +429,11 @@ void RandomOperator::targetWork() {
                                    "one channel downloaded", "data log upload", "power log upload",
                                    "alarm log upload", "data log reload",  "power log reload",
                                    "alarm log reload", "one channel downloaded, its neighbours differ",
-                                   "data log table cleared", "power log table cleared", "alarm log table cleared"};
+                                   "data log table cleared", "power log table cleared", "alarm log table cleared",
+                                   "data log reloaded after the unit's log was cleared",
+                                   "power log reloaded after the unit's log was cleared",
+                                   "a download completed after a garbled echo", "a set point echo garbled",
+                                   "long work met by the unit's \"nocomp\""};
     // Once each kind is done, the whole-unit transfers (the longest work) come up less.
     const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
     // Kept until its button is pressed: opening another window may close this one.
@@ -436,10 +442,22 @@ void RandomOperator::targetWork() {
         for (int i = 1; i < int(std::size(kKinds)); ++i)
             if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
     }
-    // A reload or a clear is the log window's too; the neighbours' download one channel's.
-    const int least = target_ == 10 ? 3 : target_ >= 11 ? target_ - 7 : target_ >= 7 ? target_ - 3 : target_;
-    const bool reload = target_ >= 7 && target_ <= 9;
-    const bool clear = target_ >= 11;
+    // The work each kind presses (as kKinds[0..6]): a reload or a clear is the log window's too;
+    // the neighbours' download one channel's; a garbled download Download all's (one channel's
+    // waits out its time-out after a wrong echo); the unit's log cleared and
+    // then a reload the data or power log's; "nocomp" meets a reload of the data log or Upload all.
+    static const int kWork[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 3, 4, 5, 6, 4, 5, 1, -1, -1};
+    static_assert(std::size(kWork) == std::size(kKinds));
+    const int kind = target_;
+    const int least = kind == 18 ? (chance(50) ? 0 : 4) : kWork[kind];
+    const bool unitClear = kind == 14 || kind == 15;
+    const bool reload = (kind >= 7 && kind <= 9) || unitClear || kind == 18;
+    const bool clear = kind >= 11 && kind <= 13;
+    // A set point written, its echo garbled by the unit.
+    if (kind == 17) {
+        target_ = -1;
+        return garbleEcho();
+    }
     // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
     // plant logs something first, so that the upload can complete.
     if (least >= 4 && !clear) {
@@ -454,6 +472,7 @@ void RandomOperator::targetWork() {
     MDIForm1* m = frame();
     QAbstractButton* b = nullptr;
     QWidget* owner = nullptr;
+    bool unitClearPress = false;
     if (least <= 3) {
         auto* c = forms().find<channels>();
         // Often with the plant table open beside it, whose Now may be pressed meanwhile.
@@ -469,6 +488,8 @@ void RandomOperator::targetWork() {
             if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
         if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
         b = clear ? l->Command1 : !reload && chance(60) ? l->uploadnew : l->upload;
+        unitClearPress = unitClear && !unitCleared_.contains(logTable(least == 5 ? Work::Power : Work::History));
+        if (unitClearPress) b = l->Command3;
         owner = l;
     } else {
         auto* a = forms().find<frmalarm>();
@@ -476,13 +497,18 @@ void RandomOperator::targetWork() {
         b = clear ? a->Command1 : !reload && chance(60) ? a->uploadnew : a->upload;
         owner = a;
     }
-    if (b->isEnabled()) target_ = -1;
-    note(std::string(clear ? "clear (quiet) " : "long work (quiet) ") + name(owner) + "." + name(b) + " \"" +
+    if (b->isEnabled()) {
+        nocompDue_ = kind == 18;
+        garbleNext_ = kind == 16;
+        target_ = -1;
+    }
+    clearMeant_ = clear || unitClearPress;
+    note(std::string(clearMeant_ ? "clear (quiet) " : "long work (quiet) ") + name(owner) + "." + name(b) + " \"" +
          b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
-    clearMeant_ = clear;
-    if (clear) touched_ = static_cast<Form*>(owner);
+    if (clearMeant_) touched_ = static_cast<Form*>(owner);
     press(b, owner);
     clearMeant_ = false;
+    garbleNext_ = false;
 }
 
 // An eventful stretch may begin with a log upload that the busy unit holds out until it

@@ -259,6 +259,7 @@ private:
     void unitEventOf(bool unmetEnd);
     std::vector<int> unmetEnds() const;
     void noticeThenCut();
+    void nocompNow();
     void noticeUnderBox();
     void answerAgain(bool late);
     void frontPanelTrouble();
@@ -307,6 +308,7 @@ private:
     bool frameHeldAtEachRequest(const std::string& request, unsigned kinds);
     bool quietUnderBoxes(const unitsim::Frame& f, const std::string& request, unsigned kinds);
     bool noAcceptAfterWrongEcho(const unitsim::Frame& f);
+    bool lateWindowKept(const std::string& request);
     // At a confirmed clear or reset.
     void clearConfirmed(const platform::RecordingUi::Box& b);
     bool clearLeavesOneBlankRow(const QString& table, const QPointer<Form>& w);
@@ -381,8 +383,14 @@ private:
     int noticeWatch_ = 0;      // steps left of waiting quietly for a notice heard in long work
     // A log's table as a clear of the unit's log was confirmed: the program leaves it as it is.
     std::map<QString, QList<QVariantList>> unitClears_;
+    // Data and power tables whose unit log was cleared since their last completed reload: rows
+    // the unit no longer holds, which a reload removes.
+    QSet<QString> unitCleared_;
     // Set point and download echoes the unit garbles: the writes and downloads they answer.
     bool echoWrong_ = false;      // the last download's echo was garbled
+    bool garbledDownload_ = false;  // an echo of the transfer running (or last run) was garbled
+    bool garbleNext_ = false;       // the download pressed next has its echo garbled
+    bool nocompDue_ = false;        // the long work just started meets the unit's "nocomp"
     size_t garbledWrites_ = 0;    // set point writes whose echo went out garbled so far
     // A cut reload of the alarm log: the notice that follows once it has ended.
     int cutAlarms_ = 0;  // 1: to start, 2: running or ended, the notice still to come
@@ -462,6 +470,9 @@ private:
         std::string stamp, box;
     };
     std::map<Work, GaveUp> gaveUp_;
+    // The last data or power record asked for (virtual time), and the end of the late window of
+    // one such request given up while the unit still holds it (-1: none open).
+    qint64 logAskedAt_ = -1, lateUntil_ = -1, lateWait_ = 0;
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
     std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};
