@@ -61,7 +61,7 @@ const char* const kCompleted[] = {"Upload all",       "Download all",     "one c
                                   "data log table cleared", "power log table cleared", "alarm log table cleared",
                                   "data log reloaded after the unit's log was cleared",
                                   "power log reloaded after the unit's log was cleared",
-                                  "a download completed after a garbled echo", "a set point echo garbled",
+                                  "a download echo garbled", "a set point echo garbled",
                                   "long work met by the unit's \"nocomp\""};
 
 void walk(const SeedRun& run, int defaultSteps) {

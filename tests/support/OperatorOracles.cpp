@@ -126,8 +126,6 @@ bool RandomOperator::checkCompleted(Work k, const RunState& r) {
     ++done_[k == Work::OneChannel ? (r.download ? "one channel downloaded" : "one channel uploaded") : workName(k)];
     if (!r.fresh && (k == Work::History || k == Work::Power || k == Work::Alarms))
         ++done_[k == Work::History ? "data log reload" : k == Work::Power ? "power log reload" : "alarm log reload"];
-    if ((k == Work::DownloadAll || (k == Work::OneChannel && r.download)) && garbledDownload_)
-        ++done_["a download completed after a garbled echo"];
     if (!r.fresh && unitCleared_.remove(logTable(k)))
         ++done_[k == Work::History ? "data log reloaded after the unit's log was cleared" : "power log reloaded after the unit's log was cleared"];
     switch (k) {

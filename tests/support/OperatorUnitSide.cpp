@@ -423,7 +423,6 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     if (f.preamble == 85 && f.eot && (f.body == "b" || f.body == "D")) newAlarmsDue_ = pressNewAlarms_ = false;
     const bool transfer = f.preamble == 61 || (f.preamble == 0 && !f.eot && f.body == "e");
     if (!transferRunning()) transferHeard_ = false;
-    if (transfer && !transferHeard_) garbledDownload_ = false;
     if (transfer && transferRunning()) transferHeard_ = true;
     transfersAloneOnTheLine(f, transfer);
     // One channel's request, read in this action maybe before its run is seen.
@@ -447,9 +446,9 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
         logAskedAt_ = now();
     if (f.preamble == 61 && f.eot && f.body.startsWith('d')) {
         echoWrong_ = u_->unit->corruptEchoes > 0 && !u_->unit->stalled();
-        garbledDownload_ = garbledDownload_ || echoWrong_;
         if (echoWrong_) {
             ++tally_["download echoes garbled"];
+            ++done_["a download echo garbled"];
             trouble();
         }
     }

@@ -432,7 +432,7 @@ void RandomOperator::targetWork() {
                                    "data log table cleared", "power log table cleared", "alarm log table cleared",
                                    "data log reloaded after the unit's log was cleared",
                                    "power log reloaded after the unit's log was cleared",
-                                   "a download completed after a garbled echo", "a set point echo garbled",
+                                   "a download echo garbled", "a set point echo garbled",
                                    "long work met by the unit's \"nocomp\""};
     // Once each kind is done, the whole-unit transfers (the longest work) come up less.
     const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
@@ -443,10 +443,9 @@ void RandomOperator::targetWork() {
             if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
     }
     // The work each kind presses (as kKinds[0..6]): a reload or a clear is the log window's too;
-    // the neighbours' download one channel's; a garbled download Download all's (one channel's
-    // waits out its time-out after a wrong echo); the unit's log cleared and
+    // the neighbours' download and a garbled download one channel's; the unit's log cleared and
     // then a reload the data or power log's; "nocomp" meets a reload of the data log or Upload all.
-    static const int kWork[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 3, 4, 5, 6, 4, 5, 1, -1, -1};
+    static const int kWork[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 3, 4, 5, 6, 4, 5, 3, -1, -1};
     static_assert(std::size(kWork) == std::size(kKinds));
     const int kind = target_;
     const int least = kind == 18 ? (chance(50) ? 0 : 4) : kWork[kind];

@@ -388,7 +388,6 @@ private:
     QSet<QString> unitCleared_;
     // Set point and download echoes the unit garbles: the writes and downloads they answer.
     bool echoWrong_ = false;      // the last download's echo was garbled
-    bool garbledDownload_ = false;  // an echo of the transfer running (or last run) was garbled
     bool garbleNext_ = false;       // the download pressed next has its echo garbled
     bool nocompDue_ = false;        // the long work just started meets the unit's "nocomp"
     size_t garbledWrites_ = 0;    // set point writes whose echo went out garbled so far
