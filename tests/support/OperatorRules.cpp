@@ -461,7 +461,7 @@ bool RandomOperator::unitClearLeavesTable(const platform::RecordingUi::Box& b) {
         return in;
     };
     if (retimed(rows) == retimed(before)) {
-        if (!before.isEmpty() && table != QLatin1String("Alarm Log")) unitCleared_.insert(table);
+        if (before.size() > 1 && table != QLatin1String("Alarm Log")) unitCleared_.insert(table);
         return true;
     }
     laterFail("the clear of the unit's log changed " + table.toStdString() + ": " + std::to_string(before.size()) +

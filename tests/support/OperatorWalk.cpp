@@ -148,6 +148,9 @@ bool RandomOperator::begin() {
     fillUnit(*u_->unit, descriptorBounds(u_->folder->file(QStringLiteral("t-1.mdb"))));
     // Each reply takes a little virtual time, so long work spans several actions.
     u_->unit->transferDelayMs = 30;
+    // Replies still come in pieces cut at any byte, each after a real-time gap; pieces of up to
+    // 256 bytes (not 64) spare the walk's long transfers most of those gaps.
+    if (splitting()) u_->unit->setSplit({splitSeed(), 1, 256, 2});
     logMinute_ = 0;
     everData_.clear();
     everPower_.clear();
@@ -456,6 +459,18 @@ void RandomOperator::targetWork() {
     if (kind == 17) {
         target_ = -1;
         return garbleEcho();
+    }
+    // After the unit's log was cleared the reload has rows to remove: the unit logs one record,
+    // and its log is cleared again when it holds as many records as the table holds rows.
+    if (unitClear) {
+        const Work k = least == 5 ? Work::Power : Work::History;
+        unitsim::LogReply& log = k == Work::Power ? u_->unit->powerLog : u_->unit->dataLog;
+        if (unitCleared_.contains(logTable(k)) && log.records.size() >= size_t(datedRows(unitFile(), logTable(k)).size()))
+            unitCleared_.remove(logTable(k));
+        if (unitCleared_.contains(logTable(k)) && log.records.empty()) {
+            log.records.push_back(logEntry(logMinute_++, k == Work::Power));
+            note("unit: one record logged in its cleared log");
+        }
     }
     // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
     // plant logs something first, so that the upload can complete.
