@@ -447,13 +447,14 @@ void RandomOperator::targetWork() {
     }
     // The work each kind presses (as kKinds[0..6]): a reload or a clear is the log window's too;
     // the neighbours' download and a garbled download one channel's; the unit's log cleared and
-    // then a reload the data or power log's; "nocomp" meets a reload of the data log or Upload all.
-    static const int kWork[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 3, 4, 5, 6, 4, 5, 3, -1, -1};
+    // then a reload the data or power log's; "nocomp" meets Upload all (a short log reload
+    // may complete before the unit's "nocomp" is read).
+    static const int kWork[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 3, 4, 5, 6, 4, 5, 3, -1, 0};
     static_assert(std::size(kWork) == std::size(kKinds));
     const int kind = target_;
-    const int least = kind == 18 ? (chance(50) ? 0 : 4) : kWork[kind];
+    const int least = kind == 18 ? 0 : kWork[kind];
     const bool unitClear = kind == 14 || kind == 15;
-    const bool reload = (kind >= 7 && kind <= 9) || unitClear || kind == 18;
+    const bool reload = (kind >= 7 && kind <= 9) || unitClear;
     const bool clear = kind >= 11 && kind <= 13;
     // A set point written, its echo garbled by the unit.
     if (kind == 17) {
