@@ -24,7 +24,7 @@
 //   OperatorWalk.cpp        the walk: set-up, the choice of action and its weights, quiet and
 //                           eventful stretches, the closing stretch, long work started
 //   OperatorActions.cpp     the operator's hands: menus, toolbar, clicks, keys, lists, cells,
-//                           typing, connecting and dialling
+//                           typing, connecting and dialling; the work a quiet stretch is after
 //   OperatorBoxes.cpp       boxes and dialogs: answered, held open, what their titles mean
 //   OperatorFrontPanel.cpp  the front panel worked and its updates watched
 //   OperatorUnitSide.cpp    the unit's side: its records, events, busy spells and silences, and
@@ -168,7 +168,6 @@ private:
     void passTime();
     void nextPhase();
     void quietAct(bool working);
-    void targetWork();
     void outlastedUpload(Work k, bool cleared = false);
     void clearThenOneRecord(Work k);
     void followFirstLate();
@@ -222,6 +221,7 @@ private:
     void closeWindow();
     void statusNowBeside();
     void clearLog();
+    void targetWork();
     void connect();
     void dial(ccForm1* sel, MDIForm1* f);
 
