@@ -58,7 +58,11 @@ const SeedRun kSeeds[] = {{101, Line::Direct}, {106, Line::Direct}, {129, Line::
 const char* const kCompleted[] = {"Upload all",       "Download all",     "one channel uploaded", "one channel downloaded",
                                   "data log upload",  "power log upload", "alarm log upload",     "data log reload",
                                   "power log reload", "alarm log reload", "one channel downloaded, its neighbours differ",
-                                  "data log table cleared", "power log table cleared", "alarm log table cleared"};
+                                  "data log table cleared", "power log table cleared", "alarm log table cleared",
+                                  "data log reloaded after the unit's log was cleared",
+                                  "power log reloaded after the unit's log was cleared",
+                                  "a download echo garbled", "a set point echo garbled",
+                                  "long work met by the unit's \"nocomp\""};
 
 void walk(const SeedRun& run, int defaultSteps) {
     testing_support::RandomOperator op(run.seed, run.line);

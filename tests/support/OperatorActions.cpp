@@ -1,6 +1,8 @@
 // The random operator's hands: the menus, the toolbar, clicks, keys, tab pages, choice lists,
-// grid cells, typing, and connecting (or dialling) the line.
+// grid cells, typing, and connecting (or dialling) the line; the work a quiet stretch is after.
 #include "tests/support/RandomOperator.h"
+
+#include "channels/transfer/TransferSteps.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -413,12 +415,113 @@ void RandomOperator::clearLog() {
     settle();
 }
 
+// In a quiet stretch, the work completed least often so far: its window opened first.
+void RandomOperator::targetWork() {
+    static const char* kKinds[] = {"Upload all",       "Download all",      "one channel uploaded",
+                                   "one channel downloaded", "data log upload", "power log upload",
+                                   "alarm log upload", "data log reload",  "power log reload",
+                                   "alarm log reload", "one channel downloaded, its neighbours differ",
+                                   "data log table cleared", "power log table cleared", "alarm log table cleared",
+                                   "data log reloaded after the unit's log was cleared",
+                                   "power log reloaded after the unit's log was cleared",
+                                   "a download echo garbled", "a set point echo garbled",
+                                   "long work met by the unit's \"nocomp\""};
+    // Once each kind is done, the whole-unit transfers (the longest work) come up less.
+    const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
+    // Kept until its button is pressed: opening another window may close this one.
+    if (target_ < 0) {
+        target_ = 0;
+        for (int i = 1; i < int(std::size(kKinds)); ++i)
+            if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
+    }
+    // The work each kind presses (as kKinds[0..6]): a reload or a clear is the log window's too;
+    // the neighbours' download and a garbled download one channel's; the unit's log cleared and
+    // then a reload the data or power log's; "nocomp" meets Upload all (a short log reload
+    // may complete before the unit's "nocomp" is read).
+    static const int kWork[] = {0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 3, 4, 5, 6, 4, 5, 3, -1, 0};
+    static_assert(std::size(kWork) == std::size(kKinds));
+    const int kind = target_;
+    const int least = kind == 18 ? 0 : kWork[kind];
+    const bool unitClear = kind == 14 || kind == 15;
+    const bool reload = (kind >= 7 && kind <= 9) || unitClear;
+    const bool clear = kind >= 11 && kind <= 13;
+    // A set point written, its echo garbled by the unit.
+    if (kind == 17) {
+        target_ = -1;
+        return garbleEcho();
+    }
+    // After the unit's log was cleared the reload has rows to remove: the unit logs one record,
+    // and its log is cleared again when it holds as many records as the table holds rows.
+    if (unitClear) {
+        const Work k = least == 5 ? Work::Power : Work::History;
+        unitsim::LogReply& log = k == Work::Power ? u_->unit->powerLog : u_->unit->dataLog;
+        if (unitCleared_.contains(logTable(k)) && log.records.size() >= size_t(datedRows(unitFile(), logTable(k)).size()))
+            unitCleared_.remove(logTable(k));
+        if (unitCleared_.contains(logTable(k)) && log.records.empty()) {
+            log.records.push_back(logEntry(logMinute_++, k == Work::Power));
+            note("unit: one record logged in its cleared log");
+        }
+    }
+    // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
+    // plant logs something first, so that the upload can complete.
+    if (least >= 4 && !clear) {
+        unitsim::R48Unit& unit = *u_->unit;
+        if (least == 6 && unit.alarmLog.records.empty()) {
+            unit.alarmLog.records.push_back(nextAlarm());
+            note("unit: an alarm logged, its notice lost (its log was empty)");
+        } else if (least < 6 && (least == 5 ? unit.powerLog : unit.dataLog).records.empty()) {
+            logNewRecords();
+        }
+    }
+    MDIForm1* m = frame();
+    QAbstractButton* b = nullptr;
+    QWidget* owner = nullptr;
+    bool unitClearPress = false;
+    if (least <= 3) {
+        auto* c = forms().find<channels>();
+        // Often with the plant table open beside it, whose Now may be pressed meanwhile.
+        if ((!c || !c->isVisible()) && !m->statusp_open && chance(40)) return trigger("view", {m->mnustatuspon});
+        if (!c || !c->isVisible()) return trigger("view", {m->mnuchannelson});
+        b = least == 0 ? c->uploadall : least == 1 ? c->downloadall : least == 2 ? c->uploadchan : c->downloadchan;
+        // Neighbours that hold what the channel holds come from no Upload all yet: one first.
+        if (target_ == 10 && !neighboursDiffer(transfer::shownChannelIndex(*c))) b = c->uploadall;
+        owner = c;
+    } else if (least <= 5) {
+        LogWindow* l = nullptr;
+        for (Form* f : forms().loaded())
+            if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
+        if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
+        b = clear ? l->Command1 : !reload && chance(60) ? l->uploadnew : l->upload;
+        unitClearPress = unitClear && !unitCleared_.contains(logTable(least == 5 ? Work::Power : Work::History));
+        if (unitClearPress) b = l->Command3;
+        owner = l;
+    } else {
+        auto* a = forms().find<frmalarm>();
+        if (!a || !a->isVisible()) return trigger("view", {m->mnualarmon});
+        b = clear ? a->Command1 : !reload && chance(60) ? a->uploadnew : a->upload;
+        owner = a;
+    }
+    if (b->isEnabled()) {
+        nocompDue_ = kind == 18;
+        garbleNext_ = kind == 16;
+        target_ = -1;
+    }
+    clearMeant_ = clear || unitClearPress;
+    note(std::string(clearMeant_ ? "clear (quiet) " : "long work (quiet) ") + name(owner) + "." + name(b) + " \"" +
+         b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
+    if (clearMeant_) touched_ = static_cast<Form*>(owner);
+    press(b, owner);
+    clearMeant_ = false;
+    garbleNext_ = false;
+}
+
 void RandomOperator::press(QAbstractButton* b, QWidget* owner) {
     if (b->isEnabled() && b->isVisible()) {
         if (auto* a = qobject_cast<frmalarm*>(owner); a && b == a->uploadnew) ++operatorAsks_;
         // A download's echo garbled now and then, in any stretch: the record goes again, and the
         // download completes all the same.
-        if (auto* c = qobject_cast<channels*>(owner); c && (b == c->downloadall || b == c->downloadchan) && chance(35)) {
+        if (auto* c = qobject_cast<channels*>(owner); c && (b == c->downloadall || b == c->downloadchan) &&
+            (std::exchange(garbleNext_, false) || chance(35))) {
             u_->unit->corruptEchoes = 1;
             note("unit: the next download echo garbled");
         }

@@ -126,6 +126,8 @@ bool RandomOperator::checkCompleted(Work k, const RunState& r) {
     ++done_[k == Work::OneChannel ? (r.download ? "one channel downloaded" : "one channel uploaded") : workName(k)];
     if (!r.fresh && (k == Work::History || k == Work::Power || k == Work::Alarms))
         ++done_[k == Work::History ? "data log reload" : k == Work::Power ? "power log reload" : "alarm log reload"];
+    if (!r.fresh && unitCleared_.remove(logTable(k)))
+        ++done_[k == Work::History ? "data log reloaded after the unit's log was cleared" : "power log reloaded after the unit's log was cleared"];
     switch (k) {
     case Work::History:
     case Work::Power: return logUploadWhole(k, r);
@@ -275,11 +277,15 @@ QList<QVariantList> RandomOperator::select(const QString& file, const QString& s
 }
 
 // Every record of a log once, in time order, each a record the unit logged with every field
-// as it sent it.
+// as it sent it. The records the unit still holds and those its log no longer holds are each in
+// time order: a reload cut after the unit's log was cleared has written its records from the
+// first row on, before the rows of the records gone.
 bool RandomOperator::logRowsAsLoggedOnce(const QString& file, const QString& table) {
     const bool power = table == QLatin1String("Power");
+    QSet<QString> held;
+    for (const unitsim::LogEntry& e : (power ? u_->unit->powerLog : u_->unit->dataLog).records) held.insert(keyOf(dateOf(e)));
     QSet<QString> once;
-    QDateTime previous;
+    QDateTime previousHeld, previousGone;
     for (const QVariantList& r : select(file, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
         const QString d = r.value(0).toString();
         if (d.isEmpty()) continue;
@@ -291,6 +297,7 @@ bool RandomOperator::logRowsAsLoggedOnce(const QString& file, const QString& tab
         if (!diff.empty()) return fail(table.toStdString() + " holds the record of " + d.toStdString() + " with " + diff);
         if (once.contains(d)) return fail(table.toStdString() + " holds " + d.toStdString() + " twice");
         once.insert(d);
+        QDateTime& previous = held.contains(keyOf(t)) ? previousHeld : previousGone;
         if (t.isValid() && previous.isValid() && t < previous) {
             std::string all;
             for (const QVariantList& row : select(file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table)))

@@ -206,12 +206,20 @@ void RandomOperator::judgeBox(const platform::RecordingUi::Box& b) {
                 gaveUp_[k] = {it->second.file, datedRows(it->second.file, logTable(k)), fileStamp(it->second.file), title};
     // The operator empties a log's table: what it held at a give-up is gone.
     if (b.title == QLatin1String("Clear Data Base")) gaveUp_.clear();
+    // A record the unit still owes: the line is the late record's for the record's wait again.
+    if (logGaveUp(b) && u_->unit->stalled() && u_->unit->heldRequests() > 0 && logAskedAt_ >= 0) {
+        lateWait_ = now() - logAskedAt_;
+        lateUntil_ = now() + lateWait_;
+    }
+    if (lineEventBox(b)) lateUntil_ = -1;
     // Long work this box may have cut or ended is not held to have stored everything.
     const std::vector<Work> own = workBoxKinds(b);
     for (auto& [k, r] : runs_)
         if (lineEventBox(b) || generalFailureTitles().contains(b.title) || std::find(own.begin(), own.end(), k) != own.end())
             r.explained = true;
     if (lineEventBox(b)) {
+        if (b.title == QLatin1String("Frostrel Invaild") && (workRunning() || !worksAtLastCheck_.empty()))
+            ++done_["long work met by the unit's \"nocomp\""];
         lineEndsWorkBeforeItsBox(b);
         for (Work k : kWorks)
             if (running(k) || worksAtLastCheck_.count(k)) cutBy_[k] = title;
@@ -284,6 +292,7 @@ void RandomOperator::trouble() {
 void RandomOperator::lineAction(const std::string& what) {
     (void)what;
     trouble();
+    lateUntil_ = -1;
     for (auto& [k, r] : runs_) r.explained = true;
     forgiveNotices();
 }
@@ -404,6 +413,7 @@ void RandomOperator::clearConfirmed(const platform::RecordingUi::Box& b) {
     if (table.isEmpty()) return;
     if (b.title == QLatin1String("Clear Data Base")) {
         unitClears_.erase(table);
+        unitCleared_.remove(table);
         ++tally_["Clear Data Base confirmed"];
         const QPointer<Form> held(w);
         QMetaObject::invokeMethod(
@@ -450,9 +460,32 @@ bool RandomOperator::unitClearLeavesTable(const platform::RecordingUi::Box& b) {
                 if (r.size() > 1) r[1] = QVariant();
         return in;
     };
-    if (retimed(rows) == retimed(before)) return true;
+    if (retimed(rows) == retimed(before)) {
+        if (before.size() > 1 && table != QLatin1String("Alarm Log")) unitCleared_.insert(table);
+        return true;
+    }
     laterFail("the clear of the unit's log changed " + table.toStdString() + ": " + std::to_string(before.size()) +
               " rows became " + std::to_string(rows.size()) + " by \"" + b.title.toStdString() + "\"");
+    return false;
+}
+
+// A data or power record given up on while the unit still holds its request: no other request
+// reaches the unit before the record's wait has passed again (its late window) or the late
+// record has come; else the record could be read as the answer to the next.
+bool RandomOperator::lateWindowKept(const std::string& request) {
+    if (lateUntil_ < 0 || !u_->unit->stalled()) return true;
+    if (!UnitLine::of(forms()).portOpen()) {
+        lateUntil_ = -1;
+        return true;
+    }
+    if (now() >= lateUntil_ - 5) {
+        lateUntil_ = -1;
+        return true;
+    }
+    laterFail("the unit read " + request + " " + std::to_string(lateWait_ - (lateUntil_ - now())) +
+              " ms after a log upload gave up on a record it still owes: the record's wait (" + std::to_string(lateWait_) +
+              " ms) again is the late record's");
+    lateUntil_ = -1;
     return false;
 }
 

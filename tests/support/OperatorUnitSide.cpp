@@ -130,6 +130,7 @@ void RandomOperator::answerHeld() {
     if (u_->unit->heldRequests() > 0) ++tally_["unit answered held requests"];
     heldTwice_ = 0;
     outlast_.reset();
+    lateUntil_ = -1;
     u_->unit->answerHeld();
     trouble();
 }
@@ -160,6 +161,16 @@ std::vector<int> RandomOperator::unmetEnds() const {
         }
     }
     return never.empty() ? unmet : never;
+}
+
+// The unit says it takes no computer: the line goes, and long work with it, before its box.
+void RandomOperator::nocompNow() {
+    note("unit: nocomp");
+    if (transferRunning()) ++tally_["nocomp in a channel transfer"];
+    trouble();
+    forgiveNotices();
+    nocompAt_ = now();
+    u_->unit->send("nocomp");
 }
 
 void RandomOperator::unitEventOf(bool unmetEnd) {
@@ -217,12 +228,7 @@ void RandomOperator::unitEventOf(bool unmetEnd) {
         unit.restartNotice();
         break;
     case EvNoComp:
-        note("unit: nocomp");
-        if (transferRunning()) ++tally_["nocomp in a channel transfer"];
-        trouble();
-        forgiveNotices();
-        nocompAt_ = now();
-        unit.send("nocomp");
+        nocompNow();
         break;
     case EvCarrier:
         note("modem: carrier lost");
@@ -435,16 +441,21 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
                                 (f.eot ? " (EOT)" : "");
     frameHeldAtEachRequest(request, kinds);
     quietUnderBoxes(f, request, kinds);
+    lateWindowKept(request);
+    if (kinds == bit(Work::History) || kinds == bit(Work::Power) || (f.preamble == 0 && f.eot && f.body.isEmpty()))
+        logAskedAt_ = now();
     if (f.preamble == 61 && f.eot && f.body.startsWith('d')) {
         echoWrong_ = u_->unit->corruptEchoes > 0 && !u_->unit->stalled();
         if (echoWrong_) {
             ++tally_["download echoes garbled"];
+            ++done_["a download echo garbled"];
             trouble();
         }
     }
     if (unitsim::ParamEcho::isWrite(f) && !u_->unit->setpointWrites.next.empty() &&
         u_->unit->setpointWrites.next.front().changeValue >= 0) {
         ++tally_["set point echoes garbled"];
+        ++done_["a set point echo garbled"];
         trouble();
     }
     if (!u_->unit->stalled() && u_->unit->heldRequests() == 0) noAcceptAfterWrongEcho(f);

@@ -2,8 +2,6 @@
 // weights, quiet and eventful stretches, the closing stretch, and long work started.
 #include "tests/support/RandomOperator.h"
 
-#include "channels/transfer/TransferSteps.h"
-
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QTest>
@@ -126,6 +124,7 @@ void RandomOperator::forgetProgram() {
     secondCut_ = false;
     late_ = Late::None;
     noticeWatch_ = 0;
+    logAskedAt_ = lateUntil_ = -1;
 }
 
 bool RandomOperator::begin() {
@@ -147,6 +146,9 @@ bool RandomOperator::begin() {
     fillUnit(*u_->unit, descriptorBounds(u_->folder->file(QStringLiteral("t-1.mdb"))));
     // Each reply takes a little virtual time, so long work spans several actions.
     u_->unit->transferDelayMs = 30;
+    // Replies still come in pieces cut at any byte, each after a real-time gap; pieces of up to
+    // 256 bytes (not 64) spare the walk's long transfers most of those gaps.
+    if (splitting()) u_->unit->setSplit({splitSeed(), 1, 256, 2});
     logMinute_ = 0;
     everData_.clear();
     everPower_.clear();
@@ -294,6 +296,7 @@ void RandomOperator::act() {
         longWork();
         if (acted_) return;
     }
+    if (std::exchange(nocompDue_, false) && working && unitHeard()) return nocompNow();
     if (quiet_) return quietAct(working);
     if (noticeThenCut_) {
         noticeThenCut_ = false;
@@ -419,70 +422,6 @@ void RandomOperator::quietAct(bool working) {
         (this->*kLight[pick(int(std::size(kLight)))])();
     }
     if (!acted_) passTime();
-}
-
-// In a quiet stretch, the work completed least often so far: its window opened first.
-void RandomOperator::targetWork() {
-    static const char* kKinds[] = {"Upload all",       "Download all",      "one channel uploaded",
-                                   "one channel downloaded", "data log upload", "power log upload",
-                                   "alarm log upload", "data log reload",  "power log reload",
-                                   "alarm log reload", "one channel downloaded, its neighbours differ",
-                                   "data log table cleared", "power log table cleared", "alarm log table cleared"};
-    // Once each kind is done, the whole-unit transfers (the longest work) come up less.
-    const auto count = [&](int i) { return done_[kKinds[i]] + (i <= 1 && done_[kKinds[i]] > 0 ? 1 : 0); };
-    // Kept until its button is pressed: opening another window may close this one.
-    if (target_ < 0) {
-        target_ = 0;
-        for (int i = 1; i < int(std::size(kKinds)); ++i)
-            if (count(i) < count(target_) || (count(i) == count(target_) && chance(30))) target_ = i;
-    }
-    // A reload or a clear is the log window's too; the neighbours' download one channel's.
-    const int least = target_ == 10 ? 3 : target_ >= 11 ? target_ - 7 : target_ >= 7 ? target_ - 3 : target_;
-    const bool reload = target_ >= 7 && target_ <= 9;
-    const bool clear = target_ >= 11;
-    // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
-    // plant logs something first, so that the upload can complete.
-    if (least >= 4 && !clear) {
-        unitsim::R48Unit& unit = *u_->unit;
-        if (least == 6 && unit.alarmLog.records.empty()) {
-            unit.alarmLog.records.push_back(nextAlarm());
-            note("unit: an alarm logged, its notice lost (its log was empty)");
-        } else if (least < 6 && (least == 5 ? unit.powerLog : unit.dataLog).records.empty()) {
-            logNewRecords();
-        }
-    }
-    MDIForm1* m = frame();
-    QAbstractButton* b = nullptr;
-    QWidget* owner = nullptr;
-    if (least <= 3) {
-        auto* c = forms().find<channels>();
-        // Often with the plant table open beside it, whose Now may be pressed meanwhile.
-        if ((!c || !c->isVisible()) && !m->statusp_open && chance(40)) return trigger("view", {m->mnustatuspon});
-        if (!c || !c->isVisible()) return trigger("view", {m->mnuchannelson});
-        b = least == 0 ? c->uploadall : least == 1 ? c->downloadall : least == 2 ? c->uploadchan : c->downloadchan;
-        // Neighbours that hold what the channel holds come from no Upload all yet: one first.
-        if (target_ == 10 && !neighboursDiffer(transfer::shownChannelIndex(*c))) b = c->uploadall;
-        owner = c;
-    } else if (least <= 5) {
-        LogWindow* l = nullptr;
-        for (Form* f : forms().loaded())
-            if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
-        if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
-        b = clear ? l->Command1 : !reload && chance(60) ? l->uploadnew : l->upload;
-        owner = l;
-    } else {
-        auto* a = forms().find<frmalarm>();
-        if (!a || !a->isVisible()) return trigger("view", {m->mnualarmon});
-        b = clear ? a->Command1 : !reload && chance(60) ? a->uploadnew : a->upload;
-        owner = a;
-    }
-    if (b->isEnabled()) target_ = -1;
-    note(std::string(clear ? "clear (quiet) " : "long work (quiet) ") + name(owner) + "." + name(b) + " \"" +
-         b->text().toStdString() + "\"" + (b->isEnabled() ? "" : " (disabled)"));
-    clearMeant_ = clear;
-    if (clear) touched_ = static_cast<Form*>(owner);
-    press(b, owner);
-    clearMeant_ = false;
 }
 
 // An eventful stretch may begin with a log upload that the busy unit holds out until it

@@ -24,7 +24,7 @@
 //   OperatorWalk.cpp        the walk: set-up, the choice of action and its weights, quiet and
 //                           eventful stretches, the closing stretch, long work started
 //   OperatorActions.cpp     the operator's hands: menus, toolbar, clicks, keys, lists, cells,
-//                           typing, connecting and dialling
+//                           typing, connecting and dialling; the work a quiet stretch is after
 //   OperatorBoxes.cpp       boxes and dialogs: answered, held open, what their titles mean
 //   OperatorFrontPanel.cpp  the front panel worked and its updates watched
 //   OperatorUnitSide.cpp    the unit's side: its records, events, busy spells and silences, and
@@ -168,7 +168,6 @@ private:
     void passTime();
     void nextPhase();
     void quietAct(bool working);
-    void targetWork();
     void outlastedUpload(Work k, bool cleared = false);
     void clearThenOneRecord(Work k);
     void followFirstLate();
@@ -222,6 +221,7 @@ private:
     void closeWindow();
     void statusNowBeside();
     void clearLog();
+    void targetWork();
     void connect();
     void dial(ccForm1* sel, MDIForm1* f);
 
@@ -259,6 +259,7 @@ private:
     void unitEventOf(bool unmetEnd);
     std::vector<int> unmetEnds() const;
     void noticeThenCut();
+    void nocompNow();
     void noticeUnderBox();
     void answerAgain(bool late);
     void frontPanelTrouble();
@@ -307,6 +308,7 @@ private:
     bool frameHeldAtEachRequest(const std::string& request, unsigned kinds);
     bool quietUnderBoxes(const unitsim::Frame& f, const std::string& request, unsigned kinds);
     bool noAcceptAfterWrongEcho(const unitsim::Frame& f);
+    bool lateWindowKept(const std::string& request);
     // At a confirmed clear or reset.
     void clearConfirmed(const platform::RecordingUi::Box& b);
     bool clearLeavesOneBlankRow(const QString& table, const QPointer<Form>& w);
@@ -381,8 +383,13 @@ private:
     int noticeWatch_ = 0;      // steps left of waiting quietly for a notice heard in long work
     // A log's table as a clear of the unit's log was confirmed: the program leaves it as it is.
     std::map<QString, QList<QVariantList>> unitClears_;
+    // Data and power tables whose unit log was cleared since their last completed reload: rows
+    // the unit no longer holds, which a reload removes.
+    QSet<QString> unitCleared_;
     // Set point and download echoes the unit garbles: the writes and downloads they answer.
     bool echoWrong_ = false;      // the last download's echo was garbled
+    bool garbleNext_ = false;       // the download pressed next has its echo garbled
+    bool nocompDue_ = false;        // the long work just started meets the unit's "nocomp"
     size_t garbledWrites_ = 0;    // set point writes whose echo went out garbled so far
     // A cut reload of the alarm log: the notice that follows once it has ended.
     int cutAlarms_ = 0;  // 1: to start, 2: running or ended, the notice still to come
@@ -462,6 +469,9 @@ private:
         std::string stamp, box;
     };
     std::map<Work, GaveUp> gaveUp_;
+    // The last data or power record asked for (virtual time), and the end of the late window of
+    // one such request given up while the unit still holds it (-1: none open).
+    qint64 logAskedAt_ = -1, lateUntil_ = -1, lateWait_ = 0;
     // The action in which the unit last read one channel's upload request (download record),
     // and its count of records sent (downloads stored) before it.
     std::pair<int, size_t> oneAsked_{-1, 0}, oneSent_{-1, 0};
