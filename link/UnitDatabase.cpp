@@ -512,6 +512,17 @@ void forgetLogMark(platform::Database& db, const QString& logTable) {
         db.exec(QStringLiteral("DROP TABLE ") + table);
 }
 
+void beginUploadRows(const platform::DatabasePtr& db, const QString& logTable, const QStringList& keys, bool reload,
+                     bool answerOwed, std::optional<UploadRows>& rows, int& mark) {
+    mark = logMark(*db, logTable, keys);
+    const int lastRead = answerOwed ? logLastRead(*db, logTable) : -1;
+    rows.emplace(keys, reload, markRow(keys, mark), logMarkKept(*db, logTable), answerOwed,
+                 lastRead >= 0 ? markRow(keys, lastRead) : -1);
+    platform::Transaction t(db);
+    keepLogMark(*db, logTable, mark, lastRead >= 0 ? lastRead : rows->lastReadPlace());
+    t.commit();
+}
+
 void dropCutUploadPlaces(platform::Database& copy) {
     copy.exec(QStringLiteral("DROP TABLE IF EXISTS ") + platform::Database::quote(kCutUploads));
 }

@@ -197,5 +197,12 @@ int logLastRead(platform::Database& db, const QString& logTable);
 void forgetLogMark(platform::Database& db, const QString& logTable);
 // The row the mark stands before: behind `mark` dated rows.
 int markRow(const QStringList& keys, int mark);
+// An upload's start, once it is asked: `mark` and `rows` for the rows named by `keys` (as for
+// UploadRows), and the place an answer the unit may owe goes, kept from now on. That answer is
+// this upload's, whatever an earlier cut left, unless the line says (`answerOwed`) it is still
+// owed to an earlier request: then it goes where that request's last record read was. `rows` and
+// `mark` are set before the place is kept. Throw DbError.
+void beginUploadRows(const platform::DatabasePtr& db, const QString& logTable, const QStringList& keys, bool reload,
+                     bool answerOwed, std::optional<UploadRows>& rows, int& mark);
 // A saved copy of the unit's database: its log is not the unit's to take up again.
 void dropCutUploadPlaces(platform::Database& copy);

@@ -298,15 +298,7 @@ void LogWindow::beginRows(bool reload) {
     QStringList keys;
     for (const QVariantList& row : logRs_->Rows(0, logRs_->RecordCount(), {0}))
         keys << (row.value(0).isNull() ? QString() : row.value(0).toString());
-    mark_ = logMark(*logDb_, table_, keys);
-    const int lastRead = answerOwed_ ? logLastRead(*logDb_, table_) : -1;
-    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*logDb_, table_), answerOwed_,
-                  lastRead >= 0 ? markRow(keys, lastRead) : -1);
-    // From now on an answer the unit may owe is this upload's, whatever an earlier cut left; but an
-    // answer still owed to an earlier request is read before this upload's own, where it was owed.
-    platform::Transaction t(logDb_);
-    keepLogMark(*logDb_, table_, mark_, lastRead >= 0 ? lastRead : rows_->lastReadPlace());
-    t.commit();
+    beginUploadRows(logDb_, table_, keys, reload, answerOwed_, rows_, mark_);
 }
 
 QString LogWindow::keyOf(const logrecords::Record& r) {

@@ -206,15 +206,7 @@ void frmalarm::beginRows(bool reload) {
         for (const QVariant& v : row) t << (v.isNull() ? QString() : v.toString());
         keys << keyOf(t);
     }
-    mark_ = logMark(*rs->database(), rs->table(), keys);
-    const int lastRead = answerOwed_ ? logLastRead(*rs->database(), rs->table()) : -1;
-    rows_.emplace(keys, reload, markRow(keys, mark_), logMarkKept(*rs->database(), rs->table()), answerOwed_,
-                  lastRead >= 0 ? markRow(keys, lastRead) : -1);
-    // From now on an answer the unit may owe is this upload's, whatever an earlier cut left; but an
-    // answer still owed to an earlier request is read before this upload's own, where it was owed.
-    platform::Transaction t(rs->database());
-    keepLogMark(*rs->database(), rs->table(), mark_, lastRead >= 0 ? lastRead : rows_->lastReadPlace());
-    t.commit();
+    beginUploadRows(rs->database(), rs->table(), keys, reload, answerOwed_, rows_, mark_);
 }
 
 bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {

@@ -9,23 +9,24 @@ namespace platform {
 
 TabStrip::TabStrip(QWidget* parent) : QTabWidget(parent) {
     // A bar of our own, as the toolkit makes its own, so that a switch is heard before the
-    // stack of pages changes; the stack's own notice comes before the strip's.
+    // stack of pages changes; the stack's notice, once it has, comes before the strip's own.
     auto* bar = new QTabBar(this);
     bar->setObjectName(tabBar()->objectName());
     bar->setDrawBase(tabBar()->drawBase());
     connect(bar, &QTabBar::currentChanged, this, &TabStrip::switching);
     setTabBar(bar);
-    connect(bar, &QTabBar::currentChanged, this, &TabStrip::switched);
     if (QStackedWidget* stack = pages()) connect(stack, &QStackedWidget::currentChanged, this, &TabStrip::switched);
 }
 
 QStackedWidget* TabStrip::pages() const { return findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly); }
 
 // The stack's updates go off by its own flag alone: the stack then leaves them as they are
-// while it hides one page and shows another.
-void TabStrip::switching() {
+// while it hides one page and shows another. Only for a page the stack will change to: its
+// notice that it has turns them on again.
+void TabStrip::switching(int page) {
     QStackedWidget* stack = pages();
-    if (!stack || !stack->updatesEnabled()) return;
+    if (!stack || page < 0 || page >= stack->count() || page == stack->currentIndex() || !stack->updatesEnabled())
+        return;
     stack->setAttribute(Qt::WA_ForceUpdatesDisabled, true);
     stack->setAttribute(Qt::WA_UpdatesDisabled, true);
     holding_ = true;

@@ -22,7 +22,7 @@ protected:
 
 private:
     QStackedWidget* pages() const;
-    void switching();
+    void switching(int page);
     void switched();
     void restHiddenPages();
     int laidOutPage_ = -2;   // the page of the last layout that painted

@@ -291,25 +291,35 @@ INSTANTIATE_TEST_SUITE_P(Logs, LateLastRecord,
 class ReportedSequence : public CutReload {
 protected:
     // An upload of new records cut after two by the busy unit, which stays silent past the late
-    // window; a second press gives up on its first record as well, and a third goes out. The unit
-    // then answers all three requests in order (the cut upload's next record, the second press's
-    // first, the third's first): two answers owed to earlier requests come before the new upload's.
-    void twoGiveUpsThenAThirdPress() {
+    // window; the operator presses again after each give-up, and the unit's silence gives up on
+    // each press's first record as well until `giveUps` uploads have given up (the cut one the
+    // first). The unit then answers every request in order: the answers owed to earlier requests
+    // come before the last press's own.
+    void giveUpsThenAPress(int giveUps) {
         program->ui.boxes.clear();
         unit->stallAfterRecords = 2;
         newButton()->click();
-        for (int press = 0; press < 2; ++press) {
+        for (int press = 0; press < giveUps; ++press) {
             ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50)) << "give-up " << press;
             ASSERT_TRUE(unit->stalled());
             ASSERT_EQ(nonBlankRows(), kStored + 2);
-            program->ui.boxes.clear();
-            ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
-            const size_t held = unit->heldRequests();
-            newButton()->click();
-            ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "press " << press << " went out";
+            ASSERT_NO_FATAL_FAILURE(pressOnceTheLineRests());
         }
-        // The alarm log's give-ups each said "V" as well.
-        ASSERT_EQ(unit->heldRequests(), log() == Log::Alarm ? 5u : 3u);
+        // Every request held, the alarm log's give-ups each with its "V".
+        ASSERT_EQ(unit->heldRequests(), size_t(log() == Log::Alarm ? 2 * giveUps + 1 : giveUps + 1));
+        ASSERT_NO_FATAL_FAILURE(answerHeldRequests());
+    }
+    // After a give-up: the operator's next upload of new records, pressed once the line rests,
+    // reaches the unit.
+    void pressOnceTheLineRests() {
+        program->ui.boxes.clear();
+        ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
+        const size_t held = unit->heldRequests();
+        newButton()->click();
+        ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
+    }
+    // The unit answers the requests it held, in order, and the upload they end completes.
+    void answerHeldRequests() {
         unit->answerHeld();
         ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
         run(1000, 50);
@@ -355,20 +365,7 @@ TEST_P(ReportedSequence, TwoCutReloadsTheSecondEarlierThenNewRecords) {
 TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
     ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
     logRecords(kStored, kRecords);
-    program->ui.boxes.clear();
-    unit->stallAfterRecords = 2;
-    newButton()->click();
-    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
-    ASSERT_TRUE(unit->stalled());
-    ASSERT_EQ(nonBlankRows(), kStored + 2);
-    program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
-    const size_t held = unit->heldRequests();
-    newButton()->click();
-    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
-    unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
-    run(1000, 50);
+    ASSERT_NO_FATAL_FAILURE(giveUpsThenAPress(1));
     EXPECT_EQ(program->ui.titles(), QStringList{});
     EXPECT_EQ(unitMark(), size_t(kRecords));
     EXPECT_TRUE(eachOnceInOrder(*this, kRecords));
@@ -382,7 +379,7 @@ TEST_P(ReportedSequence, ARecordOwedToACutUploadReadFirst) {
 TEST_P(ReportedSequence, TwoRecordsOwedToEarlierUploadsReadFirst) {
     ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
     logRecords(kStored, kRecords);
-    ASSERT_NO_FATAL_FAILURE(twoGiveUpsThenAThirdPress());
+    ASSERT_NO_FATAL_FAILURE(giveUpsThenAPress(2));
     EXPECT_EQ(program->ui.titles(), QStringList{});
     EXPECT_EQ(unitMark(), size_t(kRecords));
     EXPECT_TRUE(eachOnceInOrder(*this, kRecords));
@@ -397,7 +394,7 @@ TEST_P(ReportedSequence, TwoRecordsOwedToEarlierUploadsReadFirst) {
 TEST_P(ReportedSequence, TheLastRecordOwedToACutUploadReadFirstAfterASecondGaveUp) {
     ASSERT_NO_FATAL_FAILURE(storeFirstRecords());
     logRecords(kStored, kStored + 3);
-    ASSERT_NO_FATAL_FAILURE(twoGiveUpsThenAThirdPress());
+    ASSERT_NO_FATAL_FAILURE(giveUpsThenAPress(2));
     EXPECT_EQ(unitMark(), size_t(kStored + 3));
     EXPECT_TRUE(eachOnceInOrder(*this, kStored + 3));
     const QList<QVariantList> after = rows();
@@ -432,14 +429,8 @@ TEST_P(ReportedSequence, ARecordOwedToACutReloadReadFirstGoesAmongTheRows) {
     reloadButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
     ASSERT_TRUE(unit->stalled());
-    program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
-    const size_t held = unit->heldRequests();
-    newButton()->click();
-    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
-    unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
-    run(1000, 50);
+    ASSERT_NO_FATAL_FAILURE(pressOnceTheLineRests());
+    ASSERT_NO_FATAL_FAILURE(answerHeldRequests());
     EXPECT_TRUE(eachOnceInOrder(*this, 8));
     // Every field as a reload that completes stores it, once an upload has completed.
     logRecords(8, 9);
@@ -492,14 +483,8 @@ TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows)
     program->ui.answers = {platform::Answer::OK};
     reloadButton()->click();
     ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
-    program->ui.boxes.clear();
-    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
-    const size_t held = unit->heldRequests();
-    newButton()->click();
-    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the press went out";
-    unit->answerHeld();
-    ASSERT_TRUE(runUntil([&] { return !running(); }, 60000, 50));
-    run(1000, 50);
+    ASSERT_NO_FATAL_FAILURE(pressOnceTheLineRests());
+    ASSERT_NO_FATAL_FAILURE(answerHeldRequests());
     EXPECT_EQ(program->ui.titles(), QStringList{});
     EXPECT_TRUE(rowsHold(*this, {0, 3, 4, 5}));
 }

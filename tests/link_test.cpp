@@ -21,6 +21,7 @@
 #include "status/tables/frmstatusp.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LineRest.h"
 #include "tests/support/SplitReplies.h"
 
 #include <QFile>
@@ -353,12 +354,12 @@ TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
 
 namespace {
 
-class DirectLine : public ::testing::Test {
+// Virtual time runs in steps with the line at rest after each.
+class DirectLine : public ::testing::Test, protected testing_support::LineRest {
 protected:
     void SetUp() override { start("1"); }
     void start(const QString& id) {
-        s.reset();
-        unit.reset();
+        TearDown();
         s = std::make_unique<Selection>(id);
         ASSERT_NE(s->sel, nullptr) << s->titles().join(",").toStdString();
         unit = std::make_unique<unitsim::R48Unit>([this] { return s->program->clock.msecs(); });
@@ -367,17 +368,14 @@ protected:
         ASSERT_TRUE(unit->linkAs(s->folder.path(), 1, &error)) << error.toStdString();
         unit->id = id;
         testing_support::splitReplies(*unit);
+        watched = std::make_unique<QObject>();
+        attachLine(*s->program, *unit, watched.get());
     }
     void TearDown() override {
+        detachLine();
+        watched.reset();
         s.reset();
         unit.reset();
-    }
-    // Runs virtual time in small steps so the line is read between timer firings.
-    void run(qint64 ms) {
-        for (qint64 done = 0; done < ms; done += 100) {
-            s->program->clock.advance(std::min<qint64>(100, ms - done));
-            pumpUntil([] { return false; }, 2);
-        }
     }
     bool connected() { return s->sel->Label1[2]->text() == "Connected To" && s->sel->Label1[2]->isVisibleTo(s->sel); }
     std::vector<std::pair<qint64, QByteArray>> sent() const {
@@ -387,6 +385,7 @@ protected:
     }
     std::unique_ptr<Selection> s;
     std::unique_ptr<unitsim::R48Unit> unit;
+    std::unique_ptr<QObject> watched;  // the line's watch, ended before its program
 };
 
 const QByteArray kConnect = QByteArray(30, 'Z') + "CONNECTK\x04";

@@ -6,6 +6,7 @@
 #include "sim/ModemUnit.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LineRest.h"
 #include "tests/support/SplitReplies.h"
 
 #include <QCoreApplication>
@@ -39,10 +40,12 @@ struct Pause {
 };
 void PrintTo(const Pause& p, std::ostream* os) { *os << p.ms << " ms at " << p.at; }
 
-class ModemLine : public ::testing::Test {
+// Virtual time runs in steps with the line at rest after each.
+class ModemLine : public ::testing::Test, protected testing_support::LineRest {
 protected:
     void SetUp() override { start(0); }
     void TearDown() override {
+        detachLine();
         timers.reset();
         sel = nullptr;
         program.reset();
@@ -68,6 +71,7 @@ protected:
         ASSERT_TRUE(modem->linkAs(folder->path(), 1, &error)) << error.toStdString();
         modem->setClock([this](qint64 ms, std::function<void()> fn) { schedule(ms, std::move(fn)); });
         testing_support::splitReplies(*modem);
+        attachLine(*program, *modem, timers.get());
         program->clock.sleepHook = [this](int ms) {
             pauses.push_back({program->clock.msecs(), ms});
             hourglassInPauses = hourglassInPauses && program->ui.hourglass;
@@ -77,39 +81,23 @@ protected:
     // The modem's timers run on the program's virtual clock.
     void schedule(qint64 ms, std::function<void()> fn) {
         if (ms <= 0) {
-            QTimer::singleShot(0, timers.get(), std::move(fn));
+            QTimer::singleShot(0, timers.get(), [this, fn = std::move(fn)] {
+                ++lineEvents;
+                fn();
+            });
             return;
         }
         auto* t = new platform::Timer(program->clock, timers.get(), int(ms), true);
-        t->onTimer = [t, fn = std::move(fn)] {
+        t->onTimer = [this, t, fn = std::move(fn)] {
             t->setEnabled(false);
             t->deleteLater();
+            ++lineEvents;
             fn();
         };
     }
-    // The clock stands still in a pause: the modem reads what was written before it, now.
-    void lookAtLine() {
-        const auto before = modem->received().size();
-        QElapsedTimer t;
-        t.start();
-        do {
-            modem->readNow();
-            if (modem->received().size() != before) return;
-            QThread::usleep(200);
-        } while (t.elapsed() < 200);
-    }
-    void run(qint64 ms, qint64 step = kStep) {
-        for (qint64 done = 0; done < ms; done += step) {
-            program->clock.advance(std::min(step, ms - done));
-            pumpUntil([] { return false; }, 2);
-        }
-    }
+    void run(qint64 ms, qint64 step = kStep) { LineRest::run(ms, step); }
     bool runUntil(const std::function<bool()>& condition, qint64 boundMs) {
-        for (qint64 done = 0; done <= boundMs; done += kStep) {
-            if (condition()) return true;
-            run(kStep);
-        }
-        return condition();
+        return LineRest::runUntil(condition, boundMs, kStep);
     }
     qint64 now() const { return program->clock.msecs(); }
     QStringList titles() const { return program->ui.titles(); }

@@ -21,6 +21,7 @@
 #include "sim/R48Unit.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LineRest.h"
 #include "tests/support/SplitReplies.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,12 @@
 
 namespace testing_support {
 
-struct LinkedUnit {
+struct LinkedUnit : LineRest {
     ~LinkedUnit() { stop(); }
 
     // Freed in this order: the unit's pending replies, the program, the unit, the folder.
     void stop() {
+        detachLine();
         scheduled.reset();
         program.reset();
         demo.reset();
@@ -104,6 +106,7 @@ struct LinkedUnit {
         // the unit sends later waits behind them.
         scheduled.reset();
         if (unit) unit->dropPending();
+        detachLine();
         program.reset();
         sel = nullptr;
         frame = nullptr;
@@ -125,10 +128,7 @@ struct LinkedUnit {
     void attachUnit(bool connect) {
         scheduled = std::make_unique<QObject>();
         // The line's counts start with this program's port; the unit's own run on.
-        unreadBase_ = -unit->bytesRead();
-        programRead_ = 0;
-        unitWroteBase_ = unit->bytesWritten();
-        lineEventsAtRest = ~quint64(0);
+        attachLine(*program, *unit, scheduled.get());
         countHolds();
         auto scheduler = [this](qint64 delay, std::function<void()> fn) {
             // Owned here: a reply still pending when the test ends is freed with the fixture.
@@ -141,20 +141,7 @@ struct LinkedUnit {
             };
             t->setEnabled(true);
         };
-        // What may set the line moving: the program's writes and the unit's frames.
-        port_ = UnitLine::of(*program->forms).findChild<QSerialPort*>();
-        serial_ = UnitLine::of(*program->forms).findChild<platform::SerialPort*>();
-        sentBase_ = serial_ ? serial_->bytesSent() : 0;
-        if (port_) QObject::connect(port_, &QSerialPort::bytesWritten, scheduled.get(), [this] { ++lineEvents; });
-        // What the port hands the program, counted as it does.
-        UnitLine::of(*program->forms).tapPort([this](platform::CommEvent e, int waiting, const std::function<void()>& handle) {
-            if (e == platform::CommEvent::Receive) programRead_ += waiting;
-            handle();
-        });
-        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this](const unitsim::Frame& f) {
-            ++lineEvents;
-            judge(f);
-        });
+        QObject::connect(unit.get(), &unitsim::SimUnit::frameReceived, scheduled.get(), [this](const unitsim::Frame& f) { judge(f); });
         if (modem) {
             modem->setClock(scheduler);
             // The clock stands still in a blocking pause (the hang-up's guard time): the modem
@@ -174,21 +161,6 @@ struct LinkedUnit {
         }
     }
 
-    // Virtual time in steps, the line at rest between them: a step in which nothing was written
-    // either way costs no real time.
-    void run(qint64 ms, qint64 stepMs = 100) {
-        for (qint64 done = 0; done < ms; done += stepMs) {
-            program->clock.advance(std::min(stepMs, ms - done));
-            // A reply split into pieces comes in real time: virtual time waits for its last piece.
-            if (unit) pumpUntil([&] { return !unit->inFlight(); });
-            restIfMoved(0);
-        }
-    }
-    // Runs virtual time until `condition` holds, at most `boundMs`.
-    bool runUntil(const std::function<bool()>& condition, qint64 boundMs, qint64 stepMs = 100) {
-        for (qint64 done = 0; done <= boundMs && !condition(); done += stepMs) run(stepMs, stepMs);
-        return condition();
-    }
     // A window's database fails as its own code reports it: the selection window's timer then
     // closes every function window. False when the timer never ran.
     bool databaseFails() {
@@ -197,117 +169,6 @@ struct LinkedUnit {
     }
     // The dialled unit has answered the identity request.
     bool dialled() const { return sel && sel->Text3[4]->text() == QLatin1String("ID No. 1"); }
-    // What the program wrote so far, read by the modem at once.
-    void lookAtLine() {
-        if (!unit) return;
-        const auto before = unit->received().size();
-        QElapsedTimer t;
-        t.start();
-        do {
-            unit->readNow();
-            if (unit->received().size() != before) return;
-            QThread::usleep(200);
-        } while (t.elapsed() < 200);
-    }
-    // Real I/O, virtual time standing still, until nothing moves on the line for a few ms: what
-    // the program wrote is read by the unit, the unit's replies are written and taken. What the
-    // unit sends with a delay waits for virtual time, so how far work gets in a step of virtual
-    // time does not depend on how fast the machine is. False when the line was still moving
-    // after `boundMs` (scaled by the test patience).
-    bool rest(int boundMs = 3000, int quietMs = 3) {
-        QElapsedTimer total, still;
-        total.start();
-        const int bound = patience(boundMs);
-        auto state = [&] {
-            const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
-            const qint64 port = s ? portBytes() : 0;
-            return std::pair<qint64, qint64>{port, unit ? unit->received().size() : 0};
-        };
-        auto last = state();
-        bool quiet = false;
-        for (;;) {
-            // A request the program queued goes out now, not when the port's write notice comes
-            // round: that notice can lag behind the line's quiet, and the request would be read
-            // only at the next timer's rest, a different moment of virtual time on each run.
-            if (port_ && port_->isOpen()) port_->flush();
-            if (unit) unit->readNow();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            const auto now = state();
-            const bool moving = (unit && unit->inFlight()) || now != last || bytesOnTheLine();
-            const bool landing = unitBytesLanding();
-            last = now;
-            if (moving) {
-                quiet = false;
-            } else if (!quiet) {
-                quiet = true;
-                still.start();
-            } else if (still.elapsed() >= (landing ? 20 : quietMs)) {
-                // Bytes still not there after that were dropped with the port's input.
-                if (landing) unitWroteBase_ = unit->bytesWritten() - programRead_;
-                lineEventsAtRest = lineEvents;
-                return true;
-            }
-            if (total.elapsed() > bound) return false;
-            QThread::usleep(200);
-        }
-    }
-    // rest(), unless nothing has been written either way since the line was last at rest: then
-    // the events waiting are handled and that is all (a timer that only looks at the clock).
-    void restIfMoved(int quietMs = 3) {
-        const ccForm1* s = program ? program->forms->find<ccForm1>() : nullptr;
-        const auto still = [&] {
-            return lineEvents == lineEventsAtRest && (!unit || !unit->inFlight()) && (!s || !portBytes()) &&
-                   !bytesOnTheLine() && !unitBytesLanding();
-        };
-        if (still()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (still()) return;
-        }
-        rest(3000, quietMs);
-    }
-    quint64 lineEvents = 0;  // the program's writes, the unit's frames and scheduled sends
-    quint64 lineEventsAtRest = ~quint64(0);
-    // Bytes between the two ends: what the program wrote that the unit has not read yet, and
-    // what waits in the program's port unread.
-    // What the program's port holds that the line has not taken yet.
-    qint64 portBytes() const { return port_ && port_->isOpen() ? port_->bytesAvailable() : 0; }
-    bool bytesOnTheLine() {
-        // What a closed port had not handed over is not waited for. The port tells of a write
-        // after the event loop has run, so the unit may have read it before: never below none.
-        // Counted as the program writes, not when the port tells of it from the event loop: the
-        // line would look quiet meanwhile, and the unit read the request a timer later on one
-        // run than on another.
-        const qint64 wrote = serial_ ? serial_->bytesSent() - sentBase_ : 0;
-        const qint64 unread = wrote - (unit ? unit->bytesRead() : wrote) - unreadBase_;
-        if (!port_ || !port_->isOpen()) {
-            unreadBase_ += unread;
-            return false;
-        }
-        if (port_->bytesToWrite() > 0) return true;
-        int waiting = 0;
-        if (::ioctl(int(port_->handle()), FIONREAD, &waiting) != 0) waiting = 0;
-        return unread > 0 || waiting > 0;
-    }
-    // How far into what the unit wrote (as bytesWritten() counts) the program's port has handed
-    // over; what went with a closed port's input counts as handed over.
-    qint64 programReadAt() const { return unitWroteBase_ + programRead_; }
-    // Bytes the unit wrote that the program's port has not handed over nor holds: on their way
-    // through the pseudo-terminal, where nothing shows them yet.
-    bool unitBytesLanding() {
-        if (!unit) return false;
-        if (!port_ || !port_->isOpen()) {
-            unitWroteBase_ = unit->bytesWritten() - programRead_;
-            return false;
-        }
-        int waiting = 0;
-        if (::ioctl(int(port_->handle()), FIONREAD, &waiting) != 0) waiting = 0;
-        return unit->bytesWritten() - unitWroteBase_ > programRead_ + waiting;
-    }
-    QPointer<QSerialPort> port_;
-    QPointer<platform::SerialPort> serial_;
-    qint64 sentBase_ = 0, unreadBase_ = 0;
-    qint64 programRead_ = 0, unitWroteBase_ = 0;
-
     // The line judged on the unit's side: each request the unit read, with the long work that
     // held the line then. Once the unit has read the work's own first request, any other request
     // it reads before the work lets go crossed the work and fails the test by itself (one written
