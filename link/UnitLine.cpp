@@ -319,6 +319,15 @@ bool UnitLine::pressWaits(const QObject* asker) const {
     return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker == asker; });
 }
 
+void UnitLine::withdraw(const QObject* asker) {
+    const auto it =
+        std::find_if(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker && p.asker == asker; });
+    if (it == presses_.end()) return;
+    QObject* const who = it->asker;
+    presses_.erase(it);
+    showWaiting(who, false);
+}
+
 bool UnitLine::othersWait(const QObject* asker) const {
     if (workWaiting()) return true;
     return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker && p.asker != asker; });

@@ -224,6 +224,9 @@ public:
     using Dropped = std::function<void(bool lineGone)>;
     void whenFree(QObject* asker, std::function<void()> press, Dropped dropped = {});
     bool pressWaits(const QObject* asker) const;
+    // The press of `asker` waiting for the line is taken back unrun (a stopped poll), its busy
+    // cursor with it.
+    void withdraw(const QObject* asker);
     // Another asker's press or long work waits for the line: a request that repeats by itself
     // (the connect attempts) lets it go first.
     bool othersWait(const QObject* asker) const;
