@@ -582,10 +582,10 @@ void UnitLine::dispatch() {
         if (step == ReplyReader::Step::Acted) continue;
         if (step == ReplyReader::Step::Wait) break;
         // No keyword outside a reply: the text waits for more. A keyword's start cut by the end of
-        // the read waits for its rest, and goes as noise only once the line has fallen silent.
+        // the read waits for its rest, and goes as noise only once the line has fallen silent; so
+        // does all of it when no reply is awaited: it answers nothing, and unread it holds the line.
         const int kept = keywordStartAtEnd(buffer_);
-        if (kept == 0) return;
-        if (waiting_over_ && kept == buffer_.size()) {
+        if (waiting_over_ && (kept == buffer_.size() || (!exchangeHolds() && !readerAwaits()))) {
             buffer_.clear();
             held_ = {};
             kept_notice_ = 0;

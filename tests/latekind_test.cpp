@@ -531,7 +531,14 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         unit->sendGathered(lateReply);
         if (cut > 0) {
             ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= cut; }));
-            run(50, 10);
+            // Held at the cut (well inside the line's silence), a reply lies half read: nothing
+            // may go out, or its rest would be read as the new request's reply. At the join
+            // itself the late reply has come whole and nothing is unread: a press may go then.
+            const int seen = unit->requestsSeen();
+            run(400, 10);
+            if (cut != lateSize) {
+                EXPECT_EQ(unit->requestsSeen(), seen) << "a request went out while a reply lay half read";
+            }
             unit->releaseHeld();
         }
         EXPECT_TRUE(runUntil([&] { return awaited.answered(*this); }, 20000, 50));

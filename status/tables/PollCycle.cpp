@@ -74,7 +74,7 @@ bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
 
 bool PollCycle::replyComing() const { return UnitLine::of(w_.forms).replyComing(); }
 
-bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms).exchangeHolds(); }
+bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms).lineHeld(); }
 
 void PollCycle::waitFor(Waits what) {
     waits_ = what;
