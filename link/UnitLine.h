@@ -310,6 +310,8 @@ private:
     bool dispatching_ = false;
     bool waiting_over_ = false;  // the line fell silent: the buffer is read as it stands
     bool acting_ = false;        // a reply is acted on: the buffer holds it alone
+    // A modem result was read: the rest of its line (a connect's rate) is its own, up to its end.
+    bool resultLine_ = false;
     // Bumped when the buffer is nobody's any more: a reading under a box stops there.
     int epoch_ = 0;
     // Where each keyword first stands in the buffer, carried from chunk to chunk so that a chunk

@@ -149,6 +149,7 @@ void UnitLine::dropUnread() {
     held_ = {};
     kept_notice_ = 0;
     scan_.current = false;
+    resultLine_ = false;
     reply_wait_->setEnabled(false);
 }
 
@@ -159,6 +160,6 @@ void UnitLine::forget() {
     held_ = {};
     kept_notice_ = 0;
     scan_ = {};
-    dispatching_ = waiting_over_ = acting_ = false;
+    dispatching_ = waiting_over_ = acting_ = resultLine_ = false;
     reply_wait_->setEnabled(false);
 }

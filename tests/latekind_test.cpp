@@ -531,11 +531,12 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         unit->sendGathered(lateReply);
         if (cut > 0) {
             ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= cut; }));
-            // Held at the cut (well inside the line's silence), a reply lies half read: nothing
-            // may go out, or its rest would be read as the new request's reply. At the join
-            // itself the late reply has come whole and nothing is unread: a press may go then.
+            // Held at the cut (longer than a waiting press or poll takes to look again, inside
+            // every reply's time), a reply lies half read: nothing may go out, or its rest would
+            // be read as the new request's reply. At the join itself the late reply has come
+            // whole and nothing is unread: a press may go then.
             const int seen = unit->requestsSeen();
-            run(400, 10);
+            run(150, 10);
             if (cut != lateSize) {
                 EXPECT_EQ(unit->requestsSeen(), seen) << "a request went out while a reply lay half read";
             }
