@@ -43,6 +43,13 @@ bool isNotice(const UnitLine& w, const char* word) {
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
+bool isModemResult(const UnitLine& w, const char* word) {
+    if (!modemLineOpen(w)) return false;
+    for (const char* n : kModemResults)
+        if (qstrcmp(n, word) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 const std::vector<int>& UnitLine::keywordPositions() {
@@ -89,6 +96,18 @@ public:
     static bool isAwaited(const UnitLine& w, const ReplyKindRow& r) {
         return r.awaited(w) || (w.ex_.open && w.ex_.owedRead &&
                                 std::find(w.ex_.answers.begin(), w.ex_.answers.end(), r.act) != w.ex_.answers.end());
+    }
+
+    // The rest of a modem result's line is the result's own: it goes, up to the line's end.
+    Step readResultLine() {
+        if (!w.resultLine_) return Step::NotHere;
+        qsizetype end = 0;
+        while (end < w.buffer_.size() && !isLineEnd(w.buffer_[end])) ++end;
+        if (end < w.buffer_.size()) w.resultLine_ = false;
+        while (end < w.buffer_.size() && isLineEnd(w.buffer_[end])) ++end;
+        if (end == 0) return Step::NotHere;
+        dropFront(int(end));
+        return Step::Acted;
     }
 
     // A notice's start kept by a clear that what came next did not finish is noise.
@@ -226,7 +245,12 @@ public:
                     if (const Step s = replyAroundNotice(int(k), at); s != Step::NotHere) return s;
                     if (!w.waiting_over_ && !bounded_) return Step::Wait;
                 }
-                if (actOn(end, kKeywords[k].act) != Outcome::Refused || gone()) return Step::Acted;
+                const Outcome o = actOn(end, kKeywords[k].act);
+                if (gone()) return Step::Acted;
+                if (o != Outcome::Refused) {
+                    w.resultLine_ = isModemResult(w, kKeywords[k].word);
+                    return Step::Acted;
+                }
             }
         return Step::NotHere;
     }
@@ -569,7 +593,8 @@ void UnitLine::dispatch() {
     ReplyReader reader(*this);
     for (;;) {
         if (buffer_.isEmpty()) return;
-        ReplyReader::Step step = reader.readKeptNotice();
+        ReplyReader::Step step = reader.readResultLine();
+        if (step == ReplyReader::Step::NotHere) step = reader.readKeptNotice();
         if (step == ReplyReader::Step::NotHere) step = reader.readHeld();
         if (reader.gone()) return;
         if (step == ReplyReader::Step::NotHere) {
@@ -582,10 +607,11 @@ void UnitLine::dispatch() {
         if (step == ReplyReader::Step::Acted) continue;
         if (step == ReplyReader::Step::Wait) break;
         // No keyword outside a reply: the text waits for more. A keyword's start cut by the end of
-        // the read waits for its rest, and goes as noise only once the line has fallen silent.
+        // the read waits for its rest, and goes as noise only once the line has fallen silent; so
+        // does all of it when no reply is awaited: it answers nothing, and unread it holds the line.
         const int kept = keywordStartAtEnd(buffer_);
-        if (kept == 0) return;
-        if (waiting_over_ && kept == buffer_.size()) {
+        if (waiting_over_ && (kept == buffer_.size() || (!exchangeHolds() && !readerAwaits()))) {
+            resultLine_ = false;
             buffer_.clear();
             held_ = {};
             kept_notice_ = 0;

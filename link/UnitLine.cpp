@@ -77,7 +77,7 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     }
     // The asker's own exchange too: the reply to its last request may still come, and would be
     // read as this one's. The asker waits for the line (whenFree, or its own look again).
-    if (opens && exchangeHolds() && !(expect.replacesOwn && exchangeOf(asker))) return Sent::LineBusy;
+    if (opens && !(expect.replacesOwn && exchangeOf(asker)) && lineHeld()) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
     // An exchange past its late window is over, whether or not its window gave up on it: the part
@@ -121,6 +121,8 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes) { return send(asker, bytes, Expect{}); }
 
 bool UnitLine::exchangeHolds() const { return ex_.open && (ex_.owedRead || ex_.lateUntil > forms.clock.msecs()); }
+
+bool UnitLine::lineHeld() const { return exchangeHolds() || textUnread(); }
 
 bool UnitLine::exchangeAwaits(ReplyKind kind) const {
     if (!exchangeHolds()) return false;
@@ -199,6 +201,8 @@ void UnitLine::owedGapPassed() {
         return;
     }
     closeExchange();
+    // The line stayed silent: what lies unread is a reply cut for good, nobody's.
+    if (!readerAwaits()) dropUnread();
     sendHeld();
     exchangeClosed();
 }
@@ -243,7 +247,7 @@ void UnitLine::renew(const QObject* asker, int ms) {
     ex_.lateUntil = ex_.deadline + ex_.lateMs;
 }
 
-bool UnitLine::replyAwaited() const { return exchangeHolds() || readerAwaits(); }
+bool UnitLine::replyAwaited() const { return lineHeld() || readerAwaits(); }
 
 bool UnitLine::replyComing() const {
     return (ex_.open && ex_.deadline > forms.clock.msecs() && !buffer_.isEmpty()) || readerAwaits();
@@ -314,7 +318,7 @@ void UnitLine::whenFree(QObject* asker, std::function<void()> press, Dropped dro
             break;
         }
     if (replaced) replaced(false);
-    if (!exchangeHolds()) {
+    if (!lineHeld()) {
         showWaiting(asker, false);
         press();
         return;
@@ -328,6 +332,15 @@ bool UnitLine::pressWaits(const QObject* asker) const {
     return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker == asker; });
 }
 
+void UnitLine::withdraw(const QObject* asker) {
+    const auto it =
+        std::find_if(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker && p.asker == asker; });
+    if (it == presses_.end()) return;
+    QObject* const who = it->asker;
+    presses_.erase(it);
+    showWaiting(who, false);
+}
+
 bool UnitLine::othersWait(const QObject* asker) const {
     if (workWaiting()) return true;
     return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker && p.asker != asker; });
@@ -338,7 +351,7 @@ void UnitLine::lookForPresses() {
         press_wait_->setEnabled(false);
         return;
     }
-    if (exchangeHolds()) return;
+    if (lineHeld()) return;
     // One press at a time: the first opens an exchange, the rest wait for it.
     Press p = std::move(presses_.front());
     presses_.erase(presses_.begin());
@@ -377,8 +390,9 @@ void UnitLine::closePort(LineGone why) {
 
 void UnitLine::endLongWork(LineGone why) {
     dropWaitingWork();
-    // Nothing asked before the line went is answered on the line that follows.
+    // Nothing asked before the line went is answered on the line that follows, nor read as such.
     closeExchange();
+    dropUnread();
     unanswered_.clear();
     if (heldRequest_ && heldRequest_->asker) showWaiting(heldRequest_->asker, false);
     heldRequest_.reset();

@@ -17,6 +17,9 @@
 //   another window's request is not written (LineBusy: a poll skips its turn, a key beeps, a
 //   press waits). The protocol has no sequence numbers: order is all that tells a reply's request, so
 //   nothing may cross it.
+// - Text come and not read yet holds the line as an exchange does (lineHeld): a reply's rest may
+//   lie behind a late reply of its kind that closed its exchange first, and a request sent then
+//   would take that rest as its reply. Only the reader knows what is unread, so the rule is here.
 // - Every window's request goes out through send(), naming who asks. While long work (a channel
 //   transfer, the verification, a log or alarm upload or clear) holds the line, only that work
 //   sends. While a box or dialog of the program is open the same holds for every request but
@@ -188,6 +191,12 @@ public:
 
     // An exchange holds the line: its reply is awaited, or its late window is open.
     bool exchangeHolds() const;
+    // The line is not free: an exchange holds it, or text has come that is not read yet (a reply
+    // mid-way, the rest of one whose exchange a reply of its kind closed first, a notice's start).
+    // Whatever waits for the line (a press, long work, a notice, a window's own poll) waits for
+    // this: a request sent now would be answered behind that text, and read glued to it. The text
+    // is read, or dropped once the line falls silent with no reply awaited; every close ends it.
+    bool lineHeld() const;
     // ... one of `kind`'s (the add-on asks whether its data may still come).
     bool exchangeAwaits(ReplyKind kind) const;
     // The line's exchange belongs to `asker`.
@@ -224,6 +233,9 @@ public:
     using Dropped = std::function<void(bool lineGone)>;
     void whenFree(QObject* asker, std::function<void()> press, Dropped dropped = {});
     bool pressWaits(const QObject* asker) const;
+    // The press of `asker` waiting for the line is taken back unrun (a stopped poll), its busy
+    // cursor with it.
+    void withdraw(const QObject* asker);
     // Another asker's press or long work waits for the line: a request that repeats by itself
     // (the connect attempts) lets it go first.
     bool othersWait(const QObject* asker) const;
@@ -274,6 +286,10 @@ private:
     // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
     // layout is awaited.
     bool replyAwaited() const;
+    // Text lies in the buffer unread, outside a reply's handler (which holds its own reply alone).
+    bool textUnread() const;
+    // What came is nobody's: the buffer and its reading state go (every close of the line).
+    void dropUnread();
     bool workWaiting() const { return bool(waiting_.start); }
     // A notice came while the line was not free: it acts once it is.
     bool new_alarm_held = false;
@@ -294,6 +310,8 @@ private:
     bool dispatching_ = false;
     bool waiting_over_ = false;  // the line fell silent: the buffer is read as it stands
     bool acting_ = false;        // a reply is acted on: the buffer holds it alone
+    // A modem result was read: the rest of its line (a connect's rate) is its own, up to its end.
+    bool resultLine_ = false;
     // Bumped when the buffer is nobody's any more: a reading under a box stops there.
     int epoch_ = 0;
     // Where each keyword first stands in the buffer, carried from chunk to chunk so that a chunk

@@ -16,6 +16,8 @@ constexpr int kEscapeGuardMs = 1000;
 
 bool UnitLine::openPort(QString* error) {
     if (!port_->PortOpen() && !port_->setPortOpen(true, error)) return false;
+    // A line opened anew: what came before it is nobody's.
+    if (!open_) dropUnread();
     open_ = true;
     return true;
 }

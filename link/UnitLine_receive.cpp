@@ -134,6 +134,25 @@ void UnitLine::clearReply() {
     kept_notice_ = int(keep);
 }
 
+bool UnitLine::textUnread() const {
+    // A handler's own reply is all the buffer holds while it runs: what it asks next goes behind it.
+    if (acting_ || (buffer_.isEmpty() && pendingChunks_.isEmpty())) return false;
+    // The modem terminal's transcript is its window's, no reply.
+    return forms.replies.ask(ReplyQuestion::TerminalOpen) == 0;
+}
+
+void UnitLine::dropUnread() {
+    // The reader goes on through what it holds (a close read in a reply): the line's silence
+    // drops what is left of it.
+    if (dispatching_) return;
+    buffer_.clear();
+    held_ = {};
+    kept_notice_ = 0;
+    scan_.current = false;
+    resultLine_ = false;
+    reply_wait_->setEnabled(false);
+}
+
 void UnitLine::forget() {
     ++epoch_;
     buffer_.clear();
@@ -141,6 +160,6 @@ void UnitLine::forget() {
     held_ = {};
     kept_notice_ = 0;
     scan_ = {};
-    dispatching_ = waiting_over_ = acting_ = false;
+    dispatching_ = waiting_over_ = acting_ = resultLine_ = false;
     reply_wait_->setEnabled(false);
 }

@@ -531,7 +531,15 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         unit->sendGathered(lateReply);
         if (cut > 0) {
             ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= cut; }));
-            run(50, 10);
+            // Held at the cut (longer than a waiting press or poll takes to look again, inside
+            // every reply's time), a reply lies half read: nothing may go out, or its rest would
+            // be read as the new request's reply. At the join itself the late reply has come
+            // whole and nothing is unread: a press may go then.
+            const int seen = unit->requestsSeen();
+            run(150, 10);
+            if (cut != lateSize) {
+                EXPECT_EQ(unit->requestsSeen(), seen) << "a request went out while a reply lay half read";
+            }
             unit->releaseHeld();
         }
         EXPECT_TRUE(runUntil([&] { return awaited.answered(*this); }, 20000, 50));

@@ -888,11 +888,13 @@ TEST_F(ModemLine, DialEndsTheTerminalWindowFirst) {
     EXPECT_FALSE(sel->modem_command_mode);
     EXPECT_FALSE(program->clock.isArmed(sel->Timer6));
     EXPECT_EQ(sel->modem->text(), "M0");
+    // The echo is dispatched, not shown; answering nothing, it goes once the line falls silent.
+    EXPECT_TRUE(runUntil([&] { return LineProbe(sel).buffer().startsWith("ATX4M0DT555-0199"); }, 1000));
     run(5000);
     EXPECT_EQ(sentBytes(), (QList<QByteArray>{"AT+MS?\r\n", "ATX4M0DT555-0199\r\n"}));
     EXPECT_TRUE(UnitLine::of(sel->forms).portOpen());  // the call keeps its port
     EXPECT_EQ(sel->Text3[3]->text(), "Port Open");
-    EXPECT_TRUE(LineProbe(sel).buffer().startsWith("ATX4M0DT555-0199"));  // the echo is dispatched, not shown
+    EXPECT_TRUE(LineProbe(sel).buffer().isEmpty());
 }
 
 // ---------------------------------------------------------------- faults mended

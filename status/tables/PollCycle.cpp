@@ -8,11 +8,12 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 using platform::Timer;
 
 namespace {
-// How often a poll waiting for the line looks again.
+// How often the delayed first poll looks again at a line held.
 constexpr int kLineLookMs = 100;
 }  // namespace
 
@@ -29,7 +30,6 @@ PollCycle::PollCycle(Form& window, PollProfile profile, Controls controls)
     highlight = make(&PollCycle::tickHighlight, kHighlightMs);
     resend = make(&PollCycle::tickResend, 0);
     firstPoll = make(&PollCycle::tickFirstPoll, kFirstPollDelayMs);
-    lineWait_ = make(&PollCycle::tickLineWait, kLineLookMs);
 }
 
 // ---------------------------------------------------------------- load
@@ -74,20 +74,26 @@ bool PollCycle::lineBusy() const { return !UnitLine::of(w_.forms).mayUse(&w_); }
 
 bool PollCycle::replyComing() const { return UnitLine::of(w_.forms).replyComing(); }
 
-bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms).exchangeHolds(); }
+bool PollCycle::lineHeld() const { return replyComing() || UnitLine::of(w_.forms).lineHeld(); }
 
 void PollCycle::waitFor(Waits what) {
     waits_ = what;
-    setWaiting(what != Waits::Nothing);
-    if (what != Waits::Nothing) lineWait_->restart(kLineLookMs);
-}
-
-void PollCycle::setWaiting(bool on) {
+    UnitLine& line = UnitLine::of(w_.forms);
+    if (what == Waits::Nothing) {
+        line.withdraw(&w_);
+        return;
+    }
     // The press is not lost, and the operator sees that it waits for the line.
-    if (on)
-        w_.setCursor(Qt::BusyCursor);
-    else
-        w_.unsetCursor();
+    const int gen = ++waitGen_;
+    const QPointer<PollCycle> self(this);
+    line.whenFree(
+        &w_,
+        [self] {
+            if (self) self->lineFree();
+        },
+        [self, gen](bool) {
+            if (self && self->waitGen_ == gen) self->letGo();
+        });
 }
 
 void PollCycle::send_status_poll() {
@@ -107,7 +113,6 @@ void PollCycle::send_status_poll() {
 
 void PollCycle::quiet() {
     firstPoll->setEnabled(false);
-    lineWait_->setEnabled(false);
     waitFor(Waits::Nothing);
     timeout->setEnabled(false);
     watchdog->setEnabled(false);
@@ -149,30 +154,22 @@ void PollCycle::pollPeriodic() {
     if (profile_.resend) resend->restart(w_.link().resend_interval);
 }
 
-void PollCycle::tickLineWait() {
-    lineWait_->setEnabled(false);
-    const Waits what = waits_;
-    if (what == Waits::Nothing) return;
-    // Long work took the line meanwhile: the press is let go, as it would have been then; a
-    // periodic poll skips its turn.
-    if (lineBusy()) {
-        waitFor(Waits::Nothing);
-        if (what == Waits::Now) {
-            single_poll_pending = false;
-            if (!polling()) c_.now->setEnabled(true);
-        }
-        return;
+void PollCycle::letGo() {
+    // As it would have been let go had it come then.
+    const Waits what = std::exchange(waits_, Waits::Nothing);
+    if (what == Waits::Now) {
+        single_poll_pending = false;
+        if (!polling()) c_.now->setEnabled(true);
     }
-    if (lineHeld()) {
-        lineWait_->restart(kLineLookMs);
-        return;
-    }
-    waitFor(Waits::Nothing);
+}
+
+void PollCycle::lineFree() {
+    const Waits what = std::exchange(waits_, Waits::Nothing);
     if (what == Waits::Now)
         pollNow();
-    else if (what == Waits::Followup)
+    else if (what == Waits::Followup && onHighlightEnd)
         onHighlightEnd();
-    else if (polling())
+    else if (what == Waits::Periodic && polling())
         pollPeriodic();
 }
 

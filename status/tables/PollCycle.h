@@ -126,18 +126,22 @@ private:
     // late window).
     bool lineHeld() const;
     // What waits for the line: a poll now, a periodic poll (a period or resend tick), or the
-    // request that follows a reply (onHighlightEnd: the plant table's add-on).
+    // request that follows a reply (onHighlightEnd: the plant table's add-on). It waits as every
+    // press does, in the line's queue (UnitLine::whenFree), the window's cursor busy meanwhile;
+    // Nothing takes it back.
     enum class Waits { Nothing, Now, Periodic, Followup };
     void waitFor(Waits what);
-    void setWaiting(bool on);
     // A poll now goes out: the request, its time-out, Now off.
     void pollNow();
     // A periodic poll goes out: the period and the resend count from it.
     void pollPeriodic();
-    // A poll waiting for the line looks again.
-    void tickLineWait();
-    platform::Timer* lineWait_;
+    // The line is free for what waits: it goes.
+    void lineFree();
+    // The line let it go unrun (long work took the line, a box opened, the line went): a poll now
+    // is given back, a periodic poll skips its turn.
+    void letGo();
     Waits waits_ = Waits::Nothing;
+    int waitGen_ = 0;  // of the last wait: one replaced by a later one is let go silently
     // Periodic polling is on (Stop alone does not say so: some windows load with it enabled).
     bool polling() const { return period->Enabled(); }
     // A tick that falls due while the reply to this window's poll is still arriving (its

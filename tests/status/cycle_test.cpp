@@ -347,10 +347,10 @@ TEST_F(StatusTable, SlowReplyIsNotReportedAsNoResponse) {
     EXPECT_FALSE(w->Timer3->Enabled());
 }
 
-// Only the poll's own reply puts a tick off: the line's exchange says whose text is coming.
-// Text arriving in pieces when no poll is out (after the last one's reply was read) is nobody's
-// reply, and the period's poll goes on time.
-TEST_F(StatusTable, TextNoPollAskedForPutsNoTickOff) {
+// Text arriving in pieces when no poll is out (after the last one's reply was read) may be the
+// rest of a reply: unread, it holds the line until the line falls silent, when it goes as
+// nobody's, and the period's poll follows at once.
+TEST_F(StatusTable, TextNoPollAskedForPutsTheTickOffTillTheLineIsSilent) {
     start();
     program->forms->link.resend_interval = 4000;
     open();
@@ -365,7 +365,8 @@ TEST_F(StatusTable, TextNoPollAskedForPutsNoTickOff) {
     }
     run(1500);
     ASSERT_FALSE(polls().empty());
-    EXPECT_EQ(polls()[0], 10000);
+    EXPECT_GT(polls()[0], 10000);
+    EXPECT_LE(polls()[0], 11000);  // the line's silence after the last piece, and a look
     EXPECT_TRUE(program->ui.boxes.empty());
 }
 
