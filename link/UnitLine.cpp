@@ -80,15 +80,6 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     if (opens && !(expect.replacesOwn && exchangeOf(asker)) && lineHeld()) return Sent::LineBusy;
     if (!port_->Output(bytes)) return Sent::PortClosed;
     if (!opens) return Sent::Yes;
-    // An exchange past its late window is over, whether or not its window gave up on it: the part
-    // of its reply still unread, the line quiet behind it, is all the unit sent of it and no start
-    // of the new one's. (Text still coming is a late reply on its way: read on by its kind.)
-    const qint64 gap = qint64(kOwedGapMs) * std::max(1, forms.link.baud_factor);
-    if (ex_.open && !exchangeHolds() && !dispatching_ && forms.clock.msecs() - lastHeard_ >= gap) {
-        const qsizetype came = buffer_.size();
-        clearReply();
-        if (buffer_.size() < came) ex_.begun = true;
-    }
     // An exchange left open past its late window, nothing of its reply come, was never answered:
     // the unit still owes it.
     if (ex_.open && !exchangeHolds() && !ex_.begun) unanswered_.push_back(ex_.answers);
