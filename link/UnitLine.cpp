@@ -183,10 +183,11 @@ void UnitLine::closeExchange() {
 void UnitLine::owedGapPassed() {
     owed_wait_->setEnabled(false);
     if (!ex_.open || !ex_.owedRead) return;
-    // Characters came since: a reply is on its way, read whole or dropped by the reader.
+    // Characters came since and lie unread: a reply is on its way, read whole or dropped by the
+    // reader. What came and was read (a notice) is no reply: the unit's own still has not begun.
     const qint64 quiet = forms.clock.msecs() - lastHeard_;
     const qint64 gap = qint64(kOwedGapMs) * std::max(1, forms.link.baud_factor);
-    if (dispatching_ || quiet < gap) {
+    if (dispatching_ || (quiet < gap && (!buffer_.isEmpty() || !pendingChunks_.isEmpty()))) {
         owed_wait_->setInterval(int(std::max<qint64>(1, gap - quiet)));
         owed_wait_->setEnabled(true);
         return;
@@ -200,7 +201,14 @@ void UnitLine::owedGapPassed() {
 
 void UnitLine::replyHandled() {
     owedActing_ = false;
-    if (heldRequest_ && !(ex_.open && ex_.owedRead)) sendHeld();
+    // The exchange's own reply came behind the owed one: to its window that reply answered the
+    // held request (asked on by its handler, or the work ended there), so it never goes.
+    if (heldRequest_ && !(ex_.open && ex_.owedRead)) dropHeld();
+}
+
+void UnitLine::dropHeld() {
+    if (heldRequest_ && heldRequest_->asker) showWaiting(heldRequest_->asker, false);
+    heldRequest_.reset();
 }
 
 void UnitLine::sendHeld() {
@@ -385,8 +393,7 @@ void UnitLine::endLongWork(LineGone why) {
     closeExchange();
     dropUnread();
     unanswered_.clear();
-    if (heldRequest_ && heldRequest_->asker) showWaiting(heldRequest_->asker, false);
-    heldRequest_.reset();
+    dropHeld();
     dropPresses();
     new_alarm_held = false;
     notice_wait_->setEnabled(false);

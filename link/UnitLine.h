@@ -376,6 +376,7 @@ private:
     // A reply's handler has returned: a request held for the exchange goes once it has closed.
     void replyHandled();
     void sendHeld();
+    void dropHeld();  // and the asker's busy cursor with it
     // The reader has read `reply`, of `act`: it closes the exchange it answers. False when the
     // reply is of the exchange's kind but its text shows it is another request's: it goes unread.
     bool replyRead(replies::Act act, const QString& reply);

@@ -83,7 +83,7 @@ void UnitLine::endTerminal() {
 void UnitLine::giveUp(const QObject* asker) {
     if (ex_.open && ex_.asker != asker && exchangeHolds()) return;
     // Its request held behind an owed reply asks nothing now.
-    if (heldRequest_ && heldRequest_->asker == asker) heldRequest_.reset();
+    if (heldRequest_ && heldRequest_->asker == asker) dropHeld();
     const qsizetype came = buffer_.size();
     clearReply();
     // Part of its reply came: the unit answered what it would, and owes this request nothing.
