@@ -356,8 +356,6 @@ void frmfront::Front_do() {
     for (int k = 0; k < 8; ++k) {
         const QString& flag = led_flags[k];
         if (flag.size() != 1 || flag[0] < QLatin1Char('0') || flag[0] > QLatin1Char('9')) {
-            // Answered, if garbled: one box, not a second at the key's time-out.
-            Timer1->setEnabled(false);
             communicationsFail();
             return;
         }

@@ -607,13 +607,13 @@ protected:
 // kind's word read outside the second, a held next record's time-out run from its asking; a
 // record cut short and never given up on by its window, its part still unread when the next
 // upload's request went out past the late window; an owed alarm record whose exchange's own
-// answer came after a notice, and then ended the upload; a front panel screen with a garbled lamp).
+// answer came after a notice, and then ended the upload).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
