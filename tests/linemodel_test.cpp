@@ -105,6 +105,9 @@ std::vector<QByteArray> replyWords() {
 }
 
 // The boxes that end a window's work when its exchange failed: its time-out, a record unread.
+// The time a burst of replies takes on the line at its fastest (three records at 9600 baud),
+// times the line's slowness.
+constexpr qint64 kOnTheWireMs = 250;
 const QStringList kTimeOutTitles = {QStringLiteral("Communications Fail"), QStringLiteral("Data Logged Upload Fail")};
 
 class LineModel : public ::testing::Test, protected LinkedUnit {
@@ -254,6 +257,9 @@ protected:
             const int at = pick(span);
             g[at] = g[at] == '#' ? '~' : '#';
             queueOut(t0, g, index);
+            // A screen that fails its window's reading shows the bad reply's box, and its key's
+            // time-out still comes.
+            if (FrontPanelKey(f)) asked.back().boxes = 2;
             break;
         }
         case Fate::Never: break;
@@ -308,6 +314,7 @@ protected:
             if (const auto* w = qobject_cast<const Form*>(a.asker.data()); w && a.goneAt < 0 && !program->forms->isLoaded(w))
                 a.goneAt = now();
     }
+    qint64 lineSlowness() const { return std::max(1, program->forms->link.baud_factor); }
     void checkProgram() {
         const qint64 t = now();
         noteGone();
@@ -322,9 +329,13 @@ protected:
             const qint64 failsAt = garbled ? a.doneAt : a.fate == Fate::Cut ? a.at : a.deadline;
             if (!a.exchange || !a.boxing || t < failsAt) continue;
             const bool inTime = a.doneAt >= 0 && a.doneAt <= a.deadline && !garbled;
-            if (inTime || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
+            // A reply ended by the unit just before the deadline is still on the wire (and behind
+            // what the unit sent before it): its window's time-out may come first.
+            const bool onTheWire = inTime && a.doneAt > a.deadline - kOnTheWireMs * lineSlowness();
+            if ((inTime && !onTheWire) || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
             due += a.boxes;
-            if (!garbled && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline)) settled += a.boxes;
+            if (!garbled && !onTheWire && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline))
+                settled += a.boxes;
         }
         int seen = 0;
         for (const auto& b : program->ui.boxes) seen += kTimeOutTitles.contains(b.title);
@@ -607,13 +618,14 @@ protected:
 // kind's word read outside the second, a held next record's time-out run from its asking; a
 // record cut short and never given up on by its window, its part still unread when the next
 // upload's request went out past the late window; an owed alarm record whose exchange's own
-// answer came after a notice, and then ended the upload).
+// answer came after a notice, and then ended the upload; a garbled screen, its box and its key's
+// time-out; a burst of owed alarm records ending just before the last one's deadline).
 std::vector<unsigned> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
     std::vector<unsigned> out;
     if (range.isEmpty()) {
         for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712});
+        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952, 2997});
         return out;
     }
     const QList<QByteArray> ends = range.split('-');
