@@ -24,9 +24,9 @@ void ReceiveAndDispatch(benchmark::State& state) {
     for (auto _ : state) {
         LineProbe(sel).append(chunk);
         LineProbe(sel).dispatch();
-        benchmark::DoNotOptimize(UnitLine::of(sel->forms).unreadChars());
+        benchmark::DoNotOptimize(LineProbe(sel->forms).unreadChars());
         // Held near its size (the buffer's own bound drops the oldest 4,096 past 16,000).
-        if (UnitLine::of(sel->forms).unreadChars() > size + 1024 && size + 1024 < 16000) {
+        if (LineProbe(sel->forms).unreadChars() > size + 1024 && size + 1024 < 16000) {
             state.PauseTiming();
             refill();
             state.ResumeTiming();

@@ -125,18 +125,11 @@ public:
     // The terminal's window closes: what it read is nobody's, and the port closes.
     void endTerminal();
 
-    // A reply handler's reply ends when the handler returns (the reader drops it then). Called
-    // elsewhere (a transfer giving up) it drops what is unread but a notice, or the start of one,
-    // at its end; the port's unread input stays. Public only for the channel transfers, which
-    // still wait for their replies by layout and not by exchange.
-    void clearReply();
     // `asker` gives up on its exchange at its own deadline (a timer of long work): what came of
     // its reply is dropped, a notice's start kept. Nothing if another's exchange holds the line.
     void giveUp(const QObject* asker);
     // The selection window goes: nothing unread is anyone's any more.
     void forget();
-    // Characters come in and not read yet (a reply still arriving).
-    qsizetype unreadChars() const { return buffer_.size(); }
 
     // What a request waits for: the reply kinds that answer it, its deadline and its late window.
     // A request that expects nothing (an "X" or "V", a key that the unit does not answer) opens
@@ -288,6 +281,9 @@ private:
     bool replyAwaited() const;
     // Text lies in the buffer unread, outside a reply's handler (which holds its own reply alone).
     bool textUnread() const;
+    // What is unread goes but a notice, or the start of one, at its end; the port's unread input
+    // stays. Inside a reply's handler only that reply goes. (A give-up, a dial, the terminal's end.)
+    void clearReply();
     // What came is nobody's: the buffer and its reading state go (every close of the line).
     void dropUnread();
     bool workWaiting() const { return bool(waiting_.start); }

@@ -393,7 +393,7 @@ TEST_F(AlarmLog, UnreadableRecordEndsTheUpload) {
     w->upload->click();
     ASSERT_TRUE(waitFor([&] { return shown(kCommsFail); }));
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
     ASSERT_TRUE(pumpUntil([&] { return sent().back() == "V"; }));
 
     alarms().records[1].overwriteAt = 0;

@@ -145,7 +145,7 @@ TEST(PollNow, PressedWhileItsOwnPollsReplyComesPollsAgain) {
     const qint64 asked = u.program->clock.msecs();
     ASSERT_TRUE(u.runUntil([&] { return g->nowstatus->isEnabled(); }, 3000, 20));
     u.run(std::max<qint64>(0, asked + 2000 - u.program->clock.msecs()), 20);
-    ASSERT_GT(UnitLine::of(*u.program->forms).unreadChars(), 0) << "the first poll's reply is not coming in";
+    ASSERT_GT(LineProbe(*u.program->forms).unreadChars(), 0) << "the first poll's reply is not coming in";
     click(g->nowstatus);
     EXPECT_TRUE(u.runUntil([&] { return polls() == 2; }, 10000, 50)) << "the press was lost";
 }

@@ -349,11 +349,11 @@ TEST_P(WorkStartsOnAFreeLine, TheReplyOnTheLineIsReadFirst) {
     const int length = int(replyEndBytes - unit->bytesWritten());
     // The moment of the press: the reply not begun, half in, all but its last pieces in.
     const int want = c.moment == Moment::Start ? 0 : c.moment == Moment::Middle ? length / 2 : length - 100;
-    for (int i = 0; i < 2000 && UnitLine::of(sel->forms).unreadChars() < want; ++i) {
+    for (int i = 0; i < 2000 && LineProbe(sel->forms).unreadChars() < want; ++i) {
         program->clock.advance(10);
         pumpUntil([&] { return !unit->inFlight(); });
     }
-    ASSERT_GE(UnitLine::of(sel->forms).unreadChars(), want);
+    ASSERT_GE(LineProbe(sel->forms).unreadChars(), want);
     ASSERT_LT(unit->bytesWritten(), replyEndBytes) << "the reply was all out before the press";
     const int taken = int(trace.count(handler));
     if (!channelsWork()) {

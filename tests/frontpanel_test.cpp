@@ -443,14 +443,14 @@ TEST_F(FrontPanel, TitleBarCloseRunsTheCloseMenuAndALateScreenIsDropped) {
     EXPECT_TRUE(sel->formEnabled());
     program->clock.advance(300);
     ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.count("frosfront") == 3; }));
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
     run(3000);
     EXPECT_EQ(keys().size(), 2);
     // The next reply is read by itself.
     unit->send("The Data Log has gone dlres");
     ASSERT_TRUE(pumpUntil([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), QStringList{"Data Log Reset"});
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
 }
 
 // A slow unit's screen for a key of a panel closed before it came reaches the panel opened next:
@@ -491,7 +491,7 @@ TEST_F(FrontPanel, TheRestOfAScreenCutByTheClosingIsNotTheNextPanelsScreen) {
     settleOpening();
     unit->setLinePacing(300);
     w->LeftKey[5]->click();
-    ASSERT_TRUE(runUntil([&] { return UnitLine::of(sel->forms).unreadChars() >= 30; }, 5000, 20));
+    ASSERT_TRUE(runUntil([&] { return LineProbe(sel->forms).unreadChars() >= 30; }, 5000, 20));
     frame->mnufrontoff->trigger();
     testing_support::flushDeletes();
     openPanel();
@@ -504,7 +504,7 @@ TEST_F(FrontPanel, TheRestOfAScreenCutByTheClosingIsNotTheNextPanelsScreen) {
     EXPECT_EQ(w->TxtLcd[3]->text().toStdString(), unit->front.lines[3].leftJustified(20).toStdString());
     EXPECT_EQ(w->TxtLcd[0]->text(), QString("FROSTREL R-48").leftJustified(20));
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
 }
 
 TEST_F(FrontPanel, LateScreensNeverHoldUpTheRepliesAfterThem) {
@@ -545,7 +545,7 @@ TEST_F(FrontPanel, AScreenLineThatReadsFrostrelIsShownAndTheLinkStays) {
     EXPECT_TRUE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->Text3[2]->text(), "Port Open");
     EXPECT_EQ(program->forms->link.unit_version, "9.1");
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
 }
 
 TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
@@ -559,7 +559,7 @@ TEST_F(FrontPanel, AnAlarmRecordDescribedPowerReachesTheAlarmLog) {
     LineProbe(sel).buffer() = "12/01/26 10:15  012 power  HIGH   -12.5almlog";
     LineProbe(sel).dispatch();
     EXPECT_EQ(seen, QStringList{"frmalarm.alarm_do"});
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
     // Replies that do not end with the keyword are read in the order they came.
     seen.clear();
     LineProbe(sel).buffer() = "almlog 001power";

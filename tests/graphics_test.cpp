@@ -223,7 +223,7 @@ TEST(GraphicWindows, FirstPollWaitsOnlyWhileAnotherWindowsReplyComesIn) {
         u.frame->mnustatuson->trigger();
         ASSERT_TRUE(testing_support::pumpUntil([&] {
             const UnitLine& line = UnitLine::of(*u.program->forms);
-            return polls() == 1 && (coming ? line.unreadChars() >= kFirstBytes : !line.exchangeHolds());
+            return polls() == 1 && (coming ? LineProbe(*u.program->forms).unreadChars() >= kFirstBytes : !line.exchangeHolds());
         }));
         u.frame->mnustatusgon->trigger();
         frmstatusg* w = u.program->forms->find<frmstatusg>();

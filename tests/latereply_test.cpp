@@ -222,7 +222,7 @@ void LateReply::comesLate(const Kind& k, const char* word) {
     link.run(2500, 50);  // the line's silence changes nothing
     EXPECT_TRUE(linkUp());
     EXPECT_EQ(titles(), QStringList{QString::fromLatin1(k.timeoutTitle)}) << titles().join(",").toStdString();
-    EXPECT_EQ(UnitLine::of(sel->forms).unreadChars(), 0);
+    EXPECT_EQ(LineProbe(sel->forms).unreadChars(), 0);
     ASSERT_NO_FATAL_FAILURE(nextIsAnswered(k));
 }
 
@@ -248,7 +248,7 @@ void LateReply::endIsLost(const Kind& k, const char* word) {
     link.run(2500, 50);
     EXPECT_TRUE(linkUp());
     EXPECT_EQ(titles(), QStringList{QString::fromLatin1(k.timeoutTitle)}) << titles().join(",").toStdString();
-    EXPECT_EQ(UnitLine::of(sel->forms).unreadChars(), 0);
+    EXPECT_EQ(LineProbe(sel->forms).unreadChars(), 0);
     ASSERT_NO_FATAL_FAILURE(nextIsAnswered(k));
 }
 
@@ -262,7 +262,7 @@ void LateReply::nextIsAnswered(const Kind& k) {
     EXPECT_TRUE(runUntil([&] { return k.answered(*this); }, 3000));
     link.run(1500, 50);
     EXPECT_TRUE(titles().isEmpty()) << titles().join(",").toStdString();
-    EXPECT_EQ(UnitLine::of(sel->forms).unreadChars(), 0);
+    EXPECT_EQ(LineProbe(sel->forms).unreadChars(), 0);
 }
 
 // ---------------------------------------------------------------- a timer's clear

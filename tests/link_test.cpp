@@ -246,7 +246,7 @@ TEST(Dispatcher, NoticeAheadOfAnAwaitedRecordKeepsItsStart) {
         ASSERT_FALSE(taken.empty()) << cut;
         EXPECT_EQ(taken.front(), "record") << cut;
         EXPECT_EQ(texts.front(), record) << cut;
-        EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0) << cut;
+        EXPECT_TRUE(LineProbe(s.sel->forms).unreadChars() == 0) << cut;
         pumpUntil([&] { return taken.size() == 3; }, 2000);
         EXPECT_EQ(taken, (QStringList{"record", "alarm log", "new alarms"})) << cut;
     }
@@ -323,7 +323,7 @@ TEST(Dispatcher, HandsAKindToTheLoadedWindowThatTakesIt) {
     LineProbe(s.sel).buffer() = "0101histy";
     LineProbe(s.sel).dispatch();
     EXPECT_TRUE(got.isEmpty());
-    EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(s.sel->forms).unreadChars() == 0);
     EXPECT_EQ(forms.replies.ask(ReplyQuestion::AlarmRecordAwaited), -1);
 }
 
@@ -332,7 +332,7 @@ TEST(Dispatcher, TransferRepliesNeverCreateTheChannelWindow) {
     LineProbe(s.sel).buffer() = "001,schanupload";
     LineProbe(s.sel).dispatch();
     EXPECT_EQ(s.program->forms->find<channels>(), nullptr);
-    EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(s.sel->forms).unreadChars() == 0);
 }
 
 TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
@@ -347,7 +347,7 @@ TEST(Dispatcher, NewAlarmWhileTheStatusTablePolls) {
     // Acted on once the reader has gone through the buffer.
     QCoreApplication::processEvents();
     EXPECT_EQ(s.titles(), QStringList{"Alarm Active"});
-    EXPECT_TRUE(UnitLine::of(s.sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(s.sel->forms).unreadChars() == 0);
 }
 
 // ---------------------------------------------------------------- direct connection
@@ -435,7 +435,7 @@ TEST_F(DirectLine, GoodIdentityConnects) {
     EXPECT_FALSE(s->sel->Timer8->Enabled());
     EXPECT_FALSE(s->sel->direct_connecting);
     EXPECT_TRUE(s->sel->Command6->isEnabled());
-    EXPECT_TRUE(UnitLine::of(s->sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(s->sel->forms).unreadChars() == 0);
     run(20000);  // nothing more is sent once connected
     EXPECT_EQ(unit->frames().size(), 1u);
 

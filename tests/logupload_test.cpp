@@ -466,7 +466,7 @@ TEST_F(Uploads, StrayRecordWhileIdleIsDropped) {
     addRows({QStringLiteral("01/01/2026 09:00:00")});
     ASSERT_NO_FATAL_FAILURE(open());
     u.unit->send(unitLog().record(entry(5), "1", false));
-    ASSERT_TRUE(pumpUntil([&] { return UnitLine::of(u.sel->forms).unreadChars() == 0 && u.portBytes() == 0 &&
+    ASSERT_TRUE(pumpUntil([&] { return LineProbe(u.sel->forms).unreadChars() == 0 && u.portBytes() == 0 &&
                                        u.unit->received().isEmpty(); }));
     u.run(200);
     const auto r = rows(QStringLiteral("\"Date\""));
@@ -483,7 +483,7 @@ TEST_F(Uploads, UnreadablePowerCountFailsAndTheNextUploadWorks) {
     runUpload(w->upload);
     EXPECT_EQ(titles(), QStringList{kFail});
     EXPECT_TRUE(idle(*w, *u.program));
-    EXPECT_TRUE(UnitLine::of(u.sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(u.sel->forms).unreadChars() == 0);
     unitLog().count.reset();
     runUpload(w->upload);
     EXPECT_EQ(titles(), QStringList{kFail});

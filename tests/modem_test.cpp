@@ -435,7 +435,7 @@ TEST_F(ModemLine, ResultWordsHangUpWithTheirMessages) {
         EXPECT_EQ(pauses.size(), c.afterDial.size()) << what;
         EXPECT_EQ(sel->modem_dialled, c.afterDial.size() == 1) << what;
         EXPECT_EQ(countdown(), c.redial) << what;
-        EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << what;
+        EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << what;
         if (!c.redial) {
             expectIdle(what);
             run(35000, 1000);
@@ -790,7 +790,7 @@ TEST_F(ModemLine, ShowQueriesTheModemAndTheReplyShowsForThreeSeconds) {
     run(100);
     EXPECT_FALSE(sel->modem_command_mode);
     EXPECT_EQ(sel->modem->text(), "&K0");
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
     EXPECT_TRUE(sel->terminal_transcript.isEmpty());
     EXPECT_FALSE(UnitLine::of(*program->forms).portOpen());
     EXPECT_EQ(sel->Text3[3]->text(), "Port Closed");

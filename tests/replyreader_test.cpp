@@ -156,7 +156,7 @@ TEST_F(CutTransfer, AnUploadRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) 
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
-            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << word << " " << at;
+            EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << word << " " << at;
         }
     }
 }
@@ -252,7 +252,7 @@ TEST_F(CutAlarm, AnAlarmRecordHoldingAKeywordIsStoredWhereverTheLineCutsIt) {
             EXPECT_EQ(titles(), wholeTitles) << word << " " << at << titles().join(",").toStdString();
             EXPECT_EQ(traffic(), wholeTraffic) << word << " " << at;
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << " " << at;
-            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << word << " " << at;
+            EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << word << " " << at;
         }
     }
 }
@@ -312,7 +312,7 @@ TEST_F(CutAlarm, ANewAlarmNoticeRightAfterARecordIsActedOnOnceWhereverTheLineCut
         // From the second round on the last round's upload was owed its record: the line waits
         // for the gap between two replies back to back before the notice may ask.
         ASSERT_TRUE(runUntil([&] { return asks() == 2; }, 1100, 50)) << at;
-        ASSERT_TRUE(pumpUntil([&] { return UnitLine::of(sel->forms).unreadChars() == 0; })) << at;
+        ASSERT_TRUE(pumpUntil([&] { return LineProbe(sel->forms).unreadChars() == 0; })) << at;
         run(1500, 500);  // the line's silence changes nothing
         EXPECT_EQ(asks(), 2) << at;
         EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
@@ -397,7 +397,7 @@ TEST_F(CutScreen, AScreenHoldingEveryKeywordIsShownWhereverTheLineCutsIt) {
             EXPECT_EQ(traffic(), wholeTraffic) << lines[0].toStdString() << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << at << titles().join(",").toStdString();
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << at;
-            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << at;
+            EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << at;
         }
     }
 }
@@ -450,7 +450,7 @@ TEST_F(CutScreen, ANewAlarmNoticeBeforeOrAfterAScreenIsActedOnOnceWhereverTheLin
             ASSERT_TRUE(pumpUntil([&] { return framesLike(85, "b") == 1; })) << before << " " << at;
             // A screen behind the notice is no alarm record: read when the line falls silent.
             run(1500, 500);
-            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << before << " " << at;
+            EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << before << " " << at;
             EXPECT_EQ(framesLike(85, "b"), 1) << before << " " << at;
             EXPECT_NE(program->forms->find<frmalarm>(), nullptr) << before << " " << at;
             EXPECT_TRUE(titles().isEmpty()) << before << " " << at << titles().join(",").toStdString();

@@ -67,7 +67,7 @@ TEST_F(SplitScreen, AScreenReadingFrostrelIsShownWhereverTheLineCutsIt) {
         EXPECT_EQ(w->TxtLcd[3]->text(), QStringLiteral("NO CARRIER  alm-new ")) << at;
         EXPECT_TRUE(program->ui.titles().isEmpty()) << at << program->ui.titles().join(",").toStdString();
         ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << at;
-        EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << at;
+        EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << at;
         unit->readNow();  // the line is drained as it would be
     }
     // The line carried the keys and nothing else: no hang-up, no second request.
@@ -163,7 +163,7 @@ TEST_F(SplitAlarm, AnAlarmDescribedByAKeywordIsStoredWhereverTheLineCutsIt) {
             EXPECT_EQ(lastRow(), want) << word.data() << at;
             EXPECT_TRUE(program->ui.titles().isEmpty()) << word.data() << at << program->ui.titles().join(",").toStdString();
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word.data() << at;
-            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << word.data() << at;
+            EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << word.data() << at;
             unit->readNow();  // the line is drained as it would be
         }
     }
@@ -230,7 +230,7 @@ TEST_F(SplitEcho, ADescriptionHoldingAKeywordIsAcceptedWhereverTheLineCutsItsEch
             EXPECT_FALSE(w->write_pending) << word << at;
             EXPECT_TRUE(titles().isEmpty()) << word << at << titles().join(",").toStdString();
             ASSERT_TRUE(UnitLine::of(*program->forms).portOpen()) << word << at;
-            EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << word << at;
+            EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << word << at;
             unit->readNow();  // the line is drained as it would be
         }
     }

@@ -1047,7 +1047,7 @@ TEST_F(ChannelTransfer, TransferRepliesAreIgnoredWhenNothingWasAsked) {
         unit->send(reply);
         pumpUntil([&] { return !unit->inFlight(); });
         pumpUntil([&] { return false; }, 100);
-        EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0) << reply.toStdString();
+        EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0) << reply.toStdString();
     }
     EXPECT_TRUE(unit->frames().empty());  // nothing answered
     EXPECT_TRUE(titles().isEmpty());
@@ -1089,7 +1089,7 @@ TEST_F(ChannelTransfer, ClosingTheChannelWindowStopsTheTransfer) {
     pumpUntil([&] { return !unit->inFlight(); });
     pumpUntil([&] { return false; }, 100);
     EXPECT_EQ(program->forms->find<channels>(), nullptr);
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
 }
 
 // A command that cannot be written ends the transfer at once.
@@ -1395,7 +1395,7 @@ TEST_F(ChannelTransfer, NewAlarmUnderTheFailureBoxWaitsForIt) {
     EXPECT_TRUE(frame->alarm_open);
     EXPECT_FALSE(frame->channels_open);
     EXPECT_EQ(progress(), nullptr);
-    EXPECT_TRUE(UnitLine::of(sel->forms).unreadChars() == 0);
+    EXPECT_TRUE(LineProbe(sel->forms).unreadChars() == 0);
     const auto sentBefore = unit->frames().size();
     run(20000, 1000);
     EXPECT_EQ(unit->frames().size(), sentBefore);

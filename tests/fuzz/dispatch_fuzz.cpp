@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // over; a piece (over the line, the tail of one chunk and the next may come as one) adds
         // at most twice its size (a carriage return is shown as a line end). Inputs are at most
         // 8,192 bytes: more than this is growth without bound.
-        if (UnitLine::of(sel->forms).unreadChars() > 16000 + 2 * 8192) std::abort();
+        if (LineProbe(sel->forms).unreadChars() > 16000 + 2 * 8192) std::abort();
     };
     // An empty chunk after the first on the open line: the data log's "Load all" is pressed and
     // the chunks after it come while its confirmation is open, which is then cancelled.

@@ -205,7 +205,7 @@ protected:
         QLocale::setDefault(QLocale::system());
     }
     bool replied() {
-        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && UnitLine::of(sel->forms).unreadChars() == 0; });
+        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && LineProbe(sel->forms).unreadChars() == 0; });
     }
     std::vector<QString> printed(size_t job = 0) const {
         return platform::RecordingPrinter::text(program->printer.jobs.at(job));

@@ -572,12 +572,12 @@ TEST_F(Coilmark, RepliesForTheClosedWindowLeaveTheBuffer) {
     ASSERT_FALSE(program->forms->find<frmcoilmark>());
     run(2000);
     testing_support::pumpUntil([] { return false; }, 200);
-    EXPECT_EQ(UnitLine::of(sel->forms).unreadChars(), 0);
+    EXPECT_EQ(LineProbe(sel->forms).unreadChars(), 0);
     EXPECT_TRUE(handled.isEmpty()) << "no call for the closed window";
     frame->mnustatuson->trigger();
     frmstatus* table = program->forms->find<frmstatus>();
     ASSERT_TRUE(table);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && UnitLine::of(sel->forms).unreadChars() == 0; }));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !table->datain.isEmpty() && LineProbe(sel->forms).unreadChars() == 0; }));
     EXPECT_EQ(table->Temp[0]->text(), "-25.5");
 }
 

@@ -390,7 +390,7 @@ TEST_F(StatusTable, StrayTextHoldsNothingBackLong) {
     w->stopstatus->click();
     run(2000);
 
-    UnitLine::of(sel->forms).clearReply();
+    ASSERT_EQ(LineProbe(sel).unreadChars(), 0);  // the stray text went at the silence
     unit->status.silentPolls = 1;
     program->ui.boxes.clear();
     t0 = program->clock.msecs();

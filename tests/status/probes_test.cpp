@@ -55,7 +55,7 @@ protected:
         return out;
     }
     bool replied() {
-        return testing_support::pumpUntil([&] { return !p->datain.isEmpty() && UnitLine::of(sel->forms).unreadChars() == 0; });
+        return testing_support::pumpUntil([&] { return !p->datain.isEmpty() && LineProbe(sel->forms).unreadChars() == 0; });
     }
     void label(int c, const QString& text) { setpoint(c, kLabel, text); }
     std::vector<qint64> pollsSince(qint64 from) const {

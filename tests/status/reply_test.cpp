@@ -22,7 +22,7 @@ protected:
     }
     // Real I/O until the table has taken a reply, virtual time standing still.
     bool replied() {
-        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && UnitLine::of(sel->forms).unreadChars() == 0; });
+        return testing_support::pumpUntil([&] { return !w->datain.isEmpty() && LineProbe(sel->forms).unreadChars() == 0; });
     }
     unitsim::StatusModel& m() { return unit->status; }
 };

@@ -25,6 +25,7 @@ struct LineProbe {
 
     // What has come in and is not read yet.
     QString& buffer() const { return line.buffer_; }
+    qsizetype unreadChars() const { return line.buffer_.size(); }
     // `chunk` appended to `box` as the receive path appends to the buffer.
     void append(QString& box, const QString& chunk) const {
         std::swap(box, line.buffer_);

@@ -252,7 +252,7 @@ struct LinkedUnit : LineRest {
     static bool workWaitsIn(const Form* w) { return w && !w->formEnabled() && w->cursor().shape() == Qt::BusyCursor; }
     // Real I/O until the reply is taken, virtual time standing still.
     bool settle() {
-        return pumpUntil([&] { return UnitLine::of(*program->forms).unreadChars() == 0 && !portBytes(); }, 3000);
+        return pumpUntil([&] { return LineProbe(*program->forms).unreadChars() == 0 && !portBytes(); }, 3000);
     }
     // The unit sends what `send` makes it send (a reply it held back, a notice, a text of the
     // test's), and the program takes it in: real I/O, virtual time standing still, until the
