@@ -711,39 +711,57 @@ INSTANTIATE_TEST_SUITE_P(Replies, OwedKind, ::testing::ValuesIn([] {
                                     (i.param.second == 0 ? "OwedThenOwn" : "OwnOnly");
                          });
 
-// The alarm window's watchdog, inside the wait for the reply behind an owed one (at 2400 baud the
-// watchdog after a record is shorter than the silence that says the owed record was the
-// request's own): the window gives up, and the next record its handler asked for, held behind the
-// owed reply, never goes, its busy cursor gone with it.
-TEST_F(OwedKind, AWatchdogInsideTheOwedWaitDropsTheHeldRequestAndItsCursor) {
-    const Kind& k = *std::find_if(kinds().begin(), kinds().end(), [](const Kind& c) { return c.name == std::string("Alarm"); });
-    beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("2400,n,8,1")); };
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_EQ(program->forms->link.baud_factor, 4);
-    k.open(*this);
-    k.prepare(*this, 1, true);
-    k.ask(*this);
-    ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 60000, 50));
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).lineHeld(); }, 60000, 50));
-    // The record owed, with more to follow: its handler asks for the next one.
-    const QByteArray owed = unitsim::AlarmReply::record(unit->alarmLog.records.back(), 2, false);
-    k.prepare(*this, 2, false);
-    program->ui.boxes.clear();
-    unit->clearSplit();
-    unit->gather();
-    k.ask(*this);
-    ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 60000, 20));
-    unit->takeGathered();  // the unit answers the owed request, then nothing
-    const int nextAsked = unit->alarmLog.nextRecords;
-    frmalarm* w = window<frmalarm>();
-    unit->send(owed);
-    ASSERT_TRUE(runUntil([&] { return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BusyCursor; }, 10000, 10))
-        << "the owed record's next request was not held";
-    ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 10000, 10));
+// An alarm upload whose first request the unit dropped, on a slow line (2400 baud): the unit
+// answers the record it owed an earlier request, then nothing, so that record was this upload's
+// own. The record's handler asks for the next, held until the line's silence says so.
+class OwedAlarm : public OwedKind {
+protected:
+    frmalarm* w = nullptr;
+    int nextAsked = 0;
+    void SetUp() override {
+        const Kind& k = *std::find_if(kinds().begin(), kinds().end(), [](const Kind& c) { return c.name == std::string("Alarm"); });
+        beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("2400,n,8,1")); };
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(program->forms->link.baud_factor, 4);
+        k.open(*this);
+        k.prepare(*this, 1, true);
+        k.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 60000, 50));
+        ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).lineHeld(); }, 60000, 50));
+        // The record owed, with more to follow: its handler asks for the next one.
+        const QByteArray owed = unitsim::AlarmReply::record(unit->alarmLog.records.back(), 2, false);
+        k.prepare(*this, 2, false);
+        program->ui.boxes.clear();
+        unit->clearSplit();
+        unit->gather();
+        k.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 60000, 20));
+        unit->takeGathered();  // the unit answers the owed request, then what it is asked next
+        nextAsked = unit->alarmLog.nextRecords;
+        w = window<frmalarm>();
+        unit->send(owed);
+        ASSERT_TRUE(runUntil([&] { return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BusyCursor; }, 10000, 10))
+            << "the owed record's next request was not held";
+    }
+};
+
+// The window's watchdog after a record runs as long as the line is slow: the held request goes
+// at the silence, once, and the upload ends with no box.
+TEST_F(OwedAlarm, TheWatchdogWaitsOutTheSilenceOnASlowLine) {
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).workHolds() && !UnitLine::of(*program->forms).lineHeld(); },
+                         60000, 20));
+    EXPECT_FALSE(program->ui.titles().contains(QStringLiteral("Communications Fail"))) << "gave up though the unit answered";
+    EXPECT_EQ(unit->alarmLog.nextRecords, nextAsked + 1) << "the held request went not exactly once";
+    EXPECT_FALSE(busyCursorShown());
+}
+
+// The line closing inside the owed wait ("nocomp") drops the held request and its busy cursor.
+TEST_F(OwedAlarm, TheLineClosingInsideTheOwedWaitDropsTheHeldRequestAndItsCursor) {
+    unit->send("nocomp");
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).workHolds(); }, 10000, 10));
     EXPECT_FALSE(busyCursorShown()) << "the held request's busy cursor stayed";
-    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).lineHeld(); }, 60000, 50));
-    run(5000, 50);
-    EXPECT_EQ(unit->alarmLog.nextRecords, nextAsked) << "the held request went after its window gave up";
+    run(8000, 50);
+    EXPECT_EQ(unit->alarmLog.nextRecords, nextAsked) << "the held request went after the line closed";
     EXPECT_FALSE(busyCursorShown());
 }
 
