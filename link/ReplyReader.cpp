@@ -92,9 +92,11 @@ public:
     }
 
     // Its window waits for it, or the line's exchange does, an owed reply of its kind read (the
-    // window took that one for its own).
+    // window took that one for its own). A reply read where it stands, up to its word, with no
+    // start of its own to find, is read so unawaited: awaited, its fields would go as noise.
     static bool isAwaited(const UnitLine& w, const ReplyKindRow& r) {
-        return r.awaited(w) || (w.ex_.open && w.ex_.owedRead &&
+        const bool foundByStart = r.length(w, {}) != kToKeyword || r.startOf;
+        return r.awaited(w) || (foundByStart && w.ex_.open && w.ex_.owedRead &&
                                 std::find(w.ex_.answers.begin(), w.ex_.answers.end(), r.act) != w.ex_.answers.end());
     }
 

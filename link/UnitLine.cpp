@@ -15,8 +15,9 @@ namespace {
 constexpr int kNoticeLookMs = 250;
 // How often long work waiting for the line looks again (a reply's time-out, a box answered).
 constexpr int kWorkLookMs = 50;
-// The longest gap between two replies the unit sends back to back (times the line's slowness):
-// the unit's turn-around, with a wide margin; the same patience the reader has inside a reply.
+// The longest gap between two replies the unit sends back to back: the unit's turn-around, with a
+// wide margin, at any line speed (a slow line stretches a reply, not the pause between two; and
+// the alarm window's watchdog after a record is a fixed 2 s, which the wait must leave room in).
 constexpr int kOwedGapMs = 1000;
 
 bool asked(const Forms& forms, ReplyQuestion q) { return forms.replies.ask(q) > 0; }
@@ -147,7 +148,7 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
         --ex_.owed;
         ex_.owedRead = true;
         owedActing_ = true;
-        owed_wait_->setInterval(kOwedGapMs * std::max(1, forms.link.baud_factor));
+        owed_wait_->setInterval(kOwedGapMs);
         owed_wait_->setEnabled(true);
         return true;
     }
@@ -186,7 +187,7 @@ void UnitLine::owedGapPassed() {
     // Characters came since and lie unread: a reply is on its way, read whole or dropped by the
     // reader. What came and was read (a notice) is no reply: the unit's own still has not begun.
     const qint64 quiet = forms.clock.msecs() - lastHeard_;
-    const qint64 gap = qint64(kOwedGapMs) * std::max(1, forms.link.baud_factor);
+    const qint64 gap = kOwedGapMs;
     if (dispatching_ || (quiet < gap && (!buffer_.isEmpty() || !pendingChunks_.isEmpty()))) {
         owed_wait_->setInterval(int(std::max<qint64>(1, gap - quiet)));
         owed_wait_->setEnabled(true);

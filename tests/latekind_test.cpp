@@ -38,11 +38,13 @@
 #include "tests/support/LinkedUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -567,6 +569,200 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
         UnitLine::of(sel->forms).traceDispatch = nullptr;
         stop();
     }
+}
+
+// A request of a kind whose reply cannot say which request it answers, given up on in silence
+// past its late window, is still owed: the operator asks again, and the unit answers the owed
+// request and the new one back to back (cut anywhere), or the new one only (it dropped the
+// older). Judged on the unit's side, no request reaches it while the pair may still be coming
+// (the owed reply's handler's next request is held); on screen, the window keeps what the unit
+// sent for the new request, shows no box but what its give-up and the replies' own show, and no
+// busy cursor is left; the request held goes once (the unit hears as many as when it answers at
+// once). The kinds are those whose exchange has a late window, no text of its own request (a
+// channel record's index) and no answer that closes it (a write's "X"). The log and alarm records
+// are such kinds too, but what the unit answers after one it owed depends on its log (which
+// records went out): they are judged against a model of the log in the upload tests. The plant
+// table's compressor monitor alarms are never owed: the plant reply comes between two of their
+// requests.
+class OwedKind : public LateKind {
+public:
+    // Requests the unit reads from the ask until the exchanges are over and the window has
+    // answered; a polled window is then closed, or its next rounds would count.
+    int askedUntilDone(const Kind& k, int from) {
+        EXPECT_TRUE(runUntil(
+            [&] { return k.answered(*this) && !UnitLine::of(*program->forms).lineHeld() && !unit->holding(); }, 30000,
+            20));
+        if (k.quiet) {
+            const int n = unit->requestsSeen() - from;
+            k.quiet(*this);
+            return n;
+        }
+        run(3000, 50);
+        return unit->requestsSeen() - from;
+    }
+    static bool busyCursorShown() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BusyCursor) return true;
+        return false;
+    }
+};
+
+const std::vector<int>& owedKinds() {
+    static const std::vector<int> out = [] {
+        static const std::set<std::string> names = {"Screen",      "DataClear", "PowerClear", "AlarmClear",  "Evaporator",
+                                                   "Temperature", "RoomGraphic", "Probes",   "Plant",       "PlantGraphic",
+                                                   "Download",    "Store"};
+        std::vector<int> v;
+        for (int i = 0; i < int(LateKind::kinds().size()); ++i)
+            if (names.count(LateKind::kinds()[size_t(i)].name)) v.push_back(i);
+        return v;
+    }();
+    return out;
+}
+
+TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
+    const Kind& k = kinds()[size_t(GetParam().first)];
+    const bool both = GetParam().second == 0;
+    SCOPED_TRACE(std::string(k.name) + (both ? ": the owed reply and its own" : ": its own only"));
+    // At once: what the window keeps, and how many requests the unit hears.
+    ASSERT_NO_FATAL_FAILURE(start());
+    k.open(*this);
+    k.prepare(*this, 2, false);
+    program->ui.boxes.clear();
+    const QList<QVariantList> before = k.kept(*this);
+    int from = unit->requestsSeen();
+    k.ask(*this);
+    const int askedAlone = askedUntilDone(k, from);
+    const QList<QVariantList> once = k.kept(*this);
+    const QStringList expectedBoxes = program->ui.titles();
+    ASSERT_NE(once, before) << "the reply alone left nothing to compare";
+    // A clear's answer shows its box whenever it comes: the owed one says the earlier clear was done.
+    QList<QVariantList> expected = once;
+    if (both && k.lateBox) expected = {once.value(0) + once.value(0)};
+    int total = -1;
+    for (int cut = 0, round = 0; round == 0 || cut >= 0; ++round) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        k.open(*this);
+        k.prepare(*this, 1, true);
+        program->ui.boxes.clear();
+        k.ask(*this);
+        ASSERT_TRUE(runUntil(
+            [&] { return k.timeOutTitle ? program->ui.titles().contains(QString::fromLatin1(k.timeOutTitle)) : k.answered(*this); },
+            30000, 50))
+            << program->ui.titles().join(',').toStdString();
+        const QStringList giveUp = program->ui.titles();
+        // Past the late window in silence: the line is free again.
+        ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).lineHeld(); }, 30000, 50));
+        run(500, 50);
+        if (k.quiet) k.quiet(*this);
+        const QByteArray owed = both ? k.reply(*this) : QByteArray();
+        if (k.quiet) k.open(*this);
+        k.prepare(*this, 2, false);
+        program->ui.boxes.clear();
+        unit->clearSplit();
+        unit->gather();
+        from = unit->requestsSeen();
+        k.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 30000, 20));
+        run(200, 20);
+        if (round == 0) total = int(owed.size() + unit->gathered().size());
+        const std::vector<int> at = cuts(int(owed.size()), total);
+        cut = at[size_t(round)];
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(total) + " (the join at " +
+                     std::to_string(owed.size()) + ")");
+        const int seen = unit->requestsSeen();
+        if (cut > 0) unit->holdNextAfter(cut);
+        unit->sendGathered(owed);
+        if (cut > 0) {
+            sel->terminal_transcript.clear();
+            ASSERT_TRUE(pumpUntil([&] { return sel->terminal_transcript.size() >= cut; }));
+            // Held at the cut, the join too: what came may be the owed reply whole, its own
+            // still to come.
+            run(150, 10);
+            EXPECT_EQ(unit->requestsSeen(), seen) << "a request went out while the pair was coming";
+            unit->releaseHeld();
+        }
+        const int asked = askedUntilDone(k, from);
+        EXPECT_EQ(k.kept(*this), expected) << "sent: " << QString::fromLatin1(owed).toStdString();
+        EXPECT_EQ(asked, askedAlone) << "the unit heard another count of requests than when it answers at once";
+        // Only what the give-up showed, and what the replies' own show (a clear's answer).
+        for (const QString& t : expectedBoxes) {
+            EXPECT_TRUE(program->ui.titles().contains(t)) << "no " << t.toStdString();
+        }
+        QStringList allowed = expectedBoxes + giveUp;
+        if (both && k.lateBox) allowed << QString::fromLatin1(k.lateBox);
+        for (const QString& t : program->ui.titles()) {
+            EXPECT_TRUE(allowed.removeOne(t)) << "a box too many: " << program->ui.titles().join(',').toStdString();
+        }
+        EXPECT_FALSE(busyCursorShown()) << "a busy cursor left behind";
+        if (size_t(round) + 1 >= at.size()) cut = -1;
+        stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, OwedKind, ::testing::ValuesIn([] {
+                             std::vector<std::pair<int, int>> out;
+                             for (int k : owedKinds())
+                                 for (int variant : {0, 1}) out.emplace_back(k, variant);
+                             return out;
+                         }()),
+                         [](const auto& i) {
+                             return std::string(LateKind::kinds()[size_t(i.param.first)].name) +
+                                    (i.param.second == 0 ? "OwedThenOwn" : "OwnOnly");
+                         });
+
+// An alarm upload whose first request the unit dropped, on a slow line (2400 baud): the unit
+// answers the record it owed an earlier request, then nothing, so that record was this upload's
+// own. The record's handler asks for the next, held until the line's silence says so.
+class OwedAlarm : public OwedKind {
+protected:
+    frmalarm* w = nullptr;
+    int nextAsked = 0;
+    void SetUp() override {
+        const Kind& k = *std::find_if(kinds().begin(), kinds().end(), [](const Kind& c) { return c.name == std::string("Alarm"); });
+        beforeLoad = [](testing_support::ProgramFolder& f) { f.setInfo(QStringLiteral("1"), 2, 41, QStringLiteral("2400,n,8,1")); };
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(program->forms->link.baud_factor, 4);
+        k.open(*this);
+        k.prepare(*this, 1, true);
+        k.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Communications Fail")); }, 60000, 50));
+        ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).lineHeld(); }, 60000, 50));
+        // The record owed, with more to follow: its handler asks for the next one.
+        const QByteArray owed = unitsim::AlarmReply::record(unit->alarmLog.records.back(), 2, false);
+        k.prepare(*this, 2, false);
+        program->ui.boxes.clear();
+        unit->clearSplit();
+        unit->gather();
+        k.ask(*this);
+        ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 60000, 20));
+        unit->takeGathered();  // the unit answers the owed request, then what it is asked next
+        nextAsked = unit->alarmLog.nextRecords;
+        w = window<frmalarm>();
+        unit->send(owed);
+        ASSERT_TRUE(runUntil([&] { return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BusyCursor; }, 10000, 10))
+            << "the owed record's next request was not held";
+    }
+};
+
+// The window's watchdog after a record runs as long as the line is slow: the held request goes
+// at the silence, once, and the upload ends with no box.
+TEST_F(OwedAlarm, TheWatchdogWaitsOutTheSilenceOnASlowLine) {
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).workHolds() && !UnitLine::of(*program->forms).lineHeld(); },
+                         60000, 20));
+    EXPECT_FALSE(program->ui.titles().contains(QStringLiteral("Communications Fail"))) << "gave up though the unit answered";
+    EXPECT_EQ(unit->alarmLog.nextRecords, nextAsked + 1) << "the held request went not exactly once";
+    EXPECT_FALSE(busyCursorShown());
+}
+
+// The line closing inside the owed wait ("nocomp") drops the held request and its busy cursor.
+TEST_F(OwedAlarm, TheLineClosingInsideTheOwedWaitDropsTheHeldRequestAndItsCursor) {
+    unit->send("nocomp");
+    ASSERT_TRUE(runUntil([&] { return !UnitLine::of(*program->forms).workHolds(); }, 10000, 10));
+    EXPECT_FALSE(busyCursorShown()) << "the held request's busy cursor stayed";
+    run(8000, 50);
+    EXPECT_EQ(unit->alarmLog.nextRecords, nextAsked) << "the held request went after the line closed";
+    EXPECT_FALSE(busyCursorShown());
 }
 
 std::vector<std::pair<int, int>> pairs() {

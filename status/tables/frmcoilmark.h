@@ -104,6 +104,9 @@ public:
 
     // ---- state ----
     bool request_pending = false;
+    // The last data shown answered a request given up on, read while the line still awaited this
+    // request's own: that own data may follow it, and is shown when it comes.
+    bool owed_shown_ = false;
     qint16 request_channel = 0;
     QString request_channel_text;
     qint16 tick_count = 0;

@@ -7,6 +7,8 @@
 #include "platform/Ui.h"
 #include "status/tables/frmcoilmark.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kStartTimeoutMs = 2000;
@@ -89,6 +91,7 @@ void frmcoilmark::Command1_Click(int Index) {
     UnitLine::of(forms).whenFree(this, [this, Index] {
         if (request_pending || !UnitLine::of(forms).mayUse(this)) return;
         request_pending = true;
+        owed_shown_ = false;
         request_channel = qint16(Index);
         request_channel_text = QStringLiteral("%1").arg(Index, 3, 10, QLatin1Char('0'));
         send_evap_addon_poll();
@@ -162,6 +165,7 @@ void frmcoilmark::Timer2_Timer() {
 void frmcoilmark::Timer3_Timer() { Command1_Click(request_channel); }
 
 void frmcoilmark::ComCancel_Click() {
+    owed_shown_ = false;
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
@@ -174,7 +178,12 @@ void frmcoilmark::Timer5_Timer() {
 }
 
 void frmcoilmark::status_do() {
-    if (!request_pending) return;
+    // The data names no channel: read with the line still this window's, it answered an earlier
+    // request (another channel's, perhaps), and the request's own follows unless the unit had
+    // dropped that one.
+    const bool owed = UnitLine::of(forms).exchangeOf(this);
+    if (!request_pending && !std::exchange(owed_shown_, false)) return;
+    owed_shown_ = owed;
     Timer1->setEnabled(false);
     endWait();
     const evapstatus::Record rec = evapstatus::decode(datain, model_kind, evap_picture_present);
