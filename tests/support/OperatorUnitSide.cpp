@@ -561,6 +561,11 @@ void RandomOperator::afterCutAlarmReload() {
     newAlarmsDue_ = true;
     unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    // The upload of the new alarms is what takes up the kept place: nothing but time and windows
+    // beside until the program makes it, so that no reload of the walk's does it first. A notice
+    // the program did not hear the operator makes up for.
+    if (heard) noticeWatch_ = 25;
+    else pressNewAlarms_ = true;
     settle();
 }
 
