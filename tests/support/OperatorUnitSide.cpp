@@ -31,6 +31,7 @@ unitsim::LogEntry RandomOperator::logEntry(int minute, bool power) {
     e.period = QByteArray::number(600 + minute);
     e.watts = QByteArray::number(100 + 7 * minute);
     (power ? everPower_ : everData_)[keyOf(dateOf(e))] = e;
+    (power ? powerGeneration_ : dataGeneration_)[keyOf(dateOf(e))] = power ? powerClears_ : dataClears_;
     return e;
 }
 
@@ -387,12 +388,13 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
             newAlarmsActedOn("a request for new alarms", lastAct_.readAt, lastAct_.boxes);
     }
     // A reload of every alarm answers the notices the program had read when it asked: what they
-    // announced is among the alarms it loads.
+    // announced is among the alarms it loads. Those a line's going may have taken too: read, they
+    // are answered one way or the other.
     if (f.preamble == 85 && f.eot && f.body == "D") {
         const qint64 read = u_->programReadAt();
-        while (!notices_.empty() && !notices_.front().droppable && notices_.front().end <= read) {
+        while (!notices_.empty() && notices_.front().end <= read) {
+            if (!notices_.front().droppable) ++tally_["notices answered by a reload of the alarms"];
             notices_.pop_front();
-            ++tally_["notices answered by a reload of the alarms"];
         }
     }
     // A new upload is a new run: it may end with a box of its own.
@@ -414,6 +416,8 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
         }
     }
     // The log asked again (or cleared): a record of it from now on may be stored.
+    if (f.preamble == 0 && f.eot && f.body == "Q") ++dataClears_;
+    if (f.preamble == 0 && f.eot && f.body == "q") ++powerClears_;
     if (logRequest || (f.preamble == 0 && f.eot && (f.body == "Q" || f.body == "q")))
         gaveUp_.erase(f.body == "s" || f.body == "u" || f.body == "q" ? Work::Power : Work::History);
     // An upload writes the table: a clear of the unit's log still unanswered is judged no more.
