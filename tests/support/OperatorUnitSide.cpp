@@ -506,8 +506,9 @@ void RandomOperator::garbleEcho() {
 // after a few alarms; once it has ended the unit logs new alarms and sends its notice (or cuts
 // a second reload earlier first), and the program's upload of the new alarms takes them.
 // Before the first cut the unit has logged alarms whose notice the program never heard (lost on
-// the line), and the cut falls among them at times: the rows then run past the unit's mark,
-// and only the place the program kept says where its new alarms begin.
+// the line), and the cut falls among them (the walk's first always, later ones mostly): the
+// rows then run past the unit's mark, and only the place the program kept says where its new
+// alarms begin.
 void RandomOperator::cutAlarmReload() {
     auto* a = forms().find<frmalarm>();
     if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
@@ -521,7 +522,8 @@ void RandomOperator::cutAlarmReload() {
     }
     const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
     const int before = cutAt_ > 0 ? cutAt_ : size - 1;
-    if (cutAt_ == 0 && mark + 1 < size && chance(80))
+    const bool first = tally_.count("alarm reloads cut") == 0;
+    if (cutAt_ == 0 && mark + 1 < size && (first || chance(80)))
         cutAt_ = mark + 1 + pick(size - mark - 1);
     else
         cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
