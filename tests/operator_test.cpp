@@ -67,18 +67,23 @@ const char* const kCompleted[] = {"Upload all",       "Download all",     "one c
 void walk(const SeedRun& run, int defaultSteps) {
     testing_support::RandomOperator op(run.seed, run.line);
     op.watchingFrontPanel = run.watchFront;
-    // A default walk ends with a quiet stretch that lets every kind of work complete once, then
-    // leaves the line free until every notice heard is acted on.
-    const bool full = !run.watchFront && !std::getenv("R48_OPERATOR_STEPS");
-    const bool ok = op.run(steps(defaultSteps), capSeconds()) &&
-                    (!full || op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 240)) && op.drainNotices();
+    // A default walk ends with a quiet stretch that lets every kind of work complete once (the
+    // front panel's walk too, no longer kept to the panel), then leaves the line free until every
+    // notice heard is acted on.
+    const bool full = !std::getenv("R48_OPERATOR_STEPS");
+    bool ok = op.run(steps(defaultSteps), capSeconds());
+    if (ok && full) {
+        op.watchingFrontPanel = false;
+        ok = op.completeEvery({std::begin(kCompleted), std::end(kCompleted)}, 240);
+    }
+    ok = ok && op.drainNotices();
     EXPECT_TRUE(ok) << op.failure();
     std::cout << "[ OPERATOR ] seed " << run.seed << (run.line == Line::Modem ? " (modem line)" : "")
               << (run.watchFront ? " (the front panel updating)" : "") << ": "
               << op.steps() << " steps" << (op.cappedOut() ? " (the time cap ended the walk early)" : "")
               << (ok ? "" : ", broken") << "\n"
               << op.tally();
-    // Every kind at least once in a default walk (the front panel's walk starts little work).
+    // Every kind at least once in a default walk.
     std::cout << "  completed with no box:";
     for (const char* kind : kCompleted) {
         const auto it = op.completed().find(kind);

@@ -461,6 +461,9 @@ void RandomOperator::targetWork() {
             log.records.push_back(logEntry(logMinute_++, k == Work::Power));
             note("unit: one record logged in its cleared log");
         }
+        // The clear leaves rows behind only when the table holds some: a reload fills it first.
+        if (!unitCleared_.contains(logTable(k)) && log.records.size() < 2 && datedRows(unitFile(), logTable(k)).size() < 2)
+            logNewRecords();
     }
     // A log the unit holds nothing in (cleared at its end) answers every upload with its box: the
     // plant logs something first, so that the upload can complete.
@@ -492,7 +495,8 @@ void RandomOperator::targetWork() {
             if (auto* w = qobject_cast<LogWindow*>(f); w && isPower(w) == (least == 5)) l = w;
         if (!l || !l->isVisible()) return trigger("view", {least == 5 ? m->mnupoweron : m->mnuhistoryon});
         b = clear ? l->Command1 : !reload && chance(60) ? l->uploadnew : l->upload;
-        unitClearPress = unitClear && !unitCleared_.contains(logTable(least == 5 ? Work::Power : Work::History));
+        const QString table = logTable(least == 5 ? Work::Power : Work::History);
+        unitClearPress = unitClear && !unitCleared_.contains(table) && datedRows(unitFile(), table).size() > 1;
         if (unitClearPress) b = l->Command3;
         owner = l;
     } else {

@@ -277,15 +277,14 @@ QList<QVariantList> RandomOperator::select(const QString& file, const QString& s
 }
 
 // Every record of a log once, in time order, each a record the unit logged with every field
-// as it sent it. The records the unit still holds and those its log no longer holds are each in
-// time order: a reload cut after the unit's log was cleared has written its records from the
-// first row on, before the rows of the records gone.
+// as it sent it. The records logged between the same two clears of the unit's log are in time
+// order: a reload cut after a clear has written its records from the first row on, before the
+// rows of the records gone, and a later clear makes those gone too.
 bool RandomOperator::logRowsAsLoggedOnce(const QString& file, const QString& table) {
     const bool power = table == QLatin1String("Power");
-    QSet<QString> held;
-    for (const unitsim::LogEntry& e : (power ? u_->unit->powerLog : u_->unit->dataLog).records) held.insert(keyOf(dateOf(e)));
+    const auto& generation = power ? powerGeneration_ : dataGeneration_;
     QSet<QString> once;
-    QDateTime previousHeld, previousGone;
+    std::map<int, QDateTime> previousOf;  // by the unit's clears before the record
     for (const QVariantList& r : select(file, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
         const QString d = r.value(0).toString();
         if (d.isEmpty()) continue;
@@ -297,7 +296,8 @@ bool RandomOperator::logRowsAsLoggedOnce(const QString& file, const QString& tab
         if (!diff.empty()) return fail(table.toStdString() + " holds the record of " + d.toStdString() + " with " + diff);
         if (once.contains(d)) return fail(table.toStdString() + " holds " + d.toStdString() + " twice");
         once.insert(d);
-        QDateTime& previous = held.contains(keyOf(t)) ? previousHeld : previousGone;
+        const auto g = generation.find(keyOf(t));
+        QDateTime& previous = previousOf[g == generation.end() ? -1 : g->second];
         if (t.isValid() && previous.isValid() && t < previous) {
             std::string all;
             for (const QVariantList& row : select(file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table)))

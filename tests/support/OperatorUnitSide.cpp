@@ -31,6 +31,7 @@ unitsim::LogEntry RandomOperator::logEntry(int minute, bool power) {
     e.period = QByteArray::number(600 + minute);
     e.watts = QByteArray::number(100 + 7 * minute);
     (power ? everPower_ : everData_)[keyOf(dateOf(e))] = e;
+    (power ? powerGeneration_ : dataGeneration_)[keyOf(dateOf(e))] = power ? powerClears_ : dataClears_;
     return e;
 }
 
@@ -387,12 +388,13 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
             newAlarmsActedOn("a request for new alarms", lastAct_.readAt, lastAct_.boxes);
     }
     // A reload of every alarm answers the notices the program had read when it asked: what they
-    // announced is among the alarms it loads.
+    // announced is among the alarms it loads. Those a line's going may have taken too: read, they
+    // are answered one way or the other.
     if (f.preamble == 85 && f.eot && f.body == "D") {
         const qint64 read = u_->programReadAt();
-        while (!notices_.empty() && !notices_.front().droppable && notices_.front().end <= read) {
+        while (!notices_.empty() && notices_.front().end <= read) {
+            if (!notices_.front().droppable) ++tally_["notices answered by a reload of the alarms"];
             notices_.pop_front();
-            ++tally_["notices answered by a reload of the alarms"];
         }
     }
     // A new upload is a new run: it may end with a box of its own.
@@ -414,6 +416,8 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
         }
     }
     // The log asked again (or cleared): a record of it from now on may be stored.
+    if (f.preamble == 0 && f.eot && f.body == "Q") ++dataClears_;
+    if (f.preamble == 0 && f.eot && f.body == "q") ++powerClears_;
     if (logRequest || (f.preamble == 0 && f.eot && (f.body == "Q" || f.body == "q")))
         gaveUp_.erase(f.body == "s" || f.body == "u" || f.body == "q" ? Work::Power : Work::History);
     // An upload writes the table: a clear of the unit's log still unanswered is judged no more.
@@ -502,8 +506,9 @@ void RandomOperator::garbleEcho() {
 // after a few alarms; once it has ended the unit logs new alarms and sends its notice (or cuts
 // a second reload earlier first), and the program's upload of the new alarms takes them.
 // Before the first cut the unit has logged alarms whose notice the program never heard (lost on
-// the line), and the cut falls among them at times: the rows then run past the unit's mark,
-// and only the place the program kept says where its new alarms begin.
+// the line), and the cut falls among them (the walk's first always, later ones mostly): the
+// rows then run past the unit's mark, and only the place the program kept says where its new
+// alarms begin.
 void RandomOperator::cutAlarmReload() {
     auto* a = forms().find<frmalarm>();
     if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
@@ -517,7 +522,8 @@ void RandomOperator::cutAlarmReload() {
     }
     const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
     const int before = cutAt_ > 0 ? cutAt_ : size - 1;
-    if (cutAt_ == 0 && mark + 1 < size && chance(80))
+    const bool first = tally_.count("alarm reloads cut") == 0;
+    if (cutAt_ == 0 && mark + 1 < size && (first || chance(80)))
         cutAt_ = mark + 1 + pick(size - mark - 1);
     else
         cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
@@ -561,6 +567,11 @@ void RandomOperator::afterCutAlarmReload() {
     newAlarmsDue_ = true;
     unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    // The upload of the new alarms is what takes up the kept place: nothing but time and windows
+    // beside until the program makes it, so that no reload of the walk's does it first. A notice
+    // the program did not hear the operator makes up for.
+    if (heard) noticeWatch_ = 25;
+    else pressNewAlarms_ = true;
     settle();
 }
 

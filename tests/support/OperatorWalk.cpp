@@ -152,6 +152,9 @@ bool RandomOperator::begin() {
     logMinute_ = 0;
     everData_.clear();
     everPower_.clear();
+    dataGeneration_.clear();
+    powerGeneration_.clear();
+    dataClears_ = powerClears_ = 0;
     everAlarms_.clear();
     for (unitsim::LogReply* log : {&u_->unit->dataLog, &u_->unit->powerLog}) {
         for (int i = 0; i < 8; ++i) log->records.push_back(logEntry(i, log == &u_->unit->powerLog));

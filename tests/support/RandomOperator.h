@@ -425,6 +425,11 @@ private:
     std::map<std::string, int> done_;
     // Every record the unit ever logged, by its key (date, or channel for an alarm).
     std::map<QString, unitsim::LogEntry> everData_, everPower_;
+    // The data and power logs' clears the unit was asked for, and the clears before each record
+    // was logged: a reload writes its records from the first row, so only records logged between
+    // the same two clears keep their time order among the rows.
+    int dataClears_ = 0, powerClears_ = 0;
+    std::map<QString, int> dataGeneration_, powerGeneration_;
     std::map<QString, unitsim::AlarmEntry> everAlarms_;
     std::map<int, unitchannels::Bounds> bounds_;
     // The boxes and dialogs open, outermost first: what each is, and how far the program's
