@@ -328,10 +328,6 @@ void UnitLine::whenFree(QObject* asker, std::function<void()> press, Dropped dro
     press_wait_->setEnabled(true);
 }
 
-bool UnitLine::pressWaits(const QObject* asker) const {
-    return std::any_of(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker == asker; });
-}
-
 void UnitLine::withdraw(const QObject* asker) {
     const auto it =
         std::find_if(presses_.begin(), presses_.end(), [asker](const Press& p) { return p.asker && p.asker == asker; });

@@ -225,7 +225,6 @@ public:
     // may show now: the one that says why comes next).
     using Dropped = std::function<void(bool lineGone)>;
     void whenFree(QObject* asker, std::function<void()> press, Dropped dropped = {});
-    bool pressWaits(const QObject* asker) const;
     // The press of `asker` waiting for the line is taken back unrun (a stopped poll), its busy
     // cursor with it.
     void withdraw(const QObject* asker);
