@@ -59,7 +59,8 @@ struct Asked {
     // time-out still comes (a second).
     int boxes = 1;
     qint64 goneAt = -1;   // its window closed
-    qint64 closedAt = -1; // the line closed under it (the unit read the disconnect)
+    qint64 closedAt = -1; // the line closed under it (the unit read the disconnect), or a later write
+                          // of its window took its place
     bool write = false;   // a set point write, its echo answered by "X"
 };
 
@@ -222,7 +223,10 @@ protected:
         a.request = f.body;
         a.at = now();
         a.reply = reply;
-        if (const auto s = LineProbe(*program->forms).stated(); s && s->deadline != lastDeadlineSeen && s->deadline >= now()) {
+        // A frame the unit does not answer ("X", "V", the disconnect) opens no exchange: one stated
+        // by now is the request's read behind it.
+        if (const auto s = LineProbe(*program->forms).stated();
+            !reply.isEmpty() && s && s->deadline != lastDeadlineSeen && s->deadline >= now()) {
             lastDeadlineSeen = s->deadline;
             a.exchange = true;
             a.deadline = s->deadline;
@@ -255,6 +259,10 @@ protected:
             echoesOwed = 0;
         }
         if (behindSameKind && a.fate != Fate::Whole) a.fate = chance(50) ? Fate::Whole : Fate::Split;
+        // A write takes the place of its window's earlier write: that one's wait ends here.
+        if (a.write && a.exchange)
+            for (Asked& b : asked)
+                if (b.write && b.exchange && b.asker == a.asker && b.closedAt < 0) b.closedAt = a.at;
         asked.push_back(a);
         if (trace)
             std::cout << a.at << " read " << f.preamble << " \"" << unitsim::printable(f.body).toStdString() << "\""
@@ -337,8 +345,8 @@ protected:
             if (b.reply.isEmpty()) continue;
             const bool answered = b.doneAt >= 0 && b.doneAt <= a.at && b.fate != Fate::LateAfter;
             const bool passed = b.exchange ? a.at >= b.lateUntil : b.doneAt >= 0;
-            // A close of the line ends it; a later write of the same window takes its place
-            // (its echo tells the two apart).
+            // A close of the line ends it; so does a later write of the same window, which takes
+            // its place (its echo tells the two apart).
             const bool closed = b.closedAt >= 0 && b.closedAt <= a.at;
             const bool replaced = a.write && b.write && a.exchange && b.exchange && a.asker == b.asker;
             if (answered || passed || closed || replaced) continue;
@@ -374,7 +382,8 @@ protected:
             // A cut reply may fail its window's work once the line has fallen silent after it.
             const qint64 failsAt = garbled ? a.doneAt : a.fate == Fate::Cut ? a.at : a.deadline;
             if (!a.exchange || !a.boxing || t < failsAt) continue;
-            // The line closed under it first: its window may still show its box, or not.
+            // The line closed under it first, or a write took its place: its window may still
+            // show its box, or not.
             if (a.closedAt >= 0 && a.closedAt <= failsAt) {
                 if (a.goneAt < 0 || a.goneAt >= failsAt) due += a.boxes;
                 continue;
@@ -432,7 +441,7 @@ protected:
     // ---------------------------------------------------------------- the operator and the unit
     void note(const std::string& s) {
         if (trace) {
-            std::cout << now() << " -- " << s;
+            std::cout << now() << " -- " << s << " [unread " << LineProbe(*program->forms).buffer().size() << " \"" << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(30)).toStdString() << "\"]";
             if (auto* fp = program->forms->find<frmfront>())
                 std::cout << " (panel: key " << (fp->key_pending ? "pending" : "free") << (fp->Timer1->Enabled() ? ", timer on" : "") << ")";
             std::cout << "\n";
@@ -660,8 +669,9 @@ protected:
                 std::cout << now() << " box \"" << b.title.toStdString() << "\"\n";
             };
             UnitLine::of(*program->forms).traceDispatch = [this](const QString& h) {
-                std::cout << now() << " read by " << h.toStdString() << ": \""
-                          << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(120)).toStdString() << "\"\n";
+                const QByteArray b = LineProbe(*program->forms).buffer().toLatin1();
+                std::cout << now() << " read by " << h.toStdString() << ": \"" << unitsim::printable(b.left(120)).toStdString()
+                          << "\" (" << b.size() << " unread, ending \"" << unitsim::printable(b.right(24)).toStdString() << "\")\n";
             };
         }
         for (int i = 0; i < steps && failures.empty(); ++i) {

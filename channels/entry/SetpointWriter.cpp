@@ -104,9 +104,10 @@ bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int wa
         if (!lineGone) give_up(false);
     };
     // The window's own earlier write gives way to it, as its timers do: its echo, if it still
-    // comes, is compared with this one's and is no match.
+    // comes, is compared with this one's and is no match. Its transfer's exchange does not: a
+    // late record is no echo to compare.
     pressing_ = true;
-    if (line.exchangeOf(&form_))
+    if (line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)))
         press();
     else
         line.whenFree(&form_, press, dropped);

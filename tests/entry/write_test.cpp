@@ -205,3 +205,25 @@ TEST_F(SetpointEntry, AnEchoThatComesUnderAnotherBoxIsAnsweredUnderIt) {
     EXPECT_EQ(unit->setpointWrites.state, unitsim::ParamEcho::State::Accepted);
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
 }
+
+// A write made while the window's own channel upload, given up on, keeps the line for its late
+// record: it waits for the line (its late record would be read into the write's wait) and goes
+// once the late window has passed, not lost.
+TEST_F(SetpointEntry, AWriteWaitsOutItsWindowsTransferLateWindow) {
+    start();
+    open();
+    w->Command1[5]->click();
+    unit->silentTransfers = unit->transferRequests() + 1;
+    w->uploadchan->click();
+    ASSERT_TRUE(link.runUntil([&] { return titles().contains(QStringLiteral("Comunications Failed")); }, 30000, 50));
+    const auto upload = LineProbe(*program->forms).stated();
+    ASSERT_TRUE(upload && link.lineAwaitsReply());
+    // The first leave after a transfer's button only clears its mark.
+    change(kHighAlarmDelay, QStringLiteral("44"), w->Text1[kLowAlarmDelay]);
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(link.runUntil([&] { return !unit->setpointWrites.writes.empty(); }, 20000, 50));
+    EXPECT_GE(unit->setpointWrites.writes.at(0).at, upload->deadline + upload->lateMs);
+    EXPECT_EQ(unit->setpointWrites.writes.at(0).body, QByteArray("P11,4,0,0,45,1,"));
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
+}
