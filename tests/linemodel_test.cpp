@@ -237,7 +237,8 @@ protected:
             if (a.asker) {
                 const size_t index = asked.size();
                 QObject::connect(a.asker, &QObject::destroyed, outTimers.get(), [this, index] {
-                    if (index < asked.size()) asked[index].goneAt = now();
+                    // Freed after its unload (noted then), or closed as it is freed.
+                    if (index < asked.size() && asked[index].goneAt < 0) asked[index].goneAt = now();
                 });
             }
             longestBound = std::max(longestBound, a.lateUntil - a.at);
@@ -375,6 +376,7 @@ protected:
         // Each exchange past its deadline with no whole reply by then owes its window's one box,
         // unless the window closed before it.
         int settled = 0, due = 0;
+        QStringList counted;  // the requests whose boxes are settled
         for (Asked& a : asked) {
 
             // A garbled reply may be taken (its field read as it came) or fail its window's work.
@@ -394,15 +396,17 @@ protected:
             const bool onTheWire = inTime && a.doneAt > a.deadline - kOnTheWireMs * lineSlowness();
             if ((inTime && !onTheWire) || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
             due += a.boxes;
-            if (!garbled && !onTheWire && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline))
+            if (!garbled && !onTheWire && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline)) {
                 settled += a.boxes;
+                counted << QString::fromLatin1(unitsim::printable(a.request.left(12)));
+            }
         }
         int seen = 0;
         for (const auto& b : program->ui.boxes) seen += kTimeOutTitles.contains(b.title);
         if (seen - boxesForgiven < settled || seen - boxesForgiven > due) {
             std::ostringstream s;
             s << "time-out boxes: " << seen - boxesForgiven << ", exchanges with no whole reply by their deadline: " << settled
-              << " to " << due << " at " << t << " ms";
+              << " to " << due << " at " << t << " ms (" << counted.join(QStringLiteral(", ")).toStdString() << ")";
             failures.push_back(s.str());
             boxesForgiven = seen - settled;  // reported once
         }
@@ -444,7 +448,9 @@ protected:
             std::cout << now() << " -- " << s << " [unread " << LineProbe(*program->forms).buffer().size() << " \"" << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(30)).toStdString() << "\"]";
             if (auto* fp = program->forms->find<frmfront>())
                 std::cout << " (panel: key " << (fp->key_pending ? "pending" : "free") << (fp->Timer1->Enabled() ? ", timer on" : "") << ")";
-            std::cout << "\n";
+            std::cout << " {";
+            for (const Form* w : program->forms->loaded()) std::cout << w->metaObject()->className() << " ";
+            std::cout << "}\n";
         }
         lastSteps.push_back(std::to_string(now()) + " " + s);
         if (lastSteps.size() > 12) lastSteps.pop_front();
