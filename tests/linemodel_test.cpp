@@ -796,9 +796,12 @@ protected:
 // upload's request went out past the late window; an owed alarm record whose exchange's own
 // answer came after a notice, and then ended the upload; a garbled screen, its box and its key's
 // time-out; a burst of owed alarm records ending just before the last one's deadline). These
-// walk the windows they were found with; the walk of every window (the channel window's writes
+// walk the windows they were found with. The walk of every window (the channel window's writes
 // and transfers, connect and disconnect beside them) runs the seeds after them, and any range
-// given (LINEMODEL_WALK=first walks a range the first way).
+// given (LINEMODEL_WALK=first walks a range the first way): channel 1's record read behind a
+// download echo come after its window; a write pressed in its window's upload's late window,
+// and in its download's; an "X" to an exact echo only; a transfer pressed in another window's
+// late window; a write's window closed, and freed only later.
 struct Seed {
     unsigned n;
     bool everyWindow;
@@ -810,7 +813,7 @@ std::vector<Seed> seeds() {
         for (unsigned s = 1; s <= 12; ++s) out.push_back({s, false});
         for (unsigned s : {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952, 2997})
             out.push_back({s, false});
-        for (unsigned s : {1, 2, 3, 4, 5, 6}) out.push_back({s, true});
+        for (unsigned s : {14, 259, 254, 55, 25, 74}) out.push_back({s, true});
         return out;
     }
     const bool every = qgetenv("LINEMODEL_WALK") != "first";
