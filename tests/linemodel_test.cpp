@@ -801,7 +801,8 @@ protected:
 // given (LINEMODEL_WALK=first walks a range the first way): channel 1's record read behind a
 // download echo come after its window; a write pressed in its window's upload's late window,
 // and in its download's; an "X" to an exact echo only; a transfer pressed in another window's
-// late window; a write's window closed, and freed only later.
+// late window; a write's window closed, and freed only later; a write behind its last one's
+// cut echo.
 struct Seed {
     unsigned n;
     bool everyWindow;
@@ -813,7 +814,7 @@ std::vector<Seed> seeds() {
         for (unsigned s = 1; s <= 12; ++s) out.push_back({s, false});
         for (unsigned s : {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952, 2997})
             out.push_back({s, false});
-        for (unsigned s : {14, 259, 254, 55, 25, 74}) out.push_back({s, true});
+        for (unsigned s : {14, 259, 254, 55, 25, 74, 982}) out.push_back({s, true});
         return out;
     }
     const bool every = qgetenv("LINEMODEL_WALK") != "first";
