@@ -191,8 +191,12 @@ protected:
             if (trace) std::cout << now() << " sent \"" << unitsim::printable(o.bytes.left(80)).toStdString() << "\"\n";
             if (o.askedIndex >= 0) {
                 Asked& a = asked[size_t(o.askedIndex)];
-                a.doneAt = now();
-                if (a.write && a.fate != Fate::Garbled && o.askedIndex == lastWrite) ++echoesOwed;
+                if (!a.write || a.doneAt < 0) a.doneAt = now();
+                // An earlier write's echo equal to the last one's is that one's too: it answers it.
+                if (a.write && a.fate != Fate::Garbled && lastWrite >= 0 && a.request == asked[size_t(lastWrite)].request) {
+                    ++echoesOwed;
+                    if (asked[size_t(lastWrite)].doneAt < 0) asked[size_t(lastWrite)].doneAt = now();
+                }
             }
         }
         armOut();
@@ -802,7 +806,7 @@ protected:
 // download echo come after its window; a write pressed in its window's upload's late window,
 // and in its download's; an "X" to an exact echo only; a transfer pressed in another window's
 // late window; a write's window closed, and freed only later; a write behind its last one's
-// cut echo.
+// cut echo; two writes of one text, the first's echo answering the second.
 struct Seed {
     unsigned n;
     bool everyWindow;
@@ -814,7 +818,7 @@ std::vector<Seed> seeds() {
         for (unsigned s = 1; s <= 12; ++s) out.push_back({s, false});
         for (unsigned s : {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952, 2997})
             out.push_back({s, false});
-        for (unsigned s : {14, 259, 254, 55, 25, 74, 982}) out.push_back({s, true});
+        for (unsigned s : {14, 259, 254, 55, 25, 74, 982, 1439}) out.push_back({s, true});
         return out;
     }
     const bool every = qgetenv("LINEMODEL_WALK") != "first";
