@@ -198,11 +198,7 @@ public:
             // Something came in front of the reply: its start is read back from its keyword (also
             // when what came first hid its length or told a longer one).
             start = length >= 0 && at > length ? at - length : 0;
-            for (int s = at - 1; s >= 0; --s)
-                if (r->length(w, QStringView(w.buffer_).mid(s)) == at - s) {
-                    start = s;
-                    break;
-                }
+            if (const int s = startBefore(*r, at); s >= 0) start = s;
         }
         if (start > 0 && w.held_.chars > 0 && !r->strayIsPart) {
             // The start of a reply that never came whole: it goes as it stands, unread. (In front
@@ -294,9 +290,15 @@ private:
             const int n = layoutLength(r, {});
             return n >= 0 && p >= n ? p - n : -1;
         }
+        // A start behind whole replies first: a longer record may hold, in its own fields, the
+        // place where a shorter one's layout would fit.
+        int fits = -1;
         for (int s = p - 1; s >= 0; --s)
-            if (layoutLength(r, QStringView(w.buffer_).mid(s)) == p - s) return s;
-        return -1;
+            if (layoutLength(r, QStringView(w.buffer_).mid(s)) == p - s) {
+                if (wholeInFront(s)) return s;
+                if (fits < 0) fits = s;
+            }
+        return fits;
     }
 
     // Where the keyword of an awaited reply of `r` stands where its layout puts it: `n`

@@ -12,6 +12,8 @@
 // with the busy cursor past two of the longest exchanges (the one holding the line, its own); a
 // last reload stores the unit's records (from an empty log, "no data log", it changes no row).
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
+#include "channels/display/channels.h"
+#include "channels/transfer/TransferSteps.h"
 #include "frontpanel/frmfront.h"
 #include "link/ReplyTable.h"
 #include "link/layouts/FrontScreen.h"
@@ -19,9 +21,13 @@
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "platform/Database.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/LinkedUnit.h"
+#include "tests/support/UnitChannels.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -30,6 +36,7 @@
 
 using testing_support::click;
 using testing_support::LinkedUnit;
+namespace unitchannels = testing_support::unitchannels;
 
 namespace {
 
@@ -52,6 +59,9 @@ struct Asked {
     // time-out still comes (a second).
     int boxes = 1;
     qint64 goneAt = -1;   // its window closed
+    qint64 closedAt = -1; // the line closed under it (the unit read the disconnect), or a later write
+                          // of its window took its place
+    bool write = false;   // a set point write, its echo answered by "X"
 };
 
 // The simulated unit, its replies handed to the model before they go out.
@@ -108,7 +118,10 @@ std::vector<QByteArray> replyWords() {
 // The time a burst of replies takes on the line at its fastest (three records at 9600 baud),
 // times the line's slowness.
 constexpr qint64 kOnTheWireMs = 250;
-const QStringList kTimeOutTitles = {QStringLiteral("Communications Fail"), QStringLiteral("Data Logged Upload Fail")};
+// The channel window's: a write's time-out and a record's bad value ("Update Not Completed"), a
+// transfer's time-out.
+const QStringList kTimeOutTitles = {QStringLiteral("Communications Fail"), QStringLiteral("Data Logged Upload Fail"),
+                                    QStringLiteral("Update Not Completed"), QStringLiteral("Comunications Failed")};
 
 class LineModel : public ::testing::Test, protected LinkedUnit {
 protected:
@@ -133,6 +146,9 @@ protected:
     int logMinute = 0, alarmNumber = 0;
     std::vector<QByteArray> words = replyWords();
     const bool trace = qEnvironmentVariableIsSet("LINEMODEL_TRACE");
+    bool everyWindow = false;  // the walk includes the channel window and the selection window
+    int lastWrite = -1;        // the last set point write the unit read
+    int echoesOwed = 0;        // exact echoes of the last write sent whole and not answered by "X"
 
     // ---------------------------------------------------------------- the unit's output, in order
     struct Out {
@@ -173,18 +189,48 @@ protected:
             out.pop_front();
             mu()->send(o.bytes);
             if (trace) std::cout << now() << " sent \"" << unitsim::printable(o.bytes.left(80)).toStdString() << "\"\n";
-            if (o.askedIndex >= 0) asked[size_t(o.askedIndex)].doneAt = now();
+            if (o.askedIndex >= 0) {
+                Asked& a = asked[size_t(o.askedIndex)];
+                if (!a.write || a.doneAt < 0) a.doneAt = now();
+                // An earlier write's echo equal to the last one's is that one's too: it answers it.
+                if (a.write && a.fate != Fate::Garbled && lastWrite >= 0 && a.request == asked[size_t(lastWrite)].request) {
+                    ++echoesOwed;
+                    if (asked[size_t(lastWrite)].doneAt < 0) asked[size_t(lastWrite)].doneAt = now();
+                }
+            }
         }
         armOut();
     }
 
     // ---------------------------------------------------------------- the unit reads a request
     void onRequest(const unitsim::Frame& f, const QByteArray& reply) {
+        // The disconnect ends every exchange before it; the unit drops what it had still to send.
+        if (f.preamble == 34 && f.body == "ATH") {
+            for (Asked& b : asked)
+                if (b.closedAt < 0) b.closedAt = now();
+            out.clear();
+            outTail = now();
+            lastScreen.clear();
+            echoesOwed = 0;
+            note("the unit read the disconnect");
+        }
+        // "X" answers an exact echo of the last write, come whole; one "X" each.
+        if (f.preamble == 0 && !f.eot && f.body == "X") {
+            if (echoesOwed == 0)
+                failures.push_back("the unit read \"X\" at " + std::to_string(now()) +
+                                   " ms with no exact echo of the last write sent whole before it");
+            else
+                --echoesOwed;
+        }
         Asked a;
+        a.write = unitsim::ParamEcho::isWrite(f);
         a.request = f.body;
         a.at = now();
         a.reply = reply;
-        if (const auto s = LineProbe(*program->forms).stated(); s && s->deadline != lastDeadlineSeen && s->deadline >= now()) {
+        // A frame the unit does not answer ("X", "V", the disconnect) opens no exchange: one stated
+        // by now is the request's read behind it.
+        if (const auto s = LineProbe(*program->forms).stated();
+            !reply.isEmpty() && s && s->deadline != lastDeadlineSeen && s->deadline >= now()) {
             lastDeadlineSeen = s->deadline;
             a.exchange = true;
             a.deadline = s->deadline;
@@ -195,7 +241,8 @@ protected:
             if (a.asker) {
                 const size_t index = asked.size();
                 QObject::connect(a.asker, &QObject::destroyed, outTimers.get(), [this, index] {
-                    if (index < asked.size()) asked[index].goneAt = now();
+                    // Freed after its unload (noted then), or closed as it is freed.
+                    if (index < asked.size() && asked[index].goneAt < 0) asked[index].goneAt = now();
                 });
             }
             longestBound = std::max(longestBound, a.lateUntil - a.at);
@@ -212,7 +259,15 @@ protected:
             behindSameKind |= o.owner >= 0 && asked[size_t(o.owner)].fate == Fate::LateAfter &&
                               closingWord(asked[size_t(o.owner)].reply) == closingWord(reply);
         a.fate = reply.isEmpty() || !a.exchange || quiet ? Fate::Whole : chooseFate();
+        if (a.write) {
+            lastWrite = index;
+            echoesOwed = 0;
+        }
         if (behindSameKind && a.fate != Fate::Whole) a.fate = chance(50) ? Fate::Whole : Fate::Split;
+        // A write takes the place of its window's earlier write: that one's wait ends here.
+        if (a.write && a.exchange)
+            for (Asked& b : asked)
+                if (b.write && b.exchange && b.asker == a.asker && b.closedAt < 0) b.closedAt = a.at;
         asked.push_back(a);
         if (trace)
             std::cout << a.at << " read " << f.preamble << " \"" << unitsim::printable(f.body).toStdString() << "\""
@@ -295,7 +350,11 @@ protected:
             if (b.reply.isEmpty()) continue;
             const bool answered = b.doneAt >= 0 && b.doneAt <= a.at && b.fate != Fate::LateAfter;
             const bool passed = b.exchange ? a.at >= b.lateUntil : b.doneAt >= 0;
-            if (answered || passed) continue;
+            // A close of the line ends it; so does a later write of the same window, which takes
+            // its place (its echo tells the two apart).
+            const bool closed = b.closedAt >= 0 && b.closedAt <= a.at;
+            const bool replaced = a.write && b.write && a.exchange && b.exchange && a.asker == b.asker;
+            if (answered || passed || closed || replaced) continue;
             std::ostringstream s;
             s << "the unit read \"" << unitsim::printable(f.body).toStdString() << "\" (preamble " << f.preamble
               << ") at " << a.at << " ms while the exchange of \"" << unitsim::printable(b.request).toStdString()
@@ -321,6 +380,7 @@ protected:
         // Each exchange past its deadline with no whole reply by then owes its window's one box,
         // unless the window closed before it.
         int settled = 0, due = 0;
+        QStringList counted;  // the requests whose boxes are settled
         for (Asked& a : asked) {
 
             // A garbled reply may be taken (its field read as it came) or fail its window's work.
@@ -328,21 +388,29 @@ protected:
             // A cut reply may fail its window's work once the line has fallen silent after it.
             const qint64 failsAt = garbled ? a.doneAt : a.fate == Fate::Cut ? a.at : a.deadline;
             if (!a.exchange || !a.boxing || t < failsAt) continue;
+            // The line closed under it first, or a write took its place: its window may still
+            // show its box, or not.
+            if (a.closedAt >= 0 && a.closedAt <= failsAt) {
+                if (a.goneAt < 0 || a.goneAt >= failsAt) due += a.boxes;
+                continue;
+            }
             const bool inTime = a.doneAt >= 0 && a.doneAt <= a.deadline && !garbled;
             // A reply ended by the unit just before the deadline is still on the wire (and behind
             // what the unit sent before it): its window's time-out may come first.
             const bool onTheWire = inTime && a.doneAt > a.deadline - kOnTheWireMs * lineSlowness();
             if ((inTime && !onTheWire) || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
             due += a.boxes;
-            if (!garbled && !onTheWire && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline))
+            if (!garbled && !onTheWire && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline)) {
                 settled += a.boxes;
+                counted << QString::fromLatin1(unitsim::printable(a.request.left(12)));
+            }
         }
         int seen = 0;
         for (const auto& b : program->ui.boxes) seen += kTimeOutTitles.contains(b.title);
         if (seen - boxesForgiven < settled || seen - boxesForgiven > due) {
             std::ostringstream s;
             s << "time-out boxes: " << seen - boxesForgiven << ", exchanges with no whole reply by their deadline: " << settled
-              << " to " << due << " at " << t << " ms";
+              << " to " << due << " at " << t << " ms (" << counted.join(QStringLiteral(", ")).toStdString() << ")";
             failures.push_back(s.str());
             boxesForgiven = seen - settled;  // reported once
         }
@@ -360,7 +428,9 @@ protected:
         }
     }
     // Windows whose exchanges' time-out shows a box of its own.
-    static bool boxes(const Form* w) { return w->inherits("frmfront") || w->inherits("LogWindow") || w->inherits("frmalarm"); }
+    static bool boxes(const Form* w) {
+        return w->inherits("frmfront") || w->inherits("LogWindow") || w->inherits("frmalarm") || w->inherits("channels");
+    }
 
     // The front panel shows the screen the unit sent last, once nothing more is on its way (a
     // panel opened since shows its own, not one sent to a panel closed before).
@@ -379,10 +449,12 @@ protected:
     // ---------------------------------------------------------------- the operator and the unit
     void note(const std::string& s) {
         if (trace) {
-            std::cout << now() << " -- " << s;
+            std::cout << now() << " -- " << s << " [unread " << LineProbe(*program->forms).buffer().size() << " \"" << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(30)).toStdString() << "\"]";
             if (auto* fp = program->forms->find<frmfront>())
                 std::cout << " (panel: key " << (fp->key_pending ? "pending" : "free") << (fp->Timer1->Enabled() ? ", timer on" : "") << ")";
-            std::cout << "\n";
+            std::cout << " {";
+            for (const Form* w : program->forms->loaded()) std::cout << w->metaObject()->className() << " ";
+            std::cout << "}\n";
         }
         lastSteps.push_back(std::to_string(now()) + " " + s);
         if (lastSteps.size() > 12) lastSteps.pop_front();
@@ -451,7 +523,87 @@ protected:
         queueOut(now() + pick(500), "alm-new", -1);
     }
 
+    // ---------------------------------------------------------------- the other windows' steps
+    // The channel window (its set point sheet, a channel chosen, one channel's upload or
+    // download) and the selection window (connect, the toolbar's disconnect).
+    void actEveryWindow() {
+        auto* c = program->forms->find<channels>();
+        const int roll = pick(100);
+        if (!UnitLine::of(*program->forms).portOpen() && roll < 50) return connectUnit();
+        if (roll < 6) return disconnectUnit();
+        if (!c || !c->isVisible()) {
+            note("open channel window");
+            frame->mnuchannelson->trigger();
+            if (auto* w = program->forms->find<channels>(); w && w->isVisible()) testing_support::entry::activate(w);
+            return;
+        }
+        if (roll < 12) {
+            note("close channel window");
+            frame->mnuchannelsoff->trigger();
+            return;
+        }
+        if (roll < 30) return chooseChannel(c);
+        if (roll < 70) return writeSetpoint(c);
+        const bool up = chance(50);
+        pressOwn(up ? c->uploadchan : c->downloadchan, up ? "channels.uploadchan" : "channels.downloadchan");
+    }
+    // A button the window holds by its member (it has no object name).
+    bool pressOwn(QAbstractButton* b, const std::string& name) {
+        if (!usable(b)) return false;
+        note(name);
+        click(b);
+        return true;
+    }
+    static bool usable(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
+    void chooseChannel(channels* c) {
+        std::vector<int> shown;
+        for (int i = 1; i <= unitchannels::kChannels; ++i)
+            if (c->Command1.has(i) && usable(c->Command1[i])) shown.push_back(i);
+        if (shown.empty()) return;
+        const int n = shown[size_t(pick(int(shown.size())))];
+        note("channel " + std::to_string(n));
+        click(c->Command1[n]);
+    }
+    // A value box of the sheet typed over and ENTER: a value beside the one shown (a number
+    // in its range, mostly), or a digit.
+    void writeSetpoint(channels* c) {
+        std::vector<int> boxes;
+        for (const auto& [i, e] : c->Text1)
+            if (i != 81 && usable(e) && !e->isReadOnly()) boxes.push_back(i);
+        if (boxes.empty()) return;
+        const int i = boxes[size_t(pick(int(boxes.size())))];
+        QLineEdit* box = c->Text1[i];
+        bool number = false;
+        const int was = box->text().trimmed().toInt(&number);
+        const QString text = QString::number(number ? (was > 0 && chance(50) ? was - 1 : was + 1) : 1 + pick(9));
+        note("type \"" + text.toStdString() + "\" into channels.Text1(" + std::to_string(i) + ") and ENTER");
+        const QPointer<QLineEdit> held(box);
+        box->setFocus(Qt::MouseFocusReason);
+        if (held) testing_support::entry::typeOver(held, text);
+        if (held) testing_support::entry::enter(held);
+    }
+    QAction* toolbarBack() const { return frame->Toolbar1->findChild<QAction*>(QStringLiteral("tlbccform1on")); }
+    void connectUnit() {
+        if (!usable(sel->Command3)) {
+            QAction* back = toolbarBack();
+            if (!back || !back->isEnabled()) return;
+            note("back to the selection window");
+            back->trigger();
+        }
+        if (!sel || !usable(sel->Command3)) return;
+        note("connect");
+        click(sel->Command3);
+    }
+    void disconnectUnit() {
+        QAction* back = toolbarBack();
+        if (back && back->isEnabled() && UnitLine::of(*program->forms).portOpen()) {
+            note("disconnect and back to the selection window");
+            back->trigger();
+        }
+    }
+
     void act() {
+        if (everyWindow && chance(30)) return actEveryWindow();
         const int roll = pick(100);
         if (roll < 14) {
             const Win& w = kWindows[pick(int(std::size(kWindows)))];
@@ -505,8 +657,9 @@ protected:
     }
 
     // ---------------------------------------------------------------- a sequence
-    void runSequence(unsigned seed, int steps) {
+    void runSequence(unsigned seed, int steps, bool walkEveryWindow) {
         rng.seed(seed);
+        everyWindow = walkEveryWindow;
         makeUnit = [](std::function<qint64()> now) { return std::make_unique<ModelUnit>(now); };
         ASSERT_NO_FATAL_FAILURE(start());
         outTimers = std::make_unique<QObject>();
@@ -518,14 +671,17 @@ protected:
             mu()->setSplit(split);
         }
         unitLogs();
+        // Valid values in every channel: a whole upload stores them with no box.
+        if (everyWindow) unitchannels::fillUnit(*mu(), unitchannels::descriptorBounds(folder->file(QStringLiteral("t-1.mdb"))));
         mu()->onRequest = [this](const unitsim::Frame& f, const QByteArray& r) { onRequest(f, r); };
         if (trace) {
             program->ui.whileOpen = [this](const platform::RecordingUi::Box& b) {
                 std::cout << now() << " box \"" << b.title.toStdString() << "\"\n";
             };
             UnitLine::of(*program->forms).traceDispatch = [this](const QString& h) {
-                std::cout << now() << " read by " << h.toStdString() << ": \""
-                          << unitsim::printable(LineProbe(*program->forms).buffer().toLatin1().left(120)).toStdString() << "\"\n";
+                const QByteArray b = LineProbe(*program->forms).buffer().toLatin1();
+                std::cout << now() << " read by " << h.toStdString() << ": \"" << unitsim::printable(b.left(120)).toStdString()
+                          << "\" (" << b.size() << " unread, ending \"" << unitsim::printable(b.right(24)).toStdString() << "\")\n";
             };
         }
         for (int i = 0; i < steps && failures.empty(); ++i) {
@@ -540,7 +696,29 @@ protected:
         run(3000, 50);
         checkProgram();
         checkScreen();
+        if (everyWindow && failures.empty()) uploadShownChannel();
         if (failures.empty()) reloadLogs();
+    }
+
+    // Connected again if the walk left the line closed; then the channel the channel window
+    // shows, uploaded, stores exactly the unit's record of that channel.
+    void uploadShownChannel() {
+        if (!UnitLine::of(*program->forms).portOpen()) {
+            connectUnit();
+            runUntil([&] { return sel && sel->Label1[2]->text() == QLatin1String("Connected To"); }, 20000, 50);
+            if (!UnitLine::of(*program->forms).portOpen()) failures.push_back("the quiet line did not connect");
+            return;
+        }
+        auto* c = program->forms->find<channels>();
+        if (!c || !usable(c->uploadchan)) return;
+        const int index = transfer::shownChannelIndex(*c);
+        pressOwn(c->uploadchan, "channels.uploadchan");
+        runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
+        run(500, 50);
+        const auto rows = unitchannels::tableRows(folder->file(QStringLiteral("t-1.mdb")), QStringLiteral("setpoints"));
+        const QStringList wrong = unitchannels::differences(rows.value(index), *mu(), index, mu()->versionNumber());
+        if (!wrong.isEmpty())
+            failures.push_back("channel " + std::to_string(index + 1) + " uploaded: " + wrong.join(QStringLiteral("; ")).toStdString());
     }
 
     // A reload of each open log at the end stores exactly the unit's records; from an empty log
@@ -585,7 +763,7 @@ protected:
         s << "failing seed " << seed << ": " << failures.front() << "\n  last steps:";
         for (const std::string& l : lastSteps) s << "\n    " << l;
         s << "\n  replay: LINEMODEL_SEEDS=" << seed << "-" << seed << " LINEMODEL_STEPS=" << steps
-          << " LINEMODEL_TRACE=1 build/tests/linemodel_test";
+          << (everyWindow ? "" : " LINEMODEL_WALK=first") << " LINEMODEL_TRACE=1 build/tests/linemodel_test";
         return s.str();
     }
 
@@ -603,6 +781,8 @@ protected:
         out.clear();
         outTail = 0;
         logMinute = alarmNumber = 0;
+        lastWrite = -1;
+        echoesOwed = 0;
     }
 };
 
@@ -619,28 +799,42 @@ protected:
 // record cut short and never given up on by its window, its part still unread when the next
 // upload's request went out past the late window; an owed alarm record whose exchange's own
 // answer came after a notice, and then ended the upload; a garbled screen, its box and its key's
-// time-out; a burst of owed alarm records ending just before the last one's deadline).
-std::vector<unsigned> seeds() {
+// time-out; a burst of owed alarm records ending just before the last one's deadline). These
+// walk the windows they were found with. The walk of every window (the channel window's writes
+// and transfers, connect and disconnect beside them) runs the seeds after them, and any range
+// given (LINEMODEL_WALK=first walks a range the first way): channel 1's record read behind a
+// download echo come after its window; a write pressed in its window's upload's late window,
+// and in its download's; an "X" to an exact echo only; a transfer pressed in another window's
+// late window; a write's window closed, and freed only later; a write behind its last one's
+// cut echo; two writes of one text, the first's echo answering the second.
+struct Seed {
+    unsigned n;
+    bool everyWindow;
+};
+std::vector<Seed> seeds() {
     const QByteArray range = qgetenv("LINEMODEL_SEEDS");
-    std::vector<unsigned> out;
+    std::vector<Seed> out;
     if (range.isEmpty()) {
-        for (unsigned s = 1; s <= 12; ++s) out.push_back(s);
-        out.insert(out.end(), {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952, 2997});
+        for (unsigned s = 1; s <= 12; ++s) out.push_back({s, false});
+        for (unsigned s : {60, 172, 3719, 1003, 2041, 1009, 1266, 1545, 8005, 1862, 7978, 4723, 1465, 404, 6880, 8051, 4712, 6952, 2997})
+            out.push_back({s, false});
+        for (unsigned s : {14, 259, 254, 55, 25, 74, 982, 1439}) out.push_back({s, true});
         return out;
     }
+    const bool every = qgetenv("LINEMODEL_WALK") != "first";
     const QList<QByteArray> ends = range.split('-');
-    for (unsigned s = ends.value(0).toUInt(), last = ends.value(ends.size() - 1).toUInt(); s <= last; ++s) out.push_back(s);
+    for (unsigned s = ends.value(0).toUInt(), last = ends.value(ends.size() - 1).toUInt(); s <= last; ++s) out.push_back({s, every});
     return out;
 }
 
 TEST_F(LineModel, EveryExchangeAloneOnTheLineWithItsOwnReply) {
-    const std::vector<unsigned> all = seeds();
+    const std::vector<Seed> all = seeds();
     const int steps = qEnvironmentVariableIsSet("LINEMODEL_STEPS") ? qEnvironmentVariableIntValue("LINEMODEL_STEPS") : 30;
     int failed = 0;
-    for (const unsigned seed : all) {
+    for (const auto [seed, every] : all) {
         reset();
         const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        runSequence(seed, steps);
+        runSequence(seed, steps, every);
         const bool asserted = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != partsBefore;
         if (!failures.empty() || asserted) {
             ++failed;

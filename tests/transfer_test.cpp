@@ -628,6 +628,31 @@ TEST_F(ChannelTransfer, AnUploadTakesOnlyItsOwnChannelsRecord) {
     EXPECT_EQ(program->ui.beeps, 1);
 }
 
+// Channel 1's record (the longest) read behind a whole reply of another kind, a download's echo
+// come after its window: it starts behind that echo, not where a shorter channel's layout fits
+// inside it (the template's channel 1, downloaded, holds such a place).
+TEST_F(ChannelTransfer, ChannelOnesRecordBehindALateDownloadEchoIsStored) {
+    start("14");
+    showChannel(1);
+    testing_support::click(w->downloadchan);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    unit->silentTransfers = unit->transferRequests() + 2;
+    testing_support::click(w->downloadchan);
+    ASSERT_TRUE(pumpUntil([&] { return commands().size() == 3; }));
+    const QByteArray echo = commands().at(2).mid(1) + "downcheck";
+    for (int i = 0; i < 400 && !idle(); ++i) run(50, 50);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Comunications Failed")});
+    testing_support::click(w->uploadchan);
+    ASSERT_TRUE(runUntil([&] { return commands().size() == 4; }, 20000, 50));
+    ASSERT_TRUE(unitSends(echo + unit->channels.uploadRecord(0, 14) + "schanupload"));
+    ASSERT_TRUE(runUntil([&] { return idle(); }, 20000, 50));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Comunications Failed")});
+    const QStringList d = differences(setpointRows()[0], *unit, 0, 14);
+    EXPECT_TRUE(d.isEmpty()) << d.join("\n").toStdString();
+}
+
 // An all-channels upload takes the channels in the unit's order: a record of a channel it has
 // already taken (the unit's answer to a re-request, late) is read off and the run goes on.
 TEST_F(ChannelTransfer, AnUploadAllDropsARecordOfAChannelAlreadyTaken) {

@@ -104,9 +104,11 @@ bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int wa
         if (!lineGone) give_up(false);
     };
     // The window's own earlier write gives way to it, as its timers do: its echo, if it still
-    // comes, is compared with this one's and is no match.
+    // comes, is compared with this one's and is no match. Its transfer's exchange does not: a
+    // late record is no echo to compare; nor does text unread (a cut echo), which would be read
+    // glued to this one's echo.
     pressing_ = true;
-    if (line.exchangeOf(&form_))
+    if (line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)) && line.unreadChars() == 0)
         press();
     else
         line.whenFree(&form_, press, dropped);

@@ -205,3 +205,48 @@ TEST_F(SetpointEntry, AnEchoThatComesUnderAnotherBoxIsAnsweredUnderIt) {
     EXPECT_EQ(unit->setpointWrites.state, unitsim::ParamEcho::State::Accepted);
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Invalid Value")});
 }
+
+// A write made while the window's own channel upload, given up on, keeps the line for its late
+// record: it waits for the line (its late record would be read into the write's wait) and goes
+// once the late window has passed, not lost.
+TEST_F(SetpointEntry, AWriteWaitsOutItsWindowsTransferLateWindow) {
+    start();
+    open();
+    w->Command1[5]->click();
+    unit->silentTransfers = unit->transferRequests() + 1;
+    w->uploadchan->click();
+    ASSERT_TRUE(link.runUntil([&] { return titles().contains(QStringLiteral("Comunications Failed")); }, 30000, 50));
+    const auto upload = LineProbe(*program->forms).stated();
+    ASSERT_TRUE(upload && link.lineAwaitsReply());
+    // The first leave after a transfer's button only clears its mark.
+    change(kHighAlarmDelay, QStringLiteral("44"), w->Text1[kLowAlarmDelay]);
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(link.runUntil([&] { return !unit->setpointWrites.writes.empty(); }, 20000, 50));
+    EXPECT_GE(unit->setpointWrites.writes.at(0).at, upload->deadline + upload->lateMs);
+    EXPECT_EQ(unit->setpointWrites.writes.at(0).body, QByteArray("P11,4,0,0,45,1,"));
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
+}
+
+// The unit cut its echo of a write short; the write times out with its text still unread. The
+// next write waits for the line to drop that text: sent behind it, its echo would be read glued
+// to it, a mismatch, and time out though the unit answered it whole.
+TEST_F(SetpointEntry, AWriteWaitsForTheCutEchoOfTheLastToBeDropped) {
+    start();
+    open();
+    unitsim::ParamEcho::Echo silent;
+    silent.silent = true;
+    unit->setpointWrites.next.push_back(silent);
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    ASSERT_TRUE(link.unitSends(QByteArray("11,4,0,0")));
+    ASSERT_TRUE(link.runUntil([&] { return !titles().isEmpty(); }, 5000, 50));
+    change(kLowAlarmDelay, QStringLiteral("46"), w->Text1[kHighAlarmDelay]);
+    ASSERT_TRUE(link.runUntil([&] { return unit->setpointWrites.acks.size() >= 2 || titles().size() > 1; }, 10000, 50));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
+    ASSERT_EQ(unit->setpointWrites.writes.size(), 2u);
+    EXPECT_EQ(unit->setpointWrites.writes.at(1).body, QByteArray("P12,4,0,0,46,1,"));
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 2u);
+    EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
+}
