@@ -190,6 +190,8 @@ public:
     // this: a request sent now would be answered behind that text, and read glued to it. The text
     // is read, or dropped once the line falls silent with no reply awaited; every close ends it.
     bool lineHeld() const;
+    // Text lies in the buffer unread, outside a reply's handler (which holds its own reply alone).
+    bool textUnread() const;
     // ... one of `kind`'s (the add-on asks whether its data may still come).
     bool exchangeAwaits(ReplyKind kind) const;
     // The line's exchange belongs to `asker`.
@@ -278,8 +280,6 @@ private:
     // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
     // layout is awaited.
     bool replyAwaited() const;
-    // Text lies in the buffer unread, outside a reply's handler (which holds its own reply alone).
-    bool textUnread() const;
     // What is unread goes but a notice, or the start of one, at its end; the port's unread input
     // stays. Inside a reply's handler only that reply goes. (A give-up, a dial, the terminal's end.)
     void clearReply();

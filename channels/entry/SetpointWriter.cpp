@@ -108,7 +108,7 @@ bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int wa
     // late record is no echo to compare; nor does text unread (a cut echo), which would be read
     // glued to this one's echo.
     pressing_ = true;
-    if (line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)) && line.unreadChars() == 0)
+    if (line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)) && !line.textUnread())
         press();
     else
         line.whenFree(&form_, press, dropped);
