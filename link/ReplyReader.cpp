@@ -405,7 +405,7 @@ private:
             return Outcome::Handled;
         }
         // Short, it is no whole reply: neither its own nor an owed one.
-        if (cut && (!w.ex_.open || w.ex_.owed != before.owed)) w.ex_ = before;
+        if (cut && (!w.ex_.open || w.ex_.owed != before.owed || w.ex_.owedFirst != before.owedFirst)) w.ex_ = before;
         Outcome o = Outcome::Refused;
         try {
             o = act(w, reply);
@@ -417,7 +417,7 @@ private:
         if (gone()) return o;
         if (o == Outcome::Refused) {
             // Not this kind's reply after all: the exchange still waits for its own.
-            if (!w.ex_.open || w.ex_.owed != before.owed) w.ex_ = before;
+            if (!w.ex_.open || w.ex_.owed != before.owed || w.ex_.owedFirst != before.owedFirst) w.ex_ = before;
             w.buffer_ = reply + rest;
         } else {
             // Line ends after a reply belong to it.

@@ -71,7 +71,9 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     // The owed reply's handler asks on (a log's next record) while the exchange's own reply may
     // still come: written after it, or it would be read as this one's. The window counts it asked:
     // the reply to come answers it. Asked at any other time it waits for the line as always.
-    if (opens && owedActing_ && ex_.open && ex_.owedRead && ex_.asker == asker && !expect.replacesOwn) {
+    // So is whatever the handler of an owed first part sends: its answer is due to the own one.
+    const bool stepHeld = ex_.owedFirstRead && owedActing_ && ex_.open && ex_.asker == asker;
+    if (stepHeld || (opens && owedActing_ && ex_.open && ex_.owedRead && ex_.asker == asker && !expect.replacesOwn)) {
         heldRequest_ = HeldRequest{const_cast<QObject*>(asker), bytes, expect, forms.clock.msecs()};
         showWaiting(const_cast<QObject*>(asker), true);
         return Sent::Yes;
@@ -83,7 +85,9 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     if (!opens) return Sent::Yes;
     // An exchange left open past its late window, nothing of its reply come, was never answered:
     // the unit still owes it.
-    if (ex_.open && !exchangeHolds() && !ex_.begun) unanswered_.push_back(ex_.answers);
+    // One whose rest follows only its asker's answer owes that first part alone.
+    if (ex_.open && !exchangeHolds() && !ex_.begun)
+        unanswered_.push_back(ex_.restAfterAnswer && !ex_.firstRead ? std::vector<replies::Act>{ex_.firstPart} : ex_.answers);
     owed_wait_->setEnabled(false);
     ex_ = {};
     ex_.asker = const_cast<QObject*>(asker);
@@ -94,6 +98,7 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
         const std::vector<replies::Act> first = replies::actsOf(*expect.firstPart);
         ex_.firstPart = first.empty() ? nullptr : first.front();
         ex_.partMs = expect.partMs;
+        ex_.restAfterAnswer = expect.restAfterAnswer;
     }
     ex_.lateMs = std::max(0, expect.lateMs);
     ex_.deadline = forms.clock.msecs() + std::max(0, expect.answerMs);
@@ -103,10 +108,12 @@ UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, con
     // What the unit owes earlier requests of its kind comes first. Not where the reply's own text
     // tells (an index, an echo compared) nor where any late answer serves (no late window).
     if (!ex_.owns && !ex_.closedByAnswer && ex_.lateMs > 0)
-        for (const std::vector<replies::Act>& acts : unanswered_)
+        for (const std::vector<replies::Act>& acts : unanswered_) {
             ex_.owed += std::any_of(acts.begin(), acts.end(), [this](replies::Act a) {
                 return std::find(ex_.answers.begin(), ex_.answers.end(), a) != ex_.answers.end();
             });
+            ex_.owedFirst += ex_.restAfterAnswer && std::find(acts.begin(), acts.end(), ex_.firstPart) != acts.end();
+        }
     return Sent::Yes;
 }
 
@@ -158,7 +165,21 @@ bool UnitLine::replyRead(replies::Act act, const QString& reply) {
         const auto* f = qobject_cast<const Form*>(ex_.asker.data());
         const bool answerer = ex_.asker && (!f || forms.isLoaded(f));
         if (!ex_.closedByAnswer || !answerer) closeExchange();
+    } else if (ex_.open && act == ex_.firstPart && exchangeHolds() && ex_.owedFirst > 0) {
+        // An earlier request's first part, or its own if the unit dropped that request.
+        --ex_.owedFirst;
+        ex_.owedFirstRead = true;
+        owedActing_ = true;
+        owed_wait_->setInterval(kOwedGapMs);
+        owed_wait_->setEnabled(true);
+        return true;
     } else if (ex_.open && act == ex_.firstPart && exchangeHolds()) {
+        ex_.firstRead = true;
+        if (ex_.owedFirstRead) {
+            // The own one, behind the owed one: what that one's handler asked never goes.
+            ex_.owedFirstRead = false;
+            owed_wait_->setEnabled(false);
+        }
         // The first part renews the wait for the rest, whoever still waits for it.
         if (ex_.partMs >= 0) {
             ex_.deadline = forms.clock.msecs() + ex_.partMs;
@@ -183,7 +204,7 @@ void UnitLine::closeExchange() {
 
 void UnitLine::owedGapPassed() {
     owed_wait_->setEnabled(false);
-    if (!ex_.open || !ex_.owedRead) return;
+    if (!ex_.open || !(ex_.owedRead || ex_.owedFirstRead)) return;
     // Characters came since and lie unread: a reply is on its way, read whole or dropped by the
     // reader. What came and was read (a notice) is no reply: the unit's own still has not begun.
     const qint64 quiet = forms.clock.msecs() - lastHeard_;
@@ -191,6 +212,13 @@ void UnitLine::owedGapPassed() {
     if (dispatching_ || (quiet < gap && (!buffer_.isEmpty() || !pendingChunks_.isEmpty()))) {
         owed_wait_->setInterval(int(std::max<qint64>(1, gap - quiet)));
         owed_wait_->setEnabled(true);
+        return;
+    }
+    if (ex_.owedFirstRead) {
+        // The first part was its own: the exchange waits on for its rest, after the held answer.
+        ex_.owedFirstRead = false;
+        ex_.firstRead = true;
+        sendHeld();
         return;
     }
     closeExchange();
@@ -204,7 +232,7 @@ void UnitLine::replyHandled() {
     owedActing_ = false;
     // The exchange's own reply came behind the owed one: to its window that reply answered the
     // held request (asked on by its handler, or the work ended there), so it never goes.
-    if (heldRequest_ && !(ex_.open && ex_.owedRead)) dropHeld();
+    if (heldRequest_ && !(ex_.open && (ex_.owedRead || ex_.owedFirstRead))) dropHeld();
 }
 
 void UnitLine::dropHeld() {
@@ -218,6 +246,12 @@ void UnitLine::sendHeld() {
     heldRequest_.reset();
     if (!h.asker) return;
     showWaiting(h.asker, false);
+    // Held behind an owed first part: it goes inside the asker's own exchange while that still
+    // awaits its reply (past its deadline the asker has given up: its time-out came first).
+    if (ex_.open && ex_.asker.data() == h.asker.data() && ex_.firstRead) {
+        if (ex_.deadline > forms.clock.msecs()) send(h.asker, h.bytes, h.expect);
+        return;
+    }
     // The asker asked again since (the reply's handler): its later request takes this one's place.
     if (exchangeHolds()) return;
     // Its deadline is its window's, from when it was asked.

@@ -148,6 +148,9 @@ public:
         // record's echo before "donedown").
         std::optional<ReplyKind> firstPart;
         int partMs = 0;
+        // The rest comes only once the asker has answered the first part (a channel record's
+        // echo, stored by "e"): a request left unanswered owes its first part alone.
+        bool restAfterAnswer = false;
         // The asker's answer to the reply closes it, not the reading (a set point write: its echo
         // is compared by the window, and "X" closes it; a wrong echo renews the wait).
         bool closedByAnswer = false;
@@ -206,7 +209,13 @@ public:
     // replies sent back to back says the first was its own (the unit had dropped the older
     // request): it closes then, and the held request goes. Every other request waits for the
     // line meanwhile, as inside any exchange.
+    // A first part owed so (a download's echo, whose rest follows only the asker's answer) is
+    // handed on too, but what its handler sends (the store, a resend) is held: a first part
+    // behind it is the exchange's own and the held request never goes; a line silent after it
+    // says it was its own, and the held request goes while the exchange still awaits its reply.
     bool answerOwed(ReplyKind kind) const;
+    // The first part read for `asker`'s exchange may be that owed one: its own may still follow.
+    bool firstPartInDoubt(const QObject* asker) const { return ex_.open && ex_.owedFirstRead && ex_.asker == asker; }
     // A reply is coming in: an exchange's reply whose text has begun, or a reply kind the reader
     // waits on. One asked for that has not begun to come is no reason for a poll to wait.
     bool replyComing() const;
@@ -350,6 +359,10 @@ private:
         bool begun = false;  // given up on with part of its reply come: nothing more is owed it
         int owed = 0;        // replies of its kind owed to earlier requests, still to come first
         bool owedRead = false;  // one was read: the next of its kind is its own, or none follows
+        bool restAfterAnswer = false;
+        bool firstRead = false;      // its first part has been read
+        int owedFirst = 0;           // first parts owed to earlier requests of its kind
+        bool owedFirstRead = false;  // one was read: the next first part is its own, or none follows
     } ex_;
     // The answers of each exchange whose late window passed in silence, in order, until the unit
     // next speaks.

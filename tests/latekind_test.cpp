@@ -578,7 +578,8 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
 // (the owed reply's handler's next request is held); on screen, the window keeps what the unit
 // sent for the new request, shows no box but what its give-up and the replies' own show, and no
 // busy cursor is left; the request held goes once (the unit hears as many as when it answers at
-// once). The kinds are those whose exchange has a late window, no text of its own request (a
+// once). A download asked again with the same record owes an echo its own cannot be told from:
+// the store "e" goes once, after the pair. The kinds are those whose exchange has a late window, no text of its own request (a
 // channel record's index) and no answer that closes it (a write's "X"). The log and alarm records
 // are such kinds too, but what the unit answers after one it owed depends on its log (which
 // records went out): they are judged against a model of the log in the upload tests. The plant
@@ -586,6 +587,8 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
 // requests.
 class OwedKind : public LateKind {
 public:
+    // The requests the unit has read, a transfer's store "e" among them.
+    int heard() const { return unit->requestsSeen() + unit->transferRequests(); }
     // Requests the unit reads from the ask until the exchanges are over and the window has
     // answered; a polled window is then closed, or its next rounds would count.
     int askedUntilDone(const Kind& k, int from) {
@@ -593,12 +596,12 @@ public:
             [&] { return k.answered(*this) && !UnitLine::of(*program->forms).lineHeld() && !unit->holding(); }, 30000,
             20));
         if (k.quiet) {
-            const int n = unit->requestsSeen() - from;
+            const int n = heard() - from;
             k.quiet(*this);
             return n;
         }
         run(3000, 50);
-        return unit->requestsSeen() - from;
+        return heard() - from;
     }
     static bool busyCursorShown() {
         for (QWidget* w : QApplication::allWidgets())
@@ -622,15 +625,17 @@ const std::vector<int>& owedKinds() {
 
 TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
     const Kind& k = kinds()[size_t(GetParam().first)];
-    const bool both = GetParam().second == 0;
+    const bool both = GetParam().second != 1;
+    // The same record both times: the owed reply's text is the own one's.
+    const int ownMark = GetParam().second == 2 ? 1 : 2;
     SCOPED_TRACE(std::string(k.name) + (both ? ": the owed reply and its own" : ": its own only"));
     // At once: what the window keeps, and how many requests the unit hears.
     ASSERT_NO_FATAL_FAILURE(start());
     k.open(*this);
-    k.prepare(*this, 2, false);
+    k.prepare(*this, ownMark, false);
     program->ui.boxes.clear();
     const QList<QVariantList> before = k.kept(*this);
-    int from = unit->requestsSeen();
+    int from = heard();
     k.ask(*this);
     const int askedAlone = askedUntilDone(k, from);
     const QList<QVariantList> once = k.kept(*this);
@@ -657,11 +662,11 @@ TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
         if (k.quiet) k.quiet(*this);
         const QByteArray owed = both ? k.reply(*this) : QByteArray();
         if (k.quiet) k.open(*this);
-        k.prepare(*this, 2, false);
+        k.prepare(*this, ownMark, false);
         program->ui.boxes.clear();
         unit->clearSplit();
         unit->gather();
-        from = unit->requestsSeen();
+        from = heard();
         k.ask(*this);
         ASSERT_TRUE(runUntil([&] { return !unit->gathered().isEmpty(); }, 30000, 20));
         run(200, 20);
@@ -670,7 +675,7 @@ TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
         cut = at[size_t(round)];
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(total) + " (the join at " +
                      std::to_string(owed.size()) + ")");
-        const int seen = unit->requestsSeen();
+        const int seen = heard();
         if (cut > 0) unit->holdNextAfter(cut);
         unit->sendGathered(owed);
         if (cut > 0) {
@@ -679,7 +684,7 @@ TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
             // Held at the cut, the join too: what came may be the owed reply whole, its own
             // still to come.
             run(150, 10);
-            EXPECT_EQ(unit->requestsSeen(), seen) << "a request went out while the pair was coming";
+            EXPECT_EQ(heard(), seen) << "a request went out while the pair was coming";
             unit->releaseHeld();
         }
         const int asked = askedUntilDone(k, from);
@@ -702,13 +707,15 @@ TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, OwedKind, ::testing::ValuesIn([] {
                              std::vector<std::pair<int, int>> out;
-                             for (int k : owedKinds())
+                             for (int k : owedKinds()) {
                                  for (int variant : {0, 1}) out.emplace_back(k, variant);
+                                 if (LateKind::kinds()[size_t(k)].name == std::string("Download")) out.emplace_back(k, 2);
+                             }
                              return out;
                          }()),
                          [](const auto& i) {
                              return std::string(LateKind::kinds()[size_t(i.param.first)].name) +
-                                    (i.param.second == 0 ? "OwedThenOwn" : "OwnOnly");
+                                    (i.param.second == 0 ? "OwedThenOwn" : i.param.second == 1 ? "OwnOnly" : "SameOwedThenOwn");
                          });
 
 // An alarm upload whose first request the unit dropped, on a slow line (2400 baud): the unit

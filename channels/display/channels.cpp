@@ -39,8 +39,11 @@ channels::channels(Forms& f) : Form(f), SetpointWriter(*this, GuardCaller::Chann
         return int(transfer_state == Transfer::UploadOne || transfer_state == Transfer::UploadAll);
     });
     const auto downloading = [this] { return transfer_state == Transfer::DownloadOne || transfer_state == Transfer::DownloadAll; };
+    // An echo taken that the line holds in doubt (an earlier download's, of the same text) may
+    // have its own behind it.
     forms.replies.answer(this, ReplyQuestion::ChannelEchoAwaited, [this, downloading] {
-        return downloading() && !download_echo_taken ? int(sent_to_frostrel->text().size()) : -1;
+        const bool awaited = !download_echo_taken || UnitLine::of(forms).firstPartInDoubt(this);
+        return downloading() && awaited ? int(sent_to_frostrel->text().size()) : -1;
     });
     // A store confirmation moves a download on whatever became of the echo.
     forms.replies.answer(this, ReplyQuestion::ChannelStoredAwaited, [downloading] { return int(downloading()); });

@@ -51,6 +51,7 @@ bool sendDownloadRecord(channels& w, int waitMs) {
     UnitLine::Expect e = awaiting(w, {ReplyKind::ChannelStored}, waitMs);
     e.firstPart = ReplyKind::ChannelEcho;
     e.partMs = -1;
+    e.restAfterAnswer = true;
     return send(w, w.Preamble + 'd' + w.download_record.toLatin1() + frame::EOT, e);
 }
 
