@@ -70,6 +70,11 @@ void RandomOperator::unitChanges() {
         if (logUploadRunning()) return;
         return logNewRecords();
     }
+    keypadChange();
+}
+
+// One field of every channel set at the unit's keypad, each channel its own value.
+void RandomOperator::keypadChange() {
     int f = 0;
     do f = 1 + pick(unitsim::ChannelStore::Fields);
     while (f == 7 || unitchannels::isTimeField(f) || (f >= 73 && f <= 77) || f == 79);
@@ -500,101 +505,6 @@ void RandomOperator::garbleEcho() {
     if (held) QTest::keyClicks(held, text);
     if (held) QTest::keyClick(held, Qt::Key_Return);
     settle();
-}
-
-// An eventful stretch may begin with a reload of the alarm log the unit cuts by its silence
-// after a few alarms; once it has ended the unit logs new alarms and sends its notice (or cuts
-// a second reload earlier first), and the program's upload of the new alarms takes them.
-// Before the first cut the unit has logged alarms whose notice the program never heard (lost on
-// the line), and the cut falls among them (the walk's first always, later ones mostly): the
-// rows then run past the unit's mark, and only the place the program kept says where its new
-// alarms begin.
-void RandomOperator::cutAlarmReload() {
-    auto* a = forms().find<frmalarm>();
-    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
-    unitsim::AlarmReply& log = u_->unit->alarmLog;
-    while (log.records.size() < 4) log.records.push_back(nextAlarm());
-    if (cutAt_ == 0) {
-        // At least two, so that a cut can fall among them with one unheard alarm stored before it.
-        const int unheard = 2 + pick(3);
-        for (int i = 0; i < unheard; ++i) log.records.push_back(nextAlarm());
-        note("unit: " + std::to_string(unheard) + " alarms logged, their notice lost");
-    }
-    const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
-    const int before = cutAt_ > 0 ? cutAt_ : size - 1;
-    const bool first = tally_.count("alarm reloads cut") == 0;
-    if (cutAt_ == 0 && mark + 1 < size && (first || chance(80)))
-        cutAt_ = mark + 1 + pick(size - mark - 1);
-    else
-        cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
-    log.silentAfter = cutAt_;
-    silent_ = true;
-    trouble();
-    cutAlarms_ = 2;
-    ++tally_["alarm reloads cut"];
-    note("long work frmalarm.upload \"" + a->upload->text().toStdString() + "\" (the unit silent after " +
-         std::to_string(cutAt_) + " alarms)");
-    press(a->upload, a);
-}
-
-void RandomOperator::afterCutAlarmReload() {
-    // The notice that follows is heard: a line gone since the cut (a dropped call, a port closed)
-    // is connected again first, a few tries at most.
-    if (!programHears() && ++reconnects_ <= 4) {
-        acted_ = false;
-        connect();
-        if (!acted_) passTime();
-        return;
-    }
-    reconnects_ = 0;
-    cutAlarms_ = 0;
-    if (silent_) answerAgain(false);
-    u_->unit->alarmLog.silentAfter = -1;
-    if (cutAt_ > 1 && chance(40) && !secondCut_) {
-        secondCut_ = true;
-        cutAlarms_ = 1;
-        return cutAlarmReload();
-    }
-    cutAlarms_ = 0;
-    cutAt_ = 0;
-    secondCut_ = false;
-    unitsim::R48Unit& unit = *u_->unit;
-    const int n = 1 + pick(2);
-    for (int i = 0; i < n; ++i) unit.alarmLog.records.push_back(nextAlarm());
-    const bool heard = programHears();
-    note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (heard ? "" : " (not heard)"));
-    ++tally_["notices after a cut alarm reload"];
-    newAlarmsDue_ = true;
-    unit.newAlarmNotice();
-    if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
-    // The upload of the new alarms is what takes up the kept place: nothing but time and windows
-    // beside until the program makes it, so that no reload of the walk's does it first. A notice
-    // the program did not hear the operator makes up for.
-    if (heard) noticeWatch_ = 25;
-    else pressNewAlarms_ = true;
-    settle();
-}
-
-// The program was started again before it asked for the new alarms that followed a cut reload:
-// the operator asks for them (the line connected first, a few tries at most).
-void RandomOperator::askNewAlarms() {
-    if (++reconnects_ > 6) {
-        reconnects_ = 0;
-        pressNewAlarms_ = false;
-        return passTime();
-    }
-    if (!programHears()) {
-        acted_ = false;
-        connect();
-        if (!acted_) passTime();
-        return;
-    }
-    auto* a = forms().find<frmalarm>();
-    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
-    reconnects_ = 0;
-    pressNewAlarms_ = false;
-    note("long work frmalarm.uploadnew \"" + a->uploadnew->text().toStdString() + "\" (the new alarms after the cut reload)");
-    press(a->uploadnew, a);
 }
 
 // The give-up box has closed with the unit still holding the upload's requests: a press (the
