@@ -33,6 +33,8 @@ void RandomOperator::cutAlarmReload() {
     const bool pastMark = cutAt_ == 0 && mark + 1 < size && (first || chance(80));
     if (pastMark)
         cutAt_ = mark + 1 + pick(size - mark - 1);
+    else if (cutAt_ > 0 && mark >= 2 && mark < cutAt_ && chance(60))
+        cutAt_ = 1 + pick(mark - 1);  // a second cut before the unit's mark, the first's alarms behind it
     else
         cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
     // Now and then the unit is busy from there on, holding the alarm asked for past the give-up,
@@ -126,7 +128,11 @@ bool RandomOperator::secondReloadAfterOwedAlarm() {
     auto* a = forms().find<frmalarm>();
     if (!a || !a->isVisible() || !programHears() || !u_->unit->stalled() || forms().frameHeld()) return false;
     const size_t held = u_->unit->heldRequests();
-    cutAt_ = 1 + pick(std::max(1, cutAt_ - 1));
+    // Mostly before the unit's mark: the rows behind the cut then hold the first reload's alarms,
+    // the mark among them.
+    const unitsim::AlarmReply& log = u_->unit->alarmLog;
+    const int mark = int(std::min(log.newMark, log.records.size()));
+    cutAt_ = mark >= 2 && chance(70) ? 1 + pick(mark - 1) : 1 + pick(std::max(1, cutAt_ - 1));
     secondCut_ = true;
     note("long work frmalarm.upload \"" + a->upload->text().toStdString() + "\" (again, the unit still busy; it answers the alarm owed first, then is silent after " +
          std::to_string(cutAt_) + " alarms)");

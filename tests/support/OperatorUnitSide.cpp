@@ -314,10 +314,10 @@ void RandomOperator::noticeUnderBox() {
 // The unit answers again; `late`: the request it left unanswered is answered now too.
 void RandomOperator::answerAgain(bool late) {
     unitsim::R48Unit& unit = *u_->unit;
-    if (unit.stalled()) answerHeld();
     // The walk's own cut of an alarm reload stays a cut until it has ended: answered late, the
-    // reload would go on and leave no cut rows behind.
+    // reload would go on and leave no cut rows behind; the alarm it holds is the next reload's.
     const bool alarmsCut = cutAlarms_ == 2;
+    if (unit.stalled() && !(alarmsCut && alarmOwed_)) answerHeld();
     note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : "") +
          (alarmsCut ? " (the cut alarm reload's excepted)" : ""));
     trouble();
@@ -448,6 +448,7 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     const std::string request = std::to_string(f.preamble) + " \"" +
                                 (f.body.size() > 24 ? f.body.left(24).toStdString() + "..." : f.body.toStdString()) + "\"" +
                                 (f.eot ? " (EOT)" : "");
+    logsAloneOnTheLine(f, request, kinds);
     frameHeldAtEachRequest(request, kinds);
     quietUnderBoxes(f, request, kinds);
     lateWindowKept(request);
@@ -514,7 +515,7 @@ void RandomOperator::pressBeforeLateRecords() {
     // Now and then nothing goes first: the late records come to an idle line, inside the late
     // window; so always when the very first record of the unit's log is the late one.
     const bool firstEver = tally_.count("late log records after the give-up box and a press") == 0;
-    if (late_ == Late::Press && !firstEver && heldTwice_ == 0 && (heldAt_ == 0 || chance(30))) {
+    if (late_ == Late::Press && !firstEver && heldTwice_ == 0 && (heldAt_ == 0 || chance(50))) {
         late_ = Late::None;
         const int ms = 200 + pick(2500);
         note("time " + std::to_string(ms) + " ms, then the unit answers what it held (nothing pressed)");

@@ -400,6 +400,11 @@ void RandomOperator::nextPhase() {
         cutLogWork_ = chance(50) ? Work::Power : Work::History;
     } else if (!quiet_ && !noticeThenCut_ && (!heldOut || holdOutsOwed || chance(50)))
         lateLog_ = chance(50) ? Work::Power : Work::History;
+    // A stretch that begins with a notice and its cut goes on to such a cut reload now and then.
+    if (!quiet_ && noticeThenCut_ && heldOut && cutLog_ == 0 && (tally_.count("data or power reloads cut") == 0 || chance(30))) {
+        cutLog_ = 1;
+        cutLogWork_ = chance(50) ? Work::Power : Work::History;
+    }
     if (!quiet_) return;
     lateLog_.reset();
     clearFirst_.reset();

@@ -313,6 +313,7 @@ private:
     bool noticeActNotUnderABox();
     // At each request the unit reads.
     bool transfersAloneOnTheLine(const unitsim::Frame& f, bool transfer);
+    bool logsAloneOnTheLine(const unitsim::Frame& f, const std::string& request, unsigned kinds);
     bool frameHeldAtEachRequest(const std::string& request, unsigned kinds);
     bool quietUnderBoxes(const unitsim::Frame& f, const std::string& request, unsigned kinds);
     bool noAcceptAfterWrongEcho(const unitsim::Frame& f);
@@ -421,6 +422,7 @@ private:
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
     int transferCountdown_ = 0;  // transfer requests still answered before the unit falls silent
     bool transferHeard_ = false; // the unit has read a request of the transfer running
+    bool logHeard_ = false;      // the unit has read a request of the log upload running
     int logMinute_ = 0, alarmNumber_ = 0;
     qint64 adriftSince_ = -1;
     int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
