@@ -21,6 +21,16 @@ void RandomOperator::cutAlarmReload() {
     if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
     unitsim::AlarmReply& log = u_->unit->alarmLog;
     while (log.records.size() < 4) log.records.push_back(nextAlarm());
+    // The unit's mark stands behind a few alarms first (a reload that completes), so that a
+    // second cut can fall before it.
+    if (cutAt_ == 0 && !primed_ && std::min(log.newMark, log.records.size()) < 2) {
+        primed_ = true;
+        note("long work frmalarm.upload \"" + a->upload->text().toStdString() + "\" (the alarms so far, before the cut reload)");
+        confirmWork_ = true;
+        press(a->upload, a);
+        confirmWork_ = false;
+        return;
+    }
     if (cutAt_ == 0) {
         // At least two, so that a cut can fall among them with one unheard alarm stored before it.
         const int unheard = 2 + pick(3);
@@ -40,8 +50,9 @@ void RandomOperator::cutAlarmReload() {
     // Now and then the unit is busy from there on, holding the alarm asked for past the give-up,
     // and the operator's next reload reads it first.
     const bool owedKind = tally_.count("alarm reloads cut while the unit holds the next alarm") > 0;
-    alarmOwed_ = pastMark && (!owedKind || chance(40)) && chance(first ? 50 : 100);
+    alarmOwed_ = pastMark && !first && (!owedKind || chance(40));
     if (alarmOwed_) {
+        log.silentAfter = -1;
         u_->unit->stallAfterRecords = cutAt_;
         ++tally_["alarm reloads cut while the unit holds the next alarm"];
     } else {
@@ -73,7 +84,7 @@ void RandomOperator::afterCutAlarmReload() {
     cutAlarms_ = 0;
     if (silent_) answerAgain(false);
     u_->unit->alarmLog.silentAfter = -1;
-    if (cutAt_ > 1 && chance(40) && !secondCut_) {
+    if (cutAt_ > 1 && chance(70) && !secondCut_) {
         secondCut_ = true;
         cutAlarms_ = 1;
         return cutAlarmReload();
@@ -81,6 +92,7 @@ void RandomOperator::afterCutAlarmReload() {
     cutAlarms_ = 0;
     cutAt_ = 0;
     secondCut_ = false;
+    primed_ = false;
     unitsim::R48Unit& unit = *u_->unit;
     const int n = 1 + pick(2);
     for (int i = 0; i < n; ++i) unit.alarmLog.records.push_back(nextAlarm());

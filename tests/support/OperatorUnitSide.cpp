@@ -224,7 +224,7 @@ void RandomOperator::unitEventOf(bool unmetEnd) {
         note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
         unit.newAlarmNotice();
         if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
-        if (heard && workRunning() && chance(50)) noticeWatch_ = 25;
+        if (heard && workRunning() && chance(80)) noticeWatch_ = 25;
         break;
     }
     case EvRestart:
@@ -308,6 +308,8 @@ void RandomOperator::noticeUnderBox() {
     ++tally_["notices under a box"];
     unit.newAlarmNotice();
     notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    // Once the box is answered the operator lets the program act on it first.
+    noticeWatch_ = std::max(noticeWatch_, 12);
     settle();
 }
 

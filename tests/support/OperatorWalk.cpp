@@ -121,6 +121,7 @@ void RandomOperator::forgetProgram() {
     echoWrong_ = false;
     cutAlarms_ = 0;
     alarmOwed_ = false;
+    primed_ = false;
     cutAt_ = 0;
     reconnects_ = 0;
     secondCut_ = false;
@@ -404,6 +405,8 @@ void RandomOperator::nextPhase() {
     if (!quiet_ && noticeThenCut_ && heldOut && cutLog_ == 0 && (tally_.count("data or power reloads cut") == 0 || chance(30))) {
         cutLog_ = 1;
         cutLogWork_ = chance(50) ? Work::Power : Work::History;
+    } else if (!quiet_ && noticeThenCut_ && heldOut && alarmsCut && cutAlarms_ == 0 && chance(50)) {
+        cutAlarms_ = 1;
     }
     if (!quiet_) return;
     lateLog_.reset();

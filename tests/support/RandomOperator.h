@@ -414,6 +414,7 @@ private:
     bool secondCut_ = false;
     // The cut alarm reload has the busy unit holding the alarm asked for past the give-up.
     bool alarmOwed_ = false;
+    bool primed_ = false;  // the reload before the cut one, that puts the unit's mark behind a few alarms
     // A cut reload of the data or power log: 1 to start, 2 running or ended, 3 the unit's new
     // records logged, the operator's upload of them still to press.
     int cutLog_ = 0;
