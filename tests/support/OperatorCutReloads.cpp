@@ -96,11 +96,13 @@ void RandomOperator::afterCutAlarmReload() {
     unitsim::R48Unit& unit = *u_->unit;
     const int n = 1 + pick(2);
     for (int i = 0; i < n; ++i) unit.alarmLog.records.push_back(nextAlarm());
-    const bool heard = programHears();
-    note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (heard ? "" : " (not heard)"));
-    ++tally_["notices after a cut alarm reload"];
+    // Now and then their notice is lost on the line, and the operator asks for them.
+    const bool lost = chance(40);
+    const bool heard = programHears() && !lost;
+    note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (lost ? " lost" : heard ? "" : " (not heard)"));
+    ++tally_[lost ? "new alarms after a cut alarm reload, their notice lost" : "notices after a cut alarm reload"];
     newAlarmsDue_ = true;
-    unit.newAlarmNotice();
+    if (!lost) unit.newAlarmNotice();
     if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
     // The upload of the new alarms is what takes up the kept place: nothing but time and windows
     // beside until the program makes it, so that no reload of the walk's does it first. A notice
