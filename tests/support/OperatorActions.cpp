@@ -529,6 +529,8 @@ void RandomOperator::press(QAbstractButton* b, QWidget* owner) {
             u_->unit->corruptEchoes = 1;
             note("unit: the next download echo garbled");
         }
+        // Now and then the table goes to the unit to put back set points changed at its keypad.
+        if (auto* c = qobject_cast<channels*>(owner); c && b == c->downloadall && chance(80)) keypadChange();
         lastWork_ = b;
         redo_ = false;
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());

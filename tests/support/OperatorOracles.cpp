@@ -223,11 +223,16 @@ bool RandomOperator::logUploadWhole(Work k, const RunState& r) {
     const QString table = logTable(k);
     std::map<QDateTime, int> stored;
     int rows = 0;
+    // The rows' times and the unit's, for a replay to read.
+    std::string seen = "; rows:";
     for (const QVariantList& row : select(r.file, QStringLiteral("SELECT \"Date\" FROM \"%1\" ORDER BY rowid").arg(table))) {
+        seen += " " + (row.value(0).toString().isEmpty() ? std::string("-") : dateOf(row.value(0).toString()).toString("HH:mm").toStdString());
         if (row.value(0).toString().isEmpty()) continue;
         ++rows;
         ++stored[dateOf(row.value(0).toString())];
     }
+    seen += "; the unit's from " + std::to_string(log.uploadFrom()) + ":";
+    for (const unitsim::LogEntry& e : log.records) seen += " " + dateOf(e).toString("HH:mm").toStdString();
     const size_t from = r.fresh ? log.uploadFrom() : 0;
     for (size_t i = from; i < log.records.size(); ++i) {
         const QDateTime d = dateOf(log.records[i]);
@@ -235,7 +240,7 @@ bool RandomOperator::logUploadWhole(Work k, const RunState& r) {
         if (n != 1)
             return fail("after an upload of " + std::string(r.fresh ? "the new" : "all") + " " + table.toStdString() +
                         " records that ended with no box, the unit's record of " + d.toString().toStdString() +
-                        " is stored " + std::to_string(n) + " times");
+                        " is stored " + std::to_string(n) + " times" + seen);
     }
     if (!r.fresh && rows != int(log.records.size()))
         return fail("after a reload of all " + table.toStdString() + " records that ended with no box, the table holds " +

@@ -363,6 +363,17 @@ bool RandomOperator::transfersAloneOnTheLine(const unitsim::Frame& f, bool trans
     return false;
 }
 
+// So too while a log upload runs, once the unit has read one of its requests: a poll, "Now", write
+// or key beside it goes nowhere, only the line's own end does.
+bool RandomOperator::logsAloneOnTheLine(const unitsim::Frame& f, const std::string& request, unsigned kinds) {
+    const unsigned logs = runningWorks() & (bit(Work::History) | bit(Work::Power) | bit(Work::Alarms));
+    if (!logs) logHeard_ = false;
+    if (kinds & logs) logHeard_ = true;
+    if (!logHeard_ || kinds != 0 || LinkedUnit::endsTheLine(f)) return true;
+    laterFail("the unit was sent " + request + " while " + worksRunning() + " held the line");
+    return false;
+}
+
 // Each request of long work the unit reads, it reads with the frame held.
 bool RandomOperator::frameHeldAtEachRequest(const std::string& request, unsigned kinds) {
     if (!(kinds & runningWorks()) || forms().frameHeld()) return true;

@@ -70,6 +70,11 @@ void RandomOperator::unitChanges() {
         if (logUploadRunning()) return;
         return logNewRecords();
     }
+    keypadChange();
+}
+
+// One field of every channel set at the unit's keypad, each channel its own value.
+void RandomOperator::keypadChange() {
     int f = 0;
     do f = 1 + pick(unitsim::ChannelStore::Fields);
     while (f == 7 || unitchannels::isTimeField(f) || (f >= 73 && f <= 77) || f == 79);
@@ -219,7 +224,7 @@ void RandomOperator::unitEventOf(bool unmetEnd) {
         note(std::string("unit: alm-new") + (logged ? " (an alarm logged)" : "") + (heard ? "" : " (not heard)"));
         unit.newAlarmNotice();
         if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
-        if (heard && workRunning() && chance(50)) noticeWatch_ = 25;
+        if (heard && workRunning() && chance(80)) noticeWatch_ = 25;
         break;
     }
     case EvRestart:
@@ -303,16 +308,18 @@ void RandomOperator::noticeUnderBox() {
     ++tally_["notices under a box"];
     unit.newAlarmNotice();
     notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
+    // Once the box is answered the operator lets the program act on it first.
+    noticeWatch_ = std::max(noticeWatch_, 12);
     settle();
 }
 
 // The unit answers again; `late`: the request it left unanswered is answered now too.
 void RandomOperator::answerAgain(bool late) {
     unitsim::R48Unit& unit = *u_->unit;
-    if (unit.stalled()) answerHeld();
     // The walk's own cut of an alarm reload stays a cut until it has ended: answered late, the
-    // reload would go on and leave no cut rows behind.
+    // reload would go on and leave no cut rows behind; the alarm it holds is the next reload's.
     const bool alarmsCut = cutAlarms_ == 2;
+    if (unit.stalled() && !(alarmsCut && alarmOwed_)) answerHeld();
     note(std::string("unit: answers again") + (late ? ", the request left unanswered too" : "") +
          (alarmsCut ? " (the cut alarm reload's excepted)" : ""));
     trouble();
@@ -443,6 +450,7 @@ void RandomOperator::onUnitFrame(const unitsim::Frame& f) {
     const std::string request = std::to_string(f.preamble) + " \"" +
                                 (f.body.size() > 24 ? f.body.left(24).toStdString() + "..." : f.body.toStdString()) + "\"" +
                                 (f.eot ? " (EOT)" : "");
+    logsAloneOnTheLine(f, request, kinds);
     frameHeldAtEachRequest(request, kinds);
     quietUnderBoxes(f, request, kinds);
     lateWindowKept(request);
@@ -502,101 +510,6 @@ void RandomOperator::garbleEcho() {
     settle();
 }
 
-// An eventful stretch may begin with a reload of the alarm log the unit cuts by its silence
-// after a few alarms; once it has ended the unit logs new alarms and sends its notice (or cuts
-// a second reload earlier first), and the program's upload of the new alarms takes them.
-// Before the first cut the unit has logged alarms whose notice the program never heard (lost on
-// the line), and the cut falls among them (the walk's first always, later ones mostly): the
-// rows then run past the unit's mark, and only the place the program kept says where its new
-// alarms begin.
-void RandomOperator::cutAlarmReload() {
-    auto* a = forms().find<frmalarm>();
-    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
-    unitsim::AlarmReply& log = u_->unit->alarmLog;
-    while (log.records.size() < 4) log.records.push_back(nextAlarm());
-    if (cutAt_ == 0) {
-        // At least two, so that a cut can fall among them with one unheard alarm stored before it.
-        const int unheard = 2 + pick(3);
-        for (int i = 0; i < unheard; ++i) log.records.push_back(nextAlarm());
-        note("unit: " + std::to_string(unheard) + " alarms logged, their notice lost");
-    }
-    const int size = int(log.records.size()), mark = int(std::min(log.newMark, log.records.size()));
-    const int before = cutAt_ > 0 ? cutAt_ : size - 1;
-    const bool first = tally_.count("alarm reloads cut") == 0;
-    if (cutAt_ == 0 && mark + 1 < size && (first || chance(80)))
-        cutAt_ = mark + 1 + pick(size - mark - 1);
-    else
-        cutAt_ = pick(std::max(1, before - 1)) + (cutAt_ > 0 ? 0 : 1);
-    log.silentAfter = cutAt_;
-    silent_ = true;
-    trouble();
-    cutAlarms_ = 2;
-    ++tally_["alarm reloads cut"];
-    note("long work frmalarm.upload \"" + a->upload->text().toStdString() + "\" (the unit silent after " +
-         std::to_string(cutAt_) + " alarms)");
-    press(a->upload, a);
-}
-
-void RandomOperator::afterCutAlarmReload() {
-    // The notice that follows is heard: a line gone since the cut (a dropped call, a port closed)
-    // is connected again first, a few tries at most.
-    if (!programHears() && ++reconnects_ <= 4) {
-        acted_ = false;
-        connect();
-        if (!acted_) passTime();
-        return;
-    }
-    reconnects_ = 0;
-    cutAlarms_ = 0;
-    if (silent_) answerAgain(false);
-    u_->unit->alarmLog.silentAfter = -1;
-    if (cutAt_ > 1 && chance(40) && !secondCut_) {
-        secondCut_ = true;
-        cutAlarms_ = 1;
-        return cutAlarmReload();
-    }
-    cutAlarms_ = 0;
-    cutAt_ = 0;
-    secondCut_ = false;
-    unitsim::R48Unit& unit = *u_->unit;
-    const int n = 1 + pick(2);
-    for (int i = 0; i < n; ++i) unit.alarmLog.records.push_back(nextAlarm());
-    const bool heard = programHears();
-    note("unit: " + std::to_string(n) + " alarms logged after the cut reload, alm-new" + (heard ? "" : " (not heard)"));
-    ++tally_["notices after a cut alarm reload"];
-    newAlarmsDue_ = true;
-    unit.newAlarmNotice();
-    if (heard) notices_.push_back({++seq_, now(), false, unit.bytesQueuedEnd()});
-    // The upload of the new alarms is what takes up the kept place: nothing but time and windows
-    // beside until the program makes it, so that no reload of the walk's does it first. A notice
-    // the program did not hear the operator makes up for.
-    if (heard) noticeWatch_ = 25;
-    else pressNewAlarms_ = true;
-    settle();
-}
-
-// The program was started again before it asked for the new alarms that followed a cut reload:
-// the operator asks for them (the line connected first, a few tries at most).
-void RandomOperator::askNewAlarms() {
-    if (++reconnects_ > 6) {
-        reconnects_ = 0;
-        pressNewAlarms_ = false;
-        return passTime();
-    }
-    if (!programHears()) {
-        acted_ = false;
-        connect();
-        if (!acted_) passTime();
-        return;
-    }
-    auto* a = forms().find<frmalarm>();
-    if (!a || !a->isVisible()) return trigger("view", {frame()->mnualarmon});
-    reconnects_ = 0;
-    pressNewAlarms_ = false;
-    note("long work frmalarm.uploadnew \"" + a->uploadnew->text().toStdString() + "\" (the new alarms after the cut reload)");
-    press(a->uploadnew, a);
-}
-
 // The give-up box has closed with the unit still holding the upload's requests: a press (the
 // same log again, the other log) or a notice goes first, then the unit answers what it held,
 // the late records first.
@@ -604,7 +517,7 @@ void RandomOperator::pressBeforeLateRecords() {
     // Now and then nothing goes first: the late records come to an idle line, inside the late
     // window; so always when the very first record of the unit's log is the late one.
     const bool firstEver = tally_.count("late log records after the give-up box and a press") == 0;
-    if (late_ == Late::Press && !firstEver && heldTwice_ == 0 && (heldAt_ == 0 || chance(30))) {
+    if (late_ == Late::Press && !firstEver && heldTwice_ == 0 && (heldAt_ == 0 || chance(50))) {
         late_ = Late::None;
         const int ms = 200 + pick(2500);
         note("time " + std::to_string(ms) + " ms, then the unit answers what it held (nothing pressed)");

@@ -45,6 +45,7 @@ bool RandomOperator::drainNotices() {
     lateLog_.reset();
     armed_.reset();
     cutAlarms_ = 0;
+    cutLog_ = 0;
     remark("(the walk's end: the unit answers, the line is left free until every notice heard is acted on)");
     if (late_ != Late::None) {
         late_ = Late::None;
@@ -119,6 +120,8 @@ void RandomOperator::forgetProgram() {
     unitClears_.clear();
     echoWrong_ = false;
     cutAlarms_ = 0;
+    alarmOwed_ = false;
+    primed_ = false;
     cutAt_ = 0;
     reconnects_ = 0;
     secondCut_ = false;
@@ -277,7 +280,7 @@ void RandomOperator::act() {
     // A spell of watching the front panel update: the operator does only what leaves it open.
     const bool updating = updatingFront_ && forms().isLoaded(updatingFront_);
     // The front panel's walk turns to the logs now and then: what it starts runs as in any walk.
-    const bool logTurn = watchingFrontPanel && (cutAlarms_ > 0 || chance(updating ? 8 : 30));
+    const bool logTurn = watchingFrontPanel && (cutAlarms_ > 0 || cutLog_ > 0 || chance(updating ? 8 : 30));
     if (updating && (frontWatch_ > 0 || (watchingFrontPanel && !logTurn))) {
         --frontWatch_;
         return watchFront();
@@ -293,6 +296,10 @@ void RandomOperator::act() {
     if (cutAlarms_ == 1 && !working && !forms().frameHeld() && programHears()) return cutAlarmReload();
     if (cutAlarms_ == 2 && !alarmUploadRunning() && !forms().frameHeld() && u_->program->ui.openBoxes() == 0)
         return afterCutAlarmReload();
+    if (cutLog_ == 1 && !working && !forms().frameHeld() && programHears()) return cutLogReload();
+    if (cutLog_ == 2 && !running(cutLogWork_) && !forms().frameHeld() && u_->program->ui.openBoxes() == 0)
+        return afterCutLogReload();
+    if (cutLog_ == 3 && !working && !forms().frameHeld() && u_->program->ui.openBoxes() == 0) return newRecordsAfterCut();
     if (pressNewAlarms_ && !working && !forms().frameHeld() && u_->program->ui.openBoxes() == 0) return askNewAlarms();
     if (watchingFrontPanel && quiet_ && !working) {
         acted_ = false;
@@ -307,7 +314,8 @@ void RandomOperator::act() {
     }
     // The walk's own cut of an alarm reload too runs to its silence: a restart or a lost call
     // meanwhile would end it before the alarms never heard.
-    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_)) || (cutAlarms_ == 2 && alarmUploadRunning()))
+    if ((armed_ && running(armed_->work)) || (outlast_ && running(*outlast_)) || (cutAlarms_ == 2 && alarmUploadRunning()) ||
+        (cutLog_ == 2 && running(cutLogWork_)))
         return towardsGiveUp();
     // The clear of the unit's log has been answered (or has failed): its first record next.
     if (clearFirst_ && !working && !forms().frameHeld() && u_->program->ui.openBoxes() == 0) {
@@ -387,8 +395,19 @@ void RandomOperator::nextPhase() {
     const bool holdOutsOwed = !heldTwice() || !clearedFirst_;
     if (!quiet_ && !noticeThenCut_ && heldOut && cutAlarms_ == 0 && (!alarmsCut || (!holdOutsOwed && chance(55))))
         cutAlarms_ = 1;
-    else if (!quiet_ && !noticeThenCut_ && (!heldOut || holdOutsOwed || chance(50)))
+    else if (!quiet_ && !noticeThenCut_ && heldOut && alarmsCut && cutLog_ == 0 &&
+             (tally_.count("data or power reloads cut") == 0 || chance(30))) {
+        cutLog_ = 1;
+        cutLogWork_ = chance(50) ? Work::Power : Work::History;
+    } else if (!quiet_ && !noticeThenCut_ && (!heldOut || holdOutsOwed || chance(50)))
         lateLog_ = chance(50) ? Work::Power : Work::History;
+    // A stretch that begins with a notice and its cut goes on to such a cut reload now and then.
+    if (!quiet_ && noticeThenCut_ && heldOut && cutLog_ == 0 && (tally_.count("data or power reloads cut") == 0 || chance(30))) {
+        cutLog_ = 1;
+        cutLogWork_ = chance(50) ? Work::Power : Work::History;
+    } else if (!quiet_ && noticeThenCut_ && heldOut && alarmsCut && cutAlarms_ == 0 && chance(50)) {
+        cutAlarms_ = 1;
+    }
     if (!quiet_) return;
     lateLog_.reset();
     clearFirst_.reset();
@@ -560,7 +579,7 @@ void RandomOperator::longWork() {
 }
 
 bool RandomOperator::outlasting() const {
-    return armed_ || (outlast_ && running(*outlast_)) || late_ != Late::None || cutAlarms_ == 2 || clearFirst_;
+    return armed_ || (outlast_ && running(*outlast_)) || late_ != Late::None || cutAlarms_ == 2 || cutLog_ == 2 || clearFirst_;
 }
 
 bool RandomOperator::logUploadRunning() const {

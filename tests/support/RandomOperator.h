@@ -29,6 +29,8 @@
 //   OperatorFrontPanel.cpp  the front panel worked and its updates watched
 //   OperatorUnitSide.cpp    the unit's side: its records, events, busy spells and silences, and
 //                           each request as it reads it
+//   OperatorCutReloads.cpp  reloads of each log cut among the unit's new records, and the
+//                           uploads of new records after them
 //   OperatorRules.cpp       the rules: what must hold after each action, at each box and at each
 //                           request the unit reads, each a function of its own name
 //   OperatorOracles.cpp     the oracles: the database (and the front panel's screen) compared with
@@ -249,6 +251,7 @@ private:
     unitsim::LogEntry logEntry(int minute, bool power);
     unitsim::AlarmEntry nextAlarm();
     void unitChanges();
+    void keypadChange();
     void logNewRecords();
     void stallUnit();
     void answerHeld();
@@ -270,6 +273,11 @@ private:
     void afterCutAlarmReload();
     void pressBeforeLateRecords();
     void askNewAlarms();
+    bool secondReloadAfterOwedAlarm();
+    LogWindow* logWindow(bool power) const;
+    void cutLogReload();
+    void afterCutLogReload();
+    void newRecordsAfterCut();
 
     // ---------------------------------------------------------------- the rules (OperatorRules.cpp)
     // A rule is a function of its own name: true while it holds; when broken it calls fail() (after
@@ -305,6 +313,7 @@ private:
     bool noticeActNotUnderABox();
     // At each request the unit reads.
     bool transfersAloneOnTheLine(const unitsim::Frame& f, bool transfer);
+    bool logsAloneOnTheLine(const unitsim::Frame& f, const std::string& request, unsigned kinds);
     bool frameHeldAtEachRequest(const std::string& request, unsigned kinds);
     bool quietUnderBoxes(const unitsim::Frame& f, const std::string& request, unsigned kinds);
     bool noAcceptAfterWrongEcho(const unitsim::Frame& f);
@@ -403,10 +412,18 @@ private:
     // lost the notice with its line, and the operator asks for them instead.
     bool newAlarmsDue_ = false, pressNewAlarms_ = false;
     bool secondCut_ = false;
+    // The cut alarm reload has the busy unit holding the alarm asked for past the give-up.
+    bool alarmOwed_ = false;
+    bool primed_ = false;  // the reload before the cut one, that puts the unit's mark behind a few alarms
+    // A cut reload of the data or power log: 1 to start, 2 running or ended, 3 the unit's new
+    // records logged, the operator's upload of them still to press.
+    int cutLog_ = 0;
+    Work cutLogWork_ = Work::History;
     int operatorAsks_ = 0;
     bool deferredAsk_ = false;  // the operator's press for new alarms, put off by the alarm log
     int transferCountdown_ = 0;  // transfer requests still answered before the unit falls silent
     bool transferHeard_ = false; // the unit has read a request of the transfer running
+    bool logHeard_ = false;      // the unit has read a request of the log upload running
     int logMinute_ = 0, alarmNumber_ = 0;
     qint64 adriftSince_ = -1;
     int boxesSinceDrop_ = -1;  // boxes after the lost carrier's box, while long work holds the frame
