@@ -8,9 +8,9 @@
 // The oracle, judged on the unit's side: no request reaches the unit while an earlier exchange
 // is open (its reply not yet whole on the line, its late window not passed). On the program's
 // side: each exchange whose reply did not come whole by its deadline gets its window's one
-// time-out box and none more; the front panel shows the screen the unit sent; no window waits
-// with the busy cursor past two of the longest exchanges (the one holding the line, its own); a
-// last reload stores the unit's records (from an empty log, "no data log", it changes no row).
+// time-out box and none more (a write's wrong echo may renew its wait: one more); the front
+// panel shows the screen the unit sent; no window waits with the busy cursor past two of the
+// longest exchanges (the one holding the line, its own); a last reload stores the unit's records (from an empty log, "no data log", it changes no row).
 // LINEMODEL_SEEDS ("first-last") and LINEMODEL_STEPS run other sequences (scripts/soak-line.sh).
 #include "channels/display/channels.h"
 #include "channels/transfer/TransferSteps.h"
@@ -58,6 +58,9 @@ struct Asked {
     // line's silence as the short screen it looks like (the bad reply's box), and its key's
     // time-out still comes (a second).
     int boxes = 1;
+    // Boxes it may show beyond those: a wrong echo of a write read in its wait or its late window,
+    // after its time-out too, renews the wait under Timer1, whose time-out reports once more.
+    int mayBoxes = 0;
     qint64 goneAt = -1;   // its window closed
     qint64 closedAt = -1; // the line closed under it (the unit read the disconnect), or a later write
                           // of its window took its place
@@ -315,6 +318,7 @@ protected:
             // A screen that fails its window's reading shows the bad reply's box, and its key's
             // time-out still comes.
             if (FrontPanelKey(f)) asked.back().boxes = 2;
+            if (a.write) asked.back().mayBoxes = 1;
             break;
         }
         case Fate::Never: break;
@@ -391,7 +395,7 @@ protected:
             // The line closed under it first, or a write took its place: its window may still
             // show its box, or not.
             if (a.closedAt >= 0 && a.closedAt <= failsAt) {
-                if (a.goneAt < 0 || a.goneAt >= failsAt) due += a.boxes;
+                if (a.goneAt < 0 || a.goneAt >= failsAt) due += a.boxes + a.mayBoxes;
                 continue;
             }
             const bool inTime = a.doneAt >= 0 && a.doneAt <= a.deadline && !garbled;
@@ -399,7 +403,7 @@ protected:
             // what the unit sent before it): its window's time-out may come first.
             const bool onTheWire = inTime && a.doneAt > a.deadline - kOnTheWireMs * lineSlowness();
             if ((inTime && !onTheWire) || (a.goneAt >= 0 && a.goneAt < failsAt)) continue;
-            due += a.boxes;
+            due += a.boxes + a.mayBoxes;
             if (!garbled && !onTheWire && t >= a.deadline + 300 && (a.goneAt < 0 || a.goneAt >= a.deadline)) {
                 settled += a.boxes;
                 counted << QString::fromLatin1(unitsim::printable(a.request.left(12)));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 SetpointWriter::SetpointWriter(Form& form, GuardCaller caller, int replyBaseMs)
@@ -49,19 +50,22 @@ namespace {
 ReplyKind echoKind(GuardCaller caller) {
     return caller == GuardCaller::LoadShed ? ReplyKind::LoadShedEcho : ReplyKind::SetPointEcho;
 }
+// The reply ends with the echo of an earlier write (text before it is what the line left
+// unread), not with `own`'s.
+bool echoOfAnother(const QString& reply, const QString& own, const QStringList& sent) {
+    if (reply.endsWith(own)) return false;
+    return std::any_of(sent.begin(), sent.end(), [&](const QString& e) { return e != own && reply.endsWith(e); });
+}
+
 }  // namespace
 
 bool SetpointWriter::send_write(const paramwrite::Write& w) {
     if (!UnitLine::of(form_.forms).portOpen()) return false;
-    stop_reply_timers();
     return go_out(paramwrite::command(Preamble, w), paramwrite::echo(w), base_ms_, true);
 }
 
 bool SetpointWriter::send_order(int function, const QStringList& values) {
     if (!UnitLine::of(form_.forms).portOpen()) return false;
-    // An order write waits for no reply: a value write still awaiting its echo keeps its
-    // time-out, or the unit falling silent would leave that box pending for good.
-    if (!write_pending) stop_reply_timers();
     const QString echo = paramwrite::orderEcho(function, values);
     // Its echo is long: awaited for the window's reply time and the time its characters take on
     // the line (about 1.1 ms each at 9600 baud).
@@ -83,8 +87,11 @@ bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int wa
         const LinkState& link = form_.forms.link;
         UnitLine::Expect e{{echoKind(caller_)}, link.replyMs(waitMs), link.replyMs(base_ms_)};
         e.closedByAnswer = true;
-        // The window's own earlier write gives way to it: its echo is compared with this one's.
+        // The window's own earlier write gives way to it: a reply it may still get is told by
+        // its text. One that is an earlier write's echo is that write's, read off: it neither
+        // ends nor lengthens this one's wait.
         e.replacesOwn = true;
+        e.owns = [echo, earlier = sent_echoes_](const QString& reply) { return !echoOfAnother(reply, echo, earlier); };
         if (UnitLine::of(form_.forms).send(&form_, bytes, e) != UnitLine::Sent::Yes) {
             refused_ = true;
             if (value) write_pending = false;
@@ -93,7 +100,15 @@ bool SetpointWriter::go_out(const QByteArray& bytes, const QString& echo, int wa
             if (!pressing_) give_up(false);
             return;
         }
+        // Its time-out starts now, as it goes: an earlier write's ran on while this one waited
+        // for the line. An order write waits for no reply: a value write still awaiting its echo
+        // keeps its time-out, or the unit falling silent would leave that box pending for good.
+        if (value || !write_pending) stop_reply_timers();
+        if (value) write_pending = true;
         sent_to_frostrel->setText(echo);
+        sent_echoes_.removeAll(echo);
+        sent_echoes_.append(echo);
+        if (sent_echoes_.size() > kEchoesKept) sent_echoes_.removeFirst();
         if (arm) arm_reply(arm);
     };
     const auto dropped = [this, value](bool lineGone) {
@@ -152,6 +167,8 @@ void SetpointWriter::ret_handel(const QString& reply) {
     // or the window's exchange a transfer's) is an earlier write's: read off, no new wait.
     const UnitLine& line = UnitLine::of(form_.forms);
     if (!awaiting_echo() && !(line.exchangeOf(&form_) && line.exchangeAwaits(echoKind(caller_)))) return;
+    // An earlier write's echo is that write's: read off, no new wait.
+    if (echoOfAnother(reply, sent_to_frostrel->text(), sent_echoes_)) return;
     // A wrong reply: the wait goes on under Timer1, whichever timer the write started, and the
     // write's exchange waits as long.
     stop_reply_timers();

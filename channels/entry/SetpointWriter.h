@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QList>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -127,6 +128,10 @@ private:
     bool refused_ = false;                   // the line refused the write just pressed
     bool pressing_ = false;                  // the write is being pressed (not sent from a wait)
     platform::Timer* arm_after_ = nullptr;   // armed once the waiting write goes
+    // The echoes of the window's last writes sent, the last one's last: a reply that is one of
+    // the earlier ones answers that write, never a later one.
+    QStringList sent_echoes_;
+    static constexpr qsizetype kEchoesKept = 8;
     Form& form_;
     GuardCaller caller_;
     int base_ms_;

@@ -250,3 +250,75 @@ TEST_F(SetpointEntry, AWriteWaitsForTheCutEchoOfTheLastToBeDropped) {
     ASSERT_EQ(unit->setpointWrites.acks.size(), 2u);
     EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
 }
+
+// A write given up on, its echo late; the next write goes in its late window and the unit never
+// answers it. The first write's echo, come in the second's wait or after its time-out, is the
+// first's, behind text left unread too: the second reports once, at its own time-out, and
+// nothing is accepted.
+struct EarlierEchoCase {
+    const char* name;
+    int delayMs;
+    QByteArray before;
+};
+class EarlierEcho : public SetpointEntry, public ::testing::WithParamInterface<EarlierEchoCase> {};
+
+TEST_P(EarlierEcho, IsNotTheNextWritesReply) {
+    const int delayMs = GetParam().delayMs;
+    start();
+    open();
+    unitsim::ParamEcho::Echo late;
+    late.delayMs = delayMs;
+    late.before = GetParam().before;
+    unitsim::ParamEcho::Echo silent;
+    silent.silent = true;
+    unit->setpointWrites.next = {late, silent};
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    const qint64 firstAt = unit->setpointWrites.writes.at(0).at;
+    ASSERT_TRUE(link.runUntil([&] { return !titles().isEmpty(); }, 5000, 50));
+    run(firstAt + 1200 - program->clock.msecs());
+    change(kHighAlarmDelay, QStringLiteral("46"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(2));
+    const qint64 secondAt = unit->setpointWrites.writes.at(1).at;
+    ASSERT_LT(secondAt, firstAt + delayMs);
+    run(firstAt + delayMs + 3000 - program->clock.msecs());
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 2u);
+    EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'V');
+    EXPECT_LT(unit->setpointWrites.acks.at(1).at, secondAt + 1100);
+    EXPECT_EQ(titles(), QStringList(2, QStringLiteral("Update Not Completed")));
+}
+
+INSTANTIATE_TEST_SUITE_P(SetpointEntry, EarlierEcho,
+                         ::testing::Values(EarlierEchoCase{"InTheWait", 1500, {}},
+                                           EarlierEchoCase{"InTheWaitBehindText", 1500, "KEY REFRESH"},
+                                           EarlierEchoCase{"AfterTheTimeOut", 2500, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A write pressed while the last one's cut echo lies unread waits for the line; the last write's
+// time-out runs on meanwhile and reports, or its failure would never be seen.
+TEST_F(SetpointEntry, AWriteWaitingForTheLineLeavesTheLastOnesTimeOutRunning) {
+    start();
+    open();
+    unitsim::ParamEcho::Echo silent;
+    silent.silent = true;
+    unit->setpointWrites.next.push_back(silent);
+    w->Command1[5]->click();
+    change(kHighAlarmDelay, QStringLiteral("45"), w->Text1[kLowAlarmDelay]);
+    ASSERT_TRUE(writesSeen(1));
+    const qint64 firstAt = unit->setpointWrites.writes.at(0).at;
+    ASSERT_TRUE(link.unitSends(QByteArray("11,4,0,0")));
+    // The first leave while the echo is awaited only clears its mark; the second writes.
+    change(kLowAlarmDelay, QStringLiteral("46"), w->Text1[kHighAlarmDelay]);
+    change(kLowAlarmDelay, QStringLiteral("47"), w->Text1[kHighAlarmDelay]);
+    ASSERT_LT(program->clock.msecs(), firstAt + 1000);
+    ASSERT_EQ(unit->setpointWrites.writes.size(), 1u);
+    ASSERT_TRUE(link.runUntil([&] { return !titles().isEmpty(); }, 5000, 50));
+    EXPECT_LT(program->clock.msecs(), firstAt + 1100);
+    ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'V');
+    ASSERT_TRUE(link.runUntil([&] { return unit->setpointWrites.acks.size() >= 2; }, 10000, 50));
+    EXPECT_EQ(unit->setpointWrites.writes.at(1).body, QByteArray("P12,4,0,0,47,1,"));
+    EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
+}
