@@ -226,7 +226,10 @@ void UnitLine::sendHeld() {
 }
 
 UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes, Answer how) {
-    if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
+    // Work waiting for the line holds the frame until this very exchange is over: its own answer
+    // goes, or the work would wait on an exchange nobody may close and the unit on its answer.
+    const bool awaitedByWork = forms.holdsFrame(this) && ex_.open && ex_.asker == asker;
+    if (workHolds() && !forms.holdsFrame(asker) && !awaitedByWork) return Sent::LineBusy;
     const Sent sent = port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
     if (!ex_.open || ex_.asker != asker) return sent;
     if (how == Answer::Closes) {

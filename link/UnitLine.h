@@ -170,7 +170,8 @@ public:
     // is open (nothing else is asked while the operator reads one), or `asker` is that work.
     bool mayUse(const QObject* asker) const;
     // The answer to a reply already on the line (a set point echo's "X" or "V") goes under a box
-    // as well, or the unit would time the exchange out; long work still keeps the line. "X"
+    // as well, or the unit would time the exchange out; long work still keeps the line, but not
+    // from the exchange its start waits for (startWork): that one is answered. "X"
     // closes `asker`'s exchange (Closes); "V" ends its wait (GivesUp): its late window follows,
     // in which the echo may still come and is read off by its kind.
     enum class Answer { Closes, GivesUp };
