@@ -62,7 +62,12 @@ bool UnitLine::workHolds() const { return forms.frameHeld(); }
 
 bool UnitLine::mayUse(const QObject* asker) const {
     if (forms.holdsFrame(asker)) return true;
-    return !workHolds() && forms.ui.openBoxes() == 0;
+    if (forms.ui.openBoxes() > 0) return false;
+    return !workHolds() || (ownerOfWaitingWork(asker) && forms.holdsFrameAlone(this));
+}
+
+bool UnitLine::ownerOfWaitingWork(const QObject* asker) const {
+    return workWaiting() && asker && waiting_.owner == asker;
 }
 
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, const Expect& expect) {
@@ -291,7 +296,10 @@ void UnitLine::lookForWork() {
         dropWaitingWork();
         return;
     }
-    if (replyAwaited() || forms.ui.openBoxes() > 0) {
+    // A press its owner made before the work waits for the line goes first.
+    const bool ownerPressWaits = std::any_of(presses_.begin(), presses_.end(),
+                                             [this](const Press& p) { return ownerOfWaitingWork(p.asker); });
+    if (replyAwaited() || forms.ui.openBoxes() > 0 || ownerPressWaits) {
         work_wait_->setEnabled(true);
         return;
     }

@@ -87,9 +87,9 @@ TEST_F(WriteBesideThePlantTable, NoRequestGoesBetweenAWriteAndItsX) {
 }
 
 // A value left for a transfer button while the plant table's poll is still to be answered: the
-// write waits for the poll's reply, the transfer pressed after it waits too; each goes once the
-// line is free, neither is lost, and nothing comes between the write and its "X".
-TEST_F(WriteBesideThePlantTable, AWriteWaitingForAPollAndTheTransferPressedAfterItBothGo) {
+// write waits for the poll's reply, the transfer pressed after it for the write's "X". Neither is
+// lost, and they go in the order pressed.
+TEST_F(WriteBesideThePlantTable, AWriteWaitingForAPollGoesBeforeTheTransferPressedAfterIt) {
     ASSERT_NO_FATAL_FAILURE(openBoth());
     unit->plant.delayMs = 600;
     plant->nowstatus->click();
@@ -112,7 +112,11 @@ TEST_F(WriteBesideThePlantTable, AWriteWaitingForAPollAndTheTransferPressedAfter
     ASSERT_EQ(unit->setpointWrites.acks.size(), 1u);
     EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
     const qint64 from = unit->setpointWrites.writes.at(0).at, to = unit->setpointWrites.acks.at(0).at;
-    for (const auto& f : unit->frames())
+    QList<QByteArray> order;
+    for (const auto& f : unit->frames()) {
         EXPECT_FALSE(f.at > from && f.at < to && f.eot) << "\"" << f.body.toStdString() << "\" between the write and its X";
+        if (f.body == "X" || f.body.startsWith('d')) order << f.body.left(1);
+    }
+    EXPECT_EQ(order, (QList<QByteArray>{"X", "d"}));
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
 }
