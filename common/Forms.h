@@ -122,6 +122,8 @@ public:
     // unloading a window ends its holds.
     bool frameHeld() const { return !frameHolds_.empty(); }
     bool holdsFrame(const QObject* owner) const;
+    // `owner`'s is the one hold.
+    bool holdsFrameAlone(const QObject* owner) const { return frameHolds_.size() == 1 && holdsFrame(owner); }
     // Set by the main frame: its controls follow the holds (true at the first, false after the last).
     std::function<void(bool held)> frameHeldChanged;
 

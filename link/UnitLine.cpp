@@ -62,7 +62,12 @@ bool UnitLine::workHolds() const { return forms.frameHeld(); }
 
 bool UnitLine::mayUse(const QObject* asker) const {
     if (forms.holdsFrame(asker)) return true;
-    return !workHolds() && forms.ui.openBoxes() == 0;
+    if (forms.ui.openBoxes() > 0) return false;
+    return !workHolds() || (ownerOfWaitingWork(asker) && forms.holdsFrameAlone(this));
+}
+
+bool UnitLine::ownerOfWaitingWork(const QObject* asker) const {
+    return workWaiting() && asker && waiting_.owner == asker;
 }
 
 UnitLine::Sent UnitLine::send(const QObject* asker, const QByteArray& bytes, const Expect& expect) {
@@ -260,7 +265,10 @@ void UnitLine::sendHeld() {
 }
 
 UnitLine::Sent UnitLine::answer(const QObject* asker, const QByteArray& bytes, Answer how) {
-    if (workHolds() && !forms.holdsFrame(asker)) return Sent::LineBusy;
+    // Work waiting for the line holds the frame until this very exchange is over: its own answer
+    // goes, or the work would wait on an exchange nobody may close and the unit on its answer.
+    const bool awaitedByWork = forms.holdsFrame(this) && ex_.open && ex_.asker == asker;
+    if (workHolds() && !forms.holdsFrame(asker) && !awaitedByWork) return Sent::LineBusy;
     const Sent sent = port_->Output(bytes) ? Sent::Yes : Sent::PortClosed;
     if (!ex_.open || ex_.asker != asker) return sent;
     if (how == Answer::Closes) {
@@ -322,7 +330,10 @@ void UnitLine::lookForWork() {
         dropWaitingWork();
         return;
     }
-    if (replyAwaited() || forms.ui.openBoxes() > 0) {
+    // A press its owner made before the work waits for the line goes first.
+    const bool ownerPressWaits = std::any_of(presses_.begin(), presses_.end(),
+                                             [this](const Press& p) { return ownerOfWaitingWork(p.asker); });
+    if (replyAwaited() || forms.ui.openBoxes() > 0 || ownerPressWaits) {
         work_wait_->setEnabled(true);
         return;
     }

@@ -170,10 +170,13 @@ public:
     Sent send(const QObject* asker, const QByteArray& bytes, const Expect& expect);
     Sent send(const QObject* asker, const QByteArray& bytes);
     // `asker` may use the line now: no long work holds it and no box or dialog of the program
-    // is open (nothing else is asked while the operator reads one), or `asker` is that work.
+    // is open (nothing else is asked while the operator reads one), or `asker` is that work. A
+    // window whose work waits for the line (startWork) still makes the press it made before
+    // (a write its box's leave sent): the work goes after it.
     bool mayUse(const QObject* asker) const;
     // The answer to a reply already on the line (a set point echo's "X" or "V") goes under a box
-    // as well, or the unit would time the exchange out; long work still keeps the line. "X"
+    // as well, or the unit would time the exchange out; long work still keeps the line, but not
+    // from the exchange its start waits for (startWork): that one is answered. "X"
     // closes `asker`'s exchange (Closes); "V" ends its wait (GivesUp): its late window follows,
     // in which the echo may still come and is read off by its kind.
     enum class Answer { Closes, GivesUp };
@@ -295,6 +298,7 @@ private:
     // What came is nobody's: the buffer and its reading state go (every close of the line).
     void dropUnread();
     bool workWaiting() const { return bool(waiting_.start); }
+    bool ownerOfWaitingWork(const QObject* asker) const;
     // A notice came while the line was not free: it acts once it is.
     bool new_alarm_held = false;
     // Nothing holds the line: a notice may act.

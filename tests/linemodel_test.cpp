@@ -720,7 +720,7 @@ protected:
         runUntil([&] { return !program->forms->frameHeld(); }, 60000, 50);
         run(500, 50);
         const auto rows = unitchannels::tableRows(folder->file(QStringLiteral("t-1.mdb")), QStringLiteral("setpoints"));
-        const QStringList wrong = unitchannels::differences(rows.value(index), *mu(), index, mu()->versionNumber());
+        const QStringList wrong = unitchannels::differences(rows.value(index), *mu(), index, mu()->versionNumber(), true);
         if (!wrong.isEmpty())
             failures.push_back("channel " + std::to_string(index + 1) + " uploaded: " + wrong.join(QStringLiteral("; ")).toStdString());
     }

@@ -159,10 +159,9 @@ void databaseFailed(channels& w) {
 
 bool locked(const channels& w) {
     // Another window's long work holds the line as well as a run of this window's own. A write
-    // of this window still awaiting its echo would cross the transfer's requests and replies
-    // (the press on the button that left its box sent it).
-    return (w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabledTo(&w)) || !UnitLine::of(w.forms).mayUse(&w) ||
-           w.awaiting_echo();
+    // of this window still awaiting its echo (the press on the button that left its box sent it)
+    // is no lock: the run waits for the line until the write's exchange is over.
+    return (w.transfer_state != Transfer::Idle && !w.uploadchan->isEnabledTo(&w)) || !UnitLine::of(w.forms).mayUse(&w);
 }
 
 }  // namespace transfer

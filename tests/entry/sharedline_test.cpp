@@ -85,3 +85,38 @@ TEST_F(WriteBesideThePlantTable, NoRequestGoesBetweenAWriteAndItsX) {
                                                          << " between the write at " << from << " and its X at " << to;
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
 }
+
+// A value left for a transfer button while the plant table's poll is still to be answered: the
+// write waits for the poll's reply, the transfer pressed after it for the write's "X". Neither is
+// lost, and they go in the order pressed.
+TEST_F(WriteBesideThePlantTable, AWriteWaitingForAPollGoesBeforeTheTransferPressedAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(openBoth());
+    unit->plant.delayMs = 600;
+    plant->nowstatus->click();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return times("T").size() == 1; }));
+    w->Command1[5]->click();
+    entry::hover(w->Text1[kHighAlarmDelay]);
+    entry::typeOver(w->Text1[kHighAlarmDelay], QStringLiteral("45"));
+    testing_support::click(w->downloadchan);
+    EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+    // The store "e" goes without an end of frame.
+    const auto stored = [&] {
+        for (const auto& f : unit->frames())
+            if (f.body == "e") return true;
+        return false;
+    };
+    ASSERT_TRUE(link.runUntil([&] { return stored() && !unit->setpointWrites.acks.empty(); }, 10000, 50))
+        << titles().join(", ").toStdString();
+    ASSERT_EQ(unit->setpointWrites.writes.size(), 1u);
+    EXPECT_EQ(unit->setpointWrites.writes.at(0).body, QByteArray("P11,4,0,0,45,1,"));
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 1u);
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
+    const qint64 from = unit->setpointWrites.writes.at(0).at, to = unit->setpointWrites.acks.at(0).at;
+    QList<QByteArray> order;
+    for (const auto& f : unit->frames()) {
+        EXPECT_FALSE(f.at > from && f.at < to && f.eot) << "\"" << f.body.toStdString() << "\" between the write and its X";
+        if (f.body == "X" || f.body.startsWith('d')) order << f.body.left(1);
+    }
+    EXPECT_EQ(order, (QList<QByteArray>{"X", "d"}));
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+}

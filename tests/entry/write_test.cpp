@@ -1,6 +1,7 @@
 // Set point writes from the value boxes of the channel window against the simulated unit:
 // the command on the line, the store, the echo and its acknowledgement, the time-outs.
 #include "tests/entry/EntryFixture.h"
+#include "tests/support/UnitChannels.h"
 
 namespace {
 
@@ -322,3 +323,57 @@ TEST_F(SetpointEntry, AWriteWaitingForTheLineLeavesTheLastOnesTimeOutRunning) {
     EXPECT_EQ(unit->setpointWrites.acks.at(1).letter, 'X');
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Update Not Completed")});
 }
+
+// A transfer button pressed right after typing a value: leaving the box for the button sent the
+// write. The transfer waits, seen (the busy cursor), until the write's exchange is over: its echo
+// answered with "X", or its time-out said with "V" and its box. Then it goes; neither press is
+// lost, and the unit is never left without the write's answer.
+struct PressedButton {
+    const char* name;
+    QPushButton* channels::*button;
+    char request;  // the first letter of the transfer's first request
+};
+void PrintTo(const PressedButton& b, std::ostream* os) { *os << b.name; }
+
+class TransferAfterWrite : public SetpointEntry, public ::testing::WithParamInterface<std::tuple<PressedButton, bool>> {};
+
+TEST_P(TransferAfterWrite, WaitsForTheWritesAnswerThenGoes) {
+    const auto [b, echoed] = GetParam();
+    start();
+    // Valid records: an upload stores them with no box of its own.
+    using namespace testing_support::unitchannels;
+    fillUnit(*unit, descriptorBounds(folder->file(QStringLiteral("t-1.mdb"))));
+    open();
+    unitsim::ParamEcho::Echo echo;
+    echo.delayMs = 600;
+    echo.silent = !echoed;
+    unit->setpointWrites.next.push_back(echo);
+    w->Command1[5]->click();
+    entry::hover(w->Text1[kHighAlarmDelay]);
+    entry::typeOver(w->Text1[kHighAlarmDelay], QStringLiteral("45"));
+    testing_support::click(w->*b.button);
+    ASSERT_TRUE(writesSeen(1));
+    EXPECT_EQ(unit->setpointWrites.writes.at(0).body, QByteArray("P11,4,0,0,45,1,"));
+    EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+    const auto request = [&]() -> const unitsim::Frame* {
+        for (const auto& f : unit->frames())
+            if (f.preamble == 61 && f.body.startsWith(b.request)) return &f;
+        return nullptr;
+    };
+    ASSERT_TRUE(link.runUntil([&] { return request() != nullptr; }, 30000, 50)) << titles().join(", ").toStdString();
+    ASSERT_EQ(unit->setpointWrites.acks.size(), 1u);
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, echoed ? 'X' : 'V');
+    EXPECT_LE(unit->setpointWrites.acks.at(0).at, request()->at);
+    EXPECT_EQ(titles(), echoed ? QStringList{} : QStringList{QStringLiteral("Update Not Completed")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachButton, TransferAfterWrite,
+    ::testing::Combine(::testing::Values(PressedButton{"uploadchan", &channels::uploadchan, 'a'},
+                                         PressedButton{"uploadall", &channels::uploadall, 'c'},
+                                         PressedButton{"downloadchan", &channels::downloadchan, 'd'},
+                                         PressedButton{"downloadall", &channels::downloadall, 'd'}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Echoed" : "_Silent");
+    });

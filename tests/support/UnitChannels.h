@@ -66,12 +66,21 @@ inline void fillUnit(unitsim::R48Unit& u, const std::map<int, Bounds>& bounds) {
 }
 
 // Where a database row differs from what the unit holds, for the fields it sends at `version`.
-inline QStringList differences(const QVariantList& row, const unitsim::R48Unit& u, int index, double version) {
+// `timesRepaired`: the row is an upload's, which sets a time earlier than the one before it in its
+// group to that one ("Wrong Time Value"): the unit may hold such times, since a time that failed
+// its check stores its default and a download sends the row as stored.
+inline QStringList differences(const QVariantList& row, const unitsim::R48Unit& u, int index, double version,
+                               bool timesRepaired = false) {
     QStringList out;
+    double previousTime = 0;
     for (int f = 1; f <= ChannelStore::Fields; ++f) {
         if (!ChannelStore::sentUp(f, index, version)) continue;
         const int c = ChannelStore::columnOf(f);
-        const QString held = u.channels.field(index, f);
+        QString held = u.channels.field(index, f);
+        if (timesRepaired && isTimeField(f)) {
+            if (f != firstOfTimeGroup(f) && held.toDouble() < previousTime) held = QString::number(previousTime);
+            previousTime = held.toDouble();
+        }
         const bool same = f == 7 ? row[c].toString() == held.leftJustified(6, QLatin1Char(' '), true)
                                  : (platform::IsNumeric(row[c]) && number(row[c]) == held.toDouble());
         if (!same)
