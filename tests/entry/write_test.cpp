@@ -338,7 +338,9 @@ void PrintTo(const PressedButton& b, std::ostream* os) { *os << b.name; }
 class TransferAfterWrite : public SetpointEntry, public ::testing::WithParamInterface<std::tuple<PressedButton, bool>> {};
 
 TEST_P(TransferAfterWrite, WaitsForTheWritesAnswerThenGoes) {
-    const auto [b, echoed] = GetParam();
+    // Named apart, not bound: a lambda below takes them.
+    const PressedButton b = std::get<0>(GetParam());
+    const bool echoed = std::get<1>(GetParam());
     start();
     // Valid records: an upload stores them with no box of its own.
     using namespace testing_support::unitchannels;
