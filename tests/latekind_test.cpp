@@ -587,9 +587,9 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
 // requests.
 class OwedKind : public LateKind {
 public:
-    // The requests the unit has read, a transfer's store "e" among them.
-    int heard() const { return unit->requestsSeen() + unit->transferRequests(); }
-    // Requests the unit reads from the ask until the exchanges are over and the window has
+    // Every frame the unit has read: requests, a transfer's store "e", a write's "X" or "V".
+    int heard() const { return int(unit->frames().size()); }
+    // Frames the unit reads from the ask until the exchanges are over and the window has
     // answered; a polled window is then closed, or its next rounds would count.
     int askedUntilDone(const Kind& k, int from) {
         EXPECT_TRUE(runUntil(
@@ -648,6 +648,16 @@ TEST_P(OwedKind, TheOwedReplyComesFirstAndNothingIsAskedBeside) {
     for (int cut = 0, round = 0; round == 0 || cut >= 0; ++round) {
         ASSERT_NO_FATAL_FAILURE(start());
         k.open(*this);
+        if (k.quiet) {
+            // A polled window polls as it opens. Were that poll the silent one, the ask's answer,
+            // read after its silence as the exchange's own, would leave nothing owed, and the
+            // pair below would be two answers to one request. So the opening poll and what follows
+            // its reply (the plant table's monitor alarms, half a second on) are answered first.
+            const auto settled = [&] { return k.answered(*this) && !UnitLine::of(*program->forms).lineHeld(); };
+            ASSERT_TRUE(runUntil(settled, 30000, 50));
+            run(1000, 50);
+            ASSERT_TRUE(runUntil(settled, 30000, 50));
+        }
         k.prepare(*this, 1, true);
         program->ui.boxes.clear();
         k.ask(*this);
