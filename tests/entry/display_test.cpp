@@ -226,8 +226,8 @@ TEST_F(DisplayBoxes, ListHasFocusLeavesEveryMarkAlone) {
 }
 
 // A transfer button pressed while the box it leaves sends its write: the press sends the write,
-// and the transfer, whose requests and replies would cross the awaited echo, does not start.
-// Once the echo is in, the button starts it.
+// and the transfer, whose requests and replies would cross the awaited echo, waits, seen, until
+// the echo is in and answered; then it starts by itself.
 TEST_F(DisplayBoxes, ATransferPressedAsItsBoxIsLeftWaitsForTheEcho) {
     start();
     setpoint(4, kSetPoint1Column, 25);
@@ -238,11 +238,12 @@ TEST_F(DisplayBoxes, ATransferPressedAsItsBoxIsLeftWaitsForTheEcho) {
     QTest::mouseClick(w->uploadall, Qt::LeftButton);
     ASSERT_TRUE(writesSeen(1));
     EXPECT_EQ(w->transfer_state, channels::Transfer::Idle);
-    EXPECT_FALSE(program->forms->frameHeld());
+    EXPECT_TRUE(program->forms->frameHeld());
+    EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
     unit->releaseHeld();
     ASSERT_TRUE(acksSeen(1));
+    EXPECT_EQ(unit->setpointWrites.acks.at(0).letter, 'X');
     EXPECT_EQ(setpoint(4, kSetPoint1Column).toInt(), 255);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return w->transfer_state == channels::Transfer::UploadAll; }));
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
-    QTest::mouseClick(w->uploadall, Qt::LeftButton);
-    EXPECT_EQ(w->transfer_state, channels::Transfer::UploadAll);
 }
