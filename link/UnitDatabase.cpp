@@ -257,7 +257,7 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
     // A reload's first record that is not the first row's, with the first row holding a record:
     // the unit's first record missing from the rows or behind others, or a record it owed an
     // earlier request, read ahead of its turn.
-    if (reload_ && answerOwed_ && !started_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
+    if (reload_ && answerOwed_ && !started_ && !judged_ && mayHold && found != cursor_ && cursor_ < n && !keys_[cursor_].isEmpty() &&
         !touched_[cursor_]) {
         holding_ = true;
         heldKey_ = key;
@@ -338,11 +338,17 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
     return {Step::Over, found};
 }
 
-bool UploadRows::heldIsFirst(const QString& key, const std::function<bool(int)>& holds) {
+bool UploadRows::heldIsFirst(const QString& key, const std::function<bool(int)>& holds,
+                             const std::function<bool(int)>& heldHolds) {
     if (!holding_) return false;
     holding_ = false;
-    // The record after it is the first row's: the unit's reload began there, after the held one.
-    if (find(key, holds) != cursor_) return true;
+    // Judged once: the records after it are placed in their turn.
+    judged_ = true;
+    // Only rows holding both, the held one first, show the unit's order to begin with it. A next
+    // record no row holds says nothing: the rows may lack the unit's first records (a clear, a
+    // unit that logged before this file), so an owed record stored already is no proof either.
+    const int next = find(key, holds), held = find(heldKey_, heldHolds);
+    if (next >= 0 && held >= 0 && held < next) return true;
     if (!heldKey_.isEmpty()) doubted_ = heldKey_;
     return false;
 }

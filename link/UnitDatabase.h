@@ -128,12 +128,14 @@ public:
     Place place(const QString& key, const std::function<bool(int row)>& holds, bool mayHold = true);
     // After a Hold (only when an answer is owed: otherwise the first record read is the reload's
     // own, and a first record missing from the rows goes in), the next record: whether the held one
-    // is the reload's first after all, to be placed (by place) before this one; otherwise it was
-    // the answer owed to an earlier request, and comes again in its turn. With no next record in the
-    // record's wait, the held one is the reload's own too.
+    // is the reload's first after all (rows hold both, the held one first), to be placed (by place)
+    // before this one; otherwise it may be the answer owed to an earlier request, which comes again
+    // in its turn. With no next record in the record's wait, the held one is the reload's own too.
     // Judged an owed answer, it stays in doubt: an owed record is one of the unit's, so a reload
     // that completes hands it again in its turn. One that never came again was the reload's own.
-    bool heldIsFirst(const QString& key, const std::function<bool(int row)>& holds);
+    // `heldHolds` as `holds`, for the held record.
+    bool heldIsFirst(const QString& key, const std::function<bool(int row)>& holds,
+                     const std::function<bool(int row)>& heldHolds);
     bool holding() const { return holding_; }
     // Once a reload has handed its last record, before its excess goes: the record kept back and
     // judged owed that did not come again, placed before every row (it was the unit's first).
@@ -171,6 +173,7 @@ private:
     bool answerOwed_ = false;
     bool started_ = false;  // a record of this upload has gone into a row
     bool holding_ = false;
+    bool judged_ = false;  // the record kept back is judged
     QString heldKey_;
     std::optional<QString> doubted_;
 };

@@ -329,7 +329,7 @@ void LogWindow::storeRecord(const logrecords::Record& r, bool whole) {
     // earlier request, which comes again in its turn.
     if (held_) {
         const logrecords::Record held = *std::exchange(held_, std::nullopt);
-        if (rows_->heldIsFirst(keyOf(r), holds(r)))
+        if (rows_->heldIsFirst(keyOf(r), holds(r), holds(held)))
             placeRecord(held, rows_->place(keyOf(held), holds(held), false));
         else
             doubted_ = held;

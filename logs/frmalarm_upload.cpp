@@ -220,7 +220,7 @@ bool frmalarm::storeAlarm(const alarmrecords::Alarm& a) {
     // earlier request, which comes again in its turn.
     if (held_) {
         const alarmrecords::Alarm held = *std::exchange(held_, std::nullopt);
-        if (rows_->heldIsFirst(keyOf(texts(a)), holds))
+        if (rows_->heldIsFirst(keyOf(texts(a)), holds, holds))
             placeAlarm(held, rows_->place(keyOf(texts(held)), holds, false));
         else
             doubted_ = held;

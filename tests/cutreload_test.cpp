@@ -489,6 +489,44 @@ TEST_P(ReportedSequence, ARecordOwedToAReloadCutBeforeItsFirstGoesBeforeTheRows)
     EXPECT_TRUE(rowsHold(*this, {0, 3, 4, 5}));
 }
 
+// After Clear Data Base an upload of new records is cut short: the rows hold records 7-9, the
+// unit's mark still at 7. The next is cut after its first record by a silence past the late
+// window, and a reload is pressed: the unit answers the held request first (record 8, which a row
+// holds already) and then the reload. The reload leaves exactly the unit's records, in its order.
+TEST_P(ReportedSequence, AReloadAfterAnOwedRecordARowHoldsStoresTheUnitsOrder) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 7);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_NO_FATAL_FAILURE(clearDataBase());
+    logRecords(7, 13);
+    unit->stallAfterRecords = 3;
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    unit->answerHeld();
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
+    ASSERT_TRUE(rowsHold(*this, {7, 8, 9}));
+    ASSERT_EQ(unitMark(), 7u);
+    program->ui.boxes.clear();
+    unit->stallAfterRecords = 1;
+    newButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_TRUE(unit->stalled());
+    program->ui.boxes.clear();
+    ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
+    const size_t held = unit->heldRequests();
+    program->ui.answers = {platform::Answer::OK};
+    reloadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return unit->heldRequests() > held; }, 10000, 50)) << "the reload went out";
+    program->ui.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(answerHeldRequests());
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(unitMark(), 13u);
+    EXPECT_TRUE(eachOnceInOrder(*this, 13));
+}
+
 INSTANTIATE_TEST_SUITE_P(Logs, ReportedSequence,
                          ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
                                            CutReloadCase{"Power", Log::Power, 0, Then::Button, false},
