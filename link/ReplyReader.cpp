@@ -230,6 +230,7 @@ public:
     // reply still coming: it waits for that reply's keyword or for the line's silence.
     Step readOutside() {
         if (const Step s = lateReply(); s != Step::NotHere) return s;
+        if (owedMayStillCome()) return Step::Wait;
         const std::vector<int> at = w.keywordPositions();
         std::vector<int> ends;
         for (size_t k = 0; k < std::size(kKeywords); ++k)
@@ -526,6 +527,29 @@ private:
         }
         takeWhole(late.end, *late.row);
         return Step::Acted;
+    }
+
+    // The buffer, from its start, may still be a reply with a layout that the unit owes a request
+    // given up on (in its late window or past it, nothing of its reply read), and that no window
+    // awaits by its layout any more. Until it has come as long as that layout, no keyword in it
+    // ends anything: the word may stand in the owed reply's free text (an alarm's description, a
+    // screen's line) while another kind's exchange is open. Whole, it is read off by its own kind
+    // (lateReply); as long with its keyword elsewhere, it is not that reply. At the line's
+    // silence the text is read as it stands: a reply that ends at its closing word alone (a status
+    // reply, a clear's answer) cannot be told from an owed one cut right after that word.
+    bool owedMayStillCome() {
+        if (w.waiting_over_ || bounded_) return false;
+        qsizetype off = 0;
+        while (off < w.buffer_.size() && isLineEnd(w.buffer_[off])) ++off;
+        const QStringView text = QStringView(w.buffer_).mid(off);
+        for (const char* n : kUnitNotices)
+            if (text.startsWith(QLatin1String(n)) || QLatin1String(n).startsWith(text)) return false;
+        for (const ReplyKindRow& r : kReplyKinds) {
+            if (!hasLayout(r) || isAwaited(w, r) || !w.owes(r.act)) continue;
+            const int n = layoutLength(r, text);
+            if (n == kNeedMore || (n >= 0 && text.size() < n + wordLength(r.keyword))) return true;
+        }
+        return false;
     }
 
     // Keyword `k`, a notice, stands behind text. A reply with a layout whose keyword comes after

@@ -144,6 +144,17 @@ bool UnitLine::answerOwed(ReplyKind kind) const {
     return false;
 }
 
+bool UnitLine::owes(replies::Act act) const {
+    const auto in = [act](const std::vector<replies::Act>& acts) {
+        return std::find(acts.begin(), acts.end(), act) != acts.end();
+    };
+    if (std::any_of(unanswered_.begin(), unanswered_.end(), in)) return true;
+    // The exchange given up on, nothing of its reply come: its late reply may still come, after
+    // its late window too, until the unit next speaks.
+    if (!ex_.open || ex_.begun || ex_.deadline > forms.clock.msecs()) return false;
+    return ex_.restAfterAnswer && !ex_.firstRead ? act == ex_.firstPart : in(ex_.answers);
+}
+
 bool UnitLine::replyRead(replies::Act act, const QString& reply) {
     owedActing_ = false;
     // The unit spoke: whatever it owed came before this, read or not.

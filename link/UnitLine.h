@@ -292,6 +292,9 @@ private:
     // A reply is awaited: an exchange holds the line, or a reply kind the reader waits on by its
     // layout is awaited.
     bool replyAwaited() const;
+    // The unit may still send a reply read by `act` to a request given up on: the line's exchange
+    // past its deadline, or one whose late window passed unanswered (until the unit next speaks).
+    bool owes(replies::Act act) const;
     // What is unread goes but a notice, or the start of one, at its end; the port's unread input
     // stays. Inside a reply's handler only that reply goes. (A give-up, a dial, the terminal's end.)
     void clearReply();
