@@ -180,17 +180,21 @@ public:
             }
         }
         if (!r) return holdStart(rows);
+        // Not where its layout puts it from the buffer's start: the word may stand in the free
+        // text of an owed reply still coming in front (a late screen's line).
+        if (hasLayout(*r) && at != length && owedMayStillCome()) return Step::Wait;
         const QLatin1String word(r->keyword);
         int start = 0;
+        // A whole reply with a layout of another kind (a late one) around the word holds it in
+        // its free text (a screen's line, a description): that reply is read first.
+        const Late late = wholeLayoutReply();
+        if (late.row && late.row != r && late.start < at && late.end > at) {
+            readPart(late.end);
+            return Step::Acted;
+        }
         if (!hasLayout(*r)) {
             // A reply ended by its closing word holds no keyword of its own: a whole reply of
-            // another kind in front (a late one) ends at the last keyword before it, unless a
-            // reply with a layout around the closing word holds it in its text.
-            const Late late = wholeLayoutReply();
-            if (late.row && late.start < at && late.end > at) {
-                readPart(late.end);
-                return Step::Acted;
-            }
+            // another kind in front (a late one) ends at the last keyword before it.
             // It starts where its own layout says (a record's head), or at its word when it has
             // no fields; text in front is noise, or the rest of something else.
             start = replyStart(*r, at);
@@ -199,6 +203,11 @@ public:
             // when what came first hid its length or told a longer one).
             start = length >= 0 && at > length ? at - length : 0;
             if (const int s = startBefore(*r, at); s >= 0) start = s;
+        }
+        if (start > 0 && w.held_.chars > 0 && late.row && late.start == 0 && late.end <= start) {
+            // What was held is the start of a reply with a layout that has come whole in front
+            // (a late one): it is read as that reply below, not dropped.
+            w.held_ = {};
         }
         if (start > 0 && w.held_.chars > 0 && !r->strayIsPart) {
             // The start of a reply that never came whole: it goes as it stands, unread. (In front
