@@ -6,8 +6,9 @@
 // logs' clears, the evaporator add-on, the five polled windows' replies (the temperature table,
 // room graphic, multi-probe, plant table and graphic), the plant table's compressor monitor alarms,
 // the set point and load shedding writes' echoes, the channel download's echo and its "donedown",
-// and the identity; the late alarm and screen hold the data and power logs' closing words in their
-// text.
+// and the identity; the late alarm, channel record and screen hold the closing word of the kind
+// awaited next in their free text (where it fits; else the data or power log's), and the line is
+// also cut right behind it: the awaited exchange keeps the line until its own reply.
 // Not here: an order write's echo (the writes' kind, awaited as theirs), the upload or download of
 // every channel (the channel kinds' requests, repeated), the identity's "K" after a dial (the
 // connect's reply, on the modem line), the modem's results (no unit reply) and the unit's notices
@@ -26,6 +27,7 @@
 #include "logs/frmhistory.h"
 #include "logs/frmpower.h"
 #include "common/SetpointColumns.h"
+#include "link/ReplyTable.h"
 #include "platform/Database.h"
 #include "sim/AlarmReply.h"
 #include "status/graphics/frmstatusg.h"
@@ -94,6 +96,14 @@ public:
     static const std::vector<Kind>& kinds();
     static void plantMarks(LateKind& t, int mark);
     int mark = 0;   // of the kind's last prepare
+    // The closing word of the kind awaited next, which the late reply's free text holds (empty:
+    // each late kind's own choice of another kind's word).
+    QByteArray word;
+    // `word` in a free text field of `width` characters, filled in front with `fill`; `otherwise`
+    // where it is empty or does not fit.
+    QByteArray wordIn(int width, char fill, const QByteArray& otherwise) const {
+        return !word.isEmpty() && word.size() <= width ? word.rightJustified(width, fill) : otherwise;
+    }
     int asked = 0;  // a count the kind's ask started from
 
     QList<QVariantList> table(const QString& name) {
@@ -309,8 +319,9 @@ const std::vector<Kind>& LateKind::kinds() {
          [](LateKind& t, int mark, bool silent) {
              unitsim::AlarmEntry e;
              e.channel = 20 + mark;
-             // The late one's description holds the data log's closing word.
-             e.description = mark == 1 ? QByteArray("Rhisty") : "Rm" + QByteArray::number(mark).rightJustified(4, '0');
+             // The late one's description holds the closing word of the kind awaited next where
+             // it fits, else the data log's.
+             e.description = mark == 1 ? t.wordIn(6, 'R', "Rhisty") : "Rm" + QByteArray::number(mark).rightJustified(4, '0');
              e.value = -100 - mark;
              e.minute = 10 + mark;
              t.unit->alarmLog.records.push_back(e);
@@ -326,7 +337,8 @@ const std::vector<Kind>& LateKind::kinds() {
              t.window<channels>()->Command1[kIndex + 1]->click();
          },
          [](LateKind& t, int mark, bool silent) {
-             t.unit->channels.setField(kIndex, 7, QStringLiteral("Late%1").arg(mark, 2, 10, QLatin1Char('0')));
+             const QString own = QStringLiteral("Late%1").arg(mark, 2, 10, QLatin1Char('0'));
+             t.unit->channels.setField(kIndex, 7, mark == 1 ? QString::fromLatin1(t.wordIn(6, 'L', own.toLatin1())) : own);
              t.unit->channels.setField(kIndex, 2, QString::number(mark % 2));
              t.unit->silentTransfers = silent ? t.unit->transferRequests() + 1 : 0;
          },
@@ -343,9 +355,10 @@ const std::vector<Kind>& LateKind::kinds() {
              pumpUntil([&] { return t.window<frmfront>() && !t.window<frmfront>()->key_pending; });
          },
          [](LateKind& t, int mark, bool silent) {
-             // The late one's third line holds the power log's closing word, further from its
-             // start than a whole power record is long.
-             t.unit->front.lines[2] = QString::fromLatin1(mark == 1 ? "CH %1 power %2" : "CH %1 ROOM %2").arg(mark).arg(mark * 11);
+             // The late one's third line holds the closing word of the kind awaited next (else the
+             // power log's), further from its start than a whole power record is long.
+             t.unit->front.lines[2] = mark == 1 ? QStringLiteral("CH 1 %1 11").arg(QString::fromLatin1(t.wordIn(11, ' ', "power").trimmed()))
+                                                : QStringLiteral("CH %1 ROOM %2").arg(mark).arg(mark * 11);
              t.unit->front.silentKeys = silent ? 1 : 0;
          },
          [](LateKind& t) { t.window<frmfront>()->Command1->click(); },
@@ -468,9 +481,14 @@ const std::vector<Kind>& LateKind::kinds() {
 }
 
 // Where the line cuts the two replies back to back: none (one read), around the join, inside
-// each, and two more drawn from the run's split seed (every byte boundary with R48_ALL_CUTS=1).
-std::vector<int> cuts(int late, int total) {
+// each, right behind every keyword in the first one's text (the line falls quiet as another
+// kind's word has come whole), and two more drawn from the run's split seed (every byte boundary
+// with R48_ALL_CUTS=1).
+std::vector<int> cuts(int late, int total, const QByteArray& first = {}) {
     std::set<int> at{0, late / 2, late - 1, late, late + 1, late + (total - late) / 2, total - 1};
+    for (const auto& k : replies::kKeywords)
+        for (qsizetype p = first.indexOf(k.word); p >= 0; p = first.indexOf(k.word, p + 1))
+            if (p + qsizetype(qstrlen(k.word)) < late) at.insert(int(p + qsizetype(qstrlen(k.word))));
     if (qEnvironmentVariable("R48_ALL_CUTS") == QLatin1String("1"))
         for (int i = 1; i < total; ++i) at.insert(i);
     std::mt19937_64 random(testing_support::splitSeed() + quint64(late) * 131 + quint64(total));
@@ -489,6 +507,11 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
     const Outcome expected = alone(awaited);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(expected.kept.isEmpty());
+    // Not the identity's word: the connect follows a disconnect, after which nothing asked before
+    // is owed, and a screen's line cannot be told from an identity cut there.
+    if (awaited.name != std::string("Identity"))
+        for (const auto& k : replies::kKeywords)
+            if (awaited.reply(*this).endsWith(k.word)) word = k.word;
     int total = -1, lateSize = -1;
     for (int cut = 0, round = 0; round == 0 || cut >= 0; ++round) {
         ASSERT_NO_FATAL_FAILURE(start());
@@ -522,7 +545,7 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
             lateSize = int(lateReply.size());
             total = lateSize + int(unit->gathered().size());
         }
-        const std::vector<int> at = cuts(lateSize, total);
+        const std::vector<int> at = cuts(lateSize, total, lateReply);
         cut = at[size_t(round)];
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(total) + " (the join at " +
                      std::to_string(lateSize) + ")");
@@ -541,6 +564,13 @@ TEST_P(LateKind, EachIsReadWholeByItsOwnKind) {
             run(150, 10);
             if (cut != lateSize) {
                 EXPECT_EQ(unit->requestsSeen(), seen) << "a request went out while a reply lay half read";
+            }
+            // Inside the late reply, a word of its text ends nothing: the awaited reply is still
+            // to come, and the line stays its exchange's. (Not so before the monitor alarms: the
+            // plant reply read in between says the unit owes nothing older, so a late record's
+            // start cannot be told from the alarms' own text.)
+            if (cut < lateSize && awaited.name != std::string("Monitors")) {
+                EXPECT_TRUE(UnitLine::of(*program->forms).lineHeld()) << "the line was let go inside the late reply";
             }
             unit->releaseHeld();
         }
