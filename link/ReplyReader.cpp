@@ -553,6 +553,9 @@ private:
         const QStringView text = QStringView(w.buffer_).mid(off);
         for (const char* n : kUnitNotices)
             if (text.startsWith(QLatin1String(n)) || QLatin1String(n).startsWith(text)) return false;
+        // A reply with a layout has come whole in front: it is read first, and says what the unit
+        // no longer owes.
+        if (const Late late = wholeLayoutReply(); late.row && late.start == off) return false;
         for (const ReplyKindRow& r : kReplyKinds) {
             if (!hasLayout(r) || isAwaited(w, r) || !w.owes(r.act)) continue;
             const int n = layoutLength(r, text);
