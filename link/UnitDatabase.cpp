@@ -265,6 +265,14 @@ UploadRows::Place UploadRows::place(const QString& key, const std::function<bool
     }
     holding_ = false;
     if (owedAt_ >= 0 && !started_) {
+        // A record a row holds up to the cut upload's last record read is not the one after it:
+        // the unit owed nothing (it was silent, not late), and this is the upload's own first.
+        const int from = std::exchange(from_, 0);
+        const int stored = find(key, holds);
+        from_ = from;
+        if (stored >= 0 && stored < owedAt_) owedAt_ = -1;
+    }
+    if (owedAt_ >= 0 && !started_) {
         // The answer the unit owed the cut upload, read first: the record after that upload's
         // last. Stored already, it stays where it is; else it goes after that last record, among
         // the rows that followed it then, not behind every row.

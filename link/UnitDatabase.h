@@ -120,7 +120,8 @@ public:
     // first new record that is a row before the mark is that answer, stored already.
     // `answerOwed`: the line says the unit still owes an earlier request an answer, read first.
     // `owedAt`: that answer is the record after the cut upload's last one, so it belongs at this
-    // row (after that record's) when no row holds it.
+    // row (after that record's) when no row holds it. A first record a row up to there holds is
+    // not that answer (none was owed): it is the upload's own.
     UploadRows(const QStringList& keys, bool reload, int from = 0, bool owed = false, bool answerOwed = false,
                int owedAt = -1);
     // Where the record named `key` goes; `holds(row)` says whether a row of that name holds this

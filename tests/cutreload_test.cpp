@@ -527,6 +527,53 @@ TEST_P(ReportedSequence, AReloadAfterAnOwedRecordARowHoldsStoresTheUnitsOrder) {
     EXPECT_TRUE(eachOnceInOrder(*this, 13));
 }
 
+// The unit's log cleared at the unit while the table still holds its old records 0-7; the unit
+// logs 12 on. A reload cut by the unit's silence after two records writes them over the first
+// rows, the old records behind; the unit logs more and the operator uploads the new records: each
+// of the unit's records is stored once, in its order, and a reload that completes leaves exactly
+// them, every field as the upload stored it.
+TEST_P(ReportedSequence, ACutReloadAfterTheUnitsLogWasClearedThenNewRecords) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    unit->dataLog.delayMs = unit->powerLog.delayMs = unit->alarmLog.delayMs = 10;
+    logRecords(0, 8);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(opened());
+    ASSERT_TRUE(upload(newButton()));
+    ASSERT_TRUE(eachOnceInOrder(*this, 8));
+    program->ui.boxes.clear();
+    program->ui.answers = {platform::Answer::OK};
+    (log() == Log::Alarm ? alarmWindow->Command3 : logWindow->Command3)->click();
+    ASSERT_TRUE(runUntil([&] { return unitRecords() == 0 && !running() && !lineAwaitsReply(); }, 30000, 50));
+    ASSERT_EQ(nonBlankRows(), 8);
+    logRecords(12, 16);
+    program->ui.boxes.clear();
+    setSilence(2);
+    program->ui.answers = {platform::Answer::OK};
+    reloadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return failed(); }, 30000, 50));
+    ASSERT_FALSE(running());
+    setSilence(-1);
+    logRecords(16, 18);
+    program->ui.boxes.clear();
+    ASSERT_TRUE(upload(newButton()));
+    EXPECT_EQ(program->ui.titles(), QStringList{});
+    EXPECT_EQ(unitMark(), 6u);
+    QList<int> stored, theUnits = {12, 13, 14, 15, 16, 17};
+    QMap<int, QVariantList> fields;
+    for (const QVariantList& r : rows())
+        if (const int i = recordOf(r); theUnits.contains(i)) {
+            stored << i;
+            fields[i] = r;
+        }
+    EXPECT_EQ(stored, theUnits);
+    ASSERT_TRUE(upload(reloadButton()));
+    EXPECT_TRUE(rowsHold(*this, theUnits));
+    for (const QVariantList& r : rows())
+        if (const int i = recordOf(r); fields.contains(i)) {
+            EXPECT_EQ(r, fields[i]) << i;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Logs, ReportedSequence,
                          ::testing::Values(CutReloadCase{"Data", Log::Data, 0, Then::Button, false},
                                            CutReloadCase{"Power", Log::Power, 0, Then::Button, false},

@@ -3,8 +3,8 @@
 // completing or cut by the unit's silence, shorter or longer than the line waits for a late
 // record, or by the unit's restart or "nocomp" read at a record, the cut at the first, the last or
 // any record between; the unit logging more; Exit, or the program killed, and a start on the same
-// folder; Clear Data Base). After
-// every step the rows hold each record at most once, in the unit's order, and what a completed
+// folder; Clear Data Base; the unit's log cleared at the unit, the table keeping its rows). After
+// every step the rows hold each record at most once, the unit's in its order, and what a completed
 // upload handed over; after a last upload of new records and a reload, exactly the unit's records,
 // every field. LOGMODEL_SEEDS ("first-last") and LOGMODEL_STEPS run other sequences (the soak);
 // LOGMODEL_TRACE=1 prints the model and the rows after every step.
@@ -24,7 +24,8 @@ namespace {
 // moves it (behind every record, once the last record of an upload has gone, read or not); the
 // requests a silent unit holds, answered in order when it speaks again.
 struct UnitModel {
-    int records = 0;
+    int records = 0;  // every record logged; those before `first` cleared at the unit
+    int first = 0;
     int mark = 0;
     int from = 0, sent = 0;  // the upload under way: its first record and how many have gone
     bool active = false;
@@ -38,7 +39,7 @@ struct UnitModel {
         }
         if (request == 'e' && !active) return;
         if (request != 'e') {
-            from = request == 'r' ? 0 : mark;
+            from = request == 'r' ? first : mark;
             sent = 0;
             active = from < records;
             if (!active) return;
@@ -49,16 +50,22 @@ struct UnitModel {
             mark = records;
         }
     }
+    // The unit's log cleared: its mark at its (empty) end.
+    void clear() {
+        first = mark = records;
+        active = false;
+    }
 };
 
-enum class Step { Add, NewRecords, Reload, Restart, ClearDataBase, Kill };
+enum class Step { Add, NewRecords, Reload, Restart, ClearDataBase, Kill, UnitReset };
 enum class End { Completes, ShortSilence, LongSilence, UnitRestarts, NoComp };
 
 class LogModel : public ::testing::TestWithParam<Log>, protected LogUnit {
 protected:
     void SetUp() override { kind = GetParam(); }
 
-    // Each record at most once, in the unit's order; `exactly` from..to all there.
+    // Each record at most once, the unit's in its order (rows of records cleared at the unit stay
+    // until a reload completes); `exactly` from..to all there.
     ::testing::AssertionResult rowsAllowed(int from = -1, int to = -1, bool exact = false) {
         QList<int> seen;
         for (const QVariantList& r : rows())
@@ -68,9 +75,17 @@ protected:
         const auto fail = [&](const char* why) {
             return ::testing::AssertionFailure() << why << "; rows hold records " << text.join(',').toStdString();
         };
-        for (qsizetype i = 0; i < seen.size(); ++i) {
-            if (seen[i] < 0 || seen[i] >= model.records) return fail("a row that is none of the unit's records");
-            if (i > 0 && seen[i] <= seen[i - 1]) return fail("a record twice or out of order");
+        int last = -1;
+        QList<int> cleared;
+        for (const int i : seen) {
+            if (i < 0 || i >= model.records) return fail("a row that is none of the unit's records");
+            if (i < model.first) {
+                if (cleared.contains(i)) return fail("a record cleared at the unit twice");
+                cleared << i;
+                continue;
+            }
+            if (i <= last) return fail("a record twice or out of order");
+            last = i;
         }
         for (int i = std::max(from, 0); i < to; ++i)
             if (!seen.contains(i)) return fail(QStringLiteral("record %1 handed over is missing").arg(i).toUtf8().constData());
@@ -104,7 +119,7 @@ protected:
         if (owed) {
             ASSERT_TRUE(runUntil([&] { return !lineAwaitsReply(); }, 60000, 100));
         }
-        const int remaining = model.records - (reload ? 0 : model.mark);
+        const int remaining = model.records - (reload ? model.first : model.mark);
         int cutAfter = -1;
         if (!owed && end != End::Completes && remaining >= 2) {
             // The first record, the last, or one between.
@@ -203,8 +218,25 @@ protected:
             EXPECT_EQ(nonBlankRows(), 0);
             program->ui.boxes.clear();
             break;
+        case Step::UnitReset: {
+            // The unit's own log cleared by the window's button, confirmed; the table stays.
+            const int clears = kind == Log::Alarm ? unit->alarmLog.clears : (kind == Log::Data ? unit->dataLog : unit->powerLog).clears;
+            program->ui.boxes.clear();
+            program->ui.answers = {platform::Answer::OK};
+            (kind == Log::Alarm ? alarmWindow->Command3 : logWindow->Command3)->click();
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    const int now = kind == Log::Alarm ? unit->alarmLog.clears : (kind == Log::Data ? unit->dataLog : unit->powerLog).clears;
+                    return now > clears && !running() && !lineAwaitsReply();
+                },
+                30000, 50));
+            run(500, 50);
+            program->ui.boxes.clear();
+            model.clear();
+            break;
         }
-        EXPECT_EQ(unitMark(), size_t(model.mark)) << "the unit's mark as the model moves it";
+        }
+        EXPECT_EQ(unitMark(), size_t(model.mark - model.first)) << "the unit's mark as the model moves it";
         EXPECT_TRUE(rowsAllowed());
     }
 
@@ -230,16 +262,17 @@ protected:
         for (int i = 0; i < steps; ++i) {
             const unsigned pick = rng() % 100;
             const Step s = pick < 25   ? Step::Add
-                           : pick < 58 ? Step::NewRecords
-                           : pick < 84 ? Step::Reload
-                           : pick < 90 ? Step::Restart
-                           : pick < 94 ? Step::Kill
-                                       : Step::ClearDataBase;
+                           : pick < 56 ? Step::NewRecords
+                           : pick < 82 ? Step::Reload
+                           : pick < 88 ? Step::Restart
+                           : pick < 92 ? Step::Kill
+                           : pick < 96 ? Step::ClearDataBase
+                                       : Step::UnitReset;
             const unsigned e = rng() % 8;
             const End end = e < 2 ? End::Completes : e < 4 ? End::ShortSilence : e < 6 ? End::LongSilence
                             : e == 6                 ? End::UnitRestarts
                                                      : End::NoComp;
-            static const char* const stepNames[] = {"add", "new", "reload", "restart", "clear", "kill"};
+            static const char* const stepNames[] = {"add", "new", "reload", "restart", "clear", "kill", "unit reset"};
             static const char* const endNames[] = {"", " whole", " cut short", " cut long", " cut by a restart", " cut by nocomp"};
             const bool upload = s == Step::NewRecords || s == Step::Reload;
             done << QString::fromLatin1(stepNames[int(s)]) + QLatin1String(upload ? endNames[int(end) + 1] : "");
@@ -254,9 +287,12 @@ protected:
         if (unit->stalled()) {
             ASSERT_NO_FATAL_FAILURE(resume());
         }
+        // A unit whose log is empty answers a reload with "no data log", which ends it leaving
+        // every row: only a reload that hands a record deletes the excess.
+        if (model.first == model.records) addRecords(1);
         ASSERT_NO_FATAL_FAILURE(uploadStep(false, End::Completes));
         ASSERT_NO_FATAL_FAILURE(uploadStep(true, End::Completes));
-        ASSERT_TRUE(rowsAllowed(0, model.records, true));
+        ASSERT_TRUE(rowsAllowed(model.first, model.records, true));
         const QList<QVariantList> stored = rows();
         ASSERT_NO_FATAL_FAILURE(step(Step::ClearDataBase, End::Completes));
         ASSERT_NO_FATAL_FAILURE(uploadStep(true, End::Completes));

@@ -176,15 +176,6 @@ LogWindow* RandomOperator::logWindow(bool power) const {
 // now and then): the rows behind the cut still hold the records before, the unit's mark among
 // them, and only the place the program kept says where the new records begin.
 void RandomOperator::cutLogReload() {
-    // Not while the table holds rows of records the unit's log no longer holds (cleared at the
-    // unit since the last completed reload): a cut reload among them, then the new records,
-    // stores a record twice, a fault of the program's that stays open.
-    if (unitCleared_.contains(logTable(cutLogWork_)))
-        cutLogWork_ = cutLogWork_ == Work::Power ? Work::History : Work::Power;
-    if (unitCleared_.contains(logTable(cutLogWork_))) {
-        cutLog_ = 0;
-        return passTime();
-    }
     const bool power = cutLogWork_ == Work::Power;
     LogWindow* l = logWindow(power);
     if (!l || !l->isVisible()) return trigger("view", {power ? frame()->mnupoweron : frame()->mnuhistoryon});
