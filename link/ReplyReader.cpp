@@ -678,4 +678,5 @@ void UnitLine::replySilence() {
     }
     if (!self || epoch_ != epoch) return;
     dispatching_ = waiting_over_ = false;
+    readPending();
 }

@@ -311,6 +311,9 @@ private:
     void startReading();
     void onComm(platform::CommEvent event);
     void append(QString chunk);
+    // Reads the chunks that came while a reply's handler ran (a box lets events in). Whoever
+    // dispatched reads them after: left, they would hold the line until the unit next spoke.
+    void readPending();
     void dispatch();
     void replySilence();
     // Positions of the keywords in the buffer, searching only what is new since the last look.

@@ -44,6 +44,10 @@ void UnitLine::onComm(CommEvent event) {
     // A box shown by a reply's handler lets events in; their chunks wait for it to finish.
     pendingChunks_ << chunk;
     if (dispatching_) return;
+    readPending();
+}
+
+void UnitLine::readPending() {
     const QPointer<UnitLine> self(this);
     const int epoch = epoch_;
     for (;;) {

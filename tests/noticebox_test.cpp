@@ -4,11 +4,14 @@
 // each of its buttons pressed, and the box layer sends "alm-new" under the first box or dialog of
 // each press; a set-up dialog of a graphic window counts as a dialog while it is loaded. Over the
 // pty, replies split by the simulated unit.
+#include "channels/display/channels.h"
 #include "link/UnitLine.h"
 #include "logs/frmalarm.h"
+#include "logs/frmpower.h"
 #include "platform/Ui.h"
 #include "status/graphics/SetupDialog.h"
 #include "status/graphics/frmstatusg.h"
+#include "tests/support/EntryDriver.h"
 #include "tests/support/LinkedUnit.h"
 
 #include <QAbstractButton>
@@ -232,6 +235,53 @@ TEST_F(NoticeUnderBoxes, TheGraphicSetUpDialog) {
     EXPECT_TRUE(runUntil([&] { return newAlarmRequests() > requests || alarmActiveBoxes() > 0; }, 10000, 100));
     run(3000, 100);
     EXPECT_EQ(newAlarmRequests() - requests + alarmActiveBoxes(), 1);
+}
+
+// A reply read only when the line falls silent (the power log's reset answer, which may still be
+// the start of the set point echo the unit owes) shows its box, and the notice comes under it:
+// it is acted on once the box has closed, not left unread until the unit next speaks.
+TEST_F(NoticeUnderBoxes, UnderABoxOfAReplyReadAtTheLinesSilence) {
+    namespace entry = testing_support::entry;
+    ASSERT_NO_FATAL_FAILURE(start());
+    frame->show();
+    frame->mnuchannelson->trigger();
+    channels* c = program->forms->find<channels>();
+    ASSERT_TRUE(c);
+    c->showMaximized_();
+    ASSERT_TRUE(entry::activate(c));
+    c->Command1[5]->click();
+    // A set point write whose echo the unit garbles: that echo is another write's by its text,
+    // so the unit owes this one's from then on.
+    unitsim::ParamEcho::Echo garbled;
+    garbled.changeValue = 4;
+    unit->setpointWrites.next = {garbled};
+    const int box = 43, next = 44;  // channel 5's high alarm delay and the box beside it
+    entry::hover(c->Text1[box]);
+    entry::leaveTo(c->Text1[next]);
+    entry::hover(c->Text1[box]);
+    entry::typeOver(c->Text1[box], QStringLiteral("41"));
+    entry::leaveTo(c->Text1[next]);
+    ASSERT_TRUE(runUntil([&] { return program->ui.titles().contains(QStringLiteral("Update Not Completed")); }, 20000, 50));
+    run(10000, 100);
+
+    frame->mnupoweron->trigger();
+    frmpower* power = program->forms->find<frmpower>();
+    ASSERT_TRUE(power);
+    run(1000, 100);
+    const int requests = newAlarmRequests();
+    bool under = false;
+    program->ui.whileOpen = [&](const platform::RecordingUi::Box& b) {
+        if (b.title != QStringLiteral("Data Log Reset")) return;
+        under = true;
+        unit->newAlarmNotice();
+        rest();  // the notice taken in
+        run(1000, 50);
+    };
+    program->ui.answers = {platform::Answer::OK};
+    power->Command3->click();
+    ASSERT_TRUE(runUntil([&] { return under; }, 20000, 50)) << "the reset's box never came";
+    EXPECT_TRUE(runUntil([&] { return newAlarmRequests() > requests || frame->alarm_open; }, 10000, 100))
+        << "the notice under the reset's box was never acted on";
 }
 
 }  // namespace
